@@ -1,0 +1,39 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <map>
+
+namespace eng {
+namespace {
+std::map<int, LogSink>& sinks() {
+    static std::map<int, LogSink> s;
+    return s;
+}
+int next_sink_id = 1;
+bool verbose = true;
+}  // namespace
+
+void log(LogLevel level, const std::string& message) {
+    if (level != LogLevel::Info || verbose) {
+        const char* tag = level == LogLevel::Info ? "info" : level == LogLevel::Warning ? "warning" : "error";
+        std::fprintf(stderr, "[%s] %s\n", tag, message.c_str());
+    }
+    // Copy: a sink may remove itself.
+    auto copy = sinks();
+    for (auto& [id, sink] : copy) sink(level, message);
+}
+
+int add_log_sink(LogSink sink) {
+    int id = next_sink_id++;
+    sinks()[id] = std::move(sink);
+    return id;
+}
+
+void remove_log_sink(int id) { sinks().erase(id); }
+void set_log_verbose(bool v) { verbose = v; }
+
+void log_exception(const char* what, const char* message) {
+    log(LogLevel::Error, std::string("exception in ") + what + ": " + message);
+}
+
+}  // namespace eng

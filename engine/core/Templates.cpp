@@ -1,0 +1,286 @@
+#include "engine/core/Templates.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace eng {
+
+// ---- Layers -----------------------------------------------------------------
+
+static std::vector<std::string>& layers() {
+    static std::vector<std::string> l{"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+    return l;
+}
+
+int define_layer(const std::string& name) {
+    auto& l = layers();
+    for (size_t i = 0; i < l.size(); ++i)
+        if (l[i] == name) return static_cast<int>(i);
+    if (l.size() >= 32) throw DataError("too many layers; cannot add '" + name + "'");
+    l.push_back(name);
+    return static_cast<int>(l.size() - 1);
+}
+
+int layer_from_name(const std::string& name) { return define_layer(name); }
+
+const std::string& layer_name(int layer) {
+    static const std::string none;
+    auto& l = layers();
+    return layer >= 0 && layer < static_cast<int>(l.size()) ? l[layer] : none;
+}
+
+// ---- Reading trees ------------------------------------------------------------
+
+nlohmann::json read_json_file(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw DataError(path + ": file not found or unreadable");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return nlohmann::json::parse(ss.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        throw DataError(path + ": invalid JSON: " + e.what());
+    }
+}
+
+namespace {
+
+void wrap_deferred(LoadContext& ctx, size_t from, const std::string& where) {
+    for (size_t k = from; k < ctx.deferred.size(); ++k) {
+        auto inner = std::move(ctx.deferred[k]);
+        ctx.deferred[k] = [inner = std::move(inner), where] {
+            try {
+                inner();
+            } catch (const std::exception& e) {
+                throw DataError(where + ": " + e.what());
+            }
+        };
+    }
+}
+
+std::unique_ptr<GameObject> build(const nlohmann::json& j, const std::string& path, LoadContext& ctx) {
+    if (!j.is_object()) throw DataError(path + ": expected an object");
+    auto field = [&](const char* f) { return path + "." + f; };
+    auto go = std::make_unique<GameObject>();
+    try {
+        if (!j.contains("name") || !j["name"].is_string()) throw DataError(field("name") + ": missing or not a string");
+        go->set_name(j["name"].get<std::string>());
+        if (j.contains("tag")) go->set_tag(j["tag"].get<std::string>());
+        if (j.contains("layer")) {
+            auto& l = j["layer"];
+            go->set_layer(l.is_number_integer() ? l.get<int>() : layer_from_name(l.get<std::string>()));
+        }
+        if (j.contains("active")) go->set_active(j["active"].get<bool>());
+        Transform& t = go->transform();
+        if (j.contains("position")) t.set_local_position(j["position"].get<Vec2>());
+        if (j.contains("z")) t.set_local_z(j["z"].get<float>());
+        if (j.contains("rotation")) t.set_local_rotation(j["rotation"].get<float>());
+        if (j.contains("scale")) {
+            auto& s = j["scale"];
+            t.set_local_scale(s.is_number() ? Vec2{s.get<float>(), s.get<float>()} : s.get<Vec2>());
+        }
+    } catch (const DataError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw DataError(path + ": " + e.what());
+    }
+
+    if (j.contains("components")) {
+        const auto& comps = j["components"];
+        if (!comps.is_array()) throw DataError(field("components") + ": expected an array");
+        for (size_t i = 0; i < comps.size(); ++i) {
+            std::string where = field("components") + "[" + std::to_string(i) + "]";
+            const auto& cj = comps[i];
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                throw DataError(where + ".type: missing or not a string");
+            std::string type = cj["type"].get<std::string>();
+            const ComponentType* ct = ComponentRegistry::get().find(type);
+            if (!ct) throw DataError(where + ".type: unknown component type '" + type + "'");
+            Component* c = go->add_component(ct->make());
+            size_t before = ctx.deferred.size();
+            try {
+                component_from_json(*c, cj, ctx);
+            } catch (const std::exception& e) {
+                throw DataError(where + "." + e.what());
+            }
+            wrap_deferred(ctx, before, where);
+        }
+    }
+    if (j.contains("children")) {
+        const auto& ch = j["children"];
+        if (!ch.is_array()) throw DataError(field("children") + ": expected an array");
+        for (size_t i = 0; i < ch.size(); ++i)
+            go->transform().adopt(build(ch[i], field("children") + "[" + std::to_string(i) + "]", ctx));
+    }
+    return go;
+}
+
+void resolve_all(LoadContext& ctx, const std::string& file) {
+    for (auto& d : ctx.deferred) {
+        try {
+            d();
+        } catch (const std::exception& e) {
+            throw DataError(file + ": " + e.what());
+        }
+    }
+    ctx.deferred.clear();
+}
+
+}  // namespace
+
+std::unique_ptr<GameObject> object_from_json(const nlohmann::json& j, const std::string& file) {
+    LoadContext ctx;
+    std::unique_ptr<GameObject> root;
+    try {
+        root = build(j, "root", ctx);
+    } catch (const DataError& e) {
+        throw DataError(file + ": " + e.what());
+    }
+    ctx.top = {root.get()};
+    resolve_all(ctx, file);
+    return root;
+}
+
+std::vector<std::unique_ptr<GameObject>> objects_from_json(const nlohmann::json& array, const std::string& file,
+                                                           const std::string& field) {
+    if (!array.is_array()) throw DataError(file + ": " + field + ": expected an array");
+    LoadContext ctx;
+    std::vector<std::unique_ptr<GameObject>> out;
+    for (size_t i = 0; i < array.size(); ++i) {
+        try {
+            out.push_back(build(array[i], field + "[" + std::to_string(i) + "]", ctx));
+        } catch (const DataError& e) {
+            throw DataError(file + ": " + e.what());
+        }
+        ctx.top.push_back(out.back().get());
+    }
+    resolve_all(ctx, file);
+    return out;
+}
+
+static nlohmann::json write(const GameObject& go, const SaveContext& ctx) {
+    nlohmann::json j;
+    j["name"] = go.name();
+    if (go.tag() != "Untagged") j["tag"] = go.tag();
+    if (go.layer() != 0) j["layer"] = layer_name(go.layer());
+    if (!go.active_self()) j["active"] = false;
+    const Transform& t = go.transform();
+    j["position"] = t.local_position();
+    if (t.local_z() != 0) j["z"] = t.local_z();
+    if (t.local_rotation() != 0) j["rotation"] = t.local_rotation();
+    if (t.local_scale() != Vec2{1, 1}) j["scale"] = t.local_scale();
+    auto comps = nlohmann::json::array();
+    for (auto& c : go.components())
+        if (!c->destroyed_pending()) comps.push_back(component_to_json(*c, ctx));
+    if (!comps.empty()) j["components"] = comps;
+    auto children = nlohmann::json::array();
+    for (size_t i = 0; i < t.child_count(); ++i) children.push_back(write(t.child_object(i), ctx));
+    if (!children.empty()) j["children"] = children;
+    return j;
+}
+
+nlohmann::json object_to_json(const GameObject& go) {
+    SaveContext ctx;
+    ctx.top = {&go};
+    return write(go, ctx);
+}
+
+// ---- Copies -----------------------------------------------------------------
+
+namespace {
+std::unique_ptr<GameObject> copy(const GameObject& src, CloneMap& map, std::vector<Component*>& made) {
+    auto dst = std::make_unique<GameObject>(src.name());
+    dst->set_tag(src.tag());
+    dst->set_layer(src.layer());
+    dst->set_active(src.active_self());
+    const Transform& st = src.transform();
+    Transform& dt = dst->transform();
+    dt.set_local_position(st.local_position());
+    dt.set_local_z(st.local_z());
+    dt.set_local_rotation(st.local_rotation());
+    dt.set_local_scale(st.local_scale());
+    map[clone_key(src.id())] = dst->id();
+    for (auto& c : src.components()) {
+        if (c->destroyed_pending()) continue;
+        std::unique_ptr<Component> cc = c->clone();
+        map[clone_key(c->id())] = cc->id();
+        made.push_back(dst->add_component(std::move(cc)));
+    }
+    for (size_t i = 0; i < st.child_count(); ++i) dt.adopt(copy(st.child_object(i), map, made));
+    return dst;
+}
+}  // namespace
+
+std::unique_ptr<GameObject> clone_tree(const GameObject& original) {
+    CloneMap map;
+    std::vector<Component*> made;
+    auto root = copy(original, map, made);
+    for (Component* c : made)
+        if (const ComponentType* t = ComponentRegistry::get().find(c->type_name()))
+            for (auto& f : t->fields)
+                if (f.remap) f.remap(*c, map);
+    return root;
+}
+
+GameObject* instantiate(const GameObject& original, GameObject* parent) {
+    auto c = clone_tree(original);
+    if (parent) return parent->transform().adopt(std::move(c));
+    return Engine::get().scenes().active_scene().add_root(std::move(c));
+}
+
+GameObject* instantiate(const GameObject& original, Vec2 position, float rotation, GameObject* parent) {
+    auto c = clone_tree(original);
+    Transform& t = c->transform();
+    if (parent) {
+        t.set_local_position(parent->transform().inverse_transform_point(position));
+        t.set_local_rotation(rotation - parent->transform().rotation());
+        return parent->transform().adopt(std::move(c));
+    }
+    t.set_local_position(position);
+    t.set_local_rotation(rotation);
+    return Engine::get().scenes().active_scene().add_root(std::move(c));
+}
+
+// ---- Templates --------------------------------------------------------------
+
+Templates::Templates() = default;
+Templates::~Templates() = default;
+
+GameObject& Templates::get(const std::string& name) {
+    if (GameObject* g = try_get(name)) return *g;
+    std::string file = Application::data_path() + "/templates/" + name + ".json";
+    auto root = object_from_json(read_json_file(file), file);
+    return add(name, std::move(root));
+}
+
+GameObject* Templates::try_get(const std::string& name) {
+    auto it = templates_.find(name);
+    if (it != templates_.end()) return it->second.get();
+    return nullptr;
+}
+
+bool Templates::has(const std::string& name) {
+    if (try_get(name)) return true;
+    return std::filesystem::exists(Application::data_path() + "/templates/" + name + ".json");
+}
+
+GameObject& Templates::add(const std::string& name, std::unique_ptr<GameObject> root) {
+    auto& slot = templates_[name];
+    slot = std::move(root);
+    return *slot;
+}
+
+void Templates::clear() { templates_.clear(); }
+
+std::string Templates::name_of(const GameObject* root) const {
+    for (auto& [n, g] : templates_)
+        if (g.get() == root) return n;
+    return "";
+}
+
+}  // namespace eng
