@@ -31,6 +31,8 @@ public:
     // Returns false (and reports through on_load_error) when the file cannot be read.
     bool open(const PrefsConfig& config);
     bool is_open() const { return open_; }
+    // Why the last open failed ("" when it did not).
+    const std::string& load_error() const { return load_error_; }
     const PrefsConfig& config() const { return config_; }
     std::string path() const;  // folder + "/" + file_name
 
@@ -57,8 +59,10 @@ public:
     std::function<void()> before_rename;
 
 private:
+    void changed();
     PrefsConfig config_;
     bool open_ = false;
+    std::string load_error_;
     std::map<std::string, Value> values_;
 };
 
