@@ -43,6 +43,8 @@ Engine::~Engine() {
     calls_.clear();
     scenes_.reset();
     templates_.reset();
+    systems_.clear();
+    owned_systems_.clear();
     current_ = nullptr;
 }
 
@@ -56,6 +58,13 @@ void Engine::add_system(EngineSystem* s) {
 }
 
 void Engine::remove_system(EngineSystem* s) { std::erase(systems_, s); }
+
+EngineSystem* Engine::own_system(std::unique_ptr<EngineSystem> s) {
+    EngineSystem* raw = s.get();
+    owned_systems_.push_back(std::move(s));
+    add_system(raw);
+    return raw;
+}
 
 void Engine::run_frame() {
     double now = config_.clock->now();
@@ -79,7 +88,7 @@ void Engine::step_frame(float dt) {
     delta_ = dt * time_scale_;
     unscaled_time_ += dt;
 
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->begin_frame();
+    for (size_t i = 0; i < systems_.size(); ++i) safe_call("system begin_frame", [&] { systems_[i]->begin_frame(); });
 
     // Fixed steps due in scaled time. A tiny epsilon keeps 0.02 + 0.02 + ... exact.
     accumulator_ += static_cast<double>(dt) * time_scale_;
@@ -94,9 +103,9 @@ void Engine::step_frame(float dt) {
     dispatch("update", [](Component& c) { c.update(); });
     run_routines(delta_, unscaled_delta_);
     run_calls(delta_, unscaled_delta_);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->update(delta_, unscaled_delta_);
+    for (size_t i = 0; i < systems_.size(); ++i) safe_call("system update", [&] { systems_[i]->update(delta_, unscaled_delta_); });
     dispatch("late_update", [](Component& c) { c.late_update(); });
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
+    for (size_t i = 0; i < systems_.size(); ++i) safe_call("system render", [&] { systems_[i]->render(); });
 
     // End of frame.
     for (auto& d : delayed_destroys_) {
@@ -108,7 +117,7 @@ void Engine::step_frame(float dt) {
     removed_components_.clear();
     scenes_->process_loads();
     compact_components();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->end_frame();
+    for (size_t i = 0; i < systems_.size(); ++i) safe_call("system end_frame", [&] { systems_[i]->end_frame(); });
     ++frame_count_;
 }
 

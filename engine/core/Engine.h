@@ -91,6 +91,14 @@ public:
     // Systems take part in each frame in the order they were added.
     void add_system(EngineSystem* s);
     void remove_system(EngineSystem* s);
+    // Adds a system the engine owns; it is freed after the scenes at shutdown.
+    EngineSystem* own_system(std::unique_ptr<EngineSystem> s);
+    template <class T>
+    T* find_system() const {
+        for (EngineSystem* s : systems_)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
 
     // Calls fn after delay seconds (scaled unless unscaled). A call with an owner
     // is dropped when the owner is destroyed.
@@ -137,6 +145,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<Templates> templates_;
     std::vector<EngineSystem*> systems_;
+    std::vector<std::unique_ptr<EngineSystem>> owned_systems_;
 
     float time_scale_ = 1.0f;
     float fixed_delta_time_ = 0.02f;
