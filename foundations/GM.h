@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundations/NumberFormat.h"
 #include "foundations/Random.h"
 
 namespace vexlo {
@@ -79,6 +80,10 @@ public:
     static bool to_bool(const std::any& o);
     static int32_t to_int(const std::any& o);
 
+    // Composite formatting of text ({0}, {1:0.#}, ...) with the arguments.
+    static std::string sprintf(const std::string& text, const std::vector<FormatArg>& arguments) {
+        return NumberFormat::Composite(text, arguments);
+    }
     // Pieces of p1 between occurrences of p2, empty pieces dropped.
     static std::vector<std::string> split(const std::string& p1, const std::string& p2);
     // `end` characters beginning at `start`.
