@@ -192,7 +192,10 @@ void SceneManager::activate(std::unique_ptr<Scene> next) {
     unload(active_);
     active_ = std::move(next);
     active_->loaded_ = true;
-    for (size_t i = 0; i < active_->roots_.size(); ++i) active_->roots_[i]->enter_world();
+    // A root's awake hook may move it to the persistent scene: walk a snapshot.
+    std::vector<GameObject*> roots;
+    for (auto& r : active_->roots_) roots.push_back(r.get());
+    for (GameObject* r : roots) r->enter_world();
     safe_call("scene loaded", [&] { scene_loaded(*active_); });
 }
 

@@ -1,0 +1,450 @@
+#include "control/GameLogic.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <sstream>
+
+#include "control/LevelSettings.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Templates.h"
+#include "engine/text/Localization.h"
+#include "foundations/GameOptions.h"
+#include "foundations/LocalizationHelper.h"
+#include "foundations/SaveSystem.h"
+#include "interface/NotificationManager.h"
+#include "presentation/PerformanceOptions.h"
+#include "services/ServiceWrapper.h"
+
+namespace vexlo {
+
+namespace {
+bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+bool is_blank(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+std::string active_scene_name() {
+    auto* e = eng::Engine::current();
+    return e ? e->scenes().active_scene().name() : std::string();
+}
+
+// The hero component, found by its registered name so that the controller does not
+// depend on the actors' headers; its fields are read by name.
+const eng::Component* hero_component(const eng::GameObject& go) {
+    for (auto& c : go.components())
+        if (!c->destroyed_pending() && std::string(c->type_name()) == "PlayerLogic") return c.get();
+    return nullptr;
+}
+
+nlohmann::json hero_fields(const eng::Component& c) { return eng::component_to_json(c); }
+
+void for_each_object(eng::Scene& scene, const std::function<void(eng::GameObject&)>& fn) {
+    std::vector<eng::GameObject*> roots;
+    for (auto& r : scene.roots()) roots.push_back(r.get());
+    for (auto* r : roots) r->for_each_in_tree(fn);
+}
+}  // namespace
+
+void GameLogic::describe(eng::Fields<GameLogic>& f) {
+    f.add("start_in_debug_mode", &GameLogic::start_in_debug_mode)
+        .custom(
+            "debugLocale",
+            [](GameLogic& g, const nlohmann::json& j) {
+                if (j.is_null()) g.debugLocale.reset();
+                else g.debugLocale = j.get<std::string>();
+            },
+            [](const GameLogic& g) { return g.debugLocale ? nlohmann::json(*g.debugLocale) : nlohmann::json(); })
+        .add("jhenghei_asset", &GameLogic::jhenghei_asset)
+        .add("russian_asset", &GameLogic::russian_asset)
+        .add("skaboiga_asset", &GameLogic::skaboiga_asset)
+        .add("heroObjects", &GameLogic::heroObjects)
+        .add("mapObjects", &GameLogic::mapObjects);
+}
+
+double GameLogic::playtime() { return SaveSystem::playtime; }
+void GameLogic::set_playtime(double seconds) { SaveSystem::playtime = seconds; }
+
+void GameLogic::set_selected_hero_id(int id) {
+    selected_hero_id = id;
+    SaveSystem::SetInt("selected_hero_id", id);
+    SaveSystem::Save(SaveSystem::UrgencyMode::NextUpdate);
+}
+
+void GameLogic::set_selected_level_name(const std::string& name) {
+    selected_level_name = name;
+    SaveSystem::SetString("selected_level_name", name);
+    SaveSystem::Save(SaveSystem::UrgencyMode::NextUpdate);
+}
+
+void GameLogic::set_secondi_passati(int s) {
+    secondi_passati = s;
+    minuti_passati = s / 60;
+}
+
+void GameLogic::set_canvases(bool prestart) {
+    auto* e = eng::Engine::current();
+    if (!e) return;
+    for (eng::Scene* s : e->scenes().loaded_scenes())
+        for_each_object(*s, [prestart](eng::GameObject& go) {
+            if (go.name() == "Canvas_Prestart") go.set_active(prestart);
+            else if (go.name() == "Canvas") go.set_active(!prestart);
+        });
+}
+
+// --- Creation and start-up ---
+
+void GameLogic::awake() {
+    if (Instance && Instance != this) {
+        Instance->OnNewSceneLoaded();
+        eng::destroy(&game_object());
+        if (active_scene_name() == "TitleScreen") set_canvases(false);
+        return;
+    }
+    eng::log_info("Gamelogic initializing");
+    Instance = this;
+    eng::dont_destroy_on_load(&game_object());
+    SaveSystem::PreInit();
+    if (active_scene_name() == "TitleScreen") {
+        set_canvases(true);
+        eng::Ref<GameLogic> self(this);
+        bool needWaitCloud = false;
+        ServiceWrapper::SignInOnStart(
+            [self] {
+                if (auto* g = self.get()) g->PostCloudDownloadInitialization();
+            },
+            needWaitCloud);
+    } else {
+        PostCloudDownloadInitialization();
+    }
+}
+
+void GameLogic::on_destroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+std::vector<GameLogic::HeroEntry> GameLogic::hero_entries() const {
+    std::vector<HeroEntry> out;
+    for (auto& h : heroObjects) {
+        const eng::Component* c = h ? hero_component(*h) : nullptr;
+        if (!c) {
+            out.push_back({-1, std::numeric_limits<int>::max()});
+            continue;
+        }
+        nlohmann::json j = hero_fields(*c);
+        out.push_back({j.value("unique_id", -1), j.value("priority", 0)});
+    }
+    return out;
+}
+
+int GameLogic::HeroTemplateIndex(const std::vector<HeroEntry>& heroes, int selected_id) {
+    if (selected_id >= 0)
+        for (size_t i = 0; i < heroes.size(); ++i)
+            if (heroes[i].unique_id == selected_id) return static_cast<int>(i);
+    int best = -1;
+    for (size_t i = 0; i < heroes.size(); ++i)
+        if (best < 0 || heroes[i].priority < heroes[best].priority) best = static_cast<int>(i);
+    return best;
+}
+
+void GameLogic::PostCloudDownloadInitialization() {
+    eng::log_info("PostCloudDownloadInitialization()");
+    eng::Engine& engine = eng::Engine::get();
+    const std::string scene = active_scene_name();
+    if (scene == "TitleScreen") set_canvases(false);
+
+    // The hero catalogue (ordered by priority) is built with the heroes.
+
+    DebugMode = start_in_debug_mode;
+    if (!starts_with(scene, "TitleScreen")) {
+        DebugMode = true;
+        engine.invoke_after(
+            1.0f,
+            [] {
+                NotificationManager::ShowNotification(NotificationManager::Notification::Type::UnlockMessage,
+                                                      "Debug mode activated!", 3.0f);
+            },
+            true);
+    }
+    engine.set_target_frame_rate(60);
+    // The general random stream is seeded here once it exists.
+
+    // Physics is stepped by the fixed step only (through PhysicsStep).
+
+    if (!SaveSystem::Init()) {
+        // The store could not be opened even empty: play on, saves are refused.
+        eng::log_error("Save file unavailable: this session will not be saved");
+    }
+
+    if (SaveSystem::HasKey("totalTime")) set_playtime(SaveSystem::GetFloat("totalTime"));
+    if (SaveSystem::HasKey("AllObjectSavedOnMap")) {
+        std::string all = SaveSystem::GetString("AllObjectSavedOnMap");
+        size_t from = 0;
+        while (true) {
+            size_t comma = all.find(',', from);
+            listMapSavedObjects.push_back(all.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+            if (comma == std::string::npos) break;
+            from = comma + 1;
+        }
+    }
+    selected_hero_id = SaveSystem::GetInt("selected_hero_id", -1);
+    selected_level_name = SaveSystem::GetString("selected_level_name", "");
+    LevelSettings* first_level = nullptr;
+    if (!mapObjects.empty() && mapObjects.front()) first_level = mapObjects.front()->get_component<LevelSettings>();
+    if (!SaveSystem::HasKey("selected_level_name") && first_level) selected_level_name = first_level->SceneName;
+
+    LocalizationHelper::Init(debugLocale);
+    if (!GameOptions::Instance) GameOptions::Init();
+
+    // Challenges, statistics and the forge archetypes load here once they exist; the
+    // design-data registries (terms, usable weapons, enemies and collectables by id)
+    // are built with them.
+
+    DefaultGamePlayFixedDeltaTime = engine.fixed_delta_time();
+    GamePlayFixedDeltaTime = DefaultGamePlayFixedDeltaTime;
+    GamePlayFixedDeltaTimeUnscaled = DefaultGamePlayFixedDeltaTime;
+    FixedFps = static_cast<int>(std::nearbyint(1.0f / GamePlayFixedDeltaTime));
+
+    if (is_blank(selected_level_name) && first_level) set_selected_level_name(first_level->SceneName);
+    if (selected_hero_id < 0) {
+        auto heroes = hero_entries();
+        int i = HeroTemplateIndex(heroes, -1);
+        if (i >= 0 && heroes[i].unique_id >= 0) set_selected_hero_id(heroes[i].unique_id);
+    }
+    // A disconnected input device pauses the run through the HUD once both exist.
+
+    OnNewSceneLoaded();
+    ServicesInitialized = true;
+    eng::log_info("Gamelogic initialized");
+
+    if (SaveSystem::HasKey("SavedScene")) {
+        const std::string text = SaveSystem::GetString("SavedScene");
+        SaveSystem::DeleteKey("SavedScene");
+        try {
+            nlohmann::json j = nlohmann::json::parse(text);
+            if (!j.is_object()) throw std::runtime_error("not a saved run record");
+            state_to_load = std::move(j);
+        } catch (const std::exception& e) {
+            // Nothing to resume; the key is gone with the next save.
+            eng::log_error(std::string("Saved run unreadable, discarded: ") + e.what());
+            state_to_load.reset();
+        }
+    }
+}
+
+// --- Scene hand-over ---
+
+void GameLogic::Clear() {
+    frame_index = -1;
+    set_secondi_passati(-1);
+    total_seconds_passed_for_play_f = 0.0f;
+    banished_weapon_ids.clear();
+    banished_class_ids.clear();
+    ui_gold_dirty = ui_exp_dirty = ui_weapon_dirty = ui_equip_dirty = ui_any_dirty = true;
+}
+
+void GameLogic::OnNewSceneLoaded() {
+    // Running tweens are stopped here once tweens exist.
+    InstantiateJobQueue.clear();
+    Clear();
+    PerformanceOptions::Setup(GameOptions::Instance ? GameOptions::Instance->performanceMode
+                                                    : GameOptions::PerformanceMode::Standard);
+    // Class levels go back to their starting values once classes exist.
+
+    auto* engine = eng::Engine::current();
+    const std::string scene = active_scene_name();
+    if (engine && !starts_with(scene, "TitleScreen")) {
+        Player.reset();
+        for_each_object(engine->scenes().active_scene(), [](eng::GameObject& go) {
+            if (Player || !go.active_in_hierarchy()) return;
+            if (const eng::Component* c = hero_component(go))
+                if (!hero_fields(*c).value("isBot", false)) Player = &go;
+        });
+        if (!Player) {
+            auto heroes = hero_entries();
+            int i = HeroTemplateIndex(heroes, selected_hero_id);
+            if (i >= 0 && heroObjects[i]) Player = eng::instantiate(*heroObjects[i]);
+            else eng::log_warning("No hero template for the level scene " + scene);
+        }
+        if (LevelSettings* level = LevelSettings::Instance) {
+            if (!level->player) level->player = Player;
+            level->OnGameLogicAndLevelSettingsInitialized();
+        }
+    }
+
+    const std::string code = eng::Localization::get().selected_code();
+    if (code.find("zh") != std::string::npos) SetFont(jhenghei_asset);
+    else if (code.find("ru") != std::string::npos) SetFont(russian_asset);
+
+    Paused = false;
+    ChangingScene = false;
+}
+
+void GameLogic::SetFont(const std::string& font_family) { eng::Localization::get().set_font_family(font_family); }
+
+void GameLogic::onLanguageChanged() {
+    eng::log_info("onLanguageChanged");
+    // The forge archetypes are relabelled here once they exist.
+}
+
+// --- Fixed step ---
+
+void GameLogic::fixed_update() {
+    if (Instance != this) return;
+    MainFixedStep();
+}
+
+void GameLogic::update() {
+    if (Instance != this) return;
+    SimulatedThisFrame = false;
+}
+
+void GameLogic::MainFixedStep() {
+    if (!ServicesInitialized) return;
+    while (!ScheduledOperations.empty()) {
+        auto op = std::move(ScheduledOperations.front());
+        ScheduledOperations.pop_front();
+        if (op) op();
+    }
+    SaveSystem::Update();
+    NotificationManager::UpdateNotifications();
+    if (Paused) {
+        ++paused_frame_index;
+        return;
+    }
+    ++frame_index;
+    slow3_update_index = frame_index % 3;
+    slow3_update_round = static_cast<FixedUpdate3Rounds>(slow3_update_index);
+    slow6_update_index = frame_index % 6;
+    slow6_update_round = static_cast<FixedUpdate6Rounds>(slow6_update_index);
+    slow12_update_index = frame_index % 12;
+    slow12_update_round = static_cast<FixedUpdate12Rounds>(slow12_update_index);
+    slow_second_update_index = frame_index % numberOfFixedUpdatesPerSecond;
+    slow_second_update_round = static_cast<FixedUpdateRounds>(slow_second_update_index);
+
+    total_seconds_passed_for_play_f += GamePlayFixedDeltaTime;
+    if (slow_second_update_round == FixedUpdateRounds::Base) {
+        secondi_passati += 1;
+        if (secondi_passati % 60 == 0) minuti_passati = secondi_passati / 60;
+    }
+    if (!SimulatedThisFrame) {
+        SimulatedThisFrame = true;
+        if (PhysicsStep) PhysicsStep(GamePlayFixedDeltaTime);
+        if (LevelSettings::Instance) LevelSettings::Instance->FixedUpdateGamelogicUpdate();
+    }
+    if (slow_second_update_round == FixedUpdateRounds::StatisticsAndChallenges) {
+        // Statistics, then challenges, once per game second (with their own classes).
+    }
+    while (!InstantiateJobQueue.empty()) {
+        GLInstanceJob job = std::move(InstantiateJobQueue.front());
+        InstantiateJobQueue.pop_front();
+        RunInstanceJob(job);
+    }
+}
+
+GameLogic::GLInstanceJob& GameLogic::QueueInstanceJob(eng::GameObject* prefab, Vec3 position, Vec3 rotation,
+                                                      Vec3 scale, const std::string& dinamicPoolName) {
+    if (!Instance) throw std::logic_error("QueueInstanceJob: no game controller");
+    GLInstanceJob job;
+    job.prefabReference = prefab;
+    job.position = position;
+    job.rotation = rotation;
+    job.scale = scale;
+    job.dinamicPoolName = dinamicPoolName;
+    Instance->InstantiateJobQueue.push_back(std::move(job));
+    return Instance->InstantiateJobQueue.back();
+}
+
+void GameLogic::RunInstanceJob(GLInstanceJob& job) {
+    eng::GameObject* prefab = job.prefabReference.get();
+    if (!prefab) {
+        eng::log_warning("Deferred creation skipped: its template is gone");
+        return;
+    }
+    eng::GameObject* go = nullptr;
+    if (prefab->compare_tag("Enemy")) {
+        // Enemies come from the level's enemy factory once it exists; position x, y only.
+        go = eng::instantiate(*prefab, eng::Vec2{job.position.x, job.position.y});
+    } else {
+        // Keyed pools serve dinamicPoolName once they exist; a copy meanwhile.
+        go = eng::instantiate(*prefab);
+        auto& t = go->transform();
+        eng::Vec2 s = t.local_scale();
+        t.set_local_scale({s.x * job.scale.x, s.y * job.scale.y});
+        t.set_position(t.position() + eng::Vec2{job.position.x, job.position.y});
+        t.set_local_z(t.local_z() + job.position.z);
+        float z = std::fmod(t.rotation(), 360.0f);
+        if (z < 0) z += 360.0f;
+        t.set_rotation(z + job.rotation.z);
+    }
+    if (job.action) job.action(go);
+}
+
+// --- Pause and slow motion ---
+
+void GameLogic::Pause() {
+    if (!Paused) Paused = true;
+    // The on-screen stick is hidden through the HUD once it exists.
+    if (eng::Engine::current()) eng::Time::set_time_scale(0.0f);
+    GamePlayFixedDeltaTime = DefaultGamePlayFixedDeltaTime * 0.0f;
+}
+
+void GameLogic::UnPause() {
+    Paused = false;
+    if (eng::Engine::current()) eng::Time::set_time_scale(1.0f);
+    GamePlayFixedDeltaTime = DefaultGamePlayFixedDeltaTime;
+}
+
+void GameLogic::Slowmo(int multiplier) {
+    if (multiplier < 1) multiplier = 1;
+    s_currentSloMo = multiplier;
+    const float scale = 1.0f / static_cast<float>(multiplier);
+    if (eng::Engine::current()) eng::Time::set_time_scale(scale);
+    GamePlayFixedDeltaTime = DefaultGamePlayFixedDeltaTime * scale;
+}
+
+bool GameLogic::CanPause() {
+    if (!Player) return false;
+    LevelSettings* level = LevelSettings::Instance;
+    if (!level || level->IsForge) return false;
+    return s_currentSloMo == 1;
+}
+
+void GameLogic::ResetClassState() {
+    Instance = nullptr;
+    Player.reset();
+    selected_hero_id = -1;
+    selected_level_name.clear();
+    DebugMode = false;
+    Paused = false;
+    ChangingScene = true;
+    frame_index = -1;
+    paused_frame_index = -1;
+    slow3_update_index = slow6_update_index = slow12_update_index = slow_second_update_index = 0;
+    slow3_update_round = FixedUpdate3Rounds::Base;
+    slow6_update_round = FixedUpdate6Rounds::Base;
+    slow12_update_round = FixedUpdate12Rounds::Base;
+    slow_second_update_round = FixedUpdateRounds::Base;
+    secondi_passati = -1;
+    minuti_passati = 0;
+    total_seconds_passed_for_play_f = 0.0f;
+    DefaultGamePlayFixedDeltaTime = GamePlayFixedDeltaTime = GamePlayFixedDeltaTimeUnscaled = 0.0f;
+    FixedFps = 0;
+    s_currentSloMo = 1;
+    gold = 0.0f;
+    ui_gold_dirty = ui_exp_dirty = ui_weapon_dirty = ui_equip_dirty = ui_any_dirty = true;
+    banished_weapon_ids.clear();
+    banished_class_ids.clear();
+    ScheduledOperations.clear();
+    some_challenges_completed = false;
+    listMapSavedObjects.clear();
+    PhysicsStep = nullptr;
+}
+
+VEXLO_REGISTER_COMPONENT(GameLogic);
+
+}  // namespace vexlo

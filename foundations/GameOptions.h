@@ -1,0 +1,42 @@
+#pragma once
+// The user's options in memory, one record for the whole process.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vexlo {
+
+class GameOptions {
+public:
+    enum class PerformanceMode { Performance = 0, Standard = 1, Quality = 2, Custom = 3, Automatic = 4 };
+
+    float effect_volume = 0.0f;
+    bool static_analog = false;
+    PerformanceMode performanceMode = PerformanceMode::Standard;
+    bool mute = false;
+    bool fullscreen = false;
+    float BG_volume = 0.0f;
+    float brightness = 0.0f;
+    float movementRange = 50.0f;
+    float scaleAnalog = 1.0f;
+    bool use_all_screen = false;
+
+    // The record; none until Init.
+    static inline GameOptions* Instance = nullptr;
+    // Input binding overrides as JSON, in the input system's export format.
+    static inline std::string json_string;
+    // Applies overrides to the action set of the current UI event system; set while one
+    // is current. Replaces all of that set's overrides.
+    static inline std::function<void(const std::string& json)> ApplyToCurrentEventSystem;
+
+    // Creates the record; throws std::logic_error "Instance already initialized" the second time.
+    static void Init();
+    static void setInputJson(const std::string& v);
+    // Drops the record (tests, shutdown).
+    static void Reset();
+
+private:
+    static inline std::unique_ptr<GameOptions> owned_;
+};
+
+}  // namespace vexlo

@@ -1,0 +1,56 @@
+#include "services/ServiceWrapper.h"
+
+#include <exception>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "foundations/SaveSystem.h"
+
+namespace vexlo {
+
+void ServiceWrapper::SignInOnStart(std::function<void()> onServicesInitialized, bool& needWaitCloud) {
+    needWaitCloud = false;
+    if (!onServicesInitialized) return;
+    auto* engine = eng::Engine::current();
+    if (!engine) {
+        onServicesInitialized();
+        return;
+    }
+    eng::log_info("ServiceWrapper: no game service on this platform, starting offline");
+    engine->invoke_after(0.0f, std::move(onServicesInitialized), true);
+}
+
+void ServiceWrapper::OnDataSaved() {
+    auto* engine = eng::Engine::current();
+    const float now = engine ? static_cast<float>(engine->time()) : 0.0f;
+    if (!(now - lastCloudUploadTime > 10.0f || SaveSystem::SaveToCloudRequested)) return;
+    SaveSystem::SaveToCloudRequested = false;
+    lastCloudUploadTime = now;
+    if (Uploader) Uploader(SaveSystem::filename());
+}
+
+int ServiceWrapper::Unlock(const std::string& steam_achi_key) {
+    if (steam_achi_key.empty()) return 2;
+    if (!Enabled) return 101;
+    try {
+        if (AchievementReporter) AchievementReporter(steam_achi_key, 100.0f);
+    } catch (const std::exception& e) {
+        eng::log_warning(std::string("Achievement report failed: ") + e.what());
+        return 100;
+    }
+    return 0;
+}
+
+std::string ServiceWrapper::GetDefaultLocale() {
+    eng::log_warning("Warning default language not implemented for current platform");
+    return "en";
+}
+
+void ServiceWrapper::Reset() {
+    Enabled = false;
+    lastCloudUploadTime = 0.0f;
+    Uploader = [](const std::string&) {};
+    AchievementReporter = [](const std::string&, float) {};
+}
+
+}  // namespace vexlo
