@@ -115,6 +115,7 @@ void SaveSystem::Reset() {
     SaveToCloudRequested = false;
     unscaledTimeLastRecorded_f = 0.0f;
     playtime = 0.0;
+    SaveCount = 0;
     LastBackupPath.clear();
 }
 
@@ -165,6 +166,7 @@ void SaveSystem::DoSaveNow() {
                                               std::string("Save error:") + e.what());
         return;
     }
+    ++SaveCount;
     try {
         ServiceWrapper::OnDataSaved();
     } catch (const std::exception& e) {

@@ -35,6 +35,8 @@ public:
     static void Reset();
 
     static std::string filename();
+    // Files written by this process.
+    static inline int SaveCount = 0;
     // Where the last unreadable file was kept ("" when none).
     static inline std::string LastBackupPath;
 

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "control/SpineFixture.h"
+
+namespace vexlo {
+namespace {
+
+using testing::SpineFixture;
+
+class GameLogicTest : public SpineFixture {
+protected:
+    void start_in_level() {
+        engine->scenes().load_scene_now("Level1");
+        ASSERT_NE(GameLogic::Instance, nullptr);
+        ASSERT_TRUE(GameLogic::Instance->ServicesInitialized);
+    }
+    size_t controllers() {
+        size_t n = 0;
+        for (eng::Scene* s : engine->scenes().loaded_scenes()) n += s->find_objects_of_type<GameLogic>(true).size();
+        return n;
+    }
+};
+
+TEST_F(GameLogicTest, StartingInALevelRunsTheStartUpAtOnceInDebugMode) {
+    start_in_level();
+    EXPECT_LT(log_index("Gamelogic initializing"), log_index("PostCloudDownloadInitialization()"));
+    EXPECT_LT(log_index("PostCloudDownloadInitialization()"), log_index("Gamelogic initialized"));
+    EXPECT_LT(log_index("Gamelogic initialized"), logs.size());
+    EXPECT_TRUE(GameLogic::DebugMode);
+    EXPECT_TRUE(SaveSystem::Initialized);
+    EXPECT_EQ(GameLogic::FixedFps, 50);
+    EXPECT_FLOAT_EQ(GameLogic::GamePlayFixedDeltaTime, 0.02f);
+    EXPECT_NE(GameOptions::Instance, nullptr);
+    EXPECT_FALSE(GameLogic::ChangingScene);
+    ASSERT_NE(LevelSettings::Instance, nullptr);
+    EXPECT_TRUE(LevelSettings::Instance->IsInitialized);
+    EXPECT_EQ(&GameLogic::Instance->game_object().scene()->name(), &engine->scenes().persistent_scene().name());
+
+    // The notice comes after one second of real time, even with time stopped.
+    engine->set_time_scale(0.0f);
+    frames(3, 0.25f);
+    EXPECT_TRUE(NotificationManager::Held().empty());
+    frames(2, 0.25f);
+    ASSERT_EQ(NotificationManager::Held().size(), 1u);
+    EXPECT_EQ(NotificationManager::Held()[0]->message, "Debug mode activated!");
+    EXPECT_FLOAT_EQ(NotificationManager::Held()[0]->duration, 3.0f);
+}
+
+TEST_F(GameLogicTest, TitleScreenWaitsForSignInBehindThePrestartCanvas) {
+    engine->scenes().load_scene_now("TitleScreen");
+    ASSERT_NE(GameLogic::Instance, nullptr);
+    EXPECT_FALSE(GameLogic::Instance->ServicesInitialized);
+    EXPECT_TRUE(engine->scenes().find("Canvas_Prestart")->active_self());
+    EXPECT_FALSE(engine->scenes().find("Canvas")->active_self());
+    frames(1);
+    EXPECT_TRUE(GameLogic::Instance->ServicesInitialized);
+    EXPECT_FALSE(engine->scenes().find("Canvas_Prestart")->active_self());
+    EXPECT_TRUE(engine->scenes().find("Canvas")->active_self());
+    EXPECT_FALSE(GameLogic::DebugMode);
+    EXPECT_EQ(LevelSettings::Instance, nullptr);
+}
+
+TEST_F(GameLogicTest, EveryLoadedSceneIsHandedOverToTheFirstController) {
+    start_in_level();
+    GameLogic* first = GameLogic::Instance;
+    frames(120);
+    GameLogic::banished_weapon_ids = {3, 4};
+    GameLogic::banished_class_ids = {7};
+    GameLogic::Pause();
+    ASSERT_GT(GameLogic::frame_index, 0);
+
+    for (int load = 0; load < 2; ++load) {
+        GameLogic::ChangingScene = true;
+        AsyncManager::Instance->LoadSceneAsyncWithLoadingScreen("Level1");
+        frames(1);  // loads at the end of the frame
+        EXPECT_EQ(GameLogic::Instance, first);
+        EXPECT_EQ(GameLogic::frame_index, -1);
+        EXPECT_EQ(GameLogic::secondi_passati, -1);
+        EXPECT_EQ(GameLogic::minuti_passati, 0);
+        EXPECT_TRUE(GameLogic::banished_weapon_ids.empty());
+        EXPECT_TRUE(GameLogic::banished_class_ids.empty());
+        EXPECT_FALSE(GameLogic::Paused);
+        EXPECT_FALSE(GameLogic::ChangingScene);
+        ASSERT_NE(LevelSettings::Instance, nullptr);
+        EXPECT_TRUE(LevelSettings::Instance->IsInitialized);
+        engine->set_time_scale(1.0f);
+        frames(1);  // the newcomer's object is gone
+        EXPECT_EQ(controllers(), 1u);
+    }
+}
+
+TEST_F(GameLogicTest, RoundsAndGameClockAfter3000Steps) {
+    start_in_level();
+    frames(1);
+    EXPECT_EQ(GameLogic::frame_index, 0);
+    EXPECT_EQ(GameLogic::secondi_passati, 0);
+    frames(3000);
+    EXPECT_EQ(GameLogic::frame_index, 3000);
+    EXPECT_EQ(GameLogic::secondi_passati, 60);
+    EXPECT_EQ(GameLogic::minuti_passati, 1);
+    EXPECT_EQ(GameLogic::slow_second_update_round, FixedUpdateRounds::Base);
+    EXPECT_EQ(GameLogic::slow3_update_index, 0);
+    EXPECT_EQ(GameLogic::slow12_update_index, 0);
+    frames(7);
+    EXPECT_EQ(GameLogic::slow_second_update_index, 7);
+    EXPECT_EQ(GameLogic::slow3_update_round, FixedUpdate3Rounds::UpdateDamages);
+    EXPECT_EQ(GameLogic::slow6_update_index, 1);
+    EXPECT_EQ(GameLogic::slow12_update_index, 7);
+    EXPECT_NEAR(GameLogic::total_seconds_passed_for_play_f, 3008 * 0.02f, 0.01f);
+}
+
+TEST_F(GameLogicTest, PhysicsAndLevelUpdateRunOncePerRenderedFrame) {
+    start_in_level();
+    int physics = 0;
+    float physics_dt = 0;
+    GameLogic::PhysicsStep = [&](float dt) {
+        ++physics;
+        physics_dt = dt;
+    };
+    engine->step_frame(0.04f);  // two fixed steps
+    EXPECT_EQ(GameLogic::frame_index, 1);
+    EXPECT_EQ(physics, 1);
+    EXPECT_FLOAT_EQ(physics_dt, 0.02f);
+    EXPECT_EQ(LevelSettings::Instance->level_update_count, 1);
+    engine->step_frame(0.02f);
+    EXPECT_EQ(physics, 2);
+    EXPECT_EQ(LevelSettings::Instance->level_update_count, 2);
+}
+
+TEST_F(GameLogicTest, PauseStopsTheClockAndSlowMotionStretchesIt) {
+    start_in_level();
+    frames(5);
+    GameLogic::Pause();
+    GameLogic::Pause();
+    EXPECT_TRUE(GameLogic::Paused);
+    EXPECT_FLOAT_EQ(engine->time_scale(), 0.0f);
+    EXPECT_FLOAT_EQ(GameLogic::GamePlayFixedDeltaTime, 0.0f);
+    const int at = GameLogic::frame_index;
+    frames(50);
+    EXPECT_EQ(GameLogic::frame_index, at);
+    GameLogic::UnPause();
+    EXPECT_FALSE(GameLogic::Paused);
+    frames(1);
+    EXPECT_EQ(GameLogic::frame_index, at + 1);
+
+    GameLogic::Slowmo(2);
+    EXPECT_FLOAT_EQ(engine->time_scale(), 0.5f);
+    EXPECT_FLOAT_EQ(GameLogic::GamePlayFixedDeltaTime, 0.01f);
+    frames(4);
+    EXPECT_EQ(GameLogic::frame_index, at + 3);
+    GameLogic::UnPause();  // slow motion is not restored
+    EXPECT_EQ(GameLogic::s_currentSloMo, 2);
+    EXPECT_FALSE(GameLogic::CanPause());
+    EXPECT_FLOAT_EQ(engine->time_scale(), 1.0f);
+}
+
+TEST_F(GameLogicTest, QueuedWorkQueuedMeanwhileRunsInTheSameStep) {
+    start_in_level();
+    auto spark = std::make_unique<eng::GameObject>("Spark");
+    spark->transform().set_local_scale({2, 2});
+    eng::GameObject& tpl = engine->templates().add("Spark", std::move(spark));
+
+    std::vector<std::string> order;
+    GameLogic::ScheduledOperations.push_back([&] {
+        order.push_back("op1");
+        GameLogic::ScheduledOperations.push_back([&] { order.push_back("op2"); });
+    });
+    auto& job = GameLogic::QueueInstanceJob(&tpl, {1, 2, 0}, {0, 0, 90}, {3, 1, 1});
+    job.action = [&](eng::GameObject* go) {
+        order.push_back("job1");
+        EXPECT_FLOAT_EQ(go->transform().position().x, 1.0f);
+        EXPECT_FLOAT_EQ(go->transform().local_scale().x, 6.0f);
+        EXPECT_FLOAT_EQ(go->transform().rotation(), 90.0f);
+        GameLogic::QueueInstanceJob(&tpl, {}, {}, {1, 1, 1}).action = [&](eng::GameObject*) {
+            order.push_back("job2");
+        };
+    };
+    frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"op1", "op2", "job1", "job2"}));
+    EXPECT_TRUE(GameLogic::Instance->InstantiateJobQueue.empty());
+}
+
+TEST_F(GameLogicTest, StoredValuesAreReadAtStartUp) {
+    {
+        eng::PrefsStore s;
+        eng::PrefsConfig c;
+        c.folder = dir.string();
+        ASSERT_TRUE(s.open(c));
+        s.set_float("totalTime", 100.0f);
+        s.set_string("AllObjectSavedOnMap", "a,,b");
+        s.set_int("selected_hero_id", 4);
+        s.set_string("selected_level_name", "Level1");
+        s.set_string("SavedScene", R"({"level_id": 1, "player_id": 4})");
+        s.save();
+    }
+    start_in_level();
+    EXPECT_DOUBLE_EQ(GameLogic::playtime(), 100.0);
+    EXPECT_EQ(GameLogic::listMapSavedObjects, (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(GameLogic::selected_hero_id, 4);
+    EXPECT_EQ(GameLogic::selected_level_name, "Level1");
+    ASSERT_TRUE(GameLogic::Instance->state_to_load.has_value());
+    EXPECT_EQ((*GameLogic::Instance->state_to_load)["level_id"], 1);
+    EXPECT_FALSE(SaveSystem::HasKey("SavedScene"));
+}
+
+TEST_F(GameLogicTest, UnreadableSavedRunIsDroppedAndStartUpGoesOn) {
+    write_store({{"SavedScene", "{not json"}});
+    start_in_level();
+    EXPECT_FALSE(GameLogic::Instance->state_to_load.has_value());
+    EXPECT_FALSE(SaveSystem::HasKey("SavedScene"));
+    EXPECT_TRUE(logged("Saved run unreadable"));
+}
+
+TEST_F(GameLogicTest, UnreadableSaveFileStillStartsTheGame) {
+    std::ofstream(save_path()) << "\x01garbage";
+    start_in_level();
+    EXPECT_TRUE(SaveSystem::Initialized);
+    EXPECT_TRUE(std::filesystem::exists(SaveSystem::LastBackupPath));
+    frames(10);
+    EXPECT_EQ(GameLogic::frame_index, 9);
+    SaveSystem::Save(SaveSystem::UrgencyMode::Immediate);
+    EXPECT_TRUE(std::filesystem::exists(save_path()));
+}
+
+TEST(GameLogicHeroChoice, UnknownOrNoSelectionFallsBackToTheLowestPriority) {
+    const std::vector<GameLogic::HeroEntry> heroes = {{5, 2}, {7, 0}, {9, 0}};
+    struct Case {
+        int selected;
+        int index;
+    };
+    for (Case c : {Case{5, 0}, Case{9, 2}, Case{-1, 1}, Case{42, 1}}) {
+        SCOPED_TRACE(c.selected);
+        EXPECT_EQ(GameLogic::HeroTemplateIndex(heroes, c.selected), c.index);
+    }
+    EXPECT_EQ(GameLogic::HeroTemplateIndex({}, 3), -1);
+}
+
+}  // namespace
+}  // namespace vexlo

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "control/SpineFixture.h"
+
+namespace vexlo {
+namespace {
+
+using U = SaveSystem::UrgencyMode;
+using testing::SpineFixture;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class SaveSystemTest : public SpineFixture {
+protected:
+    void SetUp() override {
+        SpineFixture::SetUp();
+        ASSERT_TRUE(SaveSystem::Init());
+    }
+};
+
+struct UrgencyCase {
+    const char* name;
+    std::vector<U> requests;
+    int save_step;  // fixed step that saves (0: at the request)
+};
+
+TEST_F(SaveSystemTest, UrgenciesSaveOnTheirStepAndOnlyOnce) {
+    const std::vector<UrgencyCase> cases = {
+        {"next update", {U::NextUpdate}, 1},
+        {"delayed", {U::Delayed}, 50},
+        {"delayed in game", {U::DelayedInGame}, 500},
+        {"in-game then delayed brings it forward", {U::DelayedInGame, U::Delayed}, 50},
+        {"delayed then in-game does not put it off", {U::Delayed, U::DelayedInGame}, 50},
+        {"next update over a delayed save", {U::Delayed, U::NextUpdate}, 1},
+        {"immediate", {U::Immediate}, 0},
+        {"immediate drops a pending save", {U::DelayedInGame, U::Immediate}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveSystem::_saveRequestedCounter = -1;
+        SaveSystem::SaveCount = 0;
+        for (U u : c.requests) SaveSystem::Save(u);
+        int saved_at = SaveSystem::SaveCount ? 0 : -1;
+        for (int step = 1; step <= 700; ++step) {
+            SaveSystem::Update();
+            if (saved_at < 0 && SaveSystem::SaveCount) saved_at = step;
+        }
+        EXPECT_EQ(saved_at, c.save_step);
+        EXPECT_EQ(SaveSystem::SaveCount, 1);
+        EXPECT_EQ(SaveSystem::_saveRequestedCounter, -1);
+    }
+}
+
+TEST_F(SaveSystemTest, EverySaveAddsTheRealTimeSinceTheLastOne) {
+    frames(8, 0.25f);  // 2 s of real time
+    engine->set_time_scale(0.0f);  // real time still counts
+    SaveSystem::Save(U::Immediate);
+    EXPECT_FLOAT_EQ(SaveSystem::GetFloat("totalTime"), 2.0f);
+    frames(4, 0.25f);
+    SaveSystem::Save(U::Immediate);
+    EXPECT_FLOAT_EQ(SaveSystem::GetFloat("totalTime"), 3.0f);
+
+    // The file holds it for the next session.
+    SaveSystem::Reset();
+    ASSERT_TRUE(SaveSystem::Init());
+    EXPECT_FLOAT_EQ(SaveSystem::GetFloat("totalTime"), 3.0f);
+}
+
+TEST_F(SaveSystemTest, TypedValuesAndBooleansAsInts) {
+    SaveSystem::SetInt("two", 2);
+    SaveSystem::SetInt("zero", 0);
+    SaveSystem::SetInt("minus", -1);
+    SaveSystem::SetBoolean("flag", true);
+    EXPECT_TRUE(SaveSystem::GetBoolean("two"));
+    EXPECT_FALSE(SaveSystem::GetBoolean("zero", true));
+    EXPECT_FALSE(SaveSystem::GetBoolean("minus", true));
+    EXPECT_TRUE(SaveSystem::GetBoolean("absent", true));
+    EXPECT_EQ(SaveSystem::GetInt("flag"), 1);
+    EXPECT_EQ(SaveSystem::GetString("Language"), "");
+    EXPECT_EQ(SaveSystem::GetInt("selected_hero_id", -1), -1);
+    SaveSystem::DeleteKey("two");
+    EXPECT_FALSE(SaveSystem::HasKey("two"));
+}
+
+TEST_F(SaveSystemTest, WriteAndUploadErrorsAreShown) {
+    ServiceWrapper::Uploader = [](const std::string&) { throw std::runtime_error("no network"); };
+    SaveSystem::Save(U::Immediate, true);
+    ASSERT_EQ(NotificationManager::Held().size(), 1u);
+    EXPECT_EQ(NotificationManager::Held()[0]->message, "Cloud save error:no network");
+    EXPECT_EQ(NotificationManager::Held()[0]->type, NotificationManager::Notification::Type::Error);
+
+    // The folder turns into a file: the write fails, the values stay in memory.
+    std::filesystem::remove_all(dir);
+    std::ofstream(dir.string()) << "x";
+    SaveSystem::SetInt("kept", 5);
+    SaveSystem::Save(U::Immediate);
+    ASSERT_EQ(NotificationManager::Held().size(), 2u);
+    EXPECT_EQ(NotificationManager::Held()[1]->message.rfind("Save error:", 0), 0u);
+    EXPECT_EQ(SaveSystem::GetInt("kept"), 5);
+    std::filesystem::remove(dir);
+}
+
+TEST_F(SpineFixture, UnreadableSaveFileIsKeptAndTheGameStartsEmpty) {
+    std::ofstream(save_path()) << "first broken file";
+    ASSERT_TRUE(SaveSystem::Init());
+    EXPECT_TRUE(SaveSystem::Initialized);
+    const std::string backup1 = SaveSystem::LastBackupPath;
+    EXPECT_EQ(read_file(backup1), "first broken file");
+    EXPECT_FALSE(SaveSystem::HasKey("totalTime"));
+    ASSERT_EQ(NotificationManager::Held().size(), 1u);
+    EXPECT_NE(NotificationManager::Held()[0]->message.find(backup1), std::string::npos);
+
+    // A second bad file gets its own backup; the first one is untouched.
+    SaveSystem::Reset();
+    std::ofstream(save_path()) << "second broken file";
+    ASSERT_TRUE(SaveSystem::Init());
+    const std::string backup2 = SaveSystem::LastBackupPath;
+    EXPECT_NE(backup2, backup1);
+    EXPECT_EQ(read_file(backup1), "first broken file");
+    EXPECT_EQ(read_file(backup2), "second broken file");
+
+    SaveSystem::SetInt("fresh", 1);
+    SaveSystem::Save(U::Immediate);
+    SaveSystem::Reset();
+    ASSERT_TRUE(SaveSystem::Init());
+    EXPECT_EQ(SaveSystem::GetInt("fresh"), 1);
+}
+
+TEST_F(SpineFixture, SaveWhileTheStoreIsClosedIsRefused) {
+    write_store({{"Language", "it"}});
+    const std::string before = read_file(save_path());
+    SaveSystem::FBPPFilePath = dir.string();
+    SaveSystem::SetInt("x", 1);
+    SaveSystem::Save(U::Immediate);
+    SaveSystem::Save(U::NextUpdate);
+    SaveSystem::Update();
+    EXPECT_EQ(read_file(save_path()), before);
+    EXPECT_EQ(SaveSystem::SaveCount, 0);
+    EXPECT_TRUE(logged("save refused"));
+}
+
+}  // namespace
+}  // namespace vexlo
