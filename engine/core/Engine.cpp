@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -38,8 +40,10 @@ Engine::~Engine() {
     safe_call("quitting", [&] { quitting(); });
     scenes_->shutdown();
     templates_->clear();
-    removed_components_.clear();
-    routines_.clear();
+    removed_component_owners_.clear();
+    // Routine frames may hold values whose destructors reach the engine: free them first.
+    auto routines = std::move(routines_);
+    routines.clear();
     calls_.clear();
     scenes_.reset();
     templates_.reset();
@@ -114,7 +118,7 @@ void Engine::step_frame(float dt) {
     }
     std::erase_if(delayed_destroys_, [](const DelayedDestroy& d) { return d.remaining <= 0; });
     flush_destroyed();
-    removed_components_.clear();
+    free_removed_components();
     scenes_->process_loads();
     compact_components();
     for (size_t i = 0; i < systems_.size(); ++i) safe_call("system end_frame", [&] { systems_[i]->end_frame(); });
@@ -137,7 +141,7 @@ void Engine::run_starts() {
         batch.swap(pending_start_);
         for (ObjectId id : batch) {
             auto* c = static_cast<Component*>(Object::lookup(id));
-            if (!c || c->started_ || !c->live_ || c->destroy_pending_) continue;
+            if (!c || c->started_ || !c->live_ || c->destroy_pending_ || c->owner_->destroy_pending_) continue;
             c->started_ = true;
             safe_call(c->type_name(), [&] { c->start(); });
         }
@@ -192,6 +196,12 @@ void Engine::compact_components() {
 
 void Engine::destroy_later(GameObject* go, float delay) {
     if (go->destroy_pending_) return;
+    if (!go->scene()) {
+        // Templates and detached trees belong to their owner; destroying one would
+        // leave it marked dead for good.
+        log_warning("destroy: '" + go->name() + "' is not in a scene; ignored");
+        return;
+    }
     if (delay > 0) {
         delayed_destroys_.push_back({go->id(), delay});
         return;
@@ -209,25 +219,49 @@ void Engine::flush_destroyed() {
     while (!destroy_queue_.empty()) {
         std::vector<ObjectId> batch;
         batch.swap(destroy_queue_);
-        for (ObjectId id : batch) {
-            auto* go = static_cast<GameObject*>(Object::lookup(id));
-            if (!go) continue;  // destroyed twice, or with a parent
-            teardown_tree(*go);
-            // Free it: take it out of its holder.
-            if (Transform* p = go->transform_.parent_) {
-                auto& v = p->children_;
-                auto it = std::find_if(v.begin(), v.end(), [&](auto& u) { return u.get() == go; });
-                if (it != v.end()) {
-                    std::unique_ptr<GameObject> dead = std::move(*it);
-                    v.erase(it);
-                }
-            } else if (Scene* s = go->scene_) {
-                auto dead = s->release_root(go);
-            } else {
-                // A detached root owned elsewhere (a template): never freed here.
-                log_warning("destroy: '" + go->name() + "' is not in a scene; left to its owner");
-            }
+        // Hooks first, for the whole batch: every object of the batch is still there
+        // while any of their on_destroy hooks run.
+        for (ObjectId id : batch)
+            if (auto* go = static_cast<GameObject*>(Object::lookup(id))) teardown_tree(*go);
+
+        // Then free: each object from the list that holds it, one pass per list.
+        std::unordered_set<const GameObject*> dying;
+        for (ObjectId id : batch)
+            if (auto* go = static_cast<GameObject*>(Object::lookup(id))) dying.insert(go);
+        std::unordered_map<std::vector<std::unique_ptr<GameObject>>*, size_t> holders;
+        for (const GameObject* go : dying) {
+            bool under_dying = false;  // freed with its ancestor
+            for (const GameObject* a = go->parent(); a && !under_dying; a = a->parent()) under_dying = dying.count(a) != 0;
+            if (under_dying) continue;
+            if (Transform* p = go->transform_.parent_) ++holders[&p->children_];
+            else if (Scene* s = go->scene_) ++holders[&s->roots_];
         }
+        std::vector<std::unique_ptr<GameObject>> dead;
+        for (auto& [list, count] : holders) {
+            (void)count;
+            auto keep = std::partition(list->begin(), list->end(), [&](auto& u) { return !dying.count(u.get()); });
+            for (auto it = keep; it != list->end(); ++it) {
+                (*it)->scene_ = nullptr;
+                dead.push_back(std::move(*it));
+            }
+            list->erase(keep, list->end());
+        }
+        dead.clear();
+    }
+}
+
+void Engine::free_removed_components() {
+    if (removed_component_owners_.empty()) return;
+    auto owners = std::move(removed_component_owners_);
+    removed_component_owners_.clear();
+    std::vector<std::unique_ptr<Component>> dead;
+    for (ObjectId id : owners) {
+        auto* go = static_cast<GameObject*>(Object::lookup(id));
+        if (!go || go->destroy_pending_) continue;  // freed with its object
+        auto& v = go->components_;
+        auto keep = std::stable_partition(v.begin(), v.end(), [](auto& c) { return !c->destroy_pending_; });
+        for (auto it = keep; it != v.end(); ++it) dead.push_back(std::move(*it));
+        v.erase(keep, v.end());
     }
 }
 
@@ -260,6 +294,7 @@ RoutineId Engine::start_routine(Routine r, ObjectId owner_object, ObjectId owner
     slot->object = owner_object;
     slot->component = owner_component;
     slot->routine = std::move(r);
+    slot->frame = frame_count_;
     RoutineSlot* raw = slot.get();
     routines_.push_back(std::move(slot));
     // Runs at once up to its first wait.
@@ -292,15 +327,28 @@ void Engine::run_routines(float scaled_dt, float unscaled_dt) {
     const size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineSlot* r = routines_[i].get();
-        if (r->stopped || r->routine.done()) continue;
-        if (!Object::lookup(r->object) || !Object::lookup(r->component)) {
+        if (r->stopped || r->routine.done() || r->frame == frame_count_) continue;
+        auto* go = static_cast<GameObject*>(Object::lookup(r->object));
+        auto* comp = static_cast<Component*>(Object::lookup(r->component));
+        if (!go || !comp || go->destroy_pending_ || comp->destroy_pending_) {
             r->stopped = true;
             continue;
         }
-        if (!r->routine.ready(scaled_dt, unscaled_dt)) continue;
+        bool ready = false;
+        if (!safe_call("routine wait", [&] { ready = r->routine.ready(scaled_dt, unscaled_dt); })) {
+            r->stopped = true;
+            continue;
+        }
+        if (!ready) continue;
         if (!safe_call("routine", [&] { r->routine.resume(); })) r->stopped = true;
     }
-    std::erase_if(routines_, [](auto& r) { return r->stopped || r->routine.done(); });
+    // Finished frames are freed outside the list: their locals' destructors may start routines.
+    auto keep = std::stable_partition(routines_.begin(), routines_.end(),
+                                      [](auto& r) { return !r->stopped && !r->routine.done(); });
+    std::vector<std::unique_ptr<RoutineSlot>> dead(std::make_move_iterator(keep),
+                                                   std::make_move_iterator(routines_.end()));
+    routines_.erase(keep, routines_.end());
+    dead.clear();
 }
 
 CallId Engine::invoke_after(float delay, std::function<void()> fn, bool unscaled, ObjectId owner) {

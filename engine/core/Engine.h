@@ -170,13 +170,16 @@ private:
     };
     std::vector<DelayedDestroy> delayed_destroys_;
     std::vector<ObjectId> destroy_queue_;
-    std::vector<std::unique_ptr<Component>> removed_components_;
+    // Objects whose removed components are freed at the end of the frame.
+    std::vector<ObjectId> removed_component_owners_;
+    void free_removed_components();
 
     struct RoutineSlot {
         RoutineId id;
         ObjectId object;
         ObjectId component;
         Routine routine;
+        uint64_t frame = 0;  // started in this frame: first resumed in the next
         bool stopped = false;
     };
     std::vector<std::unique_ptr<RoutineSlot>> routines_;

@@ -4,6 +4,7 @@
 // removed ones are skipped at once.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -18,7 +19,7 @@ public:
 
     Token subscribe(Handler h) {
         Token t = ++next_;
-        slots_.push_back({t, std::move(h), false});
+        slots_.push_back({t, std::make_shared<Handler>(std::move(h)), false});
         return t;
     }
     void unsubscribe(Token t) {
@@ -43,8 +44,9 @@ public:
         size_t count = slots_.size();
         for (size_t i = 0; i < count; ++i) {
             if (slots_[i].removed) continue;
-            Handler h = slots_[i].handler;  // a copy survives the slot vector growing
-            safe_call("event handler", [&] { h(args...); });
+            // Shared: the handler survives the slot vector growing or the handler unsubscribing.
+            std::shared_ptr<Handler> h = slots_[i].handler;
+            safe_call("event handler", [&] { (*h)(args...); });
         }
         if (--depth_ == 0) compact();
     }
@@ -52,7 +54,7 @@ public:
 private:
     struct Slot {
         Token token;
-        Handler handler;
+        std::shared_ptr<Handler> handler;
         bool removed;
     };
     void compact() {

@@ -118,6 +118,8 @@ GameObject* Transform::adopt(std::unique_ptr<GameObject> child, bool world_posit
     float wr = child->transform_.local_rotation_;
     GameObject* raw = child.get();
     child->transform_.parent_ = this;
+    // Children given to an object being destroyed go with it, unwoken.
+    if (owner_->destroy_pending_) raw->for_each_in_tree([](GameObject& g) { g.destroy_pending_ = true; });
     children_.push_back(std::move(child));
     if (world_position_stays) {
         raw->transform_.set_position(wp);
@@ -253,7 +255,7 @@ void GameObject::enter_world() {
     if (e)
         for_each_in_tree([e](GameObject& g) {
             for (auto& c : g.components_)
-                if (!c->registered_) e->register_component(c.get());
+                if (!c->registered_ && !c->destroy_pending_) e->register_component(c.get());
         });
     refresh_liveness();
 }
@@ -291,10 +293,12 @@ void GameObject::remove_component(Component* c) {
     if (e) {
         e->stop_routines_of_component(c->id());
         if (c->registered_) e->unregister_component(c);
+        // Freed at the end of the frame: loops over components_ may be running.
+        e->removed_component_owners_.push_back(id());
+        return;
     }
-    std::unique_ptr<Component> owned = std::move(*it);
-    components_.erase(it);
-    if (e) e->removed_components_.push_back(std::move(owned));
+    it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == c; });
+    if (it != components_.end()) components_.erase(it);
 }
 
 GameObject* GameObject::find(std::string_view n) {

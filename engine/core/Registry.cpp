@@ -89,16 +89,13 @@ void component_from_json(Component& c, const nlohmann::json& j, LoadContext& ctx
     if (!t) throw DataError(std::string("unknown component type '") + c.type_name() + "'");
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (it.key() == "type") continue;
-        if (it.key() == "enabled") {
-            c.set_enabled(it.value().get<bool>());
-            continue;
-        }
-        const FieldInfo* f = t->field(it.key());
-        if (!f) throw DataError("unknown field '" + it.key() + "' of " + t->name);
+        const FieldInfo* f = it.key() == "enabled" ? nullptr : t->field(it.key());
+        if (!f && it.key() != "enabled") throw DataError(it.key() + ": unknown field of " + t->name);
         try {
-            f->read(c, it.value(), ctx);
-        } catch (const DataError&) {
-            throw;
+            if (f) f->read(c, it.value(), ctx);
+            else c.set_enabled(it.value().get<bool>());
+        } catch (const DataError& e) {
+            throw DataError(it.key() + ": " + e.what());
         } catch (const std::exception& e) {
             throw DataError(it.key() + ": " + e.what());
         }

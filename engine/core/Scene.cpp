@@ -113,12 +113,22 @@ static std::unique_ptr<Scene> build_scene(const std::string& name, const nlohman
     return scene;
 }
 
+void SceneManager::supersede_pending() {
+    if (pending_ && pending_->op && !pending_->op->done) {
+        pending_->op->failed = true;
+        pending_->op->done = true;
+        pending_->op->error = "replaced by another scene load";
+    }
+}
+
 void SceneManager::load_scene(const std::string& name) {
+    supersede_pending();
     pending_ = std::make_unique<Pending>();
     pending_->name = name;
 }
 
 std::shared_ptr<SceneLoad> SceneManager::load_scene_async(const std::string& name) {
+    supersede_pending();
     pending_ = std::make_unique<Pending>();
     pending_->name = name;
     pending_->op = std::make_shared<SceneLoad>();
@@ -201,8 +211,11 @@ void SceneManager::activate(std::unique_ptr<Scene> next) {
 
 void SceneManager::shutdown() {
     pending_.reset();
+    // Destroy hooks may still create objects: they land in empty, unloaded scenes.
     unload(active_);
+    active_ = std::make_unique<Scene>("Untitled");
     unload(persistent_);
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
 }
 
 GameObject* SceneManager::find(std::string_view name) {

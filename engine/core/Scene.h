@@ -53,6 +53,7 @@ public:
 
 private:
     friend class SceneManager;
+    friend class Engine;
     friend class GameObject;
     friend void dont_destroy_on_load(GameObject* go);
     friend class Transform;
@@ -126,6 +127,7 @@ private:
     nlohmann::json read_scene(const std::string& name, std::string& file);
     void activate(std::unique_ptr<Scene> next);
     void unload(std::unique_ptr<Scene>& s);
+    void supersede_pending();
     SceneSource source_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;

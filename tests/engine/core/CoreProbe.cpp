@@ -1,0 +1,5 @@
+#include "CoreProbe.h"
+
+namespace coretest {
+VEXLO_REGISTER_COMPONENT(Probe);
+}  // namespace coretest

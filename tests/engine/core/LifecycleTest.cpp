@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "CoreProbe.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Templates.h"
+
+namespace {
+
+using coretest::entries;
+using coretest::journal;
+using coretest::Probe;
+using eng::GameObject;
+using Hooks = std::vector<std::string>;
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    LifecycleTest() { journal().clear(); }
+    eng::Engine engine;
+    void frame() { engine.step_frame(0.02f); }
+    Probe* probe(GameObject* go, const std::string& label) {
+        auto p = std::make_unique<Probe>();
+        p->label = label;
+        return static_cast<Probe*>(go->add_component(std::move(p)));
+    }
+};
+
+TEST_F(LifecycleTest, HooksRunInTheirFixedOrder) {
+    GameObject* go = GameObject::create("A");
+    Probe* a = probe(go, "a");
+    EXPECT_EQ(entries("a"), (Hooks{"awake", "enable"}));
+    frame();
+    frame();
+    EXPECT_EQ(entries("a"), (Hooks{"awake", "enable", "start", "fixed", "update", "late", "fixed", "update", "late"}));
+    EXPECT_TRUE(a->is_active_and_enabled());
+
+    journal().clear();
+    eng::destroy(go);
+    EXPECT_TRUE(go->destroy_pending());
+    frame();  // no hook of a dying object runs in its last frame
+    EXPECT_EQ(entries("a"), (Hooks{"disable", "destroy"}));
+}
+
+TEST_F(LifecycleTest, EnableDisableAndActivation) {
+    GameObject* parent = GameObject::create("Parent");
+    GameObject* child = GameObject::create("Child", parent);
+    Probe* c = probe(child, "c");
+    parent->set_active(false);
+    EXPECT_FALSE(child->active_in_hierarchy());
+    EXPECT_TRUE(child->active_self());
+    c->set_enabled(false);  // already not live: nothing to report
+    parent->set_active(true);
+    c->set_enabled(true);
+    frame();
+    c->set_enabled(false);
+    frame();
+    EXPECT_EQ(entries("c"), (Hooks{"awake", "enable", "disable", "enable", "start", "fixed", "update", "late", "disable"}));
+
+    // A component added to an inactive object is not awoken until the object is active.
+    journal().clear();
+    GameObject* sleeper = GameObject::create("Sleeper");
+    sleeper->set_active(false);
+    probe(sleeper, "s");
+    frame();
+    EXPECT_TRUE(entries("s").empty());
+    sleeper->set_active(true);
+    frame();
+    EXPECT_EQ(entries("s"), (Hooks{"awake", "enable", "start", "fixed", "update", "late"}));
+}
+
+TEST_F(LifecycleTest, HandlesSayDestroyedAndDestroyTwiceRemovesOnce) {
+    GameObject* go = GameObject::create("Bat");
+    Probe* p = probe(go, "b");
+    eng::Ref<GameObject> ref(go);
+    eng::Ref<Probe> pref(p);
+    eng::Ref<GameObject> empty;
+    EXPECT_TRUE(ref.alive());
+    eng::destroy(go);
+    eng::destroy(go);
+    EXPECT_TRUE(ref.alive());  // freed at the end of the frame
+    frame();
+    EXPECT_FALSE(ref.alive());
+    EXPECT_TRUE(ref.destroyed());
+    EXPECT_TRUE(pref.destroyed());
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_FALSE(empty.destroyed());
+    EXPECT_EQ(entries("b"), (Hooks{"awake", "enable", "disable", "destroy"}));
+
+    // The slot is reused by a new object; the old handle still reads as destroyed.
+    GameObject* next = GameObject::create("Next");
+    EXPECT_TRUE(ref.destroyed());
+    EXPECT_NE(ref.id(), next->id());
+}
+
+TEST_F(LifecycleTest, DestroyAfterDelayInScaledTime) {
+    GameObject* go = GameObject::create("Timed");
+    eng::Ref<GameObject> ref(go);
+    eng::destroy(go, 0.1f);
+    engine.set_time_scale(0.5f);
+    for (int i = 0; i < 9; ++i) frame();  // 0.09 s of scaled time
+    EXPECT_TRUE(ref.alive());
+    frame();
+    frame();
+    EXPECT_FALSE(ref.alive());
+}
+
+TEST_F(LifecycleTest, ComponentRemovedDuringDispatchNeverRunsAgain) {
+    GameObject* go = GameObject::create("Pair");
+    Probe* first = probe(go, "first");
+    Probe* second = probe(go, "second");
+    first->on_update = [second = eng::Ref<Probe>(second)](Probe&) { eng::destroy(second.get()); };
+    frame();
+    EXPECT_EQ(entries("second"), (Hooks{"awake", "enable", "start", "fixed", "disable", "destroy"}));
+    EXPECT_EQ(go->get_component<Probe>(), first);
+    frame();
+    EXPECT_EQ(go->components().size(), 1u);
+
+    // A component removing itself in its own update is freed only after the frame.
+    first->on_update = [](Probe& self) {
+        eng::destroy(&self);
+        self.label = "still-here";
+    };
+    frame();
+    EXPECT_EQ(go->components().size(), 0u);
+}
+
+TEST_F(LifecycleTest, SiblingRemovedInOnDisableStillGetsItsHooks) {
+    GameObject* go = GameObject::create("Trio");
+    Probe* a = probe(go, "a");
+    Probe* b = probe(go, "b");
+    probe(go, "c");
+    a->on_disable_do = [b](Probe&) { eng::destroy(b); };
+    go->set_active(false);
+    // Nothing is skipped: each component is disabled exactly once.
+    EXPECT_EQ(entries("a"), (Hooks{"awake", "enable", "disable"}));
+    EXPECT_EQ(entries("b"), (Hooks{"awake", "enable", "disable", "destroy"}));
+    EXPECT_EQ(entries("c"), (Hooks{"awake", "enable", "disable"}));
+}
+
+TEST_F(LifecycleTest, DestroyInsideOnDestroy) {
+    GameObject* a = GameObject::create("A");
+    GameObject* b = GameObject::create("B");
+    GameObject* c = GameObject::create("C");
+    eng::Ref<GameObject> rb(b), rc(c);
+    probe(a, "a")->on_destroy_do = [b](Probe& self) {
+        eng::destroy(b);
+        eng::destroy(&self.game_object());  // already dying: no effect
+        // A child given to a dying object goes with it, unwoken.
+        GameObject* late = GameObject::create("Late", &self.game_object());
+        auto lp = std::make_unique<Probe>();
+        lp->label = "late";
+        late->add_component(std::move(lp));
+    };
+    probe(b, "b")->on_destroy_do = [c](Probe&) { eng::destroy(c); };
+    eng::destroy(a);
+    frame();
+    EXPECT_FALSE(rb.alive());
+    EXPECT_FALSE(rc.alive());
+    EXPECT_EQ(entries("b").back(), "destroy");
+    EXPECT_TRUE(entries("late").empty());
+    EXPECT_EQ(engine.scenes().active_scene().roots().size(), 0u);
+}
+
+TEST_F(LifecycleTest, TemplatesAreNotDestroyed) {
+    auto root = std::make_unique<GameObject>("Shot");
+    root->add_component<Probe>();
+    GameObject& t = engine.templates().add("Shot", std::move(root));
+    eng::destroy(&t);
+    frame();
+    EXPECT_NE(t.get_component<Probe>(), nullptr);
+    EXPECT_EQ(eng::instantiate(t)->get_component<Probe>()->label, "p");
+}
+
+TEST_F(LifecycleTest, ParentingKeepsTheWorldTransform) {
+    GameObject* parent = GameObject::create("Parent");
+    parent->transform().set_position({10, 0});
+    parent->transform().set_rotation(90);
+    parent->transform().set_local_scale({2, 2});
+    GameObject* child = GameObject::create("Child");
+    child->transform().set_position({10, 4});
+    child->transform().set_parent(&parent->transform());
+    EXPECT_NEAR(child->transform().position().x, 10, 1e-5f);
+    EXPECT_NEAR(child->transform().position().y, 4, 1e-5f);
+    EXPECT_NEAR(child->transform().local_position().x, 2, 1e-5f);  // 4 up is 2 along the parent's x
+    EXPECT_NEAR(child->transform().local_position().y, 0, 1e-5f);
+    EXPECT_NEAR(child->transform().rotation(), 0, 1e-5f);
+    EXPECT_NEAR(child->transform().lossy_scale().x, 1, 1e-5f);
+    parent->transform().translate({1, 0});
+    EXPECT_NEAR(child->transform().position().x, 11, 1e-5f);
+    child->transform().set_parent(nullptr);
+    EXPECT_NEAR(child->transform().position().x, 11, 1e-5f);
+    EXPECT_EQ(child->parent(), nullptr);
+}
+
+TEST_F(LifecycleTest, FindingObjectsAndComponents) {
+    GameObject* root = GameObject::create("Root");
+    GameObject* a = GameObject::create("A", root);
+    GameObject* deep = GameObject::create("Target", a);
+    GameObject* b = GameObject::create("Target", root);  // later sibling: found second
+    b->set_tag("Enemy");
+    a->set_active(false);
+    Probe* hidden = probe(deep, "hidden");
+    Probe* shown = probe(b, "shown");
+
+    EXPECT_EQ(root->find("Target"), deep);  // depth-first, inactive included
+    EXPECT_EQ(root->find("Root"), root);    // self first
+    EXPECT_EQ(engine.scenes().find_with_tag("Enemy"), b);
+    EXPECT_EQ(engine.scenes().active_scene().find_path("Root/A/Target"), deep);
+    EXPECT_EQ(root->get_component_in_children<Probe>(), shown);
+    EXPECT_EQ(root->get_component_in_children<Probe>(true), hidden);
+    EXPECT_EQ(root->get_components_in_children<Probe>(true).size(), 2u);
+    EXPECT_EQ(engine.scenes().find_objects_of_type<Probe>().size(), 1u);
+    EXPECT_EQ(deep->get_component_in_parent<Probe>(), hidden);
+    EXPECT_EQ(a->get_component_in_parent<Probe>(), nullptr);
+}
+
+}  // namespace
