@@ -13,6 +13,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
 #include "engine/text/Localization.h"
+#include "engine/tween/TweenManager.h"
+#include "foundations/GM.h"
 #include "foundations/GameOptions.h"
 #include "foundations/LocalizationHelper.h"
 #include "foundations/SaveSystem.h"
@@ -172,7 +174,7 @@ void GameLogic::PostCloudDownloadInitialization() {
             true);
     }
     engine.set_target_frame_rate(60);
-    // The general random stream is seeded here once it exists.
+    GM::init(GM::clock_seed());
 
     // Physics is stepped by the fixed step only (through PhysicsStep).
 
@@ -249,7 +251,13 @@ void GameLogic::Clear() {
 }
 
 void GameLogic::OnNewSceneLoaded() {
-    // Running tweens are stopped here once tweens exist.
+    if (eng::Engine::current()) {
+        auto& tweens = eng::TweenManager::get();
+        if (size_t n = tweens.count()) {
+            tweens.kill_all();
+            eng::log_info("Stopped " + std::to_string(n) + " tweens");
+        }
+    }
     InstantiateJobQueue.clear();
     Clear();
     PerformanceOptions::Setup(GameOptions::Instance ? GameOptions::Instance->performanceMode
