@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "control/SpineFixture.h"
+#include "presentation/PerformanceOptions.h"
 
 namespace vexlo {
 namespace {
@@ -235,6 +236,43 @@ TEST(GameLogicHeroChoice, UnknownOrNoSelectionFallsBackToTheLowestPriority) {
         EXPECT_EQ(GameLogic::HeroTemplateIndex(heroes, c.selected), c.index);
     }
     EXPECT_EQ(GameLogic::HeroTemplateIndex({}, 3), -1);
+}
+
+}  // namespace
+}  // namespace vexlo
+
+namespace vexlo {
+namespace {
+
+TEST_F(GameLogicTest, HandOverAppliesTheQualityPreset) {
+    start_in_level();
+    EXPECT_TRUE(PerformanceOptions::LightingEnabled);  // Standard
+    EXPECT_FALSE(PerformanceOptions::PostProcessing);
+
+    struct Case {
+        GameOptions::PerformanceMode mode;
+        bool lighting, post, shaders, show_damage;
+    };
+    SaveSystem::SetBoolean("LightingEnabled", false);
+    SaveSystem::SetBoolean("HideDamage", true);
+    const std::vector<Case> cases = {
+        {GameOptions::PerformanceMode::Performance, false, false, false, true},
+        {GameOptions::PerformanceMode::Quality, true, true, false, true},
+        {GameOptions::PerformanceMode::Custom, false, true, true, false},
+        {GameOptions::PerformanceMode::Automatic, false, true, true, false},  // unchanged
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        GameOptions::Instance->performanceMode = c.mode;
+        GameLogic::ChangingScene = true;
+        engine->scenes().load_scene("Level1");
+        frames(1);
+        EXPECT_EQ(PerformanceOptions::LightingEnabled, c.lighting);
+        EXPECT_EQ(PerformanceOptions::PostProcessing, c.post);
+        EXPECT_EQ(PerformanceOptions::ShowDestructableShaders, c.shaders);
+        EXPECT_EQ(PerformanceOptions::ShowDamage, c.show_damage);
+    }
+    PerformanceOptions::ShowDamage = true;
 }
 
 }  // namespace
