@@ -277,3 +277,41 @@ TEST_F(GameLogicTest, HandOverAppliesTheQualityPreset) {
 
 }  // namespace
 }  // namespace vexlo
+
+namespace vexlo {
+namespace {
+
+class FirstLevelTest : public GameLogicTest {
+protected:
+    void SetUp() override {
+        GameLogicTest::SetUp();
+        auto level = std::make_unique<eng::GameObject>("LevelA");
+        level->add_component<LevelSettings>()->SceneName = "Level1";
+        engine->templates().add("LevelA", std::move(level));
+        engine->scenes().set_scene_source([](const std::string& name, std::string& file) {
+            file = name + " (test)";
+            return nlohmann::json::parse(R"({"objects": [{"name": "GameLogic", "components": [
+                {"type": "GameLogic", "mapObjects": ["template:LevelA"], "debugLocale": "#none"}]}]})");
+        });
+    }
+};
+
+TEST_F(FirstLevelTest, FirstLaunchSelectsTheFirstLevelWithoutASave) {
+    engine->scenes().load_scene_now("Level1");
+    EXPECT_EQ(GameLogic::selected_level_name, "Level1");
+    EXPECT_FALSE(SaveSystem::HasKey("selected_level_name"));
+    EXPECT_EQ(SaveSystem::_saveRequestedCounter, -1);
+}
+
+TEST_F(FirstLevelTest, ABlankStoredLevelIsReplacedAndStored) {
+    write_store({{"selected_level_name", "  "}});
+    engine->scenes().load_scene_now("Level1");
+    EXPECT_EQ(GameLogic::selected_level_name, "Level1");
+    EXPECT_EQ(SaveSystem::GetString("selected_level_name"), "Level1");
+    EXPECT_EQ(SaveSystem::_saveRequestedCounter, 0);
+    frames(1);
+    EXPECT_EQ(SaveSystem::SaveCount, 1);
+}
+
+}  // namespace
+}  // namespace vexlo
