@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "foundations/GM.h"
+
 namespace vexlo {
 
 eng::Vec2 Extensions::insideUnitCircle(Random& s) {
@@ -11,6 +13,8 @@ eng::Vec2 Extensions::insideUnitCircle(Random& s) {
     if (l > 0.00001f) return {u / l, v / l};
     return {0.0f, 0.0f};
 }
+
+int32_t Extensions::general_below(int32_t n) { return GM::rand(n, "shuffle"); }
 
 std::vector<int32_t> Extensions::EnumerateRange(int32_t min, int32_t max) {
     std::vector<int32_t> out;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "foundations/GM.h"
 #include "foundations/Random.h"
 
 namespace vexlo {
@@ -31,7 +30,7 @@ public:
     static void Shuffle(std::vector<T>& list) {
         size_t n = list.size();
         while (n > 1) {
-            size_t k = static_cast<size_t>(GM::rand(static_cast<int32_t>(n), "shuffle"));
+            size_t k = static_cast<size_t>(general_below(static_cast<int32_t>(n)));
             --n;
             std::swap(list[k], list[n]);
         }
@@ -69,6 +68,10 @@ public:
     static void Increase(Map& dictionary, const K& key, int amount) {
         dictionary[key] += amount;
     }
+
+private:
+    // GM.rand(n, ...) on the general stream.
+    static int32_t general_below(int32_t n);
 };
 
 }  // namespace vexlo
