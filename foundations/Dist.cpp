@@ -2,7 +2,9 @@
 
 #include <bit>
 #include <charconv>
+#include <cctype>
 #include <cmath>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 
@@ -21,6 +23,9 @@ std::optional<float> read_float(std::string s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
     if (!s.empty() && s.front() == '+') s.erase(s.begin());
     if (s.empty() || s.front() == '+') return std::nullopt;
+    // Digits and a point only: no "inf" or "nan" spellings.
+    const size_t first = s.front() == '-' ? 1 : 0;
+    if (first >= s.size() || !(std::isdigit(static_cast<unsigned char>(s[first])) || s[first] == '.')) return std::nullopt;
     float v = 0.0f;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec == std::errc::result_out_of_range) return std::nullopt;

@@ -38,6 +38,8 @@ struct FormatArg {
     FormatArg(long v) : value(static_cast<int64_t>(v)) {}
     FormatArg(long long v) : value(static_cast<int64_t>(v)) {}
     FormatArg(unsigned v) : value(static_cast<int64_t>(v)) {}
+    FormatArg(unsigned long v) : value(static_cast<int64_t>(v)) {}
+    FormatArg(unsigned long long v) : value(static_cast<int64_t>(v)) {}
     FormatArg(float v) : value(v) {}
     FormatArg(double v) : value(v) {}
     FormatArg(bool v) : value(v) {}

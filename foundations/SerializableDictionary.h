@@ -41,7 +41,7 @@ public:
             throw std::runtime_error(NumberFormat::Composite(
                 "there are {0} keys and {1} values after deserialization. Make sure that both key and value types are "
                 "serializable.",
-                {static_cast<long long>(keys.size()), static_cast<long long>(values.size())}));
+                {keys.size(), values.size()}));
         for (size_t i = 0; i < keys.size(); ++i) {
             if (!this->emplace(keys[i], values[i]).second)
                 throw std::invalid_argument("An item with the same key has already been added. Key: " +

@@ -86,7 +86,7 @@ public:
             if (i) joined += ',';
             joined += text_of(arr[i]);
         }
-        return NumberFormat::Composite("[{0}]{{{1}}}]", {static_cast<long long>(arr.size()), joined});
+        return NumberFormat::Composite("[{0}]{{{1}}}]", {arr.size(), joined});
     }
 
     // The element with the greatest (smallest) key; the later one on equal keys.

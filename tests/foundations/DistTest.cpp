@@ -32,6 +32,8 @@ TEST(Dist, ParseAndText) {
     EXPECT_EQ(rg.draws(), 0u);
 
     EXPECT_THROW(Dist::Parse("abc"), std::invalid_argument);
+    EXPECT_THROW(Dist::Parse("nan"), std::invalid_argument);
+    EXPECT_EQ(Dist::Parse(" 1e2 ").value, 100.0f);
     try {
         Dist::Parse("1-2 3-4");
         FAIL();
