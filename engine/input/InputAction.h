@@ -88,6 +88,7 @@ private:
         float magnitude = 0.0f;
         uint32_t device = 0;
         int control = -1;
+        uint64_t pressed_at = 0;  // press order of the control
     };
     // Runs the phase rules on a new reading; false when the map was destroyed by a handler.
     bool apply(const Reading& r);

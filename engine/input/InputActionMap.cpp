@@ -262,7 +262,7 @@ bool InputActionMap::read_binding(InputSystem& system, const Resolved& r, InputA
             v = InputProcessor::apply_all(b.processors, v);
             float m = v.magnitude();
             if (!any || m > best.magnitude) {
-                best = {v, m, c.device, c.control};
+                best = {v, m, c.device, c.control, d->press_order(c.control)};
                 any = true;
             }
         }
@@ -307,12 +307,10 @@ bool InputActionMap::read_binding(InputSystem& system, const Resolved& r, InputA
     } else {  // OneModifier
         InputAction::Reading modifier, binding;
         if (!part("modifier", modifier) || !part("binding", binding)) return false;
-        if (modifier.magnitude >= kButtonPressPoint) {
-            res = binding;
-        } else {
-            res = binding;
-            res.value.v = {};
-        }
+        res = binding;
+        // A button binding counts only when the modifier went down first.
+        bool ordered = binding.value.vector || modifier.pressed_at <= binding.pressed_at;
+        if (modifier.magnitude < kButtonPressPoint || !ordered) res.value.v = {};
     }
     res.value = InputProcessor::apply_all(r.processors, res.value);
     res.magnitude = res.value.magnitude();

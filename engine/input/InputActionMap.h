@@ -2,6 +2,11 @@
 // A named set of actions and their bindings. Enabling a map makes its actions
 // listen to the devices of the current InputSystem; the binding mask and the device
 // list (own or the asset's) decide which bindings act.
+//
+// Composites: "2DVector" (parts up, down, left, right; parameter mode: 0 digital and
+// normalised, the default, 1 digital, 2 analog) and "OneModifier" (parts modifier and
+// binding; a button binding counts only when the modifier was pressed first).
+// When several bindings act, the most actuated one drives the action.
 #include <cstdint>
 #include <memory>
 #include <optional>

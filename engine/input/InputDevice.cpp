@@ -90,7 +90,19 @@ float InputDevice::state(int index) const {
 }
 
 void InputDevice::set_state(int index, float value) {
-    if (index >= 0 && static_cast<size_t>(index) < state_.size()) state_[static_cast<size_t>(index)] = value;
+    static uint64_t press_counter = 0;
+    if (index < 0 || static_cast<size_t>(index) >= state_.size()) return;
+    float& s = state_[static_cast<size_t>(index)];
+    if (std::fabs(s) < kButtonPressPoint && std::fabs(value) >= kButtonPressPoint)
+        pressed_at_[static_cast<size_t>(index)] = ++press_counter;
+    s = value;
+}
+
+uint64_t InputDevice::press_order(int c) const {
+    uint64_t latest = 0;
+    for (int s : control(c).state)
+        if (s >= 0) latest = std::max(latest, pressed_at_[static_cast<size_t>(s)]);
+    return latest;
 }
 
 float InputDevice::read_float(int c) const {
@@ -134,6 +146,7 @@ float InputDevice::magnitude(int c) const {
 
 int InputDevice::add_state() {
     state_.push_back(0.0f);
+    pressed_at_.push_back(0);
     return static_cast<int>(state_.size() - 1);
 }
 

@@ -54,7 +54,10 @@ public:
 
     size_t state_count() const { return state_.size(); }
     float state(int index) const;
+    // Sets a state value; crossing the press point stamps the press order.
     void set_state(int index, float value);
+    // When the control was last pressed, as a sequence number over all devices (0: never).
+    uint64_t press_order(int control) const;
 
     // Building a layout.
     int add_button(const std::string& name);
@@ -78,6 +81,7 @@ private:
     std::string name_;
     int64_t native_id_ = -1;
     std::vector<float> state_;
+    std::vector<uint64_t> pressed_at_;  // per state value
     std::vector<Control> controls_;
 };
 

@@ -251,7 +251,11 @@ TEST_F(InputActionsTest, OneModifierNeedsBothPartsUnderTheMask) {
     input.queue_button(pad, "dpad/up", true);
     input.update();
     EXPECT_FALSE(combo.is_pressed());  // no modifier
+    input.queue_value(pad, "leftTrigger", 1.0f);
+    input.update();
+    EXPECT_FALSE(combo.is_pressed());  // modifier pressed after the binding
     input.queue_button(pad, "dpad/up", false);
+    input.queue_value(pad, "leftTrigger", 0.0f);
     input.update();
 
     // Under "Pc" the binding part is masked out: the composite does nothing.
@@ -350,6 +354,23 @@ TEST_F(InputActionsTest, ScrollAndDeltaGoBackToZeroEachUpdate) {
     expect_vec(s.read_value<Vec2>(), {0, 3});
     input.update();
     expect_vec(s.read_value<Vec2>(), {0, 0});
+}
+
+TEST(InputFrames, ActionsUpdateBeforeTheFrameFixedSteps) {
+    Engine engine;
+    auto input = std::make_unique<InputSystem>(&engine);
+    InputDevice& kb = input->add_device("Keyboard");
+    auto asset = InputActionAsset::from_json(kAsset);
+    asset->enable();
+    InputAction& fire = *asset->find_action("Fire");
+    std::vector<bool> seen;
+    engine.fixed_step.subscribe([&] { seen.push_back(fire.was_pressed_this_frame()); });
+    input->queue_button(kb, "space", true);
+    engine.step_frame(0.04f);  // two fixed steps, both in the frame of the press
+    engine.step_frame(0.02f);
+    EXPECT_EQ(seen, (std::vector<bool>{true, true, false}));
+    input.reset();
+    engine.step_frame(0.02f);  // the engine no longer runs it
 }
 
 TEST(InputAssetJson, BrokenAssetsThrowWithAReason) {
