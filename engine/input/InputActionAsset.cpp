@@ -202,6 +202,17 @@ void InputActionAsset::set_devices(std::optional<std::vector<uint32_t>> ids) {
     for (auto& m : maps_) m->mark_dirty();
 }
 
+bool InputActionAsset::apply_binding_override(std::string_view binding_id, std::string path) {
+    for (auto& m : maps_) {
+        int index = m->find_binding_index(binding_id);
+        if (index < 0) continue;
+        const InputBinding& b = m->bindings()[static_cast<size_t>(index)];
+        m->apply_binding_override(index, std::move(path), b.override_interactions, b.override_processors);
+        return true;
+    }
+    return false;
+}
+
 std::string InputActionAsset::save_binding_overrides_as_json() const {
     json list = json::array();
     for (auto& m : maps_)

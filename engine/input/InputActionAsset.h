@@ -61,6 +61,10 @@ public:
     const std::optional<std::vector<uint32_t>>& devices() const { return devices_; }
     void set_devices(std::optional<std::vector<uint32_t>> ids);
 
+    // Overrides the binding with this id (any map); false when there is none. An empty
+    // path clears the override.
+    bool apply_binding_override(std::string_view binding_id, std::string path);
+
     std::string save_binding_overrides_as_json() const;
     // Applies stored overrides by binding id. Text that does not parse is ignored with a
     // warning and leaves the current overrides as they are (returns false); entries naming

@@ -268,7 +268,8 @@ TEST_F(InputActionsTest, OneModifierNeedsBothPartsUnderTheMask) {
 
 TEST_F(InputActionsTest, OverridesRoundTripThroughJson) {
     int w = move.action_map().find_binding_index("b-w");
-    asset->find_action_map("Play")->apply_binding_override(w, "<Keyboard>/i");
+    ASSERT_TRUE(asset->apply_binding_override("b-w", "<Keyboard>/i"));
+    EXPECT_FALSE(asset->apply_binding_override("b-none", "<Keyboard>/i"));
     std::string json = asset->save_binding_overrides_as_json();
     EXPECT_NE(json.find("\"b-w\""), std::string::npos);
     EXPECT_NE(json.find("Play/Move"), std::string::npos);
