@@ -1,0 +1,24 @@
+#include "engine/physics/BoxCollider2D.h"
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+void BoxCollider2D::describe(Fields<BoxCollider2D>& f) {
+    f.add("offset", &BoxCollider2D::offset_)
+        .add("is_trigger", &BoxCollider2D::is_trigger_)
+        .custom(
+            "size",
+            [](BoxCollider2D& c, const nlohmann::json& j) {
+                Vec2 s = j.get<Vec2>();
+                if (s.x < 0 || s.y < 0) log_warning("BoxCollider2D.size has a negative side; using 0");
+                c.set_size(s);
+            },
+            [](const BoxCollider2D& c) { return nlohmann::json(c.size_); });
+}
+
+void BoxCollider2D::set_size(Vec2 s) { size_ = {s.x > 0 ? s.x : 0.0f, s.y > 0 ? s.y : 0.0f}; }
+
+VEXLO_REGISTER_COMPONENT(BoxCollider2D);
+
+}  // namespace eng

@@ -1,0 +1,49 @@
+#pragma once
+// Base of the 2D colliders. A collider belongs to the body on its object or on its
+// nearest ancestor; without one it is static. Its layer is its object's layer.
+// Offset, size and radius are scaled by the object's scale.
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace eng {
+
+enum class ColliderShape { Circle, Box };
+
+class Collider2D : public Component {
+public:
+    ~Collider2D() override;
+
+    ColliderShape shape() const { return shape_; }
+    Vec2 offset() const { return offset_; }
+    void set_offset(Vec2 o) { offset_ = o; }
+    bool is_trigger() const { return is_trigger_; }
+    void set_is_trigger(bool t);
+
+    // The body this collider belongs to; nullptr when static or not live.
+    Rigidbody2D* attached_rigidbody() const;
+    // See PhysicsWorld::is_touching.
+    bool is_touching(const Collider2D& other) const;
+    // Registered with a physics world (live).
+    bool in_physics() const { return link_.world != nullptr; }
+
+    void on_enable() override;
+    void on_disable() override;
+
+protected:
+    explicit Collider2D(ColliderShape s) : shape_(s) {}
+    Collider2D(const Collider2D&) = default;
+
+    ColliderShape shape_;
+    Vec2 offset_{};
+    bool is_trigger_ = false;
+    float radius_ = 0.5f;    // circles
+    Vec2 size_{1.0f, 1.0f};  // boxes
+
+private:
+    friend class PhysicsWorld;
+    PhysicsLink link_;
+};
+
+}  // namespace eng

@@ -1,0 +1,115 @@
+#pragma once
+// The 2D physics world: bodies, colliders, layers, queries and the step.
+//
+// Box2D resolves the solid contacts of dynamic bodies. Trigger contacts come from
+// our own overlap pass, once per step, for every pair of body types except two
+// static ones: one broad-phase tree per layer (triggers and solids apart), and a
+// layer pair is visited only when the collision matrix lets the layers touch.
+//
+// The world is stepped by the game (`simulate`), never by the engine loop. Body
+// transforms are read from the objects before the step (moves made by code) and
+// written back after it. Reports are collected for the whole step and delivered
+// afterwards to the components of the collider's object and of its body's object;
+// handlers may deactivate or destroy anything.
+//
+// A collider that is disabled, deactivated or destroyed simply stops reporting:
+// no exit is sent to either side, and enabling it again while overlapping reports
+// a fresh enter. Queries and touch tests see the world as of the last step, plus
+// the colliders enabled since.
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Collider2D;
+class Rigidbody2D;
+class PhysicsWorld;
+
+constexpr uint32_t kAllLayers = 0xffffffffu;
+
+// A component's registration with a world. Copies of a component start unregistered.
+struct PhysicsLink {
+    PhysicsWorld* world = nullptr;
+    uint32_t slot = 0;
+    PhysicsLink() = default;
+    PhysicsLink(const PhysicsLink&) {}
+    PhysicsLink& operator=(const PhysicsLink&) { return *this; }
+};
+
+struct RaycastHit2D {
+    Collider2D* collider = nullptr;
+    Vec2 point;
+    Vec2 normal;
+    float distance = 0.0f;
+    float fraction = 0.0f;
+    explicit operator bool() const { return collider != nullptr; }
+};
+
+class PhysicsWorld {
+public:
+    // The first world created becomes the current one; live bodies and colliders
+    // already in loaded scenes join it.
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    static PhysicsWorld* current();
+    static PhysicsWorld& get();  // throws when there is none
+
+    // One physics step of dt seconds, then the step's reports.
+    void simulate(float dt);
+
+    Vec2 gravity() const;
+    void set_gravity(Vec2 g);  // (0, 0) by default
+
+    // The layer collision matrix (all pairs touch by default).
+    void set_layers_collide(int a, int b, bool collide);
+    bool layers_collide(int a, int b) const;
+    // Mask of the named layers (layer names as in object files).
+    static uint32_t layer_mask(std::initializer_list<std::string_view> names);
+
+    // Every collider (triggers included) overlapping the shape, on the layers in mask.
+    std::vector<Collider2D*> overlap_circle(Vec2 center, float radius, uint32_t mask = kAllLayers);
+    std::vector<Collider2D*> overlap_box(Vec2 center, Vec2 size, float angle_deg, uint32_t mask = kAllLayers);
+    // The first collider along the ray; a ray starting inside a collider hits it at distance 0.
+    RaycastHit2D raycast(Vec2 origin, Vec2 direction, float distance = std::numeric_limits<float>::infinity(),
+                         uint32_t mask = kAllLayers);
+    // Whether two colliders touch: both live, layers that touch, not on one body,
+    // not both static, shapes overlapping.
+    bool is_touching(const Collider2D& a, const Collider2D& b);
+
+    size_t body_count() const;
+    size_t collider_count() const;
+
+private:
+    friend class Rigidbody2D;
+    friend class Collider2D;
+    struct Impl;
+
+    void add_body(Rigidbody2D& rb);
+    void remove_body(Rigidbody2D& rb);
+    void body_settings_changed(Rigidbody2D& rb);
+    void body_simulated_changed(Rigidbody2D& rb);
+    Vec2 body_velocity(const Rigidbody2D& rb) const;
+    void set_body_velocity(Rigidbody2D& rb, Vec2 v);
+    void body_apply(Rigidbody2D& rb, Vec2 v, bool impulse);
+    void body_move(Rigidbody2D& rb, Vec2 target);
+    Vec2 body_position(const Rigidbody2D& rb) const;
+
+    void add_collider(Collider2D& c);
+    void remove_collider(Collider2D& c);
+    void collider_trigger_changed(Collider2D& c);
+    Rigidbody2D* attached_body(const Collider2D& c);
+
+    std::unique_ptr<Impl> impl_;
+    static PhysicsWorld* current_;
+};
+
+}  // namespace eng

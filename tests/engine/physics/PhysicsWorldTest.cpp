@@ -1,0 +1,440 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Templates.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace {
+
+using namespace eng;
+
+constexpr float kStep = 0.02f;
+
+// Writes every report it gets as "enter Other", "stay Other", "exit Other", "hit Other".
+class Recorder : public ComponentOf<Recorder> {
+public:
+    static constexpr const char* TypeName = "TestPhysicsRecorder";
+    std::vector<std::string> log;
+    std::function<void(Collider2D&)> on_enter;
+
+    void on_trigger_enter(Collider2D& o) override {
+        log.push_back("enter " + o.name());
+        if (on_enter) on_enter(o);
+    }
+    void on_trigger_stay(Collider2D& o) override { log.push_back("stay " + o.name()); }
+    void on_trigger_exit(Collider2D& o) override { log.push_back("exit " + o.name()); }
+    void on_collision_enter(const Collision2D& c) override { log.push_back("hit " + c.collider->name()); }
+    void on_collision_exit(const Collision2D& c) override { log.push_back("unhit " + c.collider->name()); }
+    std::vector<std::string> take() {
+        auto out = std::move(log);
+        log.clear();
+        return out;
+    }
+};
+
+using Log = std::vector<std::string>;
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    Engine engine;
+    PhysicsWorld world;
+
+    // An object at pos with an optional body and a recorder.
+    GameObject* object(const std::string& name, Vec2 pos, std::optional<BodyType> body, GameObject* parent = nullptr) {
+        GameObject* g = GameObject::create(name, parent);
+        if (parent) g->transform().set_local_position(pos);
+        else g->transform().set_position(pos);
+        if (body) g->add_component<Rigidbody2D>()->set_body_type(*body);
+        g->add_component<Recorder>();
+        return g;
+    }
+    static CircleCollider2D* circle(GameObject* g, float r, bool trigger) {
+        auto* c = g->add_component<CircleCollider2D>();
+        c->set_radius(r);
+        c->set_is_trigger(trigger);
+        return c;
+    }
+    static BoxCollider2D* box(GameObject* g, Vec2 size, bool trigger) {
+        auto* c = g->add_component<BoxCollider2D>();
+        c->set_size(size);
+        c->set_is_trigger(trigger);
+        return c;
+    }
+    static Recorder& rec(GameObject* g) { return *g->get_component<Recorder>(); }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) world.simulate(kStep);
+    }
+};
+
+// ---- Triggers ---------------------------------------------------------------------
+
+struct TriggerCase {
+    const char* name;
+    BodyType mover;
+    std::optional<BodyType> other;  // none: a collider without a body
+};
+
+class TriggerPairs : public PhysicsTest, public ::testing::WithParamInterface<TriggerCase> {};
+
+TEST_P(TriggerPairs, EnterStayEachStepExit) {
+    const TriggerCase& tc = GetParam();
+    GameObject* mover = object("Mover", {-3, 0}, tc.mover);
+    circle(mover, 0.5f, true);
+    GameObject* other = object("Other", {0, 0}, tc.other);
+    box(other, {1, 1}, false);
+
+    const std::vector<std::pair<float, const char*>> path = {
+        {-3.0f, nullptr}, {-0.8f, "enter"}, {-0.5f, "stay"}, {-0.2f, "stay"}, {-3.0f, "exit"}, {-3.0f, nullptr}};
+    for (auto [x, what] : path) {
+        mover->transform().set_position({x, 0});
+        step();
+        Log expect_mover, expect_other;
+        if (what) {
+            expect_mover = {std::string(what) + " Other"};
+            expect_other = {std::string(what) + " Mover"};
+        }
+        EXPECT_EQ(rec(mover).take(), expect_mover) << "at x " << x;
+        EXPECT_EQ(rec(other).take(), expect_other) << "at x " << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BodyTypes, TriggerPairs,
+                         ::testing::Values(TriggerCase{"KinematicKinematic", BodyType::Kinematic, BodyType::Kinematic},
+                                           TriggerCase{"KinematicStatic", BodyType::Kinematic, std::nullopt},
+                                           TriggerCase{"DynamicStatic", BodyType::Dynamic, std::nullopt},
+                                           TriggerCase{"KinematicStaticBody", BodyType::Kinematic, BodyType::Static}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, TwoStaticCollidersNeverReport) {
+    GameObject* a = object("A", {0, 0}, std::nullopt);
+    circle(a, 1, true);
+    GameObject* b = object("B", {0.5f, 0}, BodyType::Static);
+    circle(b, 1, true);
+    step(2);
+    EXPECT_TRUE(rec(a).log.empty());
+    EXPECT_TRUE(rec(b).log.empty());
+}
+
+TEST_F(PhysicsTest, ChildColliderReportsToItsObjectAndToTheBodysObject) {
+    GameObject* hero = object("Hero", {-5, 0}, BodyType::Kinematic);
+    GameObject* hand = object("Hand", {1, 0}, std::nullopt, hero);
+    CircleCollider2D* c = circle(hand, 0.25f, true);
+    GameObject* coin = object("Coin", {-4, 0}, std::nullopt);
+    circle(coin, 0.25f, true);
+
+    step();
+    EXPECT_EQ(c->attached_rigidbody(), hero->get_component<Rigidbody2D>());
+    EXPECT_EQ(rec(hero).take(), (Log{"enter Coin"}));
+    EXPECT_EQ(rec(hand).take(), (Log{"enter Coin"}));
+    EXPECT_EQ(rec(coin).take(), (Log{"enter Hand"}));
+
+    // The child's collider moves with its body.
+    hero->get_component<Rigidbody2D>()->move_position({0, 0});
+    step();
+    EXPECT_EQ(rec(hero).take(), (Log{"exit Coin"}));
+    EXPECT_EQ(rec(coin).take(), (Log{"exit Hand"}));
+}
+
+TEST_F(PhysicsTest, BodyEnabledAfterItsCollidersTakesThemOver) {
+    GameObject* g = object("Crate", {0, 0}, std::nullopt);
+    CircleCollider2D* c = circle(g, 0.5f, false);
+    auto* rb = g->add_component<Rigidbody2D>();
+    rb->set_body_type(BodyType::Kinematic);
+    EXPECT_EQ(c->attached_rigidbody(), rb);
+    g->set_active(false);
+    g->set_active(true);
+    EXPECT_EQ(c->attached_rigidbody(), rb);
+    rb->set_enabled(false);
+    EXPECT_EQ(c->attached_rigidbody(), nullptr);
+}
+
+// ---- Layers ---------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, LayerMatrixFiltersTriggersAndSolidContacts) {
+    const int player = define_layer("Player");
+    const int enemy = define_layer("Enemy");
+    world.set_layers_collide(player, enemy, false);
+    EXPECT_FALSE(world.layers_collide(enemy, player));
+
+    GameObject* hero = object("Hero", {0, 0}, BodyType::Kinematic);
+    hero->set_layer(player);
+    circle(hero, 0.5f, true);
+    GameObject* bat = object("Bat", {0.5f, 0}, BodyType::Kinematic);
+    bat->set_layer(enemy);
+    circle(bat, 0.5f, false);
+    step(2);
+    EXPECT_TRUE(rec(hero).log.empty());
+    EXPECT_FALSE(hero->get_component<Collider2D>()->is_touching(*bat->get_component<Collider2D>()));
+
+    world.set_layers_collide(player, enemy, true);
+    step();
+    EXPECT_EQ(rec(hero).take(), (Log{"enter Bat"}));
+
+    // Moving an object to a layer that does not touch ends the contact.
+    const int ghost = define_layer("Ghost");
+    world.set_layers_collide(player, ghost, false);
+    bat->set_layer(ghost);
+    step();
+    EXPECT_EQ(rec(hero).take(), (Log{"exit Bat"}));
+}
+
+TEST_F(PhysicsTest, DynamicBodiesOnLayersThatDoNotTouchPassThrough) {
+    const int a = define_layer("Player");
+    const int b = define_layer("Enemy");
+    world.set_layers_collide(a, b, false);
+    GameObject* x = object("X", {0, 0}, BodyType::Dynamic);
+    x->set_layer(a);
+    circle(x, 0.5f, false);
+    GameObject* y = object("Y", {0.2f, 0}, BodyType::Dynamic);
+    y->set_layer(b);
+    circle(y, 0.5f, false);
+    step(20);
+    EXPECT_EQ(x->transform().position(), (Vec2{0, 0}));
+    EXPECT_EQ(y->transform().position(), (Vec2{0.2f, 0}));
+    EXPECT_TRUE(rec(x).log.empty());
+}
+
+// ---- Bodies ---------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, KinematicMoveArrivesExactlyAtItsTargetAfterTheNextStep) {
+    GameObject* g = object("Blade", {0.1f, 0.2f}, BodyType::Kinematic);
+    circle(g, 0.3f, true);
+    auto* rb = g->get_component<Rigidbody2D>();
+    const Vec2 targets[] = {{3.3f, -1.7f}, {3.3001f, -1.7f}, {-1234.567f, 0.003f}};
+    for (Vec2 t : targets) {
+        rb->move_position(t);
+        step();
+        EXPECT_EQ(g->transform().position(), t);
+        EXPECT_EQ(rb->position(), t);
+        EXPECT_EQ(rb->velocity(), (Vec2{0, 0}));
+    }
+    // And it stays there.
+    step(3);
+    EXPECT_EQ(g->transform().position(), targets[2]);
+}
+
+TEST_F(PhysicsTest, KinematicMovePushesDynamicBodies) {
+    GameObject* wall = object("Wall", {-2, 0}, BodyType::Kinematic);
+    box(wall, {1, 1}, false);
+    GameObject* ball = object("Ball", {0, 0}, BodyType::Dynamic);
+    circle(ball, 0.5f, false);
+    for (int i = 1; i <= 25; ++i) {
+        wall->get_component<Rigidbody2D>()->move_position({-2.0f + 0.06f * i, 0});
+        step();
+    }
+    EXPECT_GT(ball->transform().position().x, 0.3f);
+    EXPECT_EQ(rec(ball).log.front(), "hit Wall");
+}
+
+TEST_F(PhysicsTest, DynamicBodiesPushEachOtherApart) {
+    GameObject* a = object("A", {0, 0}, BodyType::Dynamic);
+    circle(a, 0.5f, false);
+    GameObject* b = object("B", {0.3f, 0}, BodyType::Dynamic);
+    b->get_component<Rigidbody2D>()->set_mass(3);
+    circle(b, 0.5f, false);
+    step(60);
+    const Vec2 pa = a->transform().position(), pb = b->transform().position();
+    EXPECT_GT(Vec2::distance(pa, pb), 0.98f);
+    EXPECT_LT(pa.x, 0.0f);
+    EXPECT_GT(pb.x, 0.3f);
+    // The heavier body moved less.
+    EXPECT_LT(pb.x - 0.3f, -pa.x);
+    EXPECT_EQ(rec(a).log.front(), "hit B");
+    EXPECT_EQ(rec(b).log.front(), "hit A");
+}
+
+TEST_F(PhysicsTest, VelocityImpulseAndDrag) {
+    GameObject* g = object("Shot", {0, 0}, BodyType::Dynamic);
+    circle(g, 0.1f, false);
+    auto* rb = g->get_component<Rigidbody2D>();
+    rb->set_mass(2);
+    rb->add_impulse({4, 0});
+    EXPECT_FLOAT_EQ(rb->velocity().x, 2.0f);
+    step(50);
+    EXPECT_NEAR(g->transform().position().x, 2.0f, 1e-3f);
+    rb->set_linear_drag(10);
+    step(50);
+    EXPECT_LT(rb->velocity().x, 0.01f);
+    // A body that is not simulated stays put.
+    rb->set_velocity({1, 0});
+    rb->set_simulated(false);
+    const Vec2 p = g->transform().position();
+    step(5);
+    EXPECT_EQ(g->transform().position(), p);
+}
+
+// ---- Reports and lifetimes ----------------------------------------------------------------
+
+enum class Action { DestroyOther, DeactivateOther, DestroySelf, RemoveOtherCollider, FreeOtherNow };
+
+class HandlerActions : public PhysicsTest, public ::testing::WithParamInterface<Action> {};
+
+TEST_P(HandlerActions, ReportHandlerMayRemoveObjectsMidReport) {
+    const Action action = GetParam();
+    GameObject* hero = object("Hero", {0, 0}, BodyType::Kinematic);
+    circle(hero, 0.5f, true);
+    GameObject* bat = object("Bat", {0.4f, 0}, BodyType::Kinematic);
+    circle(bat, 0.5f, false);
+    box(bat, {0.5f, 0.5f}, true);
+    GameObject* rat = object("Rat", {-0.4f, 0}, BodyType::Dynamic);
+    circle(rat, 0.5f, true);
+
+    rec(hero).on_enter = [&](Collider2D& other) {
+        GameObject* o = other.owner();
+        switch (action) {
+        case Action::DestroyOther: destroy(o); break;
+        case Action::DeactivateOther: o->set_active(false); break;
+        case Action::DestroySelf: destroy(hero); break;
+        case Action::RemoveOtherCollider: destroy(&other); break;
+        case Action::FreeOtherNow:
+            destroy(o);
+            engine.flush_destroyed();
+            break;
+        }
+    };
+    Ref<GameObject> hero_ref(hero);
+    step();
+    step();
+    Log seen = rec(hero).log;
+    engine.step_frame(0.0f);  // end of frame: destroys
+    step(2);
+    if (GameObject* h = hero_ref.get()) seen = rec(h).log;
+    // The hero got its first enter; whatever it removed reported nothing after that.
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().rfind("enter ", 0), 0u);
+    for (const std::string& line : seen) EXPECT_EQ(line.rfind("exit", 0), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, HandlerActions,
+                         ::testing::Values(Action::DestroyOther, Action::DeactivateOther, Action::DestroySelf,
+                                           Action::RemoveOtherCollider, Action::FreeOtherNow));
+
+TEST_F(PhysicsTest, DestroyedObjectStopsReportingAtOnce) {
+    GameObject* hero = object("Hero", {0, 0}, BodyType::Kinematic);
+    circle(hero, 0.5f, true);
+    GameObject* gem = object("Gem", {0.4f, 0}, std::nullopt);
+    circle(gem, 0.5f, true);
+    step();
+    EXPECT_EQ(rec(hero).take(), (Log{"enter Gem"}));
+    destroy(gem);  // freed at the end of the frame; the step before that sees nothing
+    step();
+    EXPECT_TRUE(rec(hero).take().empty());
+}
+
+enum class Disable { Component, Object };
+
+class DisableMidContact : public PhysicsTest, public ::testing::WithParamInterface<Disable> {};
+
+TEST_P(DisableMidContact, StopsReportingWithoutExitAndReentersWhenEnabled) {
+    GameObject* hero = object("Hero", {0, 0}, BodyType::Kinematic);
+    circle(hero, 0.5f, true);
+    GameObject* zone = object("Zone", {0.5f, 0}, std::nullopt);
+    BoxCollider2D* zc = box(zone, {1, 1}, true);
+    auto set = [&](bool on) {
+        if (GetParam() == Disable::Component) zc->set_enabled(on);
+        else zone->set_active(on);
+    };
+    step(2);
+    EXPECT_EQ(rec(hero).take(), (Log{"enter Zone", "stay Zone"}));
+    set(false);
+    step(2);
+    EXPECT_TRUE(rec(hero).take().empty());
+    EXPECT_TRUE(rec(zone).take().size() == 2);  // its enter and stay from before
+    set(true);
+    step();
+    EXPECT_EQ(rec(hero).take(), (Log{"enter Zone"}));
+    // Off and on again between two steps: a fresh contact.
+    set(false);
+    set(true);
+    step();
+    EXPECT_EQ(rec(hero).take(), (Log{"enter Zone"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DisableMidContact, ::testing::Values(Disable::Component, Disable::Object));
+
+// ---- Queries --------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, OverlapAndRaycastQueries) {
+    const int enemy = define_layer("Enemy");
+    const uint32_t enemies = PhysicsWorld::layer_mask({"Enemy"});
+    EXPECT_EQ(enemies, 1u << enemy);
+    GameObject* a = object("A", {2, 0}, BodyType::Dynamic);
+    a->set_layer(enemy);
+    circle(a, 0.5f, false);
+    GameObject* b = object("B", {5, 0}, std::nullopt);
+    b->set_layer(enemy);
+    box(b, {1, 2}, true);
+    GameObject* c = object("C", {3.5f, 0}, std::nullopt);  // Default layer
+    circle(c, 0.25f, false);
+
+    auto names = [](const std::vector<Collider2D*>& v) {
+        std::vector<std::string> out;
+        for (auto* k : v) out.push_back(k->name());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names(world.overlap_circle({3.5f, 0}, 2.0f)), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(names(world.overlap_circle({3.5f, 0}, 2.0f, enemies)), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(names(world.overlap_box({5, 1.2f}, {0.5f, 0.5f}, 45.0f)), (std::vector<std::string>{"B"}));
+    EXPECT_TRUE(world.overlap_circle({5, 2.3f}, 0.2f).empty());
+
+    RaycastHit2D hit = world.raycast({0, 0}, {1, 0}, 10, enemies);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider->name(), "A");
+    EXPECT_NEAR(hit.distance, 1.5f, 1e-5f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-5f);
+    hit = world.raycast({4.2f, 0}, {1, 0}, 10, enemies);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider->name(), "B");
+    EXPECT_NEAR(hit.point.x, 4.5f, 1e-5f);
+    EXPECT_FALSE(world.raycast({0, 0}, {1, 0}, 1.4f, enemies));
+    EXPECT_FALSE(world.raycast({0, 0}, {0, 1}, 10));
+    hit = world.raycast({5, 0}, {0, 1}, 10);  // starts inside B
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.distance, 0.0f);
+}
+
+// ---- Data ------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, BodiesAndCollidersComeFromObjectFiles) {
+    nlohmann::json j = {{"name", "Bat"},
+                        {"components",
+                         {{{"type", "Rigidbody2D"}, {"body_type", "Kinematic"}, {"mass", 2.5}, {"freeze_rotation", true}},
+                          {{"type", "CircleCollider2D"}, {"radius", 0.25}, {"is_trigger", true}, {"offset", {0, 1}}},
+                          {{"type", "BoxCollider2D"}, {"size", {2, 0.5}}}}}};
+    auto go = object_from_json(j, "bat.json");
+    auto* rb = go->get_component<Rigidbody2D>();
+    ASSERT_NE(rb, nullptr);
+    EXPECT_EQ(rb->body_type(), BodyType::Kinematic);
+    EXPECT_FLOAT_EQ(rb->mass(), 2.5f);
+    EXPECT_TRUE(rb->freeze_rotation());
+    auto* cc = go->get_component<CircleCollider2D>();
+    EXPECT_FLOAT_EQ(cc->radius(), 0.25f);
+    EXPECT_TRUE(cc->is_trigger());
+    EXPECT_EQ(cc->offset(), (Vec2{0, 1}));
+    EXPECT_EQ(go->get_component<BoxCollider2D>()->size(), (Vec2{2, 0.5f}));
+
+    // Two live copies: each registers on its own.
+    Scene& s = engine.scenes().active_scene();
+    GameObject* live = s.add_root(std::move(go));
+    s.add_root(clone_tree(*live));
+    EXPECT_EQ(world.body_count(), 2u);
+    EXPECT_EQ(world.collider_count(), 4u);
+
+    j["components"][0]["body_type"] = "Floating";
+    EXPECT_THROW(object_from_json(j, "bat.json"), DataError);
+}
+
+}  // namespace
