@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
+#include "engine/input/InputSystem.h"
 #include "engine/text/Localization.h"
 #include "engine/tween/TweenManager.h"
 #include "foundations/GM.h"
@@ -421,6 +422,21 @@ bool GameLogic::CanPause() {
     LevelSettings* level = LevelSettings::Instance;
     if (!level || level->IsForge) return false;
     return s_currentSloMo == 1;
+}
+
+bool GameLogic::GetDebugOverrideInput() {
+    if (!DebugMode) return false;
+    auto* input = eng::InputSystem::current();
+    if (!input) return false;
+    auto held = [input](std::string_view layout, std::string_view control) {
+        for (auto& d : input->devices()) {
+            if (!eng::InputDevice::same_name(d->layout(), layout)) continue;
+            int c = d->find_control(control);
+            if (c >= 0 && d->read_float(c) > 0.5f) return true;
+        }
+        return false;
+    };
+    return held("Keyboard", "leftCtrl") || held("Gamepad", "leftTrigger");
 }
 
 void GameLogic::ResetClassState() {

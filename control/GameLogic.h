@@ -135,6 +135,9 @@ public:
     static void UnPause();
     static void Slowmo(int multiplier);
     static bool CanPause();
+    // Debug mode with the left Control key or the left trigger held: lets a debugging
+    // user bypass purchases and locks.
+    static bool GetDebugOverrideInput();
 
     static GLInstanceJob& QueueInstanceJob(eng::GameObject* prefab, Vec3 position, Vec3 rotation, Vec3 scale,
                                            const std::string& dinamicPoolName = "");

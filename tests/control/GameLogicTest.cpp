@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "control/SpineFixture.h"
+#include "engine/input/InputSystem.h"
 #include "presentation/PerformanceOptions.h"
 
 namespace vexlo {
@@ -311,6 +312,34 @@ TEST_F(FirstLevelTest, ABlankStoredLevelIsReplacedAndStored) {
     EXPECT_EQ(SaveSystem::_saveRequestedCounter, 0);
     frames(1);
     EXPECT_EQ(SaveSystem::SaveCount, 1);
+}
+
+}  // namespace
+}  // namespace vexlo
+
+
+namespace vexlo {
+namespace {
+
+TEST_F(GameLogicTest, DebugOverrideNeedsDebugModeAndAHeldControl) {
+    eng::InputSystem input(engine.get());
+    auto& kb = input.add_device("Keyboard");
+    auto& pad = input.add_device("Gamepad");
+    GameLogic::DebugMode = true;
+    EXPECT_FALSE(GameLogic::GetDebugOverrideInput());
+    input.queue_button(kb, "leftCtrl", true);
+    input.update();
+    EXPECT_TRUE(GameLogic::GetDebugOverrideInput());
+    GameLogic::DebugMode = false;
+    EXPECT_FALSE(GameLogic::GetDebugOverrideInput());
+    GameLogic::DebugMode = true;
+    input.queue_button(kb, "leftCtrl", false);
+    input.queue_value(pad, "leftTrigger", 0.4f);
+    input.update();
+    EXPECT_FALSE(GameLogic::GetDebugOverrideInput());
+    input.queue_value(pad, "leftTrigger", 0.6f);
+    input.update();
+    EXPECT_TRUE(GameLogic::GetDebugOverrideInput());
 }
 
 }  // namespace
