@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/text/Localization.h"
 #include "engine/tween/TweenManager.h"
 #include "foundations/GM.h"
@@ -177,7 +178,7 @@ void GameLogic::PostCloudDownloadInitialization() {
     engine.set_target_frame_rate(60);
     GM::init(GM::clock_seed());
 
-    // Physics is stepped by the fixed step only (through PhysicsStep).
+    // The physics world is stepped by the fixed step only (it never steps itself).
 
     if (!SaveSystem::Init()) {
         // The store could not be opened even empty: play on, saves are refused.
@@ -343,7 +344,7 @@ void GameLogic::MainFixedStep() {
     }
     if (!SimulatedThisFrame) {
         SimulatedThisFrame = true;
-        if (PhysicsStep) PhysicsStep(GamePlayFixedDeltaTime);
+        if (auto* physics = eng::PhysicsWorld::current()) physics->simulate(GamePlayFixedDeltaTime);
         if (LevelSettings::Instance) LevelSettings::Instance->FixedUpdateGamelogicUpdate();
     }
     if (slow_second_update_round == FixedUpdateRounds::StatisticsAndChallenges) {
@@ -467,7 +468,6 @@ void GameLogic::ResetClassState() {
     ScheduledOperations.clear();
     some_challenges_completed = false;
     listMapSavedObjects.clear();
-    PhysicsStep = nullptr;
 }
 
 VEXLO_REGISTER_COMPONENT(GameLogic);

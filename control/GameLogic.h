@@ -122,8 +122,6 @@ public:
     static constexpr bool phone = true;
     static constexpr bool console = false;
 
-    // Seam for the physics world, stepped only by the fixed step below.
-    static inline std::function<void(float dt)> PhysicsStep;
 
     // Storing setters.
     static void set_selected_hero_id(int id);

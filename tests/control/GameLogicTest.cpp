@@ -4,6 +4,8 @@
 
 #include "control/SpineFixture.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "presentation/PerformanceOptions.h"
 
 namespace vexlo {
@@ -114,20 +116,19 @@ TEST_F(GameLogicTest, RoundsAndGameClockAfter3000Steps) {
 }
 
 TEST_F(GameLogicTest, PhysicsAndLevelUpdateRunOncePerRenderedFrame) {
+    eng::PhysicsWorld world;
     start_in_level();
-    int physics = 0;
-    float physics_dt = 0;
-    GameLogic::PhysicsStep = [&](float dt) {
-        ++physics;
-        physics_dt = dt;
-    };
-    engine->step_frame(0.04f);  // two fixed steps
+    eng::GameObject* ball = eng::GameObject::create("Ball");
+    auto* body = ball->add_component<eng::Rigidbody2D>();
+    body->set_gravity_scale(0.0f);
+    body->set_velocity({1.0f, 0.0f});
+
+    engine->step_frame(0.04f);  // two fixed steps, one physics step
     EXPECT_EQ(GameLogic::frame_index, 1);
-    EXPECT_EQ(physics, 1);
-    EXPECT_FLOAT_EQ(physics_dt, 0.02f);
+    EXPECT_NEAR(ball->transform().position().x, 0.02f, 1e-5f);
     EXPECT_EQ(LevelSettings::Instance->level_update_count, 1);
     engine->step_frame(0.02f);
-    EXPECT_EQ(physics, 2);
+    EXPECT_NEAR(ball->transform().position().x, 0.04f, 1e-5f);
     EXPECT_EQ(LevelSettings::Instance->level_update_count, 2);
 }
 
