@@ -1,0 +1,5 @@
+#include "foundations/Effect.h"
+
+namespace vexlo {
+VEXLO_REGISTER_COMPONENT(Effect);
+}  // namespace vexlo

@@ -1,0 +1,55 @@
+#include "foundations/EquipData.h"
+
+namespace vexlo {
+
+namespace {
+constexpr EnumName kTraitTypes[] = {{0, "Class"}, {1, "Persistent"}, {2, "Temporary"}};
+
+std::vector<CharacterUpgradeData> effects(const DesignDataReader& r, const char* key) {
+    if (!r.has(key)) return {};
+    return CharacterUpgradeData::ListFromJson(r.child(key));
+}
+}  // namespace
+
+std::span<const EnumName> EquipData::TraitTypeNames() { return kTraitTypes; }
+
+EquipData EquipData::FromJson(const DesignDataReader& r) {
+    r.expect_object();
+    EquipData e;
+    r.read("debug_only", e.debug_only);
+    r.read("coming_soon", e.coming_soon);
+    r.read_enum("type", e.type, kTraitTypes);
+    r.read("ID", e.ID);
+    r.read("name", e.name);
+    e.nameLoc = read_localized(r, "nameLoc");
+    r.read("priority", e.priority);
+    r.read("description", e.description);
+    e.descriptionLoc = read_localized(r, "descriptionLoc");
+    r.read("starting_level", e.starting_level);
+    r.read("icon", e.icon);
+    r.read("ShowInSummary", e.ShowInSummary);
+    r.read("ShowInGameover", e.ShowInGameover);
+    if (r.has("locking_challenge")) e.locking_challenge = ChallengeData::FromJson(r.child("locking_challenge"));
+    r.read("locking_gold_cost", e.locking_gold_cost);
+    if (e.locking_gold_cost < 0) {
+        r.warn("locking_gold_cost below 0, set to 0");
+        e.locking_gold_cost = 0;
+    }
+    e.level1_features = effects(r, "level1_features");
+    r.each("levelup_configuration", [&](const DesignDataReader& l) {
+        l.expect_object();
+        EquipLevelup step;
+        l.read("name", step.name);
+        l.read("gold_cost", step.gold_cost);
+        if (step.gold_cost < 0) {
+            l.warn("gold_cost below 0, set to 0");
+            step.gold_cost = 0;
+        }
+        step.features = effects(l, "features");
+        e.levelup_configuration.push_back(std::move(step));
+    });
+    r.read("notaSviluppatori", e.notaSviluppatori);
+    return e;
+}
+
+}  // namespace vexlo

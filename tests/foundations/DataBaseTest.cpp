@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "foundations/DataBase.h"
+
+using namespace vexlo;
+
+namespace {
+
+struct LogCapture {
+    std::vector<std::string> lines;
+    int id;
+    LogCapture() : id(eng::add_log_sink([this](eng::LogLevel, const std::string& m) { lines.push_back(m); })) {}
+    ~LogCapture() { eng::remove_log_sink(id); }
+    bool has(const std::string& part) const {
+        for (auto& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+class TempDir {
+public:
+    TempDir() {
+        path_ = std::filesystem::temp_directory_path() / ("vexlo_db_" + std::to_string(::getpid()) + "_" +
+                                                          std::to_string(counter_++));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    std::string write(const std::string& name, const std::string& text) {
+        std::ofstream(path_ / name) << text;
+        return (path_ / name).string();
+    }
+    std::string str() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+    static inline int counter_ = 0;
+};
+
+std::string error_of(const std::string& dir) {
+    try {
+        DataBase::LoadFolder(dir);
+    } catch (const eng::DataError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(DataBase, BrokenFilesNameTheFileAndTheField) {
+    struct Case {
+        const char* text;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"({"classes": [{"ID": 1, "level1_features": [{"X": "ten"}]}]})",
+         "classes[0].level1_features[0].X: expected a number"},
+        {R"({"persistencies": [{"ID": "seven"}]})", "persistencies[0].ID: expected an integer"},
+        {R"({"dropSets": [{"name": "D", "drops": {"prefab": "x"}}]})", "dropSets[0].drops: expected an array"},
+        {R"({"settings": {"base_forge_dps_limit": 1.5}})", "settings.base_forge_dps_limit: expected an integer"},
+        {R"({"terms": [{"icon": "i"}]})", "terms[0].code: missing"},
+        {R"({"colorSets": [{"name": "c", "colors": ["#12345"]}]})", "colorSets[0].colors[0]: expected a colour"},
+        {R"({"classes": [ {"ID": 1}, )", "invalid JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempDir dir;
+        const std::string file = dir.write("broken.json", c.text);
+        const std::string msg = error_of(dir.str());
+        EXPECT_EQ(msg.rfind(file + ": ", 0), 0u) << msg;
+        EXPECT_NE(msg.find(c.field), std::string::npos) << msg;
+    }
+}
+
+TEST(DataBase, DefaultsRepairsAndSkips) {
+    TempDir dir;
+    dir.write("a.json", R"({
+        "classes": [
+            {"ID": 101, "name": "Ranger", "level1_features": [{"type": "Damage", "operation": "MultiplyX", "X": 1.1},
+                                                              {"type": "Bogus"}]},
+            {"ID": 101, "name": "Copy"},
+            {"name": "No id"}
+        ],
+        "dropSets": [{"name": "D", "drops": [{"prefab": "Gem", "percent_chance": -5}, {"percent_chance": 3}]}],
+        "mystery": 1
+    })");
+    dir.write("b.json", R"({"classes": [{"ID": 102, "coming_soon": 1}], "dropSets": [{"name": "D"}]})");
+    LogCapture log;
+    auto db = DataBase::LoadFolder(dir.str());
+    ASSERT_EQ(db->classes.size(), 2u);
+    const EquipData& ranger = *db->FindClass(101);
+    EXPECT_EQ(ranger.name, "Ranger");
+    EXPECT_EQ(ranger.level1_features.size(), 1u);
+    EXPECT_TRUE(ranger.ShowInSummary);
+    EXPECT_EQ(ranger.description, "EquipData Description");
+    EXPECT_EQ(ranger.locking_challenge.type, ChallengeData::Type::None);
+    EXPECT_TRUE(db->FindClass(102)->HeldBack(false));
+    EXPECT_FALSE(db->FindClass(102)->HeldBack(true));
+    EXPECT_EQ(db->base_forge_dps_limit, 50);
+    EXPECT_FLOAT_EQ(db->Forge_PARAM_benchmark_radius, 0.5f);
+
+    ASSERT_EQ(db->dropSets.size(), 1u);
+    const DropSet& d = *db->FindDropSet("D");
+    ASSERT_EQ(d.drops.size(), 2u);
+    EXPECT_EQ(d.drops[0].percent_chance, 0);
+    EXPECT_EQ(d.drops[1].name, "Drop 1");
+
+    EXPECT_TRUE(log.has("classes[0].level1_features[1].type: unknown value 'Bogus'"));
+    EXPECT_TRUE(log.has("ID 101 of 'Copy' already used; skipped"));
+    EXPECT_TRUE(log.has("'No id' has no ID; skipped"));
+    EXPECT_TRUE(log.has("percent_chance below 0"));
+    EXPECT_TRUE(log.has("drop set 'D' defined twice"));
+    EXPECT_TRUE(log.has("mystery: unknown section"));
+}
+
+// The game's own design data loads cleanly and holds what a first run needs.
+TEST(DataBase, GameDataLoads) {
+    LogCapture log;
+    auto db = DataBase::LoadFolder(std::string(VEXLO_SOURCE_DIR) + "/data/database");
+    for (const auto& l : log.lines) ADD_FAILURE() << l;
+    EXPECT_GE(db->classes.size(), 4u);
+    EXPECT_GE(db->persistencies.size(), 4u);
+    EXPECT_GE(db->heroes.size(), 3u);
+    EXPECT_FALSE(db->dropSets.empty());
+    std::set<std::string> codes;
+    for (const auto& t : db->terms) codes.insert(t.code);
+    for (const char* key : {"max_hp", "hp_regen", "movement_speed", "gold_multiplier", "pickup_range"})
+        EXPECT_TRUE(codes.count(key)) << key;
+    for (const auto& p : db->persistencies) {
+        EXPECT_EQ(p->type, EquipData::TraitType::Persistent) << p->name;
+        for (const auto& l : p->levelup_configuration) EXPECT_GT(l.gold_cost, 0) << p->name;
+    }
+    for (const auto& c : db->classes) {
+        EXPECT_EQ(c->type, EquipData::TraitType::Class) << c->name;
+        EXPECT_FALSE(c->level1_features.empty()) << c->name;
+    }
+}
+
+TEST(DataBase, SectionsOfOtherSubsystemsGoToTheirReaders) {
+    int seen = 0;
+    DataBase::AddSectionReader("testSection", [&](DataBase&, const DesignDataReader& r) { seen += r.size(); });
+    DataBase db;
+    db.LoadSections(nlohmann::json::parse(R"({"testSection": [1, 2, 3]})"), "t.json");
+    EXPECT_EQ(seen, 3);
+}
