@@ -1,1 +1,141 @@
-int main() { return 0; }
+// vexlo-sim: runs the game loop headless for a number of frames (smoke tests,
+// benchmarks), optionally writing a screenshot of the last frame, and checks
+// pixels of a PNG.
+//
+//   vexlo-sim --scene Demo --frames 300
+//   vexlo-sim --scene Demo --frames 5 --screenshot shot.png    (needs a display: Xvfb)
+//   vexlo-sim --check-pixel shot.png 5,5,26,26,36[,tolerance] ...
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Image.h"
+#include "engine/render/Platform.h"
+#include "engine/render/RenderSystem.h"
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: vexlo-sim [--scene NAME] [--frames N] [--screenshot OUT.png]\n"
+                 "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] ...\n");
+}
+
+bool parse_int(const char* s, long& out) {
+    char* end = nullptr;
+    out = std::strtol(s, &end, 10);
+    return end != s && *end == '\0';
+}
+
+// Each spec "x,y,r,g,b[,tol]"; prints every mismatch. Returns the exit code.
+int check_pixels(const std::string& file, const std::vector<std::string>& specs) {
+    eng::Image img;
+    std::string err;
+    if (!img.load(file, err)) {
+        std::fprintf(stderr, "vexlo-sim: %s\n", err.c_str());
+        return 1;
+    }
+    int failures = 0;
+    for (auto& spec : specs) {
+        std::vector<long> v;
+        size_t start = 0;
+        bool ok = true;
+        while (start <= spec.size()) {
+            size_t comma = spec.find(',', start);
+            std::string part = spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            long n;
+            if (!parse_int(part.c_str(), n)) ok = false;
+            v.push_back(n);
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        if (!ok || (v.size() != 5 && v.size() != 6)) {
+            std::fprintf(stderr, "vexlo-sim: bad pixel check '%s' (x,y,r,g,b[,tolerance])\n", spec.c_str());
+            return 2;
+        }
+        long tol = v.size() == 6 ? v[5] : 0;
+        uint8_t px[4];
+        img.pixel(static_cast<int>(v[0]), static_cast<int>(v[1]), px);
+        bool match = std::labs(px[0] - v[2]) <= tol && std::labs(px[1] - v[3]) <= tol && std::labs(px[2] - v[4]) <= tol;
+        std::printf("%s pixel (%ld,%ld) = %d,%d,%d expected %ld,%ld,%ld +-%ld\n", match ? "ok  " : "FAIL", v[0], v[1],
+                    px[0], px[1], px[2], v[2], v[3], v[4], tol);
+        if (!match) ++failures;
+    }
+    return failures ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string scene = "Demo";
+    std::string screenshot;
+    long frames = 60;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--check-pixel" && i + 1 < argc) {
+            std::string file = argv[++i];
+            std::vector<std::string> specs(argv + i + 1, argv + argc);
+            return check_pixels(file, specs);
+        } else if (a == "--scene" && i + 1 < argc) {
+            scene = argv[++i];
+        } else if (a == "--frames" && i + 1 < argc) {
+            if (!parse_int(argv[++i], frames) || frames < 1) {
+                std::fprintf(stderr, "vexlo-sim: --frames needs a positive number\n");
+                return 2;
+            }
+        } else if (a == "--screenshot" && i + 1 < argc) {
+            screenshot = argv[++i];
+        } else if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "vexlo-sim: unknown option '%s'\n", a.c_str());
+            usage();
+            return 2;
+        }
+    }
+    try {
+        eng::EngineConfig config;
+        config.headless = true;
+        eng::Engine engine(config);
+        eng::PlatformOptions options;
+        options.window = !screenshot.empty();  // screenshots are drawn in a real window
+        auto platform = eng::Platform::init(engine, options);
+        if (!screenshot.empty() && platform->headless()) {
+            std::fprintf(stderr, "vexlo-sim: --screenshot needs a window, but VEXLO_HEADLESS=1 forces headless\n");
+            return 1;
+        }
+        engine.scenes().load_scene_now(scene);
+        auto& renderer = platform->renderer();
+        auto start = std::chrono::steady_clock::now();
+        long run = 0;
+        for (; run < frames && !engine.quit_requested(); ++run) {
+            if (run == frames - 1 && !screenshot.empty()) renderer.request_screenshot(screenshot);
+            engine.step_frame(1.0f / 60.0f);
+        }
+        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto& s = renderer.stats();
+        std::printf("scene %s: %ld frames, %llu fixed steps in %.3f s (%.0f frames/s); last frame: %d sprites, %d tiles, "
+                    "%d texts, %d batches, %d culled\n",
+                    scene.c_str(), run, static_cast<unsigned long long>(engine.fixed_step_count()), secs,
+                    secs > 0 ? run / secs : 0.0, s.sprites, s.tiles, s.texts, s.batches, s.culled);
+        if (!screenshot.empty() && !renderer.screenshot_written()) {
+            std::fprintf(stderr, "vexlo-sim: no screenshot: %s\n", renderer.screenshot_error().c_str());
+            return 1;
+        }
+    } catch (const eng::DataError& e) {
+        std::fprintf(stderr, "vexlo-sim: %s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vexlo-sim: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

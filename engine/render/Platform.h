@@ -1,0 +1,50 @@
+#pragma once
+// Starts the platform for an engine: with a window (SDL2 back end) or headless
+// (no window; the renderer keeps every rule and draws nothing). Headless when the
+// engine's config says so, unless a window is asked for; VEXLO_HEADLESS=1 in the
+// environment always forces headless.
+//
+//   auto platform = eng::Platform::init(engine);
+//   engine.run();
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+
+namespace eng {
+
+class RenderSystem;
+class Window;
+
+struct PlatformOptions {
+    bool window = false;  // open a window even when the engine is headless (screenshots)
+    int width = 1280;
+    int height = 720;
+    std::string title = "Vexlo";
+};
+
+class Platform {
+public:
+    // Throws std::runtime_error when a window was wanted and cannot be opened.
+    static std::unique_ptr<Platform> init(Engine& engine, PlatformOptions options = {});
+    static Platform* current() { return current_; }
+    static bool headless_forced();  // VEXLO_HEADLESS=1
+
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    bool headless() const { return window_ == nullptr; }
+    RenderSystem& renderer() { return *renderer_; }
+    Window* window() { return window_.get(); }
+
+private:
+    explicit Platform(Engine& e);
+    static inline Platform* current_ = nullptr;
+    Engine& engine_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<RenderSystem> renderer_;
+    std::function<void(const std::string&)> previous_url_opener_;
+};
+
+}  // namespace eng

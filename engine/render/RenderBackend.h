@@ -1,0 +1,63 @@
+#pragma once
+// What the renderer asks of a drawing back end. The renderer keeps every rule
+// (collection, sorting, culling, visibility, lights, batching); a back end only
+// puts triangles and text on a target. Screen coordinates: pixels, top-left origin.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Atlas;
+
+// Same layout as SDL_Vertex. u and v are in atlas pixels; the back end scales them.
+struct Vertex {
+    float x, y;
+    uint8_t r, g, b, a;
+    float u, v;
+};
+
+struct ScreenLight {
+    Vec2 center;     // pixels
+    float radius;    // pixels
+    Color color;     // colour times intensity (may exceed 1)
+};
+
+struct FrameSetup {
+    int width = 0, height = 0;
+    Color clear = Color::black();
+    // Light map: the global light plus the point lights. Empty lights: none is built
+    // and lit draws arrive already multiplied by the global light.
+    Color ambient = Color::white();
+    std::vector<ScreenLight> lights;
+    // Post-processing: the frame is multiplied by `post` when post_active.
+    bool post_active = false;
+    Color post = Color::white();
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual const char* name() const = 0;
+    virtual bool draws_pixels() const = 0;
+    virtual void output_size(int& w, int& h) const = 0;
+
+    virtual void begin_frame(const FrameSetup& setup) = 0;
+    // Indexed triangles textured with an atlas image (nullptr: untextured colour).
+    // Lit triangles are multiplied by the light map. The vertices may be rewritten.
+    virtual void draw_triangles(const Atlas* atlas, Vertex* v, int vertex_count, const int* indices, int index_count,
+                                bool lit) = 0;
+    virtual Vec2 measure_text(const std::string& font_family, int pixel_size, const std::string& text) = 0;
+    virtual void draw_text(const std::string& font_family, int pixel_size, const std::string& text, Vec2 top_left,
+                           Color color, bool lit) = 0;
+    // The world is finished: lights composited, post-processing applied.
+    // Later draws (screen overlays) go to the screen unchanged.
+    virtual void end_world() = 0;
+    // Writes the frame drawn so far as PNG; false with a reason on failure.
+    virtual bool save_png(const std::string& path, std::string& error) = 0;
+    virtual void present() = 0;
+};
+
+}  // namespace eng

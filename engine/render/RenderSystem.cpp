@@ -1,0 +1,338 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Atlas.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light2D.h"
+#include "engine/render/PostProcess.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/render/Tilemap.h"
+
+namespace eng {
+
+namespace {
+constexpr float kTextUnitPixels = 32.0f;  // text sizes are given at 32 pixels per unit
+
+uint8_t to_byte(float c) {
+    c = c < 0 ? 0 : c > 1 ? 1 : c;
+    return static_cast<uint8_t>(std::nearbyint(c * 255.0f));
+}
+}  // namespace
+
+struct RenderSystem::Item {
+    int layer;
+    int order;
+    float y;
+    uint32_t tie;
+    Renderer* renderer;
+    uint32_t corners;  // sprites: index of their 4 world corners
+};
+
+RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<RenderBackend> backend)
+    : engine_(engine), backend_(std::move(backend)) {
+    if (current_) throw std::logic_error("a RenderSystem already exists");
+    current_ = this;
+    engine_.add_system(this);
+}
+
+RenderSystem::~RenderSystem() {
+    engine_.remove_system(this);
+    current_ = nullptr;
+}
+
+Vec2 RenderSystem::estimate_text(float pixel_size, const std::string& text) {
+    size_t glyphs = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++glyphs;
+    return {0.55f * pixel_size * glyphs, 1.2f * pixel_size};
+}
+
+Vec2 RenderSystem::measure_text(const std::string& font, float pixel_size, const std::string& text) {
+    int px = static_cast<int>(std::nearbyint(pixel_size));
+    if (px <= 0) return {0, 0};
+    return backend_->measure_text(font, px, text);
+}
+
+void RenderSystem::collect(Camera* cam, const Rect& view) {
+    items_.clear();
+    screen_items_.clear();
+    corners_.clear();
+    visibility_changes_.clear();
+    const auto& live = Renderer::all_live();
+    stats_.renderers = static_cast<int>(live.size());
+    items_.reserve(live.size());
+    for (Renderer* r : live) {
+        Item it{r->sorting_layer_order(), r->order_in_layer, 0.0f, r->id().index, r, 0};
+        bool in_view = false;
+        bool screen = false;
+        switch (r->kind()) {
+        case Renderer::Kind::Sprite: {
+            auto* s = static_cast<SpriteRenderer*>(r);
+            Vec2 c[4];
+            Rect box;
+            bool has = s->world_quad(c, box);
+            it.y = s->transform().position().y;
+            in_view = cam && has && box.overlaps(view);
+            if (in_view) {
+                it.corners = static_cast<uint32_t>(corners_.size());
+                corners_.insert(corners_.end(), c, c + 4);
+            }
+            break;
+        }
+        case Renderer::Kind::Text: {
+            auto* t = static_cast<TextRenderer*>(r);
+            screen = t->screen_space;
+            it.y = t->transform().position().y;
+            in_view = screen || (cam && t->bounds().overlaps(view));
+            break;
+        }
+        default:
+            it.y = r->transform().position().y;
+            in_view = cam && r->bounds().overlaps(view);
+            break;
+        }
+        if (in_view != r->is_visible()) visibility_changes_.emplace_back(r->id(), in_view);
+        if (!in_view) {
+            ++stats_.culled;
+            continue;
+        }
+        ++stats_.visible;
+        (screen ? screen_items_ : items_).push_back(it);
+    }
+    const bool ys = y_sort_;
+    auto less = [ys](const Item& a, const Item& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (ys && a.y != b.y) return a.y > b.y;  // lower y drawn later, in front
+        return a.tie < b.tie;
+    };
+    std::sort(items_.begin(), items_.end(), less);
+    std::sort(screen_items_.begin(), screen_items_.end(), less);
+}
+
+void RenderSystem::flush() {
+    if (verts_.empty()) return;
+    backend_->draw_triangles(batch_atlas_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                             static_cast<int>(indices_.size()), batch_lit_);
+    ++stats_.batches;
+    verts_.clear();
+    indices_.clear();
+}
+
+void RenderSystem::push_quad(const Atlas* atlas, bool lit, const Vec2 s[4], const Rect& uv, Color color) {
+    if (atlas != batch_atlas_ || lit != batch_lit_) {
+        flush();
+        batch_atlas_ = atlas;
+        batch_lit_ = lit;
+    }
+    const uint8_t r = to_byte(color.r), g = to_byte(color.g), b = to_byte(color.b), a = to_byte(color.a);
+    const int base = static_cast<int>(verts_.size());
+    // Corners: bottom-left, bottom-right, top-right, top-left of the image region.
+    verts_.push_back({s[0].x, s[0].y, r, g, b, a, uv.x, uv.y + uv.h});
+    verts_.push_back({s[1].x, s[1].y, r, g, b, a, uv.x + uv.w, uv.y + uv.h});
+    verts_.push_back({s[2].x, s[2].y, r, g, b, a, uv.x + uv.w, uv.y});
+    verts_.push_back({s[3].x, s[3].y, r, g, b, a, uv.x, uv.y});
+    const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+    indices_.insert(indices_.end(), idx, idx + 6);
+}
+
+void RenderSystem::draw_text_renderer(const TextRenderer& t, Camera* cam, bool lit) {
+    if (t.text.empty()) return;
+    Vec2 anchor;
+    float px;
+    if (t.screen_space) {
+        anchor = t.transform().position();
+        px = t.font_size;
+    } else {
+        if (!cam) return;
+        px = t.font_size * cam->pixels_per_unit() / kTextUnitPixels;
+        anchor = cam->world_to_screen(t.transform().position());
+    }
+    int ipx = static_cast<int>(std::nearbyint(px));
+    if (ipx <= 0) return;
+    Vec2 size = backend_->measure_text(t.font, ipx, t.text);
+    float x = t.alignment == TextAlign::Left ? anchor.x : t.alignment == TextAlign::Right ? anchor.x - size.x
+                                                                                          : anchor.x - size.x * 0.5f;
+    float y = t.screen_space ? anchor.y : anchor.y - size.y * 0.5f;
+    flush();
+    backend_->draw_text(t.font, ipx, t.text, {x, y}, t.color, lit);
+    ++stats_.texts;
+}
+
+void RenderSystem::draw_item(const Item& it, Camera& cam, const Rect& view, Color ambient_mul, bool lights) {
+    const Vec2 cpos = cam.position();
+    const float ppu = cam.pixels_per_unit();
+    const float hw = cam.pixel_width() * 0.5f, hh = cam.pixel_height() * 0.5f;
+    auto to_screen = [&](Vec2 w) { return Vec2{(w.x - cpos.x) * ppu + hw, hh - (w.y - cpos.y) * ppu}; };
+    auto lit_color = [&](Color c, SpriteMaterial m, bool& lit) {
+        lit = m == SpriteMaterial::Lit;
+        if (lit && !lights) {
+            lit = false;
+            return Color{c.r * ambient_mul.r, c.g * ambient_mul.g, c.b * ambient_mul.b, c.a};
+        }
+        return c;
+    };
+    switch (it.renderer->kind()) {
+    case Renderer::Kind::Sprite: {
+        auto* s = static_cast<SpriteRenderer*>(it.renderer);
+        const SpriteData* d = s->sprite.data();
+        Vec2 sc[4];
+        for (int i = 0; i < 4; ++i) sc[i] = to_screen(corners_[it.corners + i]);
+        bool lit;
+        Color c = lit_color(s->color, s->material, lit);
+        push_quad(d->atlas, lit, sc, d->rect, c);
+        ++stats_.sprites;
+        break;
+    }
+    case Renderer::Kind::Tilemap: {
+        auto* t = static_cast<Tilemap*>(it.renderer);
+        Vec2 origin = t->transform().position();
+        Vec2 scale = t->transform().lossy_scale();
+        float cw = t->cell_size * std::fabs(scale.x), ch = t->cell_size * std::fabs(scale.y);
+        if (cw <= 0 || ch <= 0) break;
+        int x0 = std::max(0, static_cast<int>(std::floor((view.x - origin.x) / cw)));
+        int x1 = std::min(t->width() - 1, static_cast<int>(std::floor((view.x_max() - origin.x) / cw)));
+        int y0 = std::max(0, static_cast<int>(std::floor((view.y - origin.y) / ch)));
+        int y1 = std::min(t->height() - 1, static_cast<int>(std::floor((view.y_max() - origin.y) / ch)));
+        bool lit;
+        Color c = lit_color(t->color, t->material, lit);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                int idx = t->tile(x, y);
+                if (idx < 0 || idx >= static_cast<int>(t->tiles.size())) continue;
+                const SpriteData* d = t->tiles[idx].data();
+                if (!d) continue;
+                Vec2 w0{origin.x + x * cw, origin.y + y * ch};
+                Vec2 sc[4] = {to_screen(w0), to_screen({w0.x + cw, w0.y}), to_screen({w0.x + cw, w0.y + ch}),
+                              to_screen({w0.x, w0.y + ch})};
+                push_quad(d->atlas, lit, sc, d->rect, c);
+                ++stats_.tiles;
+            }
+        break;
+    }
+    case Renderer::Kind::Text: {
+        auto* t = static_cast<TextRenderer*>(it.renderer);
+        bool lit = t->material == SpriteMaterial::Lit && lights;
+        draw_text_renderer(*t, &cam, lit);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void RenderSystem::render() {
+    stats_ = {};
+    draw_order_.clear();
+    int w = 0, h = 0;
+    backend_->output_size(w, h);
+    if (w <= 0 || h <= 0) w = 1, h = 1;
+    Camera* cam = Camera::main();
+    Rect view;
+    if (cam) {
+        cam->set_pixel_size(w, h);
+        view = cam->world_rect();
+    }
+    collect(cam, view);
+
+    FrameSetup setup;
+    setup.width = w;
+    setup.height = h;
+    setup.clear = cam ? cam->background_color : Color::black();
+    bool any_global = false;
+    Color ambient{0, 0, 0, 1};
+    for (Light2D* l : Light2D::all_live()) {
+        Color c{l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
+        if (l->light_type == LightType::Global) {
+            any_global = true;
+            ambient.r += c.r, ambient.g += c.g, ambient.b += c.b;
+        } else if (cam && l->radius > 0) {
+            Vec2 p = l->transform().position();
+            Rect reach{p.x - l->radius, p.y - l->radius, 2 * l->radius, 2 * l->radius};
+            if (!reach.overlaps(view)) continue;
+            setup.lights.push_back({cam->world_to_screen(p), l->radius * cam->pixels_per_unit(), c});
+        }
+    }
+    if (!any_global) ambient = Color::white();
+    setup.ambient = ambient;
+    stats_.point_lights = static_cast<int>(setup.lights.size());
+    if (PostProcess* pp = PostProcess::active()) {
+        setup.post = pp->multiplier();
+        setup.post_active = setup.post != Color::white();
+    }
+    const bool lights = !setup.lights.empty();
+
+    backend_->begin_frame(setup);
+    batch_atlas_ = nullptr;
+    batch_lit_ = false;
+    if (cam)
+        for (const Item& it : items_) {
+            draw_item(it, *cam, view, ambient, lights);
+            draw_order_.push_back(it.renderer->id());
+        }
+    flush();
+    backend_->end_world();
+    for (const Item& it : screen_items_) {
+        draw_text_renderer(*static_cast<TextRenderer*>(it.renderer), cam, false);
+        draw_order_.push_back(it.renderer->id());
+    }
+    overlay(*this);
+    flush();
+    if (!screenshot_path_.empty()) {
+        std::string path = std::move(screenshot_path_);
+        screenshot_path_.clear();
+        screenshot_written_ = backend_->save_png(path, screenshot_error_);
+        if (screenshot_written_) {
+            screenshot_error_.clear();
+            log_info("screenshot written to " + path);
+        } else {
+            log_error("screenshot " + path + " failed: " + screenshot_error_);
+        }
+    }
+    backend_->present();
+    ++frames_;
+    deliver_visibility();
+}
+
+void RenderSystem::deliver_visibility() {
+    // After drawing: the hooks may create, move or destroy anything.
+    auto changes = std::move(visibility_changes_);
+    visibility_changes_.clear();
+    for (auto& [id, visible] : changes) {
+        auto* r = static_cast<Renderer*>(Object::lookup(id));
+        if (!r || !r->is_active_and_enabled() || r->is_visible() == visible) continue;
+        r->set_visible_state(visible);
+        std::vector<Ref<Component>> targets;
+        for (auto& c : r->game_object().components()) targets.emplace_back(c.get());
+        for (auto& ref : targets) {
+            Component* c = ref.get();
+            if (!c || !c->is_active_and_enabled()) continue;
+            if (visible) safe_call("on_became_visible", [c] { c->on_became_visible(); });
+            else safe_call("on_became_invisible", [c] { c->on_became_invisible(); });
+        }
+    }
+}
+
+void RenderSystem::draw_screen_sprite(const Sprite& sprite, Rect px, Color color) {
+    const SpriteData* d = sprite.data();
+    if (!d) return;
+    Vec2 sc[4] = {{px.x, px.y + px.h}, {px.x + px.w, px.y + px.h}, {px.x + px.w, px.y}, {px.x, px.y}};
+    push_quad(d->atlas, false, sc, d->rect, color);
+    ++stats_.sprites;
+}
+
+void RenderSystem::draw_screen_text(const std::string& font, float pixel_size, const std::string& text, Vec2 top_left,
+                                    Color color) {
+    int px = static_cast<int>(std::nearbyint(pixel_size));
+    if (px <= 0 || text.empty()) return;
+    flush();
+    backend_->draw_text(font, px, text, top_left, color, false);
+    ++stats_.texts;
+}
+
+}  // namespace eng

@@ -1,0 +1,105 @@
+#pragma once
+// The renderer: each frame (the engine's render phase) it collects every live
+// sprite renderer, tilemap and text, reports became-visible / became-invisible
+// against the main camera, sorts (sorting layer, order in layer, then lower y in
+// front when y sorting is on), culls what is out of view, and draws through its
+// back end in batches by atlas. Then the post-processing step, the screen
+// overlays, an optional screenshot, and the present.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Event.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/Sprite.h"
+
+namespace eng {
+
+class Camera;
+class Renderer;
+class SpriteRenderer;
+class Tilemap;
+class TextRenderer;
+
+// What the last frame drew.
+struct RenderStats {
+    int renderers = 0;  // live renderers considered
+    int visible = 0;    // in the camera's view (screen-space text included)
+    int culled = 0;     // out of view, not drawn
+    int sprites = 0;    // sprite quads drawn
+    int tiles = 0;      // tile quads drawn
+    int texts = 0;      // texts drawn
+    int batches = 0;    // triangle draw calls
+    int point_lights = 0;
+};
+
+class RenderSystem : public EngineSystem {
+public:
+    RenderSystem(Engine& engine, std::unique_ptr<RenderBackend> backend);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    static RenderSystem* current() { return current_; }
+    RenderBackend& backend() { return *backend_; }
+
+    void render() override;
+
+    const RenderStats& stats() const { return stats_; }
+    uint64_t frames_drawn() const { return frames_; }
+    // Renderers drawn in the last frame, back to front.
+    const std::vector<ObjectId>& draw_order() const { return draw_order_; }
+
+    // Lower y in front within the same layer and order (on by default).
+    void set_y_sort(bool on) { y_sort_ = on; }
+    bool y_sort() const { return y_sort_; }
+
+    // Writes the next drawn frame to a PNG file.
+    void request_screenshot(const std::string& path) { screenshot_path_ = path; }
+    bool screenshot_pending() const { return !screenshot_path_.empty(); }
+    // "" after a screenshot was written; the reason when it failed.
+    const std::string& screenshot_error() const { return screenshot_error_; }
+    bool screenshot_written() const { return screenshot_written_; }
+
+    // Raised after the world and its post-processing, before the present: screen
+    // overlays draw here with the draw_screen_* calls.
+    Event<RenderSystem&> overlay;
+    void draw_screen_sprite(const Sprite& sprite, Rect pixels, Color color);
+    void draw_screen_text(const std::string& font, float pixel_size, const std::string& text, Vec2 top_left,
+                          Color color);
+
+    Vec2 measure_text(const std::string& font, float pixel_size, const std::string& text);
+    static Vec2 estimate_text(float pixel_size, const std::string& text);
+
+private:
+    struct Item;
+    void collect(Camera* cam, const Rect& view);
+    void draw_item(const Item& it, Camera& cam, const Rect& view, Color ambient_mul, bool lights);
+    void push_quad(const Atlas* atlas, bool lit, const Vec2 screen[4], const Rect& uv_px, Color color);
+    void flush();
+    void draw_text_renderer(const TextRenderer& t, Camera* cam, bool lit);
+    void deliver_visibility();
+
+    static inline RenderSystem* current_ = nullptr;
+    Engine& engine_;
+    std::unique_ptr<RenderBackend> backend_;
+    RenderStats stats_;
+    uint64_t frames_ = 0;
+    bool y_sort_ = true;
+    std::string screenshot_path_;
+    std::string screenshot_error_;
+    bool screenshot_written_ = false;
+
+    std::vector<Item> items_;
+    std::vector<Item> screen_items_;
+    std::vector<Vec2> corners_;
+    std::vector<ObjectId> draw_order_;
+    std::vector<std::pair<ObjectId, bool>> visibility_changes_;
+    std::vector<Vertex> verts_;
+    std::vector<int> indices_;
+    const Atlas* batch_atlas_ = nullptr;
+    bool batch_lit_ = false;
+};
+
+}  // namespace eng

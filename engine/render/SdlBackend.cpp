@@ -1,0 +1,336 @@
+#include "engine/render/SdlBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/Atlas.h"
+#include "engine/text/Font.h"
+
+namespace eng {
+
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex must match SDL_Vertex");
+static_assert(offsetof(Vertex, r) == offsetof(SDL_Vertex, color), "Vertex must match SDL_Vertex");
+static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord), "Vertex must match SDL_Vertex");
+
+namespace {
+uint8_t to_byte(float c) {
+    c = c < 0 ? 0 : c > 1 ? 1 : c;
+    return static_cast<uint8_t>(std::nearbyint(c * 255.0f));
+}
+constexpr int kLightTextureSize = 128;
+constexpr uint64_t kTextKeepFrames = 120;
+}  // namespace
+
+struct SdlBackend::Impl {
+    SDL_Renderer* r = nullptr;
+    std::unordered_map<int, SDL_Texture*> textures;  // by atlas index; null: failed to load
+    SDL_Texture* scene = nullptr;
+    SDL_Texture* lit = nullptr;
+    SDL_Texture* lightmap = nullptr;
+    SDL_Texture* light = nullptr;
+    int target_w = 0, target_h = 0;
+    bool targets_ok = true;
+    bool use_post = false, use_lights = false, in_lit = false;
+    Color post = Color::white();
+    SDL_BlendMode premultiplied = SDL_BLENDMODE_BLEND;
+
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    std::set<std::string> missing_fonts;
+    struct TextTexture {
+        SDL_Texture* tex;
+        int w, h;
+        uint64_t last_used;
+    };
+    std::unordered_map<std::string, TextTexture> texts;
+    uint64_t frame = 0;
+
+    SDL_Texture* world_target() const { return use_post ? scene : nullptr; }
+
+    SDL_Texture* texture_of(const Atlas& a) {
+        auto it = textures.find(a.index());
+        if (it != textures.end()) return it->second;
+        SDL_Texture* t = nullptr;
+        SDL_Surface* s = IMG_Load(a.image_path().c_str());
+        if (!s) {
+            log_error("cannot load atlas image " + a.image_path() + ": " + IMG_GetError());
+        } else {
+            t = SDL_CreateTextureFromSurface(r, s);
+            if (!t) log_error("cannot make a texture of " + a.image_path() + ": " + SDL_GetError());
+            else {
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+                a.set_image_size(s->w, s->h);
+            }
+            SDL_FreeSurface(s);
+        }
+        textures[a.index()] = t;
+        return t;
+    }
+
+    void destroy_targets() {
+        for (SDL_Texture** t : {&scene, &lit, &lightmap})
+            if (*t) SDL_DestroyTexture(*t), *t = nullptr;
+        target_w = target_h = 0;
+    }
+
+    bool ensure_targets(int w, int h) {
+        if (!targets_ok) return false;
+        if (scene && w == target_w && h == target_h) return true;
+        destroy_targets();
+        auto make = [&](SDL_Texture*& t) {
+            t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            return t != nullptr;
+        };
+        if (!SDL_RenderTargetSupported(r) || !make(scene) || !make(lit) || !make(lightmap)) {
+            log_warning(std::string("render targets unavailable; lights and post-processing are off: ") + SDL_GetError());
+            destroy_targets();
+            targets_ok = false;
+            return false;
+        }
+        SDL_SetTextureBlendMode(lightmap, SDL_BLENDMODE_MOD);
+        if (SDL_SetTextureBlendMode(lit, premultiplied) != 0) SDL_SetTextureBlendMode(lit, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(scene, SDL_BLENDMODE_NONE);
+        target_w = w;
+        target_h = h;
+        return true;
+    }
+
+    void make_light_texture() {
+        light = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kLightTextureSize, kLightTextureSize);
+        if (!light) return;
+        std::vector<uint32_t> px(kLightTextureSize * kLightTextureSize);
+        const float c = (kLightTextureSize - 1) * 0.5f;
+        for (int y = 0; y < kLightTextureSize; ++y)
+            for (int x = 0; x < kLightTextureSize; ++x) {
+                float d = std::hypot(x - c, y - c) / c;
+                float f = d >= 1 ? 0 : (1 - d) * (1 - d);
+                uint32_t v = to_byte(f);
+                px[y * kLightTextureSize + x] = v | (v << 8) | (v << 16) | 0xFF000000u;
+            }
+        SDL_UpdateTexture(light, nullptr, px.data(), kLightTextureSize * 4);
+        SDL_SetTextureBlendMode(light, SDL_BLENDMODE_ADD);
+        SDL_SetTextureScaleMode(light, SDL_ScaleModeLinear);
+    }
+
+    void flush_lit() {
+        if (!in_lit) return;
+        in_lit = false;
+        SDL_SetRenderTarget(r, lit);
+        SDL_RenderCopy(r, lightmap, nullptr, nullptr);
+        SDL_SetRenderTarget(r, world_target());
+        SDL_RenderCopy(r, lit, nullptr, nullptr);
+    }
+
+    void select(bool lit_draw) {
+        if (lit_draw && use_lights) {
+            if (!in_lit) {
+                SDL_SetRenderTarget(r, lit);
+                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+                SDL_RenderClear(r);
+                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+                in_lit = true;
+            }
+        } else if (in_lit) {
+            flush_lit();
+        }
+    }
+
+    TTF_Font* font(const std::string& family, int size) {
+        auto key = std::make_pair(family, size);
+        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+        TTF_Font* f = nullptr;
+        std::string path = Font::try_find_file(family);
+        if (path.empty()) {
+            if (missing_fonts.insert(family).second)
+                log_error("font '" + family + "' not found (install fonts-dejavu-core and fonts-wqy-microhei)");
+        } else {
+            f = TTF_OpenFont(path.c_str(), size);
+            if (!f && missing_fonts.insert(family).second)
+                log_error("cannot open font " + path + ": " + TTF_GetError());
+        }
+        fonts[key] = f;
+        return f;
+    }
+};
+
+SdlBackend::SdlBackend(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>()) {
+    impl_->r = renderer;
+    if (!TTF_WasInit() && TTF_Init() != 0) log_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    IMG_Init(IMG_INIT_PNG);
+    impl_->premultiplied = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    impl_->make_light_texture();
+}
+
+SdlBackend::~SdlBackend() {
+    for (auto& [k, t] : impl_->texts) SDL_DestroyTexture(t.tex);
+    for (auto& [k, f] : impl_->fonts)
+        if (f) TTF_CloseFont(f);
+    for (auto& [k, t] : impl_->textures)
+        if (t) SDL_DestroyTexture(t);
+    impl_->destroy_targets();
+    if (impl_->light) SDL_DestroyTexture(impl_->light);
+    if (TTF_WasInit()) TTF_Quit();
+    IMG_Quit();
+}
+
+void SdlBackend::output_size(int& w, int& h) const {
+    w = h = 0;
+    SDL_GetRendererOutputSize(impl_->r, &w, &h);
+}
+
+void SdlBackend::begin_frame(const FrameSetup& s) {
+    Impl& m = *impl_;
+    SDL_Renderer* r = m.r;
+    bool need_targets = s.post_active || !s.lights.empty();
+    bool have = need_targets && m.ensure_targets(s.width, s.height);
+    m.use_post = have && s.post_active;
+    m.use_lights = have && !s.lights.empty() && m.light;
+    m.post = s.post;
+    m.in_lit = false;
+
+    if (m.use_lights) {
+        SDL_SetRenderTarget(r, m.lightmap);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, to_byte(s.ambient.r), to_byte(s.ambient.g), to_byte(s.ambient.b), 255);
+        SDL_RenderClear(r);
+        for (const ScreenLight& l : s.lights) {
+            float peak = std::max({l.color.r, l.color.g, l.color.b});
+            if (peak <= 0 || l.radius <= 0) continue;
+            int passes = std::min(8, static_cast<int>(std::ceil(peak)));
+            SDL_SetTextureColorMod(m.light, to_byte(l.color.r / passes), to_byte(l.color.g / passes),
+                                   to_byte(l.color.b / passes));
+            SDL_FRect dst{l.center.x - l.radius, l.center.y - l.radius, 2 * l.radius, 2 * l.radius};
+            for (int i = 0; i < passes; ++i) SDL_RenderCopyF(r, m.light, nullptr, &dst);
+        }
+    }
+    SDL_SetRenderTarget(r, m.world_target());
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, to_byte(s.clear.r), to_byte(s.clear.g), to_byte(s.clear.b), 255);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}
+
+void SdlBackend::draw_triangles(const Atlas* atlas, Vertex* v, int vertex_count, const int* indices, int index_count,
+                                bool lit) {
+    Impl& m = *impl_;
+    SDL_Texture* tex = nullptr;
+    if (atlas) {
+        tex = m.texture_of(*atlas);
+        if (!tex) return;  // reported when it failed to load
+        const float iw = 1.0f / static_cast<float>(atlas->width()), ih = 1.0f / static_cast<float>(atlas->height());
+        for (int i = 0; i < vertex_count; ++i) v[i].u *= iw, v[i].v *= ih;
+    }
+    m.select(lit);
+    SDL_RenderGeometry(m.r, tex, reinterpret_cast<const SDL_Vertex*>(v), vertex_count, indices, index_count);
+}
+
+Vec2 SdlBackend::measure_text(const std::string& family, int size, const std::string& text) {
+    if (size <= 0 || text.empty()) return {0, 0};
+    TTF_Font* f = impl_->font(family, size);
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return {0.55f * size * text.size(), 1.2f * size};
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlBackend::draw_text(const std::string& family, int size, const std::string& text, Vec2 top_left, Color color,
+                           bool lit) {
+    Impl& m = *impl_;
+    if (size <= 0 || text.empty()) return;
+    std::string key = family + '\x1f' + std::to_string(size) + '\x1f' + text;
+    auto it = m.texts.find(key);
+    if (it == m.texts.end()) {
+        TTF_Font* f = m.font(family, size);
+        if (!f) return;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!s) return;
+        SDL_Texture* t = SDL_CreateTextureFromSurface(m.r, s);
+        int w = s->w, h = s->h;
+        SDL_FreeSurface(s);
+        if (!t) return;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        it = m.texts.emplace(key, Impl::TextTexture{t, w, h, m.frame}).first;
+    }
+    it->second.last_used = m.frame;
+    m.select(lit);
+    SDL_SetTextureColorMod(it->second.tex, to_byte(color.r), to_byte(color.g), to_byte(color.b));
+    SDL_SetTextureAlphaMod(it->second.tex, to_byte(color.a));
+    SDL_FRect dst{std::floor(top_left.x), std::floor(top_left.y), float(it->second.w), float(it->second.h)};
+    SDL_RenderCopyF(m.r, it->second.tex, nullptr, &dst);
+}
+
+void SdlBackend::end_world() {
+    Impl& m = *impl_;
+    m.flush_lit();
+    if (!m.use_post) return;
+    SDL_Renderer* r = m.r;
+    SDL_SetRenderTarget(r, nullptr);
+    float mul[3] = {std::max(0.0f, m.post.r), std::max(0.0f, m.post.g), std::max(0.0f, m.post.b)};
+    SDL_SetTextureBlendMode(m.scene, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(m.scene, to_byte(mul[0]), to_byte(mul[1]), to_byte(mul[2]));
+    SDL_RenderCopy(r, m.scene, nullptr, nullptr);
+    // Brightening past 1: add the frame again, as many times as needed.
+    SDL_SetTextureBlendMode(m.scene, SDL_BLENDMODE_ADD);
+    for (int pass = 0; pass < 4; ++pass) {
+        for (float& c : mul) c = std::max(0.0f, c - 1.0f);
+        if (mul[0] <= 0 && mul[1] <= 0 && mul[2] <= 0) break;
+        SDL_SetTextureColorMod(m.scene, to_byte(mul[0]), to_byte(mul[1]), to_byte(mul[2]));
+        SDL_RenderCopy(r, m.scene, nullptr, nullptr);
+    }
+    SDL_SetTextureColorMod(m.scene, 255, 255, 255);
+    m.use_post = false;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}
+
+bool SdlBackend::save_png(const std::string& path, std::string& error) {
+    SDL_Renderer* r = impl_->r;
+    SDL_SetRenderTarget(r, nullptr);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        error = SDL_GetError();
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+    if (!ok) error = std::string("cannot read the frame: ") + SDL_GetError();
+    // The frame is opaque: keep the PNG so even where the read-back leaves alpha unset.
+    if (ok) {
+        auto* px = static_cast<uint8_t*>(s->pixels);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) px[size_t(y) * s->pitch + size_t(x) * 4 + 3] = 255;
+    }
+    if (ok && IMG_SavePNG(s, path.c_str()) != 0) {
+        ok = false;
+        error = "cannot write " + path + ": " + IMG_GetError();
+    }
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+void SdlBackend::present() {
+    Impl& m = *impl_;
+    SDL_RenderPresent(m.r);
+    ++m.frame;
+    if (m.frame % 60 == 0)
+        for (auto it = m.texts.begin(); it != m.texts.end();) {
+            if (m.frame - it->second.last_used > kTextKeepFrames) {
+                SDL_DestroyTexture(it->second.tex);
+                it = m.texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+}
+
+}  // namespace eng

@@ -1,0 +1,28 @@
+#pragma once
+// Draws one sprite at its object's transform: tint colour with alpha, flips,
+// and the lit or unlit material (lit sprites take the scene's 2D lights).
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+
+namespace eng {
+
+class SpriteRenderer : public ComponentOf<SpriteRenderer, Renderer> {
+public:
+    static constexpr const char* TypeName = "SpriteRenderer";
+    static void describe(Fields<SpriteRenderer>& f);
+
+    Sprite sprite;
+    Color color = Color::white();
+    bool flip_x = false;
+    bool flip_y = false;
+    SpriteMaterial material = SpriteMaterial::Lit;
+
+    SpriteRenderer() { kind_ = Kind::Sprite; }
+    void set_sprite(const std::string& name) { sprite = Sprite::named(name); }
+    Rect bounds() const override;
+    // The sprite's corners in the world (bottom-left, bottom-right, top-right,
+    // top-left of the image) and its bounding box; false without a sprite.
+    bool world_quad(Vec2 corners[4], Rect& box) const;
+};
+
+}  // namespace eng

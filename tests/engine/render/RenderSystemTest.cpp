@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "RenderFixture.h"
+#include "engine/core/Templates.h"
+#include "engine/render/Light2D.h"
+#include "engine/render/PostProcess.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/render/Tilemap.h"
+
+using namespace eng;
+
+namespace vexlo_test {
+
+using RenderSystemTest = RenderFixture;
+
+TEST_F(RenderSystemTest, SortsByLayerThenOrderThenLowerYInFront) {
+    auto* ground = sprite("ground", {0, -3});
+    ground->sorting_layer = "Background";
+    ground->order_in_layer = 50;
+    auto* high = sprite("high", {0, 2});
+    auto* low = sprite("low", {0, -2});
+    auto* ordered = sprite("ordered", {0, 3});
+    ordered->order_in_layer = 1;
+    auto* top = sprite("top", {0, 0});
+    top->sorting_layer = "Foreground";
+    top->order_in_layer = -5;
+
+    frame();
+    std::vector<ObjectId> expect = {ground->id(), high->id(), low->id(), ordered->id(), top->id()};
+    EXPECT_EQ(renderer->draw_order(), expect);
+
+    // Without y sorting, equal keys keep creation order.
+    renderer->set_y_sort(false);
+    low->transform().set_position({0, 2});
+    high->transform().set_position({0, -2});
+    frame();
+    EXPECT_EQ(renderer->draw_order(), expect);
+}
+
+TEST_F(RenderSystemTest, UnknownSortingLayerSortsWithDefault) {
+    auto* a = sprite("a", {0, 0});
+    a->sorting_layer = "NoSuchLayer";
+    auto* b = sprite("b", {0, 1});
+    b->sorting_layer = "Background";
+    frame();
+    std::vector<ObjectId> expect = {b->id(), a->id()};
+    EXPECT_EQ(renderer->draw_order(), expect);
+}
+
+// Records the visibility reports its object receives.
+class VisibilityProbe : public ComponentOf<VisibilityProbe> {
+public:
+    static constexpr const char* TypeName = "VisibilityProbe";
+    void on_became_visible() override { events.push_back("visible"); }
+    void on_became_invisible() override { events.push_back("invisible"); }
+    std::vector<std::string> events;
+};
+
+TEST_F(RenderSystemTest, VisibilityFollowsTheCamera) {
+    auto* s = sprite("enemy", {0, 0});
+    auto* probe = s->game_object().add_component<VisibilityProbe>();
+    frame();
+    EXPECT_TRUE(s->is_visible());
+    EXPECT_EQ(probe->events, std::vector<std::string>{"visible"});
+
+    // The view is 17.78 units wide: with the camera at x = -9.3 the sprite (1 unit
+    // wide, centred) is still partly in view; at -9.5 it is out.
+    camera_object->transform().set_position({-9.3f, 0});
+    frame();
+    EXPECT_TRUE(s->is_visible());
+    EXPECT_EQ(probe->events.size(), 1u);
+    camera_object->transform().set_position({-9.5f, 0});
+    frame();
+    EXPECT_FALSE(s->is_visible());
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"visible", "invisible"}));
+    frame();  // no repeat while nothing changes
+    EXPECT_EQ(probe->events.size(), 2u);
+    camera_object->transform().set_position({0, 0});
+    frame();
+    EXPECT_EQ(probe->events.back(), "visible");
+}
+
+class Destroyer : public ComponentOf<Destroyer> {
+public:
+    static constexpr const char* TypeName = "Destroyer";
+    void on_became_visible() override { destroy(owner()); }
+};
+
+TEST_F(RenderSystemTest, VisibilityHookMayDestroyTheObject) {
+    auto* a = sprite("a", {0, 0});
+    a->game_object().add_component<Destroyer>();
+    sprite("b", {0.1f, 0});
+    frame();
+    frame();
+    EXPECT_EQ(renderer->stats().sprites, 1);
+}
+
+TEST_F(RenderSystemTest, HeadlessCountsDrawnAndCulledSprites) {
+    for (int i = 0; i < 30; ++i) sprite("in", {-8.0f + i * 0.5f, 0});
+    for (int i = 0; i < 7; ++i) sprite("out", {40.0f + i, 0});
+    sprite("coin", {0, 1}, "items/coin_0");
+    frame();
+    const RenderStats& st = renderer->stats();
+    EXPECT_EQ(st.renderers, 38);
+    EXPECT_EQ(st.sprites, 31);
+    EXPECT_EQ(st.culled, 7);
+    // The coin (higher y) sorts behind the 30 actors: two atlases, two batches.
+    EXPECT_EQ(st.batches, 2);
+    EXPECT_EQ(backend->triangles(), 62);
+    EXPECT_EQ(renderer->frames_drawn(), 1u);
+}
+
+TEST_F(RenderSystemTest, InactiveAndDisabledRenderersAreNotDrawn) {
+    auto* a = sprite("a", {0, 0});
+    auto* b = sprite("b", {1, 0});
+    b->set_enabled(false);
+    frame();
+    EXPECT_EQ(renderer->stats().sprites, 1);
+    a->game_object().set_active(false);
+    frame();
+    EXPECT_EQ(renderer->stats().sprites, 0);
+    b->set_enabled(true);
+    destroy(&b->game_object());
+    frame();
+    frame();
+    EXPECT_EQ(renderer->stats().renderers, 0);
+}
+
+TEST_F(RenderSystemTest, GlobalLightAloneTintsLitSpritesOnly) {
+    auto* light = GameObject::create("Global")->add_component<Light2D>();
+    light->light_type = LightType::Global;
+    light->intensity = 0.5f;
+    sprite("lit", {0, 0});
+    sprite("unlit", {1, 0})->material = SpriteMaterial::Unlit;
+    frame();
+    // No light map without point lights: lit colours are multiplied on the way.
+    EXPECT_TRUE(backend->last_setup().lights.empty());
+    EXPECT_EQ(backend->lit_triangles(), 0);
+
+    auto* lamp = GameObject::create("Lamp")->add_component<Light2D>();
+    lamp->radius = 2.0f;
+    lamp->color = {1, 0.5f, 0, 1};
+    frame();
+    ASSERT_EQ(backend->last_setup().lights.size(), 1u);
+    EXPECT_FLOAT_EQ(backend->last_setup().ambient.r, 0.5f);
+    EXPECT_FLOAT_EQ(backend->last_setup().lights[0].radius, 2.0f * 72.0f);
+    EXPECT_EQ(backend->lit_triangles(), 2);  // the unlit sprite stays out of the light map
+    EXPECT_EQ(backend->triangles(), 4);
+
+    // Off-screen point lights are left out.
+    lamp->transform().set_position({50, 0});
+    frame();
+    EXPECT_TRUE(backend->last_setup().lights.empty());
+}
+
+TEST_F(RenderSystemTest, LightAtSumsGlobalAndPointLights) {
+    EXPECT_EQ(Light2D::light_at({0, 0}), (Color{1, 1, 1, 1}));  // no light at all: white
+    auto* g = GameObject::create("Global")->add_component<Light2D>();
+    g->light_type = LightType::Global;
+    g->intensity = 0.25f;
+    auto* p = GameObject::create("Lamp")->add_component<Light2D>();
+    p->radius = 2.0f;
+    EXPECT_FLOAT_EQ(Light2D::light_at({0, 0}).g, 1.25f);
+    EXPECT_FLOAT_EQ(Light2D::light_at({1, 0}).g, 0.5f);   // half way: (1 - 0.5)^2
+    EXPECT_FLOAT_EQ(Light2D::light_at({3, 0}).g, 0.25f);  // outside the radius
+}
+
+TEST_F(RenderSystemTest, PostProcessMultiplier) {
+    auto* pp = camera_object->add_component<PostProcess>();
+    frame();
+    EXPECT_FALSE(backend->last_setup().post_active);
+    pp->exposure = 1.0f;
+    pp->color_filter = {1, 0.5f, 0.25f, 1};
+    frame();
+    EXPECT_TRUE(backend->last_setup().post_active);
+    EXPECT_EQ(backend->last_setup().post, (Color{2, 1, 0.5f, 1}));
+}
+
+TEST_F(RenderSystemTest, TilemapDrawsOnlyTilesInView) {
+    auto* go = GameObject::create("Ground");
+    go->transform().set_position({-50, -0.5f});
+    auto* map = go->add_component<Tilemap>();
+    map->tiles = {Sprite::named("tiles/grass_0"), Sprite::named("tiles/dirt")};
+    map->resize(100, 1);
+    for (int x = 0; x < 100; ++x) map->set_tile(x, 0, x % 3 == 2 ? -1 : x % 2);
+    frame();
+    // In view: x from -8.9 to 8.9, cells 41..58 (18 cells), 6 of them empty.
+    EXPECT_EQ(renderer->stats().tiles, 12);
+    EXPECT_EQ(renderer->stats().batches, 1);
+    EXPECT_EQ(map->tile(-1, 0), -1);
+    EXPECT_EQ(map->tile(2, 0), -1);
+    EXPECT_EQ(map->tile(3, 0), 1);
+}
+
+TEST_F(RenderSystemTest, TextInWorldAndOnScreen) {
+    auto* world = GameObject::create("Label")->add_component<TextRenderer>();
+    world->text = "Hello";
+    auto* go = GameObject::create("Score");
+    go->transform().set_position({4000, 4000});  // screen-space: never culled
+    auto* screen = go->add_component<TextRenderer>();
+    screen->text = "Score";
+    screen->screen_space = true;
+    auto* away = GameObject::create("Away");
+    away->transform().set_position({100, 0});
+    away->add_component<TextRenderer>()->text = "gone";
+    frame();
+    EXPECT_EQ(renderer->stats().texts, 2);
+    EXPECT_EQ(backend->texts(), 2);
+    EXPECT_EQ(renderer->stats().culled, 1);
+    EXPECT_EQ(renderer->draw_order().back(), screen->id());
+}
+
+TEST_F(RenderSystemTest, ScreenshotWithoutWindowFailsCleanly) {
+    renderer->request_screenshot(::testing::TempDir() + "/never.png");
+    frame();
+    EXPECT_FALSE(renderer->screenshot_written());
+    EXPECT_NE(renderer->screenshot_error().find("window"), std::string::npos);
+    EXPECT_FALSE(renderer->screenshot_pending());
+}
+
+TEST_F(RenderSystemTest, CopiesOfRenderersRegisterOnTheirOwn) {
+    auto* s = sprite("original", {0, 0});
+    s->color = {1, 0, 0, 0.5f};
+    s->flip_x = true;
+    GameObject* copy = instantiate(s->game_object(), Vec2{1, 0});
+    frame();
+    EXPECT_EQ(renderer->stats().sprites, 2);
+    auto* cs = copy->get_component<SpriteRenderer>();
+    ASSERT_NE(cs, nullptr);
+    EXPECT_EQ(cs->sprite, s->sprite);
+    EXPECT_TRUE(cs->flip_x);
+    EXPECT_EQ(cs->color, s->color);
+    destroy(&s->game_object());
+    frame();
+    frame();
+    EXPECT_EQ(renderer->stats().sprites, 1);
+}
+
+}  // namespace vexlo_test
