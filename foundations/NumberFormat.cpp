@@ -153,10 +153,10 @@ std::string special(const Num& n) {
 std::string fixed(Num n, int decimals, bool grouping) {
     round_at(n, n.scale + decimals);
     std::string ip = integer_digits(n);
-    if (ip.empty()) ip = "0";
-    if (grouping) ip = group(ip);
-    std::string out = (n.negative && !n.zero()) ? "-" : "";
-    out += ip;
+    if (ip.empty()) ip.push_back('0');
+    std::string out;
+    if (n.negative && !n.zero()) out.push_back('-');
+    out += grouping ? group(ip) : ip;
     if (decimals > 0) {
         std::string fp = fraction_digits(n);
         fp.resize(static_cast<size_t>(decimals), '0');
@@ -450,10 +450,22 @@ std::string NumberFormat::Format(TimeSpanValue v, std::string_view f) {
     const int64_t seconds = static_cast<int64_t>(total / 1000u % 60u);
     const int64_t millis = static_cast<int64_t>(total % 1000u);
     if (f.empty() || f == "c" || f == "t" || f == "T") {
-        std::string out = negative ? "-" : "";
-        if (days) out += std::to_string(days) + ".";
-        out += pad2(hours) + ":" + pad2(minutes) + ":" + pad2(seconds);
-        if (millis) out += "." + pad2(millis, 3) + "0000";
+        std::string out;
+        if (negative) out.push_back('-');
+        if (days) {
+            out += std::to_string(days);
+            out.push_back('.');
+        }
+        out += pad2(hours);
+        out.push_back(':');
+        out += pad2(minutes);
+        out.push_back(':');
+        out += pad2(seconds);
+        if (millis) {
+            out.push_back('.');
+            out += pad2(millis, 3);
+            out.append(4, '0');
+        }
         return out;
     }
     std::string out;

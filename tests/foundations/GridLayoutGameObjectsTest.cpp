@@ -14,7 +14,7 @@ TEST(GridLayoutGameObjects, AlignsChildrenOnACentredGrid) {
     go->transform().set_position({10, 20});
     auto* grid = go->add_component<GridLayoutGameObjects>();
     grid->Align();  // no children: nothing happens
-    for (int i = 0; i < 7; ++i) eng::GameObject::create("C" + std::to_string(i), go);
+    for (int i = 0; i < 7; ++i) eng::GameObject::create(std::string(1, static_cast<char>('a' + i)), go);
     grid->Align();
     auto pos = [&](int i) { return go->transform().child(static_cast<size_t>(i)).position(); };
     // 7 children, 3 columns: 3 rows; the first row lies one unit below the centre row.
