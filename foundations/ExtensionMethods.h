@@ -31,7 +31,8 @@ T DefaultOf() {
 
 // The entries of a list in random order without repetition, drawn one at a time:
 // reading m entries draws exactly m numbers. The list is copied when a walk starts
-// and is never changed. Each begin() is an independent walk over the same list and stream.
+// and is never changed; a list passed by reference must outlive the sequence.
+// Each begin() is an independent walk over the same list and stream.
 template <class T>
 class RandomlySequence {
 public:

@@ -105,8 +105,8 @@ std::vector<std::string> GM::split(const std::string& p1, const std::string& p2)
     size_t pos = 0;
     while (true) {
         const size_t next = p1.find(p2, pos);
-        const std::string piece = p1.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
-        if (!piece.empty()) out.push_back(piece);
+        const std::string segment = p1.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+        if (!segment.empty()) out.push_back(segment);
         if (next == std::string::npos) break;
         pos = next + p2.size();
     }

@@ -84,7 +84,7 @@ public:
     static std::string sprintf(const std::string& text, const std::vector<FormatArg>& arguments) {
         return NumberFormat::Composite(text, arguments);
     }
-    // Pieces of p1 between occurrences of p2, empty pieces dropped.
+    // Segments of p1 between occurrences of p2, empty segments dropped.
     static std::vector<std::string> split(const std::string& p1, const std::string& p2);
     // `end` characters beginning at `start`.
     static std::string slice(const std::string& text, int start, int end);

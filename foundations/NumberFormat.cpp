@@ -610,15 +610,15 @@ std::string NumberFormat::Composite(std::string_view text, const std::vector<For
         if (static_cast<size_t>(index) >= args.size())
             throw std::invalid_argument("Index (zero based) must be greater than or equal to zero and less than the size of the argument list: {" +
                                         std::to_string(index) + "} in \"" + std::string(text) + "\"");
-        std::string piece = FormatArgument(args[static_cast<size_t>(index)], fmt);
+        std::string text_item = FormatArgument(args[static_cast<size_t>(index)], fmt);
         const size_t width = static_cast<size_t>(align < 0 ? -align : align);
-        if (piece.size() < width) {
+        if (text_item.size() < width) {
             if (align > 0)
-                piece.insert(0, width - piece.size(), ' ');
+                text_item.insert(0, width - text_item.size(), ' ');
             else
-                piece.append(width - piece.size(), ' ');
+                text_item.append(width - text_item.size(), ' ');
         }
-        out += piece;
+        out += text_item;
         i = close;
     }
     return out;

@@ -7,22 +7,22 @@ namespace vexlo {
 
 namespace {
 
-int parse_byte(std::string piece) {
-    while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.front()))) piece.erase(piece.begin());
-    while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.back()))) piece.pop_back();
+int parse_byte(std::string field) {
+    while (!field.empty() && std::isspace(static_cast<unsigned char>(field.front()))) field.erase(field.begin());
+    while (!field.empty() && std::isspace(static_cast<unsigned char>(field.back()))) field.pop_back();
     bool negative = false;
     size_t i = 0;
-    if (i < piece.size() && (piece[i] == '+' || piece[i] == '-')) negative = piece[i++] == '-';
-    if (i == piece.size()) throw std::invalid_argument("Input string was not in a correct format: \"" + piece + "\"");
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+    if (i == field.size()) throw std::invalid_argument("Input string was not in a correct format: \"" + field + "\"");
     long long v = 0;
-    for (; i < piece.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(piece[i])))
-            throw std::invalid_argument("Input string was not in a correct format: \"" + piece + "\"");
-        v = v * 10 + (piece[i] - '0');
+    for (; i < field.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(field[i])))
+            throw std::invalid_argument("Input string was not in a correct format: \"" + field + "\"");
+        v = v * 10 + (field[i] - '0');
         if (v > 255) break;
     }
     if (negative) v = -v;
-    if (v < 0 || v > 255) throw std::overflow_error("Value was either too large or too small for an unsigned byte: \"" + piece + "\"");
+    if (v < 0 || v > 255) throw std::overflow_error("Value was either too large or too small for an unsigned byte: \"" + field + "\"");
     return static_cast<int>(v);
 }
 
@@ -55,21 +55,21 @@ bool ZqExtensions::Contains(const std::vector<int32_t>* values, int32_t value) {
 }
 
 eng::Color ZqExtensions::Parse(const eng::Color&, const std::string& value) {
-    std::vector<std::string> pieces;
+    std::vector<std::string> fields;
     size_t start = 0;
     while (true) {
         const size_t comma = value.find(',', start);
-        pieces.push_back(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        fields.push_back(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
-    if (pieces.size() < 4) throw std::out_of_range("Colour text needs four components: \"" + value + "\"");
-    if (!pieces[0].empty()) pieces[0].erase(pieces[0].begin());
-    pieces[3].erase(std::remove(pieces[3].begin(), pieces[3].end(), '}'), pieces[3].end());
-    const float r = static_cast<float>(parse_byte(pieces[0])) / 255.0f;
-    const float g = static_cast<float>(parse_byte(pieces[1])) / 255.0f;
-    const float b = static_cast<float>(parse_byte(pieces[2])) / 255.0f;
-    const float a = static_cast<float>(parse_byte(pieces[3])) / 255.0f;
+    if (fields.size() < 4) throw std::out_of_range("Colour text needs four components: \"" + value + "\"");
+    if (!fields[0].empty()) fields[0].erase(fields[0].begin());
+    fields[3].erase(std::remove(fields[3].begin(), fields[3].end(), '}'), fields[3].end());
+    const float r = static_cast<float>(parse_byte(fields[0])) / 255.0f;
+    const float g = static_cast<float>(parse_byte(fields[1])) / 255.0f;
+    const float b = static_cast<float>(parse_byte(fields[2])) / 255.0f;
+    const float a = static_cast<float>(parse_byte(fields[3])) / 255.0f;
     return {r, g, b, a};
 }
 

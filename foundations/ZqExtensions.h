@@ -63,7 +63,7 @@ public:
     static bool empty(const std::string& s) { return s.empty(); }
 
     // Reads "{r,g,b,a}" with four integers 0-255. Throws std::out_of_range for fewer
-    // than four pieces, std::invalid_argument for a piece that is no number and
+    // than four fields, std::invalid_argument for a field that is no number and
     // std::overflow_error for one outside 0-255.
     static eng::Color Parse(const eng::Color& color, const std::string& value);
 
