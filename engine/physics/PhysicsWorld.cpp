@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <compare>
 #include <stdexcept>
 #include <string>
 
@@ -222,10 +221,17 @@ struct PhysicsWorld::Impl {
         b2DynamicTree t;
         std::vector<uint32_t> members;
     };
+    // Two colliders by slot (a < b), with their generations when the pair was seen.
     struct Pair {
-        uint32_t a, ga, b, gb;
-        auto operator<=>(const Pair&) const = default;
+        uint64_t key;  // a << 32 | b
+        uint32_t ga, gb;
+        uint32_t a() const { return static_cast<uint32_t>(key >> 32); }
+        uint32_t b() const { return static_cast<uint32_t>(key); }
     };
+    static Pair make_pair(uint32_t i, uint32_t gi, uint32_t j, uint32_t gj) {
+        if (i < j) return {(uint64_t(i) << 32) | j, gi, gj};
+        return {(uint64_t(j) << 32) | i, gj, gi};
+    }
     struct Report {
         Kind kind;
         Ref<Collider2D> a, b;
@@ -257,10 +263,13 @@ struct PhysicsWorld::Impl {
     std::array<uint32_t, kLayerCount> matrix{};
     std::vector<std::pair<uint32_t, uint32_t>> pending;  // colliders to (re)attach: slot, generation
     std::vector<uint32_t> mass_dirty;
-    std::vector<Pair> trig_prev, trig_cur, coll_prev, coll_cur;
+    std::vector<Pair> trig_prev, trig_cur, coll_prev, coll_cur, sort_tmp;
     std::vector<Report> reports;
     size_t body_count = 0, col_count = 0;
     bool delivering = false;
+    // Counts unregistrations: while it holds still, no collider, body or object of a
+    // report can have been freed.
+    uint64_t epoch = 0;
 
     // ---- Attachment ------------------------------------------------------------
 
@@ -574,8 +583,7 @@ struct PhysicsWorld::Impl {
         if (a.body == b.body && a.body != kNone) return;
         if (a.is_static && b.is_static) return;
         if (!overlap(a.ws, b.ws)) return;
-        if (i < j) trig_cur.push_back({i, a.gen, j, b.gen});
-        else trig_cur.push_back({j, b.gen, i, a.gen});
+        trig_cur.push_back(make_pair(i, a.gen, j, b.gen));
     }
 
     struct PairQuery {
@@ -633,7 +641,7 @@ struct PhysicsWorld::Impl {
                 }
             }
         }
-        std::sort(trig_cur.begin(), trig_cur.end());
+        sort_pairs(trig_cur);
         merge(trig_prev, trig_cur, Kind::TriggerEnter);
     }
 
@@ -646,11 +654,34 @@ struct PhysicsWorld::Impl {
             const Col& a = cols[i];
             const Col& b = cols[j];
             if (a.skip || b.skip) continue;
-            if (i < j) coll_cur.push_back({i, a.gen, j, b.gen});
-            else coll_cur.push_back({j, b.gen, i, a.gen});
+            coll_cur.push_back(make_pair(i, a.gen, j, b.gen));
         }
-        std::sort(coll_cur.begin(), coll_cur.end());
+        sort_pairs(coll_cur);
         merge(coll_prev, coll_cur, Kind::CollisionEnter);
+    }
+
+    // By key, least significant byte first, skipping the bytes all keys share.
+    void sort_pairs(std::vector<Pair>& v) {
+        if (v.size() < 64) {
+            std::sort(v.begin(), v.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+            return;
+        }
+        std::array<std::array<uint32_t, 256>, 8> count{};
+        for (const Pair& p : v)
+            for (int d = 0; d < 8; ++d) ++count[d][(p.key >> (d * 8)) & 0xff];
+        sort_tmp.resize(v.size());
+        for (int d = 0; d < 8; ++d) {
+            auto& c = count[d];
+            if (c[(v[0].key >> (d * 8)) & 0xff] == v.size()) continue;
+            uint32_t sum = 0;
+            for (auto& n : c) {
+                uint32_t k = n;
+                n = sum;
+                sum += k;
+            }
+            for (const Pair& p : v) sort_tmp[c[(p.key >> (d * 8)) & 0xff]++] = p;
+            v.swap(sort_tmp);
+        }
     }
 
     bool alive(uint32_t ci, uint32_t gen) const {
@@ -665,8 +696,8 @@ struct PhysicsWorld::Impl {
     }
 
     void report(Kind k, const Pair& p) {
-        const Col& a = cols[p.a];
-        const Col& b = cols[p.b];
+        const Col& a = cols[p.a()];
+        const Col& b = cols[p.b()];
         Vec2 rel{};
         if (k >= Kind::CollisionEnter) rel = velocity_of(b) - velocity_of(a);
         reports.push_back({k, Ref<Collider2D>(a.comp), Ref<Collider2D>(b.comp), rel});
@@ -679,14 +710,16 @@ struct PhysicsWorld::Impl {
         const Kind exit = static_cast<Kind>(static_cast<int>(enter) + 2);
         size_t i = 0, j = 0;
         while (i < prev.size() || j < cur.size()) {
-            if (j == cur.size() || (i < prev.size() && prev[i] < cur[j])) {
+            if (j == cur.size() || (i < prev.size() && prev[i].key < cur[j].key)) {
                 const Pair& p = prev[i++];
-                if (alive(p.a, p.ga) && alive(p.b, p.gb)) report(exit, p);
-            } else if (i == prev.size() || cur[j] < prev[i]) {
+                if (alive(p.a(), p.ga) && alive(p.b(), p.gb)) report(exit, p);
+            } else if (i == prev.size() || cur[j].key < prev[i].key) {
                 report(enter, cur[j++]);
             } else {
-                report(stay, cur[j++]);
-                ++i;
+                // Same slots; a slot reused by another collider makes a new contact.
+                const Pair& p = prev[i++];
+                const Pair& c = cur[j++];
+                report(p.ga == c.ga && p.gb == c.gb ? stay : enter, c);
             }
         }
         prev.swap(cur);
@@ -706,10 +739,17 @@ struct PhysicsWorld::Impl {
 
     void deliver_to(const Ref<GameObject>& target, const Ref<Collider2D>& self_ref, const Ref<Collider2D>& other_ref,
                     Kind kind, Vec2 rel) {
+        uint64_t seen = epoch - 1;
+        GameObject* g = nullptr;
+        Collider2D* s = nullptr;
+        Collider2D* o = nullptr;
         for (size_t i = 0;; ++i) {
-            GameObject* g = target.get();
-            Collider2D* s = self_ref.get();
-            Collider2D* o = other_ref.get();
+            if (seen != epoch) {
+                seen = epoch;
+                g = target.get();
+                s = self_ref.get();
+                o = other_ref.get();
+            }
             if (!g || g->destroy_pending() || !reporting(s) || !reporting(o)) return;
             if (i >= g->components().size()) return;
             Component* c = g->components()[i].get();
@@ -1021,6 +1061,7 @@ void PhysicsWorld::remove_body(Rigidbody2D& rb) {
     w.free_bodies.push_back(bi);
     rb.link_.world = nullptr;
     --w.body_count;
+    ++w.epoch;
 }
 
 void PhysicsWorld::body_settings_changed(Rigidbody2D& rb) {
@@ -1106,6 +1147,7 @@ void PhysicsWorld::remove_collider(Collider2D& c) {
     w.free_cols.push_back(ci);
     c.link_.world = nullptr;
     --w.col_count;
+    ++w.epoch;
 }
 
 void PhysicsWorld::collider_trigger_changed(Collider2D& c) {
