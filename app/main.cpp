@@ -2,11 +2,14 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/SdlInput.h"
 #include "engine/render/Platform.h"
 #include "engine/text/Font.h"
 
@@ -38,6 +41,9 @@ int main(int argc, char** argv) {
         config.headless = false;
         eng::Engine engine(config);
         auto platform = eng::Platform::init(engine);
+        eng::InputSystem input(&engine);  // after the window: it reads the events the window polls
+        std::unique_ptr<eng::SdlInput> sdl_input;
+        if (!platform->headless()) sdl_input = std::make_unique<eng::SdlInput>(input);
         eng::Font::find_file("DejaVu Sans");  // a clear error now rather than blank text later
         engine.scenes().load_scene_now(scene);
         engine.run();

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Window.h"
 
 namespace eng {
 namespace {
@@ -101,9 +102,12 @@ SdlInput::SdlInput(InputSystem& input) : input_(input) {
     } else {
         log_warning(std::string("input: no game controller support: ") + SDL_GetError());
     }
+    subscription_ = Window::sdl_events().subscribe(
+        [this](const void* e) { handle_sdl_event(*static_cast<const SDL_Event*>(e)); });
 }
 
 SdlInput::~SdlInput() {
+    Window::sdl_events().unsubscribe(subscription_);
     for (Pad& p : pads_)
         if (p.controller) SDL_GameControllerClose(p.controller);
     for (Pad& p : pads_) input_.remove_device(p.device);

@@ -1,9 +1,17 @@
 #pragma once
 // Feeds SDL's keyboard, mouse, game controller and touch events into an InputSystem.
+// It listens to the events the window polls (Window::sdl_events); add the input
+// system to the engine after the window, so a frame's events count in that frame.
 // Keyboard and mouse exist from the start; game controllers come and go with
 // SDL's device events, touch screens appear with their first touch.
+//
+//   auto platform = eng::Platform::init(engine);
+//   eng::InputSystem input(&engine);
+//   eng::SdlInput sdl_input(input);
 #include <cstdint>
 #include <vector>
+
+#include "engine/core/Event.h"
 
 union SDL_Event;
 typedef struct _SDL_GameController SDL_GameController;
@@ -36,6 +44,7 @@ private:
     uint32_t touch_device(int64_t touch_id);
 
     InputSystem& input_;
+    Event<const void*>::Token subscription_ = 0;
     bool controller_subsystem_ = false;
     uint32_t keyboard_ = 0, mouse_ = 0;
     std::vector<Pad> pads_;
