@@ -487,6 +487,7 @@ struct PhysicsWorld::Impl {
             b.scale = s;
             if (p != b.obj_pos || a != b.obj_rot) {
                 b.b->SetTransform({p.x, p.y}, a * kDeg2Rad);
+                if (b.comp->type_ != BodyType::Static) b.b->SetAwake(true);
                 b.obj_pos = p;
                 b.obj_rot = a;
                 b.b2_pos = b.b->GetPosition();

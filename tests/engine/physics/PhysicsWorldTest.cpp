@@ -147,6 +147,24 @@ TEST_F(PhysicsTest, ChildColliderReportsToItsObjectAndToTheBodysObject) {
     EXPECT_EQ(rec(coin).take(), (Log{"exit Hand"}));
 }
 
+TEST_F(PhysicsTest, ChildSolidColliderIsPartOfItsParentsBody) {
+    GameObject* tank = object("Tank", {0, 0}, BodyType::Dynamic);
+    tank->transform().set_rotation(90);
+    tank->get_component<Rigidbody2D>()->set_freeze_rotation(true);
+    GameObject* turret = object("Turret", {1, 0}, std::nullopt, tank);  // world (0, 1)
+    circle(turret, 0.5f, false);
+    GameObject* wall = object("Wall", {0, 1.6f}, std::nullopt);
+    box(wall, {4, 0.5f}, false);
+    step(30);
+    const Vec2 p = tank->transform().position();
+    EXPECT_LT(p.y, -0.1f);
+    EXPECT_NEAR(p.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(turret->transform().position().y, p.y + 1.0f, 1e-4f);
+    EXPECT_EQ(rec(tank).log.front(), "hit Wall");
+    EXPECT_EQ(rec(turret).log.front(), "hit Wall");
+    EXPECT_EQ(rec(wall).log.front(), "hit Turret");
+}
+
 TEST_F(PhysicsTest, BodyEnabledAfterItsCollidersTakesThemOver) {
     GameObject* g = object("Crate", {0, 0}, std::nullopt);
     CircleCollider2D* c = circle(g, 0.5f, false);
@@ -251,8 +269,13 @@ TEST_F(PhysicsTest, DynamicBodiesPushEachOtherApart) {
     EXPECT_GT(pb.x, 0.3f);
     // The heavier body moved less.
     EXPECT_LT(pb.x - 0.3f, -pa.x);
-    EXPECT_EQ(rec(a).log.front(), "hit B");
-    EXPECT_EQ(rec(b).log.front(), "hit A");
+    EXPECT_EQ(rec(a).take().front(), "hit B");
+    EXPECT_EQ(rec(b).take().front(), "hit A");
+    // Moved away by code: the contact ends.
+    b->transform().set_position({10, 0});
+    step();
+    EXPECT_EQ(rec(a).take(), (Log{"unhit B"}));
+    EXPECT_EQ(b->transform().position(), (Vec2{10, 0}));
 }
 
 TEST_F(PhysicsTest, VelocityImpulseAndDrag) {
@@ -267,6 +290,14 @@ TEST_F(PhysicsTest, VelocityImpulseAndDrag) {
     rb->set_linear_drag(10);
     step(50);
     EXPECT_LT(rb->velocity().x, 0.01f);
+    // A force acts for one step: dv = F / m * dt.
+    rb->set_linear_drag(0);
+    rb->set_velocity({0, 0});
+    rb->add_force({0, 100});
+    step();
+    EXPECT_NEAR(rb->velocity().y, 100.0f / 2.0f * kStep, 1e-4f);
+    step();
+    EXPECT_NEAR(rb->velocity().y, 100.0f / 2.0f * kStep, 1e-4f);
     // A body that is not simulated stays put.
     rb->set_velocity({1, 0});
     rb->set_simulated(false);
