@@ -1,5 +1,7 @@
 #include "engine/render/HeadlessBackend.h"
 
+#include "engine/render/Atlas.h"
+
 namespace eng {
 
 void HeadlessBackend::begin_frame(const FrameSetup& setup) {
@@ -7,7 +9,16 @@ void HeadlessBackend::begin_frame(const FrameSetup& setup) {
     draw_calls_ = triangles_ = lit_triangles_ = texts_ = 0;
 }
 
-void HeadlessBackend::draw_triangles(const Atlas*, Vertex*, int, const int*, int index_count, bool lit) {
+TexturePlace HeadlessBackend::place(const Atlas& atlas) {
+    // No pixels: every atlas shares texture 0, scaled by its described size.
+    TexturePlace p;
+    p.texture = 0;
+    if (atlas.width() > 0) p.inv_w = 1.0f / atlas.width();
+    if (atlas.height() > 0) p.inv_h = 1.0f / atlas.height();
+    return p;
+}
+
+void HeadlessBackend::draw_triangles(int, const Vertex*, int, const int*, int index_count, bool lit) {
     ++draw_calls_;
     triangles_ += index_count / 3;
     if (lit) lit_triangles_ += index_count / 3;

@@ -13,7 +13,8 @@ public:
     void set_output_size(int w, int h) { width_ = w, height_ = h; }
 
     void begin_frame(const FrameSetup& setup) override;
-    void draw_triangles(const Atlas*, Vertex*, int vertex_count, const int*, int index_count, bool lit) override;
+    TexturePlace place(const Atlas& atlas) override;
+    void draw_triangles(int texture, const Vertex*, int vertex_count, const int*, int index_count, bool lit) override;
     Vec2 measure_text(const std::string& font_family, int pixel_size, const std::string& text) override;
     void draw_text(const std::string&, int, const std::string&, Vec2, Color, bool) override { ++texts_; }
     void end_world() override {}

@@ -12,11 +12,19 @@ namespace eng {
 
 class Atlas;
 
-// Same layout as SDL_Vertex. u and v are in atlas pixels; the back end scales them.
+// Same layout as SDL_Vertex; u and v are normalised texture coordinates.
 struct Vertex {
     float x, y;
     uint8_t r, g, b, a;
     float u, v;
+};
+
+// Where an atlas's image lives: a texture (several atlases may share one, so
+// their sprites draw in one batch) and how its pixels map to texture coordinates.
+struct TexturePlace {
+    int texture = -1;  // -1: cannot be drawn (the image failed to load)
+    float x = 0, y = 0;          // the image's top-left corner in the texture, pixels
+    float inv_w = 1, inv_h = 1;  // 1 / texture size
 };
 
 struct ScreenLight {
@@ -45,9 +53,11 @@ public:
     virtual void output_size(int& w, int& h) const = 0;
 
     virtual void begin_frame(const FrameSetup& setup) = 0;
-    // Indexed triangles textured with an atlas image (nullptr: untextured colour).
-    // Lit triangles are multiplied by the light map. The vertices may be rewritten.
-    virtual void draw_triangles(const Atlas* atlas, Vertex* v, int vertex_count, const int* indices, int index_count,
+    // Loads an atlas's image on first use; the same answer every time after.
+    virtual TexturePlace place(const Atlas& atlas) = 0;
+    // Indexed triangles with a texture from place() (-1: untextured colour).
+    // Lit triangles are multiplied by the light map.
+    virtual void draw_triangles(int texture, const Vertex* v, int vertex_count, const int* indices, int index_count,
                                 bool lit) = 0;
     virtual Vec2 measure_text(const std::string& font_family, int pixel_size, const std::string& text) = 0;
     virtual void draw_text(const std::string& font_family, int pixel_size, const std::string& text, Vec2 top_left,

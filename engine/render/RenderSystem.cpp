@@ -117,19 +117,33 @@ void RenderSystem::collect(Camera* cam, const Rect& view) {
 
 void RenderSystem::flush() {
     if (verts_.empty()) return;
-    backend_->draw_triangles(batch_atlas_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+    backend_->draw_triangles(batch_texture_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                              static_cast<int>(indices_.size()), batch_lit_);
     ++stats_.batches;
     verts_.clear();
     indices_.clear();
 }
 
-void RenderSystem::push_quad(const Atlas* atlas, bool lit, const Vec2 s[4], const Rect& uv, Color color) {
-    if (atlas != batch_atlas_ || lit != batch_lit_) {
+const TexturePlace& RenderSystem::place(const Atlas& atlas) {
+    size_t i = static_cast<size_t>(atlas.index());
+    if (i >= places_.size()) places_.resize(i + 1), placed_.resize(i + 1, false);
+    if (!placed_[i]) {
+        places_[i] = backend_->place(atlas);
+        placed_[i] = true;
+    }
+    return places_[i];
+}
+
+bool RenderSystem::push_quad(const Atlas* atlas, bool lit, const Vec2 s[4], const Rect& px, Color color) {
+    if (!atlas) return false;
+    const TexturePlace& p = place(*atlas);
+    if (p.texture < 0) return false;  // its image failed to load (reported once)
+    if (p.texture != batch_texture_ || lit != batch_lit_) {
         flush();
-        batch_atlas_ = atlas;
+        batch_texture_ = p.texture;
         batch_lit_ = lit;
     }
+    const Rect uv{(p.x + px.x) * p.inv_w, (p.y + px.y) * p.inv_h, px.w * p.inv_w, px.h * p.inv_h};
     const uint8_t r = to_byte(color.r), g = to_byte(color.g), b = to_byte(color.b), a = to_byte(color.a);
     const int base = static_cast<int>(verts_.size());
     // Corners: bottom-left, bottom-right, top-right, top-left of the image region.
@@ -139,6 +153,7 @@ void RenderSystem::push_quad(const Atlas* atlas, bool lit, const Vec2 s[4], cons
     verts_.push_back({s[3].x, s[3].y, r, g, b, a, uv.x, uv.y});
     const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     indices_.insert(indices_.end(), idx, idx + 6);
+    return true;
 }
 
 void RenderSystem::draw_text_renderer(const TextRenderer& t, Camera* cam, bool lit) {
@@ -185,8 +200,7 @@ void RenderSystem::draw_item(const Item& it, Camera& cam, const Rect& view, Colo
         for (int i = 0; i < 4; ++i) sc[i] = to_screen(corners_[it.corners + i]);
         bool lit;
         Color c = lit_color(s->color, s->material, lit);
-        push_quad(d->atlas, lit, sc, d->rect, c);
-        ++stats_.sprites;
+        if (push_quad(d->atlas, lit, sc, d->rect, c)) ++stats_.sprites;
         break;
     }
     case Renderer::Kind::Tilemap: {
@@ -210,8 +224,7 @@ void RenderSystem::draw_item(const Item& it, Camera& cam, const Rect& view, Colo
                 Vec2 w0{origin.x + x * cw, origin.y + y * ch};
                 Vec2 sc[4] = {to_screen(w0), to_screen({w0.x + cw, w0.y}), to_screen({w0.x + cw, w0.y + ch}),
                               to_screen({w0.x, w0.y + ch})};
-                push_quad(d->atlas, lit, sc, d->rect, c);
-                ++stats_.tiles;
+                if (push_quad(d->atlas, lit, sc, d->rect, c)) ++stats_.tiles;
             }
         break;
     }
@@ -268,7 +281,7 @@ void RenderSystem::render() {
     const bool lights = !setup.lights.empty();
 
     backend_->begin_frame(setup);
-    batch_atlas_ = nullptr;
+    batch_texture_ = -1;
     batch_lit_ = false;
     if (cam)
         for (const Item& it : items_) {
@@ -322,8 +335,7 @@ void RenderSystem::draw_screen_sprite(const Sprite& sprite, Rect px, Color color
     const SpriteData* d = sprite.data();
     if (!d) return;
     Vec2 sc[4] = {{px.x, px.y + px.h}, {px.x + px.w, px.y + px.h}, {px.x + px.w, px.y}, {px.x, px.y}};
-    push_quad(d->atlas, false, sc, d->rect, color);
-    ++stats_.sprites;
+    if (push_quad(d->atlas, false, sc, d->rect, color)) ++stats_.sprites;
 }
 
 void RenderSystem::draw_screen_text(const std::string& font, float pixel_size, const std::string& text, Vec2 top_left,

@@ -76,7 +76,8 @@ private:
     struct Item;
     void collect(Camera* cam, const Rect& view);
     void draw_item(const Item& it, Camera& cam, const Rect& view, Color ambient_mul, bool lights);
-    void push_quad(const Atlas* atlas, bool lit, const Vec2 screen[4], const Rect& uv_px, Color color);
+    const TexturePlace& place(const Atlas& atlas);
+    bool push_quad(const Atlas* atlas, bool lit, const Vec2 screen[4], const Rect& uv_px, Color color);
     void flush();
     void draw_text_renderer(const TextRenderer& t, Camera* cam, bool lit);
     void deliver_visibility();
@@ -98,7 +99,9 @@ private:
     std::vector<std::pair<ObjectId, bool>> visibility_changes_;
     std::vector<Vertex> verts_;
     std::vector<int> indices_;
-    const Atlas* batch_atlas_ = nullptr;
+    std::vector<TexturePlace> places_;  // by atlas index
+    std::vector<bool> placed_;
+    int batch_texture_ = -1;
     bool batch_lit_ = false;
 };
 

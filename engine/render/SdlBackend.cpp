@@ -31,7 +31,16 @@ constexpr uint64_t kTextKeepFrames = 120;
 
 struct SdlBackend::Impl {
     SDL_Renderer* r = nullptr;
-    std::unordered_map<int, SDL_Texture*> textures;  // by atlas index; null: failed to load
+    // Atlas images are packed into shared pages, so that sprites of different
+    // atlases still draw in one batch.
+    struct Page {
+        SDL_Texture* tex;
+        int size;
+        int cursor_x = 0, shelf_y = 0, shelf_h = 0;
+    };
+    std::vector<Page> pages;
+    int page_size = 2048;
+    std::unordered_map<int, TexturePlace> places;  // by atlas index
     SDL_Texture* scene = nullptr;
     SDL_Texture* lit = nullptr;
     SDL_Texture* lightmap = nullptr;
@@ -54,25 +63,62 @@ struct SdlBackend::Impl {
 
     SDL_Texture* world_target() const { return use_post ? scene : nullptr; }
 
-    SDL_Texture* texture_of(const Atlas& a) {
-        auto it = textures.find(a.index());
-        if (it != textures.end()) return it->second;
-        SDL_Texture* t = nullptr;
-        SDL_Surface* s = IMG_Load(a.image_path().c_str());
+    static bool fit(Page& p, int w, int h, int& x, int& y) {
+        constexpr int pad = 2;
+        int cx = p.cursor_x, sy = p.shelf_y, sh = p.shelf_h;
+        if (cx + w > p.size) cx = 0, sy += sh + pad, sh = 0;
+        if (cx + w > p.size || sy + h > p.size) return false;
+        x = cx, y = sy;
+        p.cursor_x = cx + w + pad;
+        p.shelf_y = sy;
+        p.shelf_h = std::max(sh, h);
+        return true;
+    }
+
+    int new_page(int size) {
+        SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, size, size);
+        if (!t) return -1;
+        std::vector<uint32_t> clear(size_t(size) * size, 0);
+        SDL_UpdateTexture(t, nullptr, clear.data(), size * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        pages.push_back({t, size});
+        return static_cast<int>(pages.size()) - 1;
+    }
+
+    TexturePlace place_of(const Atlas& a) {
+        if (auto it = places.find(a.index()); it != places.end()) return it->second;
+        TexturePlace place;  // texture -1 until loaded
+        SDL_Surface* loaded = IMG_Load(a.image_path().c_str());
+        SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        if (loaded) SDL_FreeSurface(loaded);
         if (!s) {
             log_error("cannot load atlas image " + a.image_path() + ": " + IMG_GetError());
         } else {
-            t = SDL_CreateTextureFromSurface(r, s);
-            if (!t) log_error("cannot make a texture of " + a.image_path() + ": " + SDL_GetError());
-            else {
-                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+            int x = 0, y = 0, page = -1;
+            for (size_t i = 0; i < pages.size() && page < 0; ++i)
+                if (fit(pages[i], s->w, s->h, x, y)) page = static_cast<int>(i);
+            if (page < 0) {
+                page = new_page(std::max(page_size, std::max(s->w, s->h)));
+                if (page >= 0 && !fit(pages[page], s->w, s->h, x, y)) page = -1;
+            }
+            if (page < 0) {
+                log_error("cannot make a texture of " + a.image_path() + ": " + SDL_GetError());
+            } else {
+                SDL_Rect dst{x, y, s->w, s->h};
+                SDL_LockSurface(s);
+                SDL_UpdateTexture(pages[page].tex, &dst, s->pixels, s->pitch);
+                SDL_UnlockSurface(s);
                 a.set_image_size(s->w, s->h);
+                place.texture = page;
+                place.x = static_cast<float>(x);
+                place.y = static_cast<float>(y);
+                place.inv_w = place.inv_h = 1.0f / static_cast<float>(pages[page].size);
             }
             SDL_FreeSurface(s);
         }
-        textures[a.index()] = t;
-        return t;
+        places[a.index()] = place;
+        return place;
     }
 
     void destroy_targets() {
@@ -170,14 +216,16 @@ SdlBackend::SdlBackend(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>())
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
         SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     impl_->make_light_texture();
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0)
+        impl_->page_size = std::min(impl_->page_size, std::min(info.max_texture_width, info.max_texture_height));
 }
 
 SdlBackend::~SdlBackend() {
     for (auto& [k, t] : impl_->texts) SDL_DestroyTexture(t.tex);
     for (auto& [k, f] : impl_->fonts)
         if (f) TTF_CloseFont(f);
-    for (auto& [k, t] : impl_->textures)
-        if (t) SDL_DestroyTexture(t);
+    for (auto& p : impl_->pages) SDL_DestroyTexture(p.tex);
     impl_->destroy_targets();
     if (impl_->light) SDL_DestroyTexture(impl_->light);
     if (TTF_WasInit()) TTF_Quit();
@@ -221,15 +269,15 @@ void SdlBackend::begin_frame(const FrameSetup& s) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
 
-void SdlBackend::draw_triangles(const Atlas* atlas, Vertex* v, int vertex_count, const int* indices, int index_count,
+TexturePlace SdlBackend::place(const Atlas& atlas) { return impl_->place_of(atlas); }
+
+void SdlBackend::draw_triangles(int texture, const Vertex* v, int vertex_count, const int* indices, int index_count,
                                 bool lit) {
     Impl& m = *impl_;
     SDL_Texture* tex = nullptr;
-    if (atlas) {
-        tex = m.texture_of(*atlas);
-        if (!tex) return;  // reported when it failed to load
-        const float iw = 1.0f / static_cast<float>(atlas->width()), ih = 1.0f / static_cast<float>(atlas->height());
-        for (int i = 0; i < vertex_count; ++i) v[i].u *= iw, v[i].v *= ih;
+    if (texture >= 0) {
+        if (texture >= static_cast<int>(m.pages.size())) return;
+        tex = m.pages[texture].tex;
     }
     m.select(lit);
     SDL_RenderGeometry(m.r, tex, reinterpret_cast<const SDL_Vertex*>(v), vertex_count, indices, index_count);

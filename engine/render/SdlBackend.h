@@ -19,7 +19,8 @@ public:
     bool draws_pixels() const override { return true; }
     void output_size(int& w, int& h) const override;
     void begin_frame(const FrameSetup& setup) override;
-    void draw_triangles(const Atlas* atlas, Vertex* v, int vertex_count, const int* indices, int index_count,
+    TexturePlace place(const Atlas& atlas) override;
+    void draw_triangles(int texture, const Vertex* v, int vertex_count, const int* indices, int index_count,
                         bool lit) override;
     Vec2 measure_text(const std::string& font_family, int pixel_size, const std::string& text) override;
     void draw_text(const std::string& font_family, int pixel_size, const std::string& text, Vec2 top_left, Color color,

@@ -107,8 +107,8 @@ TEST_F(RenderSystemTest, HeadlessCountsDrawnAndCulledSprites) {
     EXPECT_EQ(st.renderers, 38);
     EXPECT_EQ(st.sprites, 31);
     EXPECT_EQ(st.culled, 7);
-    // The coin (higher y) sorts behind the 30 actors: two atlases, two batches.
-    EXPECT_EQ(st.batches, 2);
+    // Two atlases, one texture page: one batch.
+    EXPECT_EQ(st.batches, 1);
     EXPECT_EQ(backend->triangles(), 62);
     EXPECT_EQ(renderer->frames_drawn(), 1u);
 }
