@@ -7,7 +7,10 @@
 #include <limits>
 #include <sstream>
 
+#include "control/ChallengeManager.h"
+#include "control/Game_Equip.h"
 #include "control/LevelSettings.h"
+#include "control/Statistics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -205,9 +208,13 @@ void GameLogic::PostCloudDownloadInitialization() {
     LocalizationHelper::Init(debugLocale);
     if (!GameOptions::Instance) GameOptions::Init();
 
-    // Challenges, statistics and the forge archetypes load here once they exist; the
-    // design-data registries (terms, usable weapons, enemies and collectables by id)
-    // are built with them.
+    // Completions first, so that registering attaches the stored ones to their elements;
+    // then the statistics, whose loaded counts complete what they already meet.
+    ChallengeManager::Load();
+    RegisterAllChallenges();
+    Statistics::Load();
+    // The forge archetypes and the design-data registries (terms, usable weapons, enemies
+    // and collectables by id) load here once they exist.
 
     DefaultGamePlayFixedDeltaTime = engine.fixed_delta_time();
     GamePlayFixedDeltaTime = DefaultGamePlayFixedDeltaTime;
@@ -250,7 +257,20 @@ void GameLogic::Clear() {
     banished_weapon_ids.clear();
     banished_class_ids.clear();
     ui_gold_dirty = ui_exp_dirty = ui_weapon_dirty = ui_equip_dirty = ui_any_dirty = true;
+    Statistics::Clear();
+    for (auto& c : game_classes) c->ResetForNewScene();
 }
+
+void GameLogic::change_gold(float change) {
+    if (change == 0.0f) return;
+    gold = std::min(gold + change, 999999.0f);
+    ui_gold_dirty = true;
+    ui_any_dirty = true;
+    SaveSystem::SetInt("Persistent_PlayerGold", static_cast<int>(std::trunc(gold)));
+    SaveSystem::Save(SaveSystem::UrgencyMode::DelayedInGame);
+}
+
+void GameLogic::RegisterAllChallenges() { ChallengeManager::RegisterAll(this); }
 
 void GameLogic::OnNewSceneLoaded() {
     if (eng::Engine::current()) {
@@ -348,7 +368,8 @@ void GameLogic::MainFixedStep() {
         if (LevelSettings::Instance) LevelSettings::Instance->FixedUpdateGamelogicUpdate();
     }
     if (slow_second_update_round == FixedUpdateRounds::StatisticsAndChallenges) {
-        // Statistics, then challenges, once per game second (with their own classes).
+        Statistics::UpdateEverySecond();
+        ChallengeManager::UpdateEverySecond();
     }
     while (!InstantiateJobQueue.empty()) {
         GLInstanceJob job = std::move(InstantiateJobQueue.front());
@@ -467,6 +488,12 @@ void GameLogic::ResetClassState() {
     banished_class_ids.clear();
     ScheduledOperations.clear();
     some_challenges_completed = false;
+    challenges_completed.clear();
+    ChallengeManager::ResetClassState();
+    Statistics::ResetClassState();
+    game_unlocks.reset();
+    game_unlocks_sorted.clear();
+    game_classes.clear();
     listMapSavedObjects.clear();
 }
 

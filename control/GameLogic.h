@@ -3,6 +3,7 @@
 // newly loaded scene over, keeps the run-wide state and runs the main fixed step.
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@
 #include "engine/core/Registry.h"
 
 namespace vexlo {
+
+class Game_Equip;
+class IChallengeLockableElement;
 
 // The step of each cycle on which periodic work runs.
 enum class FixedUpdateRounds {
@@ -111,6 +115,13 @@ public:
     static inline std::vector<int> banished_class_ids;
     static inline std::deque<std::function<void()>> ScheduledOperations;
     static inline bool some_challenges_completed = false;
+    // Elements announced as unlocked, for the end-of-run summary and the title screen.
+    static inline std::vector<IChallengeLockableElement*> challenges_completed;
+    // Permanent upgrades (none until the challenge registration builds them), the same
+    // by priority then id, and the classes.
+    static inline std::optional<std::vector<std::shared_ptr<Game_Equip>>> game_unlocks;
+    static inline std::vector<std::shared_ptr<Game_Equip>> game_unlocks_sorted;
+    static inline std::vector<std::shared_ptr<Game_Equip>> game_classes;
     static inline std::vector<std::string> listMapSavedObjects;
     static inline const float damageFixMultiplier = 1.2f;
     static inline const float dynamicSpeedModifier = 1.2f;
@@ -136,6 +147,10 @@ public:
     // Debug mode with the left Control key or the left trigger held: lets a debugging
     // user bypass purchases and locks.
     static bool GetDebugOverrideInput();
+    // The one way gold changes: capped at 999999, stored whole, saved in game.
+    static void change_gold(float change);
+    // Registers every lockable element with the challenges.
+    void RegisterAllChallenges();
 
     static GLInstanceJob& QueueInstanceJob(eng::GameObject* prefab, Vec3 position, Vec3 rotation, Vec3 scale,
                                            const std::string& dinamicPoolName = "");
