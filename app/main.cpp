@@ -10,15 +10,44 @@
 #include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Platform.h"
 #include "engine/text/Font.h"
+#include "control/AsyncManager.h"
+#include "control/GameLogic.h"
 
 namespace {
 
 // The scene the game opens on.
-constexpr const char* kStartScene = "Demo";
+constexpr const char* kStartScene = "TitleScreen";
+// The level scene loaded by the debug key F9 when none is selected.
+constexpr const char* kFirstLevel = "Level1";
 
-void usage() { std::fprintf(stderr, "usage: vexlo [--scene NAME]\n"); }
+void usage() { std::fprintf(stderr, "usage: vexlo [--scene NAME]   (F9 loads the level scene)\n"); }
+
+// F9: loads the selected level scene once the game controller has started.
+class LevelKey : public eng::EngineSystem {
+public:
+    void update(float, float) override {
+        auto* input = eng::InputSystem::current();
+        auto* kb = input ? input->find_device("Keyboard") : nullptr;
+        int key = kb ? kb->find_control("f9") : -1;
+        bool down = key >= 0 && kb->read_float(key) > 0.5f;
+        if (down && !was_down_) load_level();
+        was_down_ = down;
+    }
+
+private:
+    static void load_level() {
+        auto* gl = vexlo::GameLogic::Instance;
+        if (!gl || !gl->ServicesInitialized || !vexlo::AsyncManager::Instance) return;
+        std::string level = vexlo::GameLogic::selected_level_name.empty() ? kFirstLevel
+                                                                           : vexlo::GameLogic::selected_level_name;
+        vexlo::GameLogic::ChangingScene = true;
+        vexlo::AsyncManager::Instance->LoadSceneAsyncWithLoadingScreen(level);
+    }
+    bool was_down_ = false;
+};
 
 }  // namespace
 
@@ -41,12 +70,16 @@ int main(int argc, char** argv) {
         config.headless = false;
         eng::Engine engine(config);
         auto platform = eng::Platform::init(engine);
+        eng::PhysicsWorld physics;
         eng::InputSystem input(&engine);  // after the window: it reads the events the window polls
         std::unique_ptr<eng::SdlInput> sdl_input;
         if (!platform->headless()) sdl_input = std::make_unique<eng::SdlInput>(input);
+        LevelKey level_key;
+        engine.add_system(&level_key);
         eng::Font::find_file("DejaVu Sans");  // a clear error now rather than blank text later
         engine.scenes().load_scene_now(scene);
         engine.run();
+        engine.remove_system(&level_key);
     } catch (const eng::DataError& e) {
         std::fprintf(stderr, "vexlo: %s\n", e.what());
         return 1;

@@ -5,6 +5,7 @@
 //   vexlo-sim --scene Demo --frames 300
 //   vexlo-sim --scene Demo --frames 5 --screenshot shot.png    (needs a display: Xvfb)
 //   vexlo-sim --check-pixel shot.png 5,5,26,26,36[,tolerance] ...
+//   vexlo-sim --level Level1 --frames 120    (the title scene, then the level once started)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,13 +19,16 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Image.h"
 #include "engine/render/Platform.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
+#include "control/AsyncManager.h"
+#include "control/GameLogic.h"
 
 namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: vexlo-sim [--scene NAME] [--frames N] [--screenshot OUT.png]\n"
+                 "usage: vexlo-sim [--scene NAME] [--level NAME] [--frames N] [--screenshot OUT.png]\n"
                  "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] ...\n");
 }
 
@@ -76,6 +80,7 @@ int check_pixels(const std::string& file, const std::vector<std::string>& specs)
 int main(int argc, char** argv) {
     std::string scene = "Demo";
     std::string screenshot;
+    std::string level;  // loaded once the game controller has started
     long frames = 60;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -85,6 +90,9 @@ int main(int argc, char** argv) {
             return check_pixels(file, specs);
         } else if (a == "--scene" && i + 1 < argc) {
             scene = argv[++i];
+        } else if (a == "--level" && i + 1 < argc) {
+            level = argv[++i];
+            scene = "TitleScreen";
         } else if (a == "--frames" && i + 1 < argc) {
             if (!parse_int(argv[++i], frames) || frames < 1) {
                 std::fprintf(stderr, "vexlo-sim: --frames needs a positive number\n");
@@ -112,6 +120,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "vexlo-sim: --screenshot needs a window, but VEXLO_HEADLESS=1 forces headless\n");
             return 1;
         }
+        eng::PhysicsWorld physics;
         engine.scenes().load_scene_now(scene);
         auto& renderer = platform->renderer();
         auto start = std::chrono::steady_clock::now();
@@ -119,6 +128,12 @@ int main(int argc, char** argv) {
         for (; run < frames && !engine.quit_requested(); ++run) {
             if (run == frames - 1 && !screenshot.empty()) renderer.request_screenshot(screenshot);
             engine.step_frame(1.0f / 60.0f);
+            auto* gl = vexlo::GameLogic::Instance;
+            if (!level.empty() && gl && gl->ServicesInitialized && vexlo::AsyncManager::Instance) {
+                vexlo::GameLogic::ChangingScene = true;
+                vexlo::AsyncManager::Instance->LoadSceneAsyncWithLoadingScreen(level);
+                level.clear();
+            }
         }
         double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto& s = renderer.stats();
@@ -126,6 +141,10 @@ int main(int argc, char** argv) {
                     "%d texts, %d batches, %d culled\n",
                     scene.c_str(), run, static_cast<unsigned long long>(engine.fixed_step_count()), secs,
                     secs > 0 ? run / secs : 0.0, s.sprites, s.tiles, s.texts, s.batches, s.culled);
+        if (vexlo::GameLogic::Instance)
+            std::printf("game controller: scene %s, step %d, game second %d\n",
+                        engine.scenes().active_scene().name().c_str(), vexlo::GameLogic::frame_index,
+                        vexlo::GameLogic::secondi_passati);
         if (!screenshot.empty() && !renderer.screenshot_written()) {
             std::fprintf(stderr, "vexlo-sim: no screenshot: %s\n", renderer.screenshot_error().c_str());
             return 1;

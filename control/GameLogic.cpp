@@ -17,6 +17,7 @@
 #include "engine/core/Templates.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/text/Localization.h"
 #include "engine/tween/TweenManager.h"
 #include "foundations/GM.h"
@@ -315,7 +316,12 @@ void GameLogic::OnNewSceneLoaded() {
     ChangingScene = false;
 }
 
-void GameLogic::SetFont(const std::string& font_family) { eng::Localization::get().set_font_family(font_family); }
+void GameLogic::SetFont(const std::string& font_family) {
+    if (auto* e = eng::Engine::current())
+        for (eng::Scene* s : e->scenes().loaded_scenes())
+            for (auto* text : s->find_objects_of_type<eng::TextRenderer>(true)) text->font = font_family;
+    eng::Localization::get().set_font_family(font_family);
+}
 
 void GameLogic::onLanguageChanged() {
     eng::log_info("onLanguageChanged");

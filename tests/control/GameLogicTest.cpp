@@ -6,6 +6,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/TextRenderer.h"
+#include "foundations/LocalizationHelper.h"
 #include "presentation/PerformanceOptions.h"
 
 namespace vexlo {
@@ -341,6 +343,32 @@ TEST_F(GameLogicTest, DebugOverrideNeedsDebugModeAndAHeldControl) {
     input.queue_value(pad, "leftTrigger", 0.6f);
     input.update();
     EXPECT_TRUE(GameLogic::GetDebugOverrideInput());
+}
+
+}  // namespace
+}  // namespace vexlo
+
+namespace vexlo {
+namespace {
+
+TEST_F(GameLogicTest, ChineseAndRussianLocalesSwitchEveryTextsFont) {
+    engine->scenes().load_scene_now("TitleScreen");
+    frames(1);
+    auto* title = engine->scenes().find("Title")->get_component<eng::TextRenderer>();
+    auto* loading = engine->scenes().find("Loading")->get_component<eng::TextRenderer>();  // inactive
+    LocalizationHelper::SetGameLocale("zh-Hans");
+    EXPECT_EQ(title->font, "WenQuanYi Micro Hei");
+    EXPECT_EQ(loading->font, "WenQuanYi Micro Hei");
+    LocalizationHelper::SetGameLocale("ru");
+    EXPECT_EQ(title->font, "DejaVu Sans");
+
+    // A scene loaded while Chinese is selected gets the Chinese font at the hand-over.
+    LocalizationHelper::SetGameLocale("zh-Hans");
+    GameLogic::ChangingScene = true;
+    engine->scenes().load_scene("TitleScreen");
+    frames(1);
+    EXPECT_EQ(engine->scenes().find("Title")->get_component<eng::TextRenderer>()->font, "WenQuanYi Micro Hei");
+    EXPECT_TRUE(engine->scenes().find("Canvas")->active_self());
 }
 
 }  // namespace
