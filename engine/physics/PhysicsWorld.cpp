@@ -170,6 +170,17 @@ b2BodyType to_b2(BodyType t) {
 
 int clamp_layer(int l) { return l >= 0 && l < kLayerCount ? l : 0; }
 
+bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+float damping_of(float d) { return std::isfinite(d) && d > 0 ? d : 0.0f; }
+float gravity_scale_of(float s) { return std::isfinite(s) ? s : 1.0f; }
+
+// Box2D asserts on non-finite input: such values are refused at the door.
+bool refuse(const char* what, bool ok) {
+    if (!ok) log_warning(std::string("physics: ignored a non-finite ") + what);
+    return !ok;
+}
+
 enum class Kind : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
 
 }  // namespace
@@ -343,6 +354,7 @@ struct PhysicsWorld::Impl {
         } else {
             compose(&k.transform(), nullptr, k.offset_, p, a, s);
         }
+        if (!finite(p) || !std::isfinite(a)) return false;
         rel_c = {p.x, p.y};
         rel_a = a * kDeg2Rad;
         const float sx = std::fabs(s.x), sy = std::fabs(s.y);
@@ -352,7 +364,14 @@ struct PhysicsWorld::Impl {
         } else {
             ext = {k.size_.x * sx * 0.5f, k.size_.y * sy * 0.5f};
         }
-        return true;
+        return finite(ext);
+    }
+
+    bool under(const Col& c) const {
+        const Transform* stop = &bodies[c.body].comp->transform();
+        for (const Transform* t = &c.comp->transform(); t; t = t->parent())
+            if (t == stop) return true;
+        return false;
     }
 
     void world_shape(Col& c) {
@@ -446,9 +465,10 @@ struct PhysicsWorld::Impl {
         c.skip = c.comp->owner()->destroy_pending();
         if (bi != kNone) bodies[bi].cols.push_back(ci);
         if (!local_shape(c, c.rel_c, c.rel_a, c.ext)) {
-            // Not under the body it was found on: cannot happen right after the search.
+            // A broken value (the body was just found above it): an empty shape for now.
             c.rel_c = {0.0f, 0.0f};
             c.rel_a = 0;
+            c.ext = {0.0f, 0.0f};
         }
         c.rel_q.Set(c.rel_a);
         if (!participating(c)) return;
@@ -484,8 +504,14 @@ struct PhysicsWorld::Impl {
             Vec2 p, s;
             float a;
             compose(&b.comp->transform(), nullptr, {}, p, a, s);
-            b.scale = s;
-            if (p != b.obj_pos || a != b.obj_rot) {
+            if (finite(s)) b.scale = s;
+            if ((p != b.obj_pos || a != b.obj_rot) && refuse("object position", finite(p) && std::isfinite(a))) {
+                // Put the object back where its body is.
+                Transform& t = b.comp->transform();
+                t.set_position({b.b2_pos.x, b.b2_pos.y});
+                t.set_rotation(b.b2_angle * kRad2Deg);
+                compose(&t, nullptr, {}, b.obj_pos, b.obj_rot, s);
+            } else if (p != b.obj_pos || a != b.obj_rot) {
                 b.b->SetTransform({p.x, p.y}, a * kDeg2Rad);
                 if (b.comp->type_ != BodyType::Static) b.b->SetAwake(true);
                 b.obj_pos = p;
@@ -494,6 +520,7 @@ struct PhysicsWorld::Impl {
                 b.b2_angle = b.b->GetAngle();
                 b.moved = true;
             }
+            if (b.moving && refuse("move target", finite(b.move_target))) b.moving = false;
             if (b.moving && b.comp->type_ != BodyType::Static) {
                 b.saved_velocity = b.b->GetLinearVelocity();
                 b.b->SetLinearVelocity((1.0f / dt) * (b.move_target - b.b->GetPosition()));
@@ -512,7 +539,8 @@ struct PhysicsWorld::Impl {
             b2Vec2 rc, ext;
             float ra;
             if (!local_shape(c, rc, ra, ext)) {
-                queue(ci, true);  // moved out from under its body
+                // Moved out from under its body (or a broken value: the old shape stays).
+                if (c.body != kNone && !under(c)) queue(ci, true);
                 continue;
             }
             const bool pose = rc != c.rel_c || ra != c.rel_a;
@@ -884,7 +912,9 @@ Vec2 PhysicsWorld::gravity() const {
     return {g.x, g.y};
 }
 
-void PhysicsWorld::set_gravity(Vec2 g) { impl_->world.SetGravity({g.x, g.y}); }
+void PhysicsWorld::set_gravity(Vec2 g) {
+    if (!refuse("gravity", finite(g))) impl_->world.SetGravity({g.x, g.y});
+}
 
 void PhysicsWorld::set_layers_collide(int a, int b, bool collide) {
     if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
@@ -915,6 +945,7 @@ uint32_t PhysicsWorld::layer_mask(std::initializer_list<std::string_view> names)
 }
 
 std::vector<Collider2D*> PhysicsWorld::overlap_circle(Vec2 center, float radius, uint32_t mask) {
+    if (!finite(center) || std::isnan(radius)) return {};
     WorldShape s;
     s.kind = ColliderShape::Circle;
     s.c = {center.x, center.y};
@@ -923,6 +954,7 @@ std::vector<Collider2D*> PhysicsWorld::overlap_circle(Vec2 center, float radius,
 }
 
 std::vector<Collider2D*> PhysicsWorld::overlap_box(Vec2 center, Vec2 size, float angle_deg, uint32_t mask) {
+    if (!finite(center) || !finite(size) || !std::isfinite(angle_deg)) return {};
     WorldShape s;
     s.kind = ColliderShape::Box;
     s.c = {center.x, center.y};
@@ -937,7 +969,7 @@ RaycastHit2D PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float distance, 
     RaycastHit2D hit;
     const Vec2 dir = direction.normalized();
     const float len = std::min(distance, kMaxRayLength);
-    if (dir == Vec2{} || !(len > 0)) return hit;
+    if (!finite(origin) || !finite(dir) || dir == Vec2{} || !(len > 0)) return hit;
     b2RayCastInput in;
     in.p1 = {origin.x, origin.y};
     in.p2 = {origin.x + dir.x * len, origin.y + dir.y * len};
@@ -1021,13 +1053,18 @@ void PhysicsWorld::add_body(Rigidbody2D& rb) {
     Vec2 p, s;
     float a;
     compose(&rb.transform(), nullptr, {}, p, a, s);
+    if (refuse("object position", finite(p) && std::isfinite(a))) {
+        p = {};
+        a = 0;
+    }
+    if (!finite(s)) s = {1.0f, 1.0f};
     b2BodyDef d;
     d.type = to_b2(rb.type_);
     d.position = {p.x, p.y};
     d.angle = a * kDeg2Rad;
-    if (rb.type_ != BodyType::Static) d.linearVelocity = {rb.velocity_.x, rb.velocity_.y};
-    d.linearDamping = rb.linear_drag_;
-    d.gravityScale = rb.gravity_scale_;
+    if (rb.type_ != BodyType::Static && finite(rb.velocity_)) d.linearVelocity = {rb.velocity_.x, rb.velocity_.y};
+    d.linearDamping = damping_of(rb.linear_drag_);
+    d.gravityScale = gravity_scale_of(rb.gravity_scale_);
     d.fixedRotation = rb.freeze_rotation_;
     d.enabled = rb.simulated_;
     b.b = w.world.CreateBody(&d);
@@ -1074,8 +1111,8 @@ void PhysicsWorld::body_settings_changed(Rigidbody2D& rb) {
         b.b->SetType(to_b2(rb.type_));
         for (uint32_t ci : b.cols) w.cols[ci].is_static = rb.type_ == BodyType::Static;
     }
-    b.b->SetLinearDamping(rb.linear_drag_);
-    b.b->SetGravityScale(rb.gravity_scale_);
+    b.b->SetLinearDamping(damping_of(rb.linear_drag_));
+    b.b->SetGravityScale(gravity_scale_of(rb.gravity_scale_));
     b.b->SetFixedRotation(rb.freeze_rotation_);
     w.mark_mass(bi);
 }
@@ -1095,12 +1132,14 @@ Vec2 PhysicsWorld::body_velocity(const Rigidbody2D& rb) const {
 }
 
 void PhysicsWorld::set_body_velocity(Rigidbody2D& rb, Vec2 v) {
+    if (refuse("velocity", finite(v))) return;
     Impl::Body& b = impl_->bodies[rb.link_.slot];
     b.b->SetLinearVelocity({v.x, v.y});
     if (b.moving) b.saved_velocity = {v.x, v.y};
 }
 
 void PhysicsWorld::body_apply(Rigidbody2D& rb, Vec2 v, bool impulse) {
+    if (refuse(impulse ? "impulse" : "force", finite(v))) return;
     impl_->flush();  // the body's mass must be current
     b2Body* b = impl_->bodies[rb.link_.slot].b;
     if (impulse) b->ApplyLinearImpulseToCenter({v.x, v.y}, true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -304,6 +305,36 @@ TEST_F(PhysicsTest, VelocityImpulseAndDrag) {
     const Vec2 p = g->transform().position();
     step(5);
     EXPECT_EQ(g->transform().position(), p);
+}
+
+TEST_F(PhysicsTest, BrokenValuesAreRefusedWithoutHarm) {
+    GameObject* g = object("Bat", {1, 2}, BodyType::Kinematic);
+    CircleCollider2D* c = circle(g, 0.5f, true);
+    auto* rb = g->get_component<Rigidbody2D>();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    step();
+    g->transform().set_position({nan, 0});
+    rb->set_velocity({inf, 0});
+    rb->add_impulse({nan, nan});
+    c->set_offset({nan, 1});
+    step();
+    EXPECT_EQ(rb->position(), (Vec2{1, 2}));
+    EXPECT_EQ(g->transform().position(), (Vec2{1, 2}));  // put back where the body is
+    rb->move_position({inf, 0});
+    step();
+    EXPECT_EQ(rb->position(), (Vec2{1, 2}));
+    EXPECT_TRUE(world.overlap_circle({nan, 0}, 1).empty());
+    EXPECT_FALSE(world.raycast({0, 0}, {nan, 1}));
+    c->set_offset({0, 0});
+    EXPECT_EQ(world.overlap_circle({1, 2}, 0.1f).size(), 1u);
+
+    // A negative drag from a file is read as none.
+    nlohmann::json j = {{"name", "Odd"}, {"components", {{{"type", "Rigidbody2D"}, {"linear_drag", -3}}}}};
+    GameObject* odd = engine.scenes().active_scene().add_root(object_from_json(j, "odd.json"));
+    odd->get_component<Rigidbody2D>()->set_velocity({1, 0});
+    step(10);
+    EXPECT_NEAR(odd->get_component<Rigidbody2D>()->velocity().x, 1.0f, 1e-6f);
 }
 
 // ---- Reports and lifetimes ----------------------------------------------------------------
