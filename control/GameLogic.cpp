@@ -214,8 +214,12 @@ void GameLogic::PostCloudDownloadInitialization() {
     ChallengeManager::Load();
     RegisterAllChallenges();
     Statistics::Load();
-    // The forge archetypes and the design-data registries (terms, usable weapons, enemies
-    // and collectables by id) load here once they exist.
+    // The forge archetypes, usable weapons, and enemies and collectables by id are built
+    // here once those templates exist.
+    eng::safe_call("design terms", [this] {
+        terms.clear();
+        for (const auto& t : DataBase::Instance().terms) terms.emplace(t.code, t);
+    });
 
     DefaultGamePlayFixedDeltaTime = engine.fixed_delta_time();
     GamePlayFixedDeltaTime = DefaultGamePlayFixedDeltaTime;

@@ -3,6 +3,7 @@
 // newly loaded scene over, keeps the run-wide state and runs the main fixed step.
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
+#include "foundations/DataBase.h"
 
 namespace vexlo {
 
@@ -73,6 +75,8 @@ public:
     bool ServicesInitialized = false;
     // The saved run read at start-up, waiting to be resumed.
     std::optional<nlohmann::json> state_to_load;
+    // The design terms by code.
+    std::map<std::string, DataBase::CodeIconName> terms;
     std::deque<GLInstanceJob> InstantiateJobQueue;
     bool SimulatedThisFrame = false;
     // Total play time in seconds (accumulated by the save facade).

@@ -43,6 +43,10 @@ TEST_F(GameLogicTest, StartingInALevelRunsTheStartUpAtOnceInDebugMode) {
     ASSERT_NE(LevelSettings::Instance, nullptr);
     EXPECT_TRUE(LevelSettings::Instance->IsInitialized);
     EXPECT_EQ(&GameLogic::Instance->game_object().scene()->name(), &engine->scenes().persistent_scene().name());
+    ASSERT_FALSE(DataBase::Instance().terms.empty());
+    const auto& term = DataBase::Instance().terms.front();
+    ASSERT_EQ(GameLogic::Instance->terms.count(term.code), 1u);
+    EXPECT_EQ(GameLogic::Instance->terms.at(term.code).name, term.name);
 
     // The notice comes after one second of real time, even with time stopped.
     engine->set_time_scale(0.0f);
