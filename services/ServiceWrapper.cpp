@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "foundations/ChallengeData.h"
 #include "foundations/SaveSystem.h"
 
 namespace vexlo {
@@ -40,6 +41,8 @@ int ServiceWrapper::Unlock(const std::string& steam_achi_key) {
     }
     return 0;
 }
+
+int ServiceWrapper::Unlock(const ChallengeData& challengeData) { return Unlock(challengeData.steam_achi_key); }
 
 std::string ServiceWrapper::GetDefaultLocale() {
     eng::log_warning("Warning default language not implemented for current platform");

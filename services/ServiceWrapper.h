@@ -7,6 +7,8 @@
 
 namespace vexlo {
 
+class ChallengeData;
+
 class ServiceWrapper {
 public:
     // Whether the platform services are enabled (signed in).
@@ -28,6 +30,7 @@ public:
     // Reports a completed challenge's achievement: 2 without a key, 101 with the
     // services off, 0 when reported, 100 when reporting failed.
     static int Unlock(const std::string& steam_achi_key);
+    static int Unlock(const ChallengeData& challengeData);
     static std::string GetDefaultLocale();
 
     static void Reset();

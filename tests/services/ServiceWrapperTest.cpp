@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "control/SpineFixture.h"
+#include "foundations/ChallengeData.h"
 #include "services/AnalitycsManager.h"
 
 namespace vexlo {
@@ -54,7 +55,11 @@ TEST(ServiceWrapperUnlock, ResultCodes) {
     ServiceWrapper::Enabled = true;
     EXPECT_EQ(ServiceWrapper::Unlock("ACH_1"), 0);
     EXPECT_EQ(ServiceWrapper::Unlock("broken"), 100);
-    EXPECT_EQ(reported, (std::vector<std::string>{"ACH_1"}));
+    ChallengeData challenge;
+    EXPECT_EQ(ServiceWrapper::Unlock(challenge), 2);
+    challenge.steam_achi_key = "ACH_2";
+    EXPECT_EQ(ServiceWrapper::Unlock(challenge), 0);
+    EXPECT_EQ(reported, (std::vector<std::string>{"ACH_1", "ACH_2"}));
     EXPECT_EQ(ServiceWrapper::GetDefaultLocale(), "en");
     ServiceWrapper::Reset();
 }
