@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/TextRenderer.h"
+#include "control/Statistics.h"
 #include "foundations/LocalizationHelper.h"
 #include "presentation/PerformanceOptions.h"
 
@@ -373,6 +374,24 @@ TEST_F(GameLogicTest, ChineseAndRussianLocalesSwitchEveryTextsFont) {
     frames(1);
     EXPECT_EQ(engine->scenes().find("Title")->get_component<eng::TextRenderer>()->font, "WenQuanYi Micro Hei");
     EXPECT_TRUE(engine->scenes().find("Canvas")->active_self());
+}
+
+}  // namespace
+}  // namespace vexlo
+
+namespace vexlo {
+namespace {
+
+TEST_F(GameLogicTest, StatisticsRunOnRoundSixEvenOnALaterStepOfAFrame) {
+    start_in_level();
+    engine->step_frame(0.02f);                      // step 0
+    for (int i = 0; i < 2; ++i) engine->step_frame(0.04f);  // steps 1-2, 3-4
+    Statistics::WeaponNotChosen(12);                // changed statistics wait for round 6
+    SaveSystem::_saveRequestedCounter = -1;
+    engine->step_frame(0.04f);                      // step 5, then step 6 as the frame's second
+    EXPECT_EQ(GameLogic::slow_second_update_index, 6);
+    EXPECT_EQ(SaveSystem::_saveRequestedCounter, 10 * GameLogic::FixedFps);
+    EXPECT_TRUE(SaveSystem::HasKey("AllTrackedAnalitycsWeaponNotChosenCounters"));
 }
 
 }  // namespace
