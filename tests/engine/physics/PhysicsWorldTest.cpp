@@ -468,6 +468,42 @@ TEST_F(PhysicsTest, OverlapAndRaycastQueries) {
     EXPECT_EQ(hit.distance, 0.0f);
 }
 
+TEST_F(PhysicsTest, ShapeTestsAgainstARotatedBox) {
+    GameObject* g = object("Crate", {3, -1}, std::nullopt);
+    g->transform().set_rotation(30);
+    box(g, {2, 1}, false);
+    auto world_point = [&](Vec2 local) { return Vec2{3, -1} + local.rotated(30); };
+    struct Case {
+        Vec2 local;  // in the box's frame
+        float radius;
+        bool hit;
+    };
+    const Case circles[] = {{{0.9f, 0}, 0.05f, true},   {{1.1f, 0}, 0.05f, false},  {{1.04f, 0}, 0.05f, true},
+                            {{0, 0.45f}, 0.1f, true},   {{0, 0.62f}, 0.1f, false},  {{1.05f, 0.55f}, 0.05f, false},
+                            {{1.03f, 0.53f}, 0.05f, true}, {{0, 0}, 0.01f, true}};
+    for (const Case& c : circles)
+        EXPECT_EQ(world.overlap_circle(world_point(c.local), c.radius).size(), c.hit ? 1u : 0u)
+            << "circle at " << c.local.x << ", " << c.local.y;
+    struct BoxCase {
+        Vec2 local;
+        float angle;  // relative to the crate
+        bool hit;
+    };
+    // Turned 45 degrees the query reaches 0.141 instead of 0.1.
+    const BoxCase boxes[] = {{{1.05f, 0}, 0, true}, {{1.12f, 0}, 0, false}, {{1.12f, 0}, 45, true},
+                             {{1.16f, 0}, 45, false}, {{0, 0.62f}, 45, true}, {{0, 0.66f}, 45, false}};
+    for (const BoxCase& b : boxes)
+        EXPECT_EQ(world.overlap_box(world_point(b.local), {0.2f, 0.2f}, 30 + b.angle).size(), b.hit ? 1u : 0u)
+            << "box at " << b.local.x << ", " << b.local.y << " turned " << b.angle;
+    // A ray along the box's long axis enters at its end.
+    const Vec2 along = Vec2(1, 0).rotated(30);
+    RaycastHit2D hit = world.raycast(world_point({-3, 0}), along, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit.distance, 2.0f, 1e-4f);
+    EXPECT_NEAR(hit.normal.x, -along.x, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, -along.y, 1e-4f);
+}
+
 // ---- Data ------------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, BodiesAndCollidersComeFromObjectFiles) {
