@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "control/Game_Equip.h"
+#include "control/ProgressFixture.h"
+#include "interface/NotificationManager.h"
+
+namespace vexlo {
+namespace {
+
+using testing::ProgressFixture;
+using testing::TestElement;
+using T = ChallengeData::Type;
+
+class ChallengeManagerTest : public ProgressFixture {
+protected:
+    std::vector<std::string> notices() const {
+        std::vector<std::string> out;
+        for (auto& n : NotificationManager::Held()) out.push_back(n->message);
+        return out;
+    }
+};
+
+TEST_F(ChallengeManagerTest, OneEventCompletesEveryChallengeItMeets) {
+    TestElement a("A", T::DefeatXEnemies, 100, 0), b("B", T::DefeatXEnemies, 500, 0),
+        c("C", T::DefeatXEnemies, 1000, 0), other("Other", T::DefeatXEnemiesWithHeroY, 1, 0);
+    for (auto* e : {&a, &b, &c, &other}) ChallengeManager::Register(e);
+
+    Statistics::total_enemies_defeated = 599;
+    Statistics::record_enemy_defeated(1, 2, 3);  // the 600th kill
+    EXPECT_FALSE(a.is_locked());
+    EXPECT_FALSE(b.is_locked());
+    EXPECT_TRUE(c.is_locked());
+    EXPECT_TRUE(other.is_locked());  // counts the kills of hero 0, not hero 3
+    EXPECT_EQ(notices(), (std::vector<std::string>{"Unlocked: A", "Unlocked: B"}));
+    EXPECT_EQ(GameLogic::challenges_completed.size(), 2u);
+    EXPECT_TRUE(GameLogic::some_challenges_completed);
+    int32_t max = 0, val = 0;
+    ChallengeManager::GetChallengeRelativeCompletion(&c.challenge, max, val);
+    EXPECT_EQ(max, 1000);
+    EXPECT_EQ(val, 600);
+
+    ChallengeManager::UpdateEverySecond();
+    EXPECT_EQ(SaveSystem::GetString("AllCompletedChallenges"), "2_100_0,2_500_0");
+    EXPECT_TRUE(SaveSystem::SaveToCloudRequested);
+    // Nothing new: nothing written.
+    SaveSystem::SetString("AllCompletedChallenges", "kept");
+    ChallengeManager::UpdateEverySecond();
+    EXPECT_EQ(SaveSystem::GetString("AllCompletedChallenges"), "kept");
+}
+
+TEST_F(ChallengeManagerTest, StoredCompletionsKeepUnknownEntriesAndSkipMalformedOnes) {
+    SaveSystem::SetString("AllCompletedChallenges", "2_100_0,8_1_2,2_100,x_1_2,,3_4_5_9,4_a_1");
+    ChallengeManager::Load();
+    ASSERT_EQ(ChallengeManager::CompletedChallenges.size(), 3u);
+
+    TestElement hundred("Hundred", T::DefeatXEnemies, 100, 0);
+    ChallengeManager::Register(&hundred);  // stored: unlocked from the start, no notice
+    EXPECT_FALSE(hundred.is_locked());
+    EXPECT_TRUE(notices().empty());
+    EXPECT_TRUE(ChallengeManager::RegisteredChallenges.empty());
+
+    ChallengeData win;
+    win.type = T::WinXTimesLevelY;
+    win.X = 1;
+    win.Y = 2;
+    EXPECT_TRUE(ChallengeManager::IsUnlocked(&win));
+    EXPECT_EQ(ChallengeManager::GetAllChallengeObjects(), (std::vector<IChallengeLockableElement*>{&hundred}));
+
+    // The element-less completions keep being stored with the next completion.
+    TestElement wave("Wave", T::ReachWaveXOfLevelY, 3, 1);
+    ChallengeManager::Register(&wave);
+    ChallengeManager::OnEvent(T::ReachWaveXOfLevelY, 3, 1);
+    ChallengeManager::UpdateEverySecond();
+    EXPECT_EQ(SaveSystem::GetString("AllCompletedChallenges"), "8_1_2,3_4_5,2_100_0,1_3_1");
+
+    // Round trip: the next launch reads the same four.
+    relaunch();
+    ChallengeManager::Load();
+    EXPECT_EQ(ChallengeManager::StoredText(), "8_1_2,3_4_5,2_100_0,1_3_1");
+}
+
+TEST_F(ChallengeManagerTest, DuplicateTriplesAreRefusedAndLoggedByTheFullRegistration) {
+    TestElement first("First", T::WinXTimesLevelY, 1, 2), second("Second", T::WinXTimesLevelY, 1, 2);
+    ChallengeManager::Register(&first);
+    ChallengeManager::Register(&first);  // again: nothing
+    EXPECT_EQ(ChallengeManager::RegisteredChallenges.size(), 1u);
+    try {
+        ChallengeManager::Register(&second);
+        FAIL() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("has a duplicate challenge with"), std::string::npos);
+    }
+    ChallengeManager::OnEvent(T::WinXTimesLevelY, 1, 2);
+    EXPECT_FALSE(second.is_locked());  // unlocked by the triple
+
+    for (int id : {10, 11}) {
+        auto cls = std::make_shared<EquipData>();
+        cls->ID = id;
+        cls->name = "Class " + std::to_string(id);
+        cls->locking_challenge.type = T::ReachLevelXWithHeroIdY;
+        cls->locking_challenge.X = 5;
+        db->classes.push_back(cls);
+    }
+    ChallengeManager::RegisterAll(nullptr);
+    EXPECT_TRUE(logged("Could not register game_classes 1 challenge"));
+    EXPECT_EQ(GameLogic::game_classes.size(), 2u);
+}
+
+TEST_F(ChallengeManagerTest, HeldBackAndDebugOnlyElementsCompleteQuietly) {
+    TestElement soon("Soon", T::DestroyXDestructableThatHaveIdY, 1, 4);
+    soon.coming_soon = true;
+    TestElement debug("Debug", T::DestroyXDestructableThatHaveIdY, 1, 5);
+    debug.debug_only = true;
+    ChallengeManager::Register(&soon);
+    ChallengeManager::Register(&debug);
+    EXPECT_FALSE(ChallengeManager::OnEvent(T::DestroyXDestructableThatHaveIdY, 1, 4));
+    EXPECT_FALSE(soon.is_locked());
+    EXPECT_FALSE(ChallengeManager::SaveForNewUnlockGained);
+    ChallengeManager::UpdateEverySecond();
+    EXPECT_FALSE(SaveSystem::HasKey("AllCompletedChallenges"));
+
+    // A debug-only element gets no notice, but its completion is stored with it.
+    EXPECT_TRUE(ChallengeManager::OnEvent(T::DestroyXDestructableThatHaveIdY, 1, 5));
+    EXPECT_TRUE(notices().empty());
+    ChallengeManager::UpdateEverySecond();
+    EXPECT_EQ(SaveSystem::GetString("AllCompletedChallenges"), "7_1_4,7_1_5");
+}
+
+TEST_F(ChallengeManagerTest, DebugUnlockCompletesWhatTheChallengeValuesMeet) {
+    TestElement fifty("Fifty", T::DefeatXEnemies, 50, 0), hundred("Hundred", T::DefeatXEnemies, 100, 0),
+        more("More", T::DefeatXEnemies, 101, 0);
+    for (auto* e : {&fifty, &hundred, &more}) ChallengeManager::Register(e);
+    ChallengeManager::DebugUnlock(&hundred.challenge);
+    EXPECT_FALSE(fifty.is_locked());
+    EXPECT_FALSE(hundred.is_locked());
+    EXPECT_TRUE(more.is_locked());
+    EXPECT_EQ(ChallengeManager::GetAllChallengeObjects(),
+              (std::vector<IChallengeLockableElement*>{&more, &fifty, &hundred}));
+}
+
+}  // namespace
+}  // namespace vexlo
