@@ -4,6 +4,8 @@
 #include "control/ProgressFixture.h"
 #include "interface/NotificationManager.h"
 
+#include <map>
+
 namespace vexlo {
 namespace {
 
@@ -136,6 +138,52 @@ TEST_F(ChallengeManagerTest, DebugUnlockCompletesWhatTheChallengeValuesMeet) {
     EXPECT_TRUE(more.is_locked());
     EXPECT_EQ(ChallengeManager::GetAllChallengeObjects(),
               (std::vector<IChallengeLockableElement*>{&more, &fifty, &hundred}));
+}
+
+// The game's own content, loaded at start-up as a launch would.
+class ChallengeStartUpTest : public testing::SpineFixture {
+protected:
+    void TearDown() override {
+        DataBase::SetInstance(nullptr);
+        SpineFixture::TearDown();
+    }
+};
+
+TEST_F(ChallengeStartUpTest, StartUpAttachesStoredCompletionsThenLoadsTheStatistics) {
+    DataBase::SetInstance(DataBase::LoadFolder(std::string(VEXLO_SOURCE_DIR) + "/data/database"));
+    {
+        eng::PrefsStore s;
+        eng::PrefsConfig c;
+        c.folder = dir.string();
+        ASSERT_TRUE(s.open(c));
+        s.set_string("AllCompletedChallenges", "2_1000_0,9_9_9");
+        s.set_string("AllTrackedLevelReached", "1");
+        s.set_int("LevelReached_1", 30);
+        s.save();
+    }
+    engine->scenes().load_scene_now("Level1");
+    ASSERT_NE(GameLogic::Instance, nullptr);
+    EXPECT_FALSE(logged("Could not register game_"));
+    ASSERT_TRUE(GameLogic::game_unlocks.has_value());
+    EXPECT_EQ(GameLogic::game_unlocks->size(), DataBase::Instance().persistencies.size());
+    EXPECT_EQ(GameLogic::game_unlocks_sorted.size(), GameLogic::game_unlocks->size());
+    for (size_t i = 1; i < GameLogic::game_unlocks_sorted.size(); ++i) {
+        auto& a = *GameLogic::game_unlocks_sorted[i - 1]->data;
+        auto& b = *GameLogic::game_unlocks_sorted[i]->data;
+        EXPECT_TRUE(a.priority < b.priority || (a.priority == b.priority && a.ID < b.ID));
+    }
+    std::map<int, Game_Equip*> classes;
+    for (auto& c : GameLogic::game_classes) classes[c->ElementID()] = c.get();
+    ASSERT_TRUE(classes.count(105) && classes.count(106));
+    // 105 was stored as completed: unlocked quietly. 106 completes from the loaded level.
+    EXPECT_FALSE(classes[105]->is_locked());
+    EXPECT_FALSE(classes[106]->is_locked());
+    EXPECT_EQ(GameLogic::challenges_completed, (std::vector<IChallengeLockableElement*>{classes[106]}));
+    EXPECT_EQ(Statistics::level_reached_by_id.at(1), 30);
+    // The completion is stored on the next round six, the unknown entry with it.
+    SaveSystem::_saveRequestedCounter = -1;
+    frames(8);
+    EXPECT_EQ(SaveSystem::GetString("AllCompletedChallenges"), "9_9_9,2_1000_0,5_30_1");
 }
 
 }  // namespace
