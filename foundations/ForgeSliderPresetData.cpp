@@ -28,15 +28,15 @@ void ForgeSliderPresetData::RefreshName() {
     const bool blank = std::all_of(displayName.begin(), displayName.end(),
                                    [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
     if (blank) n += NameOf(sliderType);
-    else n += "(" + displayName + ")";
-    if (featureTarget != SubWeaponFeatureTarget::MainWeapon) n += " (" + NameOf(featureTarget) + ")";
-    if (override_bullet_default) n += "=" + std::to_string(slider_default_value);
+    else n.append("(").append(displayName).append(")");
+    if (featureTarget != SubWeaponFeatureTarget::MainWeapon) n.append(" (").append(NameOf(featureTarget)).append(")");
+    if (override_bullet_default) n.append("=").append(std::to_string(slider_default_value));
     if (slider_enabled) {
         if (slider_values.size() > 1) {
             auto [lo, hi] = std::minmax_element(slider_values.begin(), slider_values.end());
-            n += " (" + std::to_string(*lo) + "-" + std::to_string(*hi) + ")";
+            n.append(" (").append(std::to_string(*lo)).append("-").append(std::to_string(*hi)).append(")");
         } else if (slider_values.size() == 1) {
-            n += " (" + std::to_string(slider_values[0]) + ")";
+            n.append(" (").append(std::to_string(slider_values[0])).append(")");
         } else {
             n += " (do not modify slider)";
         }
