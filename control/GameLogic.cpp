@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "actors/PlayerLogic.h"
 #include "control/ChallengeManager.h"
 #include "control/Game_Equip.h"
 #include "control/LevelSettings.h"
@@ -307,7 +308,7 @@ void GameLogic::OnNewSceneLoaded() {
             else eng::log_warning("No hero template for the level scene " + scene);
         }
         if (LevelSettings* level = LevelSettings::Instance) {
-            if (!level->player) level->player = Player;
+            if (!level->player && Player) level->player = Player->get_component<PlayerLogic>();
             level->OnGameLogicAndLevelSettingsInitialized();
         }
     }

@@ -1,36 +1,181 @@
 #pragma once
-// The level controller of a level scene: binds itself to the game controller once per
-// load and runs the level's per-step update from the main fixed step.
+// The level controller: one per level scene. It holds the level's design (identity,
+// price, lighting, camera band, caps, waves, modifiers), the registries of live
+// enemies and breakable objects, starts the waves of each game minute, places their
+// spawn batches and runs the level's per-step update. Also the level's entry in the
+// level selection.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
+#include "actors/PlayerLogic.h"
+#include "control/EnemySpawnWave.h"
+#include "control/Game_EnemySpawnEvent.h"
+#include "control/Game_Wave.h"
+#include "control/IChallengeLockableElement.h"
+#include "control/ObjectSet.h"
 #include "engine/core/Registry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light2D.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Tilemap.h"
+#include "foundations/EnemyChanges.h"
 
 namespace vexlo {
 
-class LevelSettings : public eng::ComponentOf<LevelSettings> {
+class EnemyLogic;
+
+class LevelSettings : public eng::ComponentOf<LevelSettings>, public IChallengeLockableElement {
 public:
     static constexpr const char* TypeName = "LevelSettings";
     static void describe(eng::Fields<LevelSettings>& f);
 
-    static inline LevelSettings* Instance = nullptr;
+    struct Weather {
+        int default_type = 0;  // none
+        float default_power = 0.0f;
+        bool dinamic_simulation = false;
+        int weather_start_hour = 8;
+        float reference_wind_force = 0.0f, reference_temperature = 0.0f, reference_moisture = 0.0f;
+    };
 
-    std::string SceneName;
+    // Authored.
+    bool debug_only = false;
+    bool coming_soon = false;
+    std::string SceneName = "Level1";
     int unique_level_id = 0;
     int priority = 0;
+    std::string LevelGameplayName = "Plain Plain";
+    std::string LevelGameplayNameLoc;
+    std::string LevelGameplayDescription = "A level waiting for its description.";
+    std::string LevelGameplayDescriptionLoc;
+    eng::Sprite LevelGameplaySprite;
+    int PlayerOutOfBoundsX = 180, PlayerOutOfBoundsY = 150;
+    int locking_gold_cost = 0;
+    eng::Ref<eng::GameObject> diffuseLightPrefab;
+    float environmentLightMultiplier = 1.0f;
+    float interactablesLightMultiplier = 1.0f;
+    bool RecolorForLighting = false;
+    float dropShadowOpacity = 1.0f;
+    eng::Color performanceModeColor = eng::Color::white();
+    int x_camera_allowance = 12, y_camera_allowance = 6;
+    int enemy_cap_quality = 300, max_exp_drops_quality = 200, max_gold_drops_quality = 200;
+    float particle_limits_percent_quality = 100.0f;
+    int enemy_cap_performance = 150, max_exp_drops_performance = 100, max_gold_drops_performance = 100;
+    float particle_limits_percent_performance = 50.0f;
+    int seconds_per_wave = 60;
+    int enemy_respawn_count_percent_change = 100;
+    int enemy_minimum_amount_percent_change = 100;
+    std::optional<EnemyChanges> enemy_params_level_changes;
+    std::vector<eng::Ref<eng::Tilemap>> tilemaps;
+    std::vector<EnemySpawnWave> spawnWaves;
+    Weather weather;
+    bool outside = true;
+    eng::Ref<PlayerLogic> player;
+    eng::Ref<eng::Camera> camera;
     bool IsForge = false;
-    eng::Ref<eng::GameObject> player;  // the hero object
 
-    bool IsInitialized = false;
-    // Level updates run since the scene was bound.
-    int level_update_count = 0;
+    // Run time.
+    std::vector<std::shared_ptr<Game_Wave>> runningWaves;
+    std::vector<std::shared_ptr<Game_Wave>> completedWaves;
+    std::vector<std::pair<eng::Vec2, std::shared_ptr<Game_Wave>>> triggeredSpawnWaves;
+    std::vector<std::shared_ptr<Game_EnemySpawnEvent>> orphaned_events;
+    std::vector<std::vector<const EnemySpawnWave*>> sortedEnemySpawnWaves;
+    ObjectSet<EnemyLogic> all_enemies;
+    ObjectSet<eng::GameObject> enemies_toward_enemy_cap;
+    std::vector<std::pair<eng::Ref<eng::GameObject>, eng::Ref<EnemyLogic>>> destroyedEnemies;
+    int _enemy_cap = 300, _max_exp_drops = 200, _max_gold_drops = 200;
+    eng::Ref<eng::Light2D> globalLight;
+    bool spawn_paused = false;
+    // Breakable objects by their authored id, ascending, index-aligned.
+    std::vector<int64_t> allDestructableIds;
+    std::vector<eng::Ref<eng::Component>> allDestructables;
+    bool gameover = false;
+    int level_update_count = 0;  // level updates run in this scene
 
+    // The current controller, or nullptr.
+    static inline LevelSettings* Instance = nullptr;
+    // The breakable objects destroyed in this run, by id.
+    static inline std::vector<int64_t> dead_destructable_id;
+    // Frame rate that benchmark spawn events read.
+    static inline float benchmark_current_fps = 60.0f;
+
+    bool IsInitialized() const { return _initialized; }
+    void processVictory() { spawn_paused = true; }
+
+    // IChallengeLockableElement.
+    int ElementID() const override { return unique_level_id; }
+    std::string ElementName() const override;
+    std::string ElementDescription() const override;
+    eng::Sprite ElementIcon() const override { return LevelGameplaySprite; }
+    bool DebugOnly() const override { return debug_only; }
+    bool ComingSoon() const override { return coming_soon; }
+    std::string GetUnlockMessage() const override;
+    const ChallengeData* GetLockingChallenge() const override { return nullptr; }
+    int GetPurchaseCost() const override { return locking_gold_cost; }
+    bool is_purchased() const override;
+    bool is_locked() const override;
+    bool is_purchasable() const override { return locking_gold_cost > 0 && !is_purchased(); }
+    bool process_purchase() override;
+    std::string GetStatTextTitle() const { return "SET Level stats here: LevelSettings.GetStatTextTitle"; }
+
+    // Hand-over and registries.
     void OnGameLogicAndLevelSettingsInitialized();
+    void RegisterRuntimeAddedEnemy(EnemyLogic* enemy);
+    void RegisterRuntimeAddedDestructable(eng::Component*) {}
+    void UnregisterDestructable(int64_t id);
+    void DestroyDestructableWithId(int64_t id);
+    std::vector<eng::Light2D*> SetupInteractableLights(eng::GameObject& go);
+    std::vector<eng::Light2D*> SetupLightInternal(eng::GameObject& go, float lightMultiplier);
+
+    // The per-step update, run by the main fixed step.
     void FixedUpdateGamelogicUpdate();
+    void refresh_destroyed_enemies();
+
+    // Waves.
+    void bucket_waves();
+    void slow_start_new_waves();
+    void slow_update_running_waves();
+    void slow_update_event_triggered_waves();
+    void AddTriggeredEnemyWave(eng::Vec2 position, const EnemySpawnWave* wave, int32_t index);
+    bool process_spawn_event(bool ignore_enemy_cap, Game_Wave& wave, eng::Vec2 pos, Game_EnemySpawnEvent& event,
+                             int level_respawn_percent, int level_minimum_percent);
+
+    // Placement.
+    std::vector<eng::GameObject*> place_batch(bool ignore_enemy_cap, eng::Vec2 pos, Game_Wave& wave,
+                                              Game_EnemySpawnEvent& event, float respawn_factor, float minimum_factor);
+    eng::GameObject* generate_enemy(const eng::GameObject& template_object, eng::Vec2 pos, Game_EnemySpawnEvent* event,
+                                    const std::optional<EnemyChanges>& changes);
+    std::vector<eng::Vec2> spawnOutsideOfCamera(int count, const Game_EnemySpawnEvent& event);
+    // The camera's view: centred on it, 2 * orthographic size high.
+    eng::Rect camera_view() const;
+
+    // A template copy around a centre, scattered by the triage stream (enemies through
+    // the enemy factory).
+    static eng::GameObject* instantiate_with_scatter(const eng::GameObject& template_object, eng::Vec2 center,
+                                                     float scatter);
+    // The hero's position; false when there is no hero.
+    static bool hero_position(eng::Vec2& out);
+    static void hero_levels(int32_t& level, int32_t& weaponlevel);
+    PlayerLogic* hero() const;
+
+    // The last wave message shown (the HUD shows it while it has one).
+    std::string wave_message;
+    float wave_message_duration = 0.0f;
 
     void awake() override;
+    void start() override;
     void on_destroy() override;
+
+private:
+    void apply_performance_caps();
+    void on_application_pause(bool paused);
+    bool _initialized = false;
+    bool handed_over_ = false;
+    eng::Event<bool>::Token pause_token_ = 0;
 };
 
 }  // namespace vexlo

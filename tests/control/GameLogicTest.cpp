@@ -42,7 +42,7 @@ TEST_F(GameLogicTest, StartingInALevelRunsTheStartUpAtOnceInDebugMode) {
     EXPECT_NE(GameOptions::Instance, nullptr);
     EXPECT_FALSE(GameLogic::ChangingScene);
     ASSERT_NE(LevelSettings::Instance, nullptr);
-    EXPECT_TRUE(LevelSettings::Instance->IsInitialized);
+    EXPECT_FALSE(LevelSettings::Instance->IsInitialized());  // it starts on its first frame
     EXPECT_EQ(&GameLogic::Instance->game_object().scene()->name(), &engine->scenes().persistent_scene().name());
     ASSERT_FALSE(DataBase::Instance().terms.empty());
     const auto& term = DataBase::Instance().terms.front();
@@ -52,6 +52,7 @@ TEST_F(GameLogicTest, StartingInALevelRunsTheStartUpAtOnceInDebugMode) {
     // The notice comes after one second of real time, even with time stopped.
     engine->set_time_scale(0.0f);
     frames(3, 0.25f);
+    EXPECT_TRUE(LevelSettings::Instance->IsInitialized());
     EXPECT_TRUE(NotificationManager::Held().empty());
     frames(2, 0.25f);
     ASSERT_EQ(NotificationManager::Held().size(), 1u);
@@ -95,9 +96,9 @@ TEST_F(GameLogicTest, EveryLoadedSceneIsHandedOverToTheFirstController) {
         EXPECT_FALSE(GameLogic::Paused);
         EXPECT_FALSE(GameLogic::ChangingScene);
         ASSERT_NE(LevelSettings::Instance, nullptr);
-        EXPECT_TRUE(LevelSettings::Instance->IsInitialized);
         engine->set_time_scale(1.0f);
         frames(1);  // the newcomer's object is gone
+        EXPECT_TRUE(LevelSettings::Instance->IsInitialized());
         EXPECT_EQ(controllers(), 1u);
     }
 }

@@ -1,0 +1,83 @@
+#include "control/DesignJson.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Templates.h"
+
+namespace vexlo {
+
+using nlohmann::json;
+
+int DesignJson::enum_value(const char* key, const std::vector<std::string>& names) const {
+    const json& v = j_[key];
+    if (v.is_number_integer()) {
+        int n = v.get<int>();
+        if (n < 0 || n >= static_cast<int>(names.size()))
+            throw eng::DataError(where_ + "." + key + ": " + std::to_string(n) + " is out of range");
+        return n;
+    }
+    if (v.is_string()) {
+        std::string s = v.get<std::string>();
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == s) return static_cast<int>(i);
+        throw eng::DataError(where_ + "." + key + ": unknown value '" + s + "'");
+    }
+    throw eng::DataError(where_ + "." + key + ": expected a name or a number");
+}
+
+void DesignJson::read_template(const char* key, eng::Ref<eng::GameObject>& out) {
+    seen_.insert(key);
+    if (!j_.contains(key) || j_[key].is_null()) return;
+    if (!j_[key].is_string()) throw eng::DataError(where_ + "." + key + ": expected a template name");
+    std::string name = j_[key].get<std::string>();
+    if (name.rfind("template:", 0) == 0) name = name.substr(9);
+    try {
+        out = &eng::Engine::get().templates().get(name);
+    } catch (const std::exception& e) {
+        throw eng::DataError(where_ + "." + key + ": template '" + name + "': " + e.what());
+    }
+}
+
+EnemyChanges DesignJson::changes_from_json(const json& j, const std::string& where) {
+    EnemyChanges c;
+    int32_t* f[6] = {&c.hp_plus, &c.hp_percent, &c.speed_plus, &c.speed_percent, &c.damage_plus, &c.damage_percent};
+    static const char* names[6] = {"hp_plus", "hp_percent", "speed_plus", "speed_percent", "damage_plus", "damage_percent"};
+    try {
+        if (j.is_array()) {
+            if (j.size() < 6) throw eng::DataError(where + ": expected six integers");
+            for (int i = 0; i < 6; ++i) *f[i] = j[i].get<int32_t>();
+        } else if (j.is_object()) {
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                int k = 0;
+                while (k < 6 && it.key() != names[k]) ++k;
+                if (k == 6) throw eng::DataError(where + ": unknown field '" + it.key() + "'");
+                *f[k] = it.value().get<int32_t>();
+            }
+        } else {
+            throw eng::DataError(where + ": expected an object or an array");
+        }
+    } catch (const eng::DataError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw eng::DataError(where + ": " + e.what());
+    }
+    return c;
+}
+
+void DesignJson::read_changes(const char* key, std::optional<EnemyChanges>& out) {
+    seen_.insert(key);
+    if (!j_.contains(key) || j_[key].is_null()) return;
+    out = changes_from_json(j_[key], where_ + "." + key);
+}
+
+void DesignJson::finish() const {
+    for (auto it = j_.begin(); it != j_.end(); ++it)
+        if (!seen_.count(it.key())) throw eng::DataError(where_ + ": unknown field '" + it.key() + "'");
+}
+
+std::string DesignJson::localized(const std::string& loc, const std::string& fallback) {
+    // Localised texts arrive with the localisation tables; until then the plain text stands.
+    (void)loc;
+    return fallback;
+}
+
+}  // namespace vexlo

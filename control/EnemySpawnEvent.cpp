@@ -1,0 +1,68 @@
+#include "control/EnemySpawnEvent.h"
+
+#include <nlohmann/json.hpp>
+
+#include "control/DesignJson.h"
+#include "engine/core/Log.h"
+
+namespace vexlo {
+
+using nlohmann::json;
+
+namespace {
+const std::vector<std::string> kModes{"KeepMinimumAmount", "SpawnBlock", "Benchmark"};
+const std::vector<std::string> kDirections{"None",     "PlayerThenStraightCharge", "FlockCharge", "FlockFollow",
+                                           "RadialIn", "RadialOut",                "Left",        "Right",
+                                           "Up",       "Down",                     "Random"};
+const std::vector<std::string> kShapes{"RandomOutsideCamera", "InsideEllipse", "OnEllipseBorder", "InsideRectangle",
+                                       "OnRectangleBorder",   "Line",          "Arrow"};
+}  // namespace
+
+std::string EnemySpawnEvent::localizedMessage() const { return DesignJson::localized(messageLoc, message); }
+
+EnemySpawnEvent EnemySpawnEvent::from_json(const json& j, const std::string& where) {
+    if (!j.is_object()) throw eng::DataError(where + ": expected an object");
+    EnemySpawnEvent e;
+    DesignJson r(j, where);
+    r.read("name", e.name);
+    r.read_template("enemyPrefab", e.enemyPrefab);
+    r.read("message", e.message);
+    r.read("messageLoc", e.messageLoc);
+    r.read("message_duration_seconds", e.message_duration_seconds);
+    r.read("enemy_respawn_count_event_percent_change", e.enemy_respawn_count_event_percent_change);
+    r.read("enemy_minimum_amount_event_percent_change", e.enemy_minimum_amount_event_percent_change);
+    r.read_changes("enemy_params_event_changes", e.enemy_params_event_changes);
+    r.read_enum("mode", e.mode, kModes);
+    r.read("spawnCount", e.spawnCount);
+    r.read("delaySeconds", e.delaySeconds);
+    r.read("durationSeconds", e.durationSeconds);
+    r.read("spawnDistanceMinValue", e.spawnDistanceMinValue);
+    r.read("spawnDistanceMaxValue", e.spawnDistanceMaxValue);
+    r.read("spawnAngleMinValue", e.spawnAngleMinValue);
+    r.read("spawnAngleMaxValue", e.spawnAngleMaxValue);
+    r.read("spawnRadius", e.spawnRadius);
+    r.read("spawnRadiusMax", e.spawnRadiusMax);
+    r.read("minimumCount", e.minimumCount);
+    r.read("respawnRateSeconds", e.respawnRateSeconds);
+    r.read("SpawnSideDepth", e.SpawnSideDepth);
+    r.read_enum("ShapeDistribution", e.ShapeDistribution, kShapes);
+    r.read("ShapeRatio", e.ShapeRatio);
+    r.read("ShapeRotationDeg", e.ShapeRotationDeg);
+    r.read_enum("commonDirection", e.commonDirection, kDirections);
+    r.finish();
+
+    // A rate of 0 would divide by zero, a negative one never fire; a flat ratio
+    // puts a whole batch on one point.
+    if (e.respawnRateSeconds <= 0) {
+        eng::log_warning(where + ".respawnRateSeconds: " + std::to_string(e.respawnRateSeconds) +
+                         " is not positive; using 3");
+        e.respawnRateSeconds = 3;
+    }
+    if (!(e.ShapeRatio > 0.0f)) {
+        eng::log_warning(where + ".ShapeRatio: not positive; using 1");
+        e.ShapeRatio = 1.0f;
+    }
+    return e;
+}
+
+}  // namespace vexlo

@@ -1,0 +1,45 @@
+#include "control/EnemySpawnWave.h"
+
+#include <nlohmann/json.hpp>
+
+#include "control/DesignJson.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Templates.h"
+
+namespace vexlo {
+
+using nlohmann::json;
+
+EnemySpawnWave EnemySpawnWave::from_json(const json& j, const std::string& where) {
+    if (!j.is_object()) throw eng::DataError(where + ": expected an object");
+    EnemySpawnWave w;
+    DesignJson r(j, where);
+    r.read("name", w.name);
+    r.read("delayMinutes", w.delayMinutes);
+    r.read("enemy_respawn_count_wave_percent_change", w.enemy_respawn_count_wave_percent_change);
+    r.read("enemy_minimum_amount_wave_percent_change", w.enemy_minimum_amount_wave_percent_change);
+    r.read_changes("enemy_params_wave_changes", w.enemy_params_wave_changes);
+    r.skip("spawnEvents");
+    r.finish();
+    if (w.delayMinutes < 0) throw eng::DataError(where + ".delayMinutes: must be 0 or more");
+    if (j.contains("spawnEvents")) {
+        const json& ev = j["spawnEvents"];
+        if (!ev.is_array()) throw eng::DataError(where + ".spawnEvents: expected an array");
+        for (size_t i = 0; i < ev.size(); ++i)
+            w.spawnEvents.push_back(EnemySpawnEvent::from_json(ev[i], where + ".spawnEvents[" + std::to_string(i) + "]"));
+    }
+    return w;
+}
+
+std::vector<EnemySpawnWave> EnemySpawnWave::list_from_json(const json& j, const std::string& where) {
+    if (j.is_string()) {
+        std::string file = eng::Application::data_path() + "/" + j.get<std::string>();
+        return list_from_json(eng::read_json_file(file), file);
+    }
+    if (!j.is_array()) throw eng::DataError(where + ": expected an array of waves or a file name");
+    std::vector<EnemySpawnWave> out;
+    for (size_t i = 0; i < j.size(); ++i) out.push_back(from_json(j[i], where + "[" + std::to_string(i) + "]"));
+    return out;
+}
+
+}  // namespace vexlo

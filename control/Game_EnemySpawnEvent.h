@@ -1,0 +1,35 @@
+#pragma once
+// The running form of one spawn event: its design record, the live enemies it
+// placed, and where its last shape was centred.
+#include <array>
+#include <cstdint>
+
+#include "control/EnemySpawnEvent.h"
+#include "control/ObjectSet.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+
+namespace vexlo {
+
+class Game_EnemySpawnEvent {
+public:
+    Game_EnemySpawnEvent(const EnemySpawnEvent* data, std::array<int32_t, 2> address);
+
+    std::array<int32_t, 2> address{};  // (wave index, position in the wave)
+    bool ignore_enemy_cap = false;     // the template's enemy is a boss
+    bool started = false;
+    const EnemySpawnEvent* data = nullptr;
+    ObjectSet<eng::GameObject> Enemies;
+    eng::Vec2 centerSpawnPosition{};
+    bool elapsed = false;
+    bool block_placed = false;  // a SpawnBlock event places its batch once
+
+    // Registers the event for its enemy's death particles with the object pool.
+    void Start();
+    // Drops destroyed and dead members.
+    void RefreshEnemyList();
+    // Refreshes the members; a FlockFollow flock turns toward the hero.
+    void Update();
+};
+
+}  // namespace vexlo

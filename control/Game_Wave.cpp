@@ -1,0 +1,36 @@
+#include "control/Game_Wave.h"
+
+#include "actors/EnemyLogic.h"
+#include "control/LevelSettings.h"
+
+namespace vexlo {
+
+Game_Wave::Game_Wave(const EnemySpawnWave* wave, int32_t index) : data(wave), wave_index(index) {}
+
+void Game_Wave::start(int32_t id) {
+    runningSeconds = -1;
+    AllEnemies.clear();
+    level_id = id;
+    LevelSettings::hero_levels(starting_player_level, starting_player_weaponlevel);
+    starting_defeated_count = 0;  // the run statistics fill this in once they count defeats
+    spawnEvents.clear();
+    if (!data) return;
+    for (size_t c = 0; c < data->spawnEvents.size(); ++c)
+        spawnEvents.push_back(
+            std::make_shared<Game_EnemySpawnEvent>(&data->spawnEvents[c], std::array<int32_t, 2>{wave_index, int32_t(c)}));
+}
+
+void Game_Wave::RefreshEnemyList() {
+    AllEnemies.remove_if([](eng::GameObject* go) {
+        if (!go || go->destroy_pending()) return true;
+        EnemyLogic* e = go->get_component<EnemyLogic>();
+        return e && !e->is_alive();
+    });
+    AllEnemies.compact();
+}
+
+void Game_Wave::terminate() {
+    // Analytics are assembled by the platform services; nothing calls this yet.
+}
+
+}  // namespace vexlo

@@ -1,0 +1,35 @@
+#pragma once
+// The running form of one wave: its design record, its events and live enemies.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "control/EnemySpawnWave.h"
+#include "control/Game_EnemySpawnEvent.h"
+#include "control/ObjectSet.h"
+
+namespace vexlo {
+
+class Game_Wave {
+public:
+    Game_Wave(const EnemySpawnWave* wave, int32_t index);
+
+    const EnemySpawnWave* data = nullptr;  // compared by identity
+    int32_t runningSeconds = -1;
+    ObjectSet<eng::GameObject> AllEnemies;
+    // Owned here; the level keeps finished events alive through shared ownership.
+    std::vector<std::shared_ptr<Game_EnemySpawnEvent>> spawnEvents;
+    int32_t level_id = 0;
+    int32_t starting_player_level = 0;
+    int32_t starting_player_weaponlevel = 0;
+    int32_t starting_defeated_count = 0;
+    int32_t wave_index = 0;
+    bool is_main = true;
+
+    void start(int32_t level_id);
+    void RefreshEnemyList();
+    // Reports a finished main wave to analytics.
+    void terminate();
+};
+
+}  // namespace vexlo

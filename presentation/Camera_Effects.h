@@ -1,0 +1,26 @@
+#pragma once
+// The level camera's effects: weather, collection effects and the boss-arrival
+// cinematic. The level reaches them through these calls; the effects themselves
+// are drawn by the presentation layer.
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+
+namespace vexlo {
+
+class Camera_Effects : public eng::ComponentOf<Camera_Effects> {
+public:
+    static constexpr const char* TypeName = "Camera_Effects";
+
+    static inline Camera_Effects* Instance = nullptr;
+
+    // Applies the level's weather defaults once the level has started.
+    void SetupCameraEffectsForLevel() {}
+    // Starts the boss-arrival cinematic for a boss that came into view.
+    void ShowBossBulletTime(eng::GameObject* boss);
+    int boss_cinematics_started = 0;
+
+    void awake() override;
+    void on_destroy() override;
+};
+
+}  // namespace vexlo

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "control/LevelFixture.h"
+
+namespace vexlo {
+namespace {
+
+using testing::LevelFixture;
+using Mode = EnemySpawnEvent::SpawnMode;
+
+class WaveSchedulerTest : public LevelFixture {
+protected:
+    EnemySpawnEvent event(Mode mode, int delay = 0) {
+        EnemySpawnEvent e;
+        if (!bat) bat = &enemy_template("Bat", [](EnemyLogic& en) { en.baseSpeed = 0.0f; });
+        e.enemyPrefab = bat;
+        e.mode = mode;
+        e.delaySeconds = delay;
+        e.spawnDistanceMinValue = e.spawnDistanceMaxValue = 3.0f;
+        e.spawnRadius = e.spawnRadiusMax = 1.0f;
+        return e;
+    }
+    // Starts the level with the waves and runs its first frame (waves are bucketed there).
+    void start(std::vector<EnemySpawnWave> waves) {
+        make_level([&](LevelSettings& l) {
+            l.spawnWaves = std::move(waves);
+            l.enemy_cap_performance = l.enemy_cap_quality = 1000;
+        });
+        frames(1);
+        ASSERT_TRUE(level->IsInitialized());
+    }
+    // Runs whole game seconds; the wave tick is the third step of each.
+    void seconds(int s) { level_steps(50 * s); }
+    eng::GameObject* bat = nullptr;
+};
+
+TEST_F(WaveSchedulerTest, KeepMinimumAmountPlacesOnRateTicksUntilItsDuration) {
+    EnemySpawnWave w;
+    auto e = event(Mode::KeepMinimumAmount);
+    e.respawnRateSeconds = 3;
+    e.durationSeconds = 60;
+    e.minimumCount = 1000;
+    w.spawnEvents = {e};
+    start({w});
+    std::vector<int> placed_at;
+    size_t last = 0;
+    for (int s = 0; s <= 63; ++s) {
+        seconds(1);
+        if (level->all_enemies.size() != last) placed_at.push_back(GameLogic::secondi_passati);
+        last = level->all_enemies.size();
+        if (s < 60) {
+            EXPECT_EQ(level->completedWaves.size(), 0u) << "second " << GameLogic::secondi_passati;
+        }
+    }
+    ASSERT_EQ(placed_at.size(), 20u);
+    EXPECT_EQ(placed_at.front(), 0);
+    EXPECT_EQ(placed_at[1], 3);
+    EXPECT_EQ(placed_at.back(), 57);
+    EXPECT_EQ(level->completedWaves.size(), 1u);
+    EXPECT_EQ(level->orphaned_events.size(), 1u);
+}
+
+TEST_F(WaveSchedulerTest, BlocksWithDifferentDelaysPlaceOnceEachAndTheWaveCompletes) {
+    EnemySpawnWave w;
+    auto a = event(Mode::SpawnBlock, 0);
+    a.spawnCount = 2;
+    auto b = event(Mode::SpawnBlock, 5);
+    b.spawnCount = 3;
+    w.spawnEvents = {a, b};
+    start({w});
+    seconds(3);
+    EXPECT_EQ(level->all_enemies.size(), 2u);
+    EXPECT_EQ(level->runningWaves.size(), 1u);
+    seconds(3);
+    EXPECT_EQ(level->all_enemies.size(), 5u);
+    EXPECT_TRUE(level->runningWaves.empty());
+    ASSERT_EQ(level->completedWaves.size(), 1u);
+    seconds(5);
+    EXPECT_EQ(level->all_enemies.size(), 5u);
+}
+
+TEST_F(WaveSchedulerTest, FlockFollowBlockIsPlacedOnceAndHoldsItsWaveWhileTheFlockLives) {
+    EnemySpawnWave w;
+    auto e = event(Mode::SpawnBlock);
+    e.spawnCount = 4;
+    e.commonDirection = EnemySpawnEvent::CommonDirection::FlockFollow;
+    w.spawnEvents = {e};
+    start({w});
+    seconds(4);
+    EXPECT_EQ(level->all_enemies.size(), 4u);
+    EXPECT_EQ(level->runningWaves.size(), 1u);
+    // The flock heads for the hero.
+    for (EnemyLogic* en : level->all_enemies.live()) {
+        eng::Vec2 to_hero = (hero_object->transform().position() - en->transform().position()).normalized();
+        EXPECT_GT(eng::Vec2::dot(en->last_control_direction, to_hero), 0.9f);
+    }
+    for (EnemyLogic* en : level->all_enemies.live()) en->applyDamage(1000, false, {}, false, 0);
+    frames(1);  // the bodies go at the end of the frame
+    seconds(1);
+    EXPECT_TRUE(level->runningWaves.empty());
+    EXPECT_EQ(level->all_enemies.size(), 0u);
+}
+
+TEST_F(WaveSchedulerTest, PausedSpawningCompletesRunningWavesWithoutPlacing) {
+    EnemySpawnWave w;
+    w.spawnEvents = {event(Mode::KeepMinimumAmount)};
+    start({w});
+    seconds(1);
+    ASSERT_EQ(level->runningWaves.size(), 1u);
+    const size_t before = level->all_enemies.size();
+    level->processVictory();
+    seconds(1);
+    EXPECT_TRUE(level->runningWaves.empty());
+    EXPECT_EQ(level->completedWaves.size(), 1u);
+    seconds(3);
+    EXPECT_EQ(level->all_enemies.size(), before);
+}
+
+TEST_F(WaveSchedulerTest, EventWithoutEnemyTemplateIsSkippedWithAWarning) {
+    EnemySpawnWave w;
+    auto e = event(Mode::SpawnBlock);
+    auto scenery = std::make_unique<eng::GameObject>("Rock");
+    e.enemyPrefab = &engine->templates().add("Rock", std::move(scenery));
+    w.spawnEvents = {e};
+    start({w});
+    seconds(1);
+    EXPECT_TRUE(level->runningWaves.empty());
+    EXPECT_EQ(level->completedWaves.size(), 1u);
+    bool warned = false;
+    for (auto& m : warnings) warned = warned || m.find("has no enemy template") != std::string::npos;
+    EXPECT_TRUE(warned);
+}
+
+TEST_F(WaveSchedulerTest, WavesStartInTheirOwnMinuteOnly) {
+    EnemySpawnWave first, third;
+    first.spawnEvents = {event(Mode::SpawnBlock)};
+    third.delayMinutes = 2;
+    third.spawnEvents = {event(Mode::SpawnBlock)};
+    EnemySpawnWave empty;
+    empty.delayMinutes = 1;
+    start({first, third, empty});
+    ASSERT_EQ(level->sortedEnemySpawnWaves.size(), 3u);
+    seconds(61);
+    EXPECT_EQ(level->completedWaves.size(), 1u);  // the event-less wave never starts
+    seconds(60);
+    EXPECT_EQ(level->completedWaves.size(), 2u);
+    seconds(120);  // past the last bucket: nothing more starts
+    EXPECT_EQ(level->completedWaves.size(), 2u);
+    EXPECT_EQ(level->all_enemies.size(), 2u);
+}
+
+TEST_F(WaveSchedulerTest, DesignDataRepairsRatesAndRatios) {
+    enemy_template("Bat");
+    nlohmann::json j = {{"name", "Ring"},
+                        {"spawnEvents", {{{"enemyPrefab", "Bat"}, {"respawnRateSeconds", 0}, {"ShapeRatio", -2.0}}}}};
+    EnemySpawnWave w = EnemySpawnWave::from_json(j, "waves[0]");
+    ASSERT_EQ(w.spawnEvents.size(), 1u);
+    EXPECT_EQ(w.spawnEvents[0].respawnRateSeconds, 3);
+    EXPECT_FLOAT_EQ(w.spawnEvents[0].ShapeRatio, 1.0f);
+    EXPECT_EQ(warnings.size(), 2u);
+    EXPECT_THROW(EnemySpawnWave::from_json({{"delayMinutes", 1}, {"spawnEvnts", nlohmann::json::array()}}, "w"),
+                 eng::DataError);
+    EXPECT_THROW(EnemySpawnWave::from_json({{"spawnEvents", {{{"mode", "Sometimes"}}}}}, "w"), eng::DataError);
+}
+
+}  // namespace
+}  // namespace vexlo
