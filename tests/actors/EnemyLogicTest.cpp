@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "control/LevelFixture.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
 
 namespace vexlo {
 namespace {
@@ -232,6 +235,54 @@ TEST_F(EnemyLogicTest, DestroyedEnemiesLeaveTheRegistriesAtTheNextLevelUpdate) {
     EXPECT_EQ(level->all_enemies.size(), 0u);
     EXPECT_EQ(level->enemies_toward_enemy_cap.size(), 0u);
     EXPECT_TRUE(level->destroyedEnemies.empty());
+}
+
+}  // namespace
+}  // namespace vexlo
+
+namespace vexlo {
+namespace {
+
+class EnemyContactPhysicsTest : public testing::LevelFixture {};
+
+TEST_F(EnemyContactPhysicsTest, TriggerContactsHurtTheHeroForEveryPairOfBodyTypes) {
+    using eng::BodyType;
+    struct Pair {
+        std::optional<BodyType> enemy;  // none: a static collider without a body
+        BodyType hero;
+    };
+    const std::vector<Pair> pairs = {{BodyType::Kinematic, BodyType::Kinematic}, {std::nullopt, BodyType::Kinematic},
+                                     {BodyType::Dynamic, BodyType::Kinematic},   {BodyType::Kinematic, BodyType::Dynamic},
+                                     {BodyType::Static, BodyType::Dynamic}};
+    eng::PhysicsWorld world;
+    make_level();
+    hero_object->add_component<eng::CircleCollider2D>()->set_radius(0.5f);
+    auto* hero_body = hero_object->add_component<eng::Rigidbody2D>();
+    frames(1);
+    for (const Pair& p : pairs) {
+        hero_body->set_body_type(p.hero);
+        hero_body->set_gravity_scale(0.0f);
+        eng::GameObject& t = enemy_template("Touch", [&](EnemyLogic& e) {
+            e.damage = 10;
+            e.baseSpeed = 0.0f;
+            if (p.enemy) e.game_object().add_component<eng::Rigidbody2D>()->set_body_type(*p.enemy);
+            auto* c = e.game_object().add_component<eng::CircleCollider2D>();
+            c->set_radius(0.5f);
+            c->set_is_trigger(true);
+        });
+        eng::GameObject* go = level->generate_enemy(t, {0.3f, 0}, nullptr, std::nullopt);
+        level->RegisterRuntimeAddedEnemy(go->get_component<EnemyLogic>());
+        const float before = hero->hp();
+        for (int i = 0; i < 3; ++i) {
+            frames(1);
+            world.simulate(0.02f);
+        }
+        EXPECT_NEAR(before - hero->hp(), 3 * 10 * GameLogic::damageFixMultiplier, 1e-3f)
+            << "enemy body " << (p.enemy ? static_cast<int>(*p.enemy) : -1) << ", hero body " << static_cast<int>(p.hero);
+        eng::destroy(go);
+        frames(1);
+        world.simulate(0.02f);
+    }
 }
 
 }  // namespace
