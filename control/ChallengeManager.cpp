@@ -131,7 +131,7 @@ bool ChallengeManager::UpdateChallenge(IChallengeLockableElement* element, const
     ChallengeCompletionCounter[&challenge] = 1;
     if (held_back(element)) return false;
     GenerateUnlockNotification(element);
-    ServiceWrapper::Unlock(challenge.steam_achi_key);
+    ServiceWrapper::Unlock(challenge);
     SaveForNewUnlockGained = true;
     return true;
 }
@@ -212,7 +212,8 @@ void ChallengeManager::RegisterAll(GameLogic* game) {
     if (game) {
         register_templates(game->heroObjects, "PlayerLogic");
         register_templates(game->mapObjects, "EnemyWave");
-        // The weapons' templates and the forge's forms register here once they exist.
+        register_templates(game->weaponObjects, "WeaponController");
+        // The forge's forms (DataBase::bullets) register here once the forge exists.
     }
 
     std::shared_ptr<DataBase> db;

@@ -73,7 +73,8 @@ void GameLogic::describe(eng::Fields<GameLogic>& f) {
         .add("russian_asset", &GameLogic::russian_asset)
         .add("skaboiga_asset", &GameLogic::skaboiga_asset)
         .add("heroObjects", &GameLogic::heroObjects)
-        .add("mapObjects", &GameLogic::mapObjects);
+        .add("mapObjects", &GameLogic::mapObjects)
+        .add("weaponObjects", &GameLogic::weaponObjects);
 }
 
 double GameLogic::playtime() { return SaveSystem::playtime; }

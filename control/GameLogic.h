@@ -70,6 +70,7 @@ public:
     std::string skaboiga_asset = DefaultFont;
     std::vector<eng::Ref<eng::GameObject>> heroObjects;  // hero templates
     std::vector<eng::Ref<eng::GameObject>> mapObjects;   // level templates; the first is the default level
+    std::vector<eng::Ref<eng::GameObject>> weaponObjects;  // weapon templates
 
     // Run time.
     bool ServicesInitialized = false;

@@ -26,6 +26,10 @@ TEST_F(ChallengeManagerTest, OneEventCompletesEveryChallengeItMeets) {
     TestElement a("A", T::DefeatXEnemies, 100, 0), b("B", T::DefeatXEnemies, 500, 0),
         c("C", T::DefeatXEnemies, 1000, 0), other("Other", T::DefeatXEnemiesWithHeroY, 1, 0);
     for (auto* e : {&a, &b, &c, &other}) ChallengeManager::Register(e);
+    b.challenge.steam_achi_key = "ACH_500";
+    std::vector<std::string> achievements;
+    ServiceWrapper::Enabled = true;
+    ServiceWrapper::AchievementReporter = [&](const std::string& key, float) { achievements.push_back(key); };
 
     Statistics::total_enemies_defeated = 599;
     Statistics::record_enemy_defeated(1, 2, 3);  // the 600th kill
@@ -35,6 +39,7 @@ TEST_F(ChallengeManagerTest, OneEventCompletesEveryChallengeItMeets) {
     EXPECT_TRUE(other.is_locked());  // counts the kills of hero 0, not hero 3
     EXPECT_EQ(notices(), (std::vector<std::string>{"Unlocked: A", "Unlocked: B"}));
     EXPECT_EQ(GameLogic::challenges_completed.size(), 2u);
+    EXPECT_EQ(achievements, (std::vector<std::string>{"ACH_500"}));
     EXPECT_TRUE(GameLogic::some_challenges_completed);
     int32_t max = 0, val = 0;
     ChallengeManager::GetChallengeRelativeCompletion(&c.challenge, max, val);
