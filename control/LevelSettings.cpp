@@ -1,5 +1,6 @@
 #include "control/LevelSettings.h"
 
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +8,7 @@
 #include "actors/PlayerLogic.h"
 #include "control/DesignJson.h"
 #include "control/GameLogic.h"
+#include "control/PurchaseList.h"
 #include "control/SpawnShapes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -103,19 +105,12 @@ bool LevelSettings::is_locked() const {
 
 bool LevelSettings::is_purchased() const {
     if (locking_gold_cost <= 0) return true;
-    return SaveSystem::GetString("PurchasedLevels", "").find("#" + game_object().name() + "#") != std::string::npos;
+    return PurchaseList::IsPurchased("PurchasedLevels", game_object().name());
 }
 
 bool LevelSettings::process_purchase() {
-    if (GameLogic::gold < static_cast<float>(locking_gold_cost)) return false;
-    GameLogic::gold = std::min(GameLogic::gold - static_cast<float>(locking_gold_cost), 999999.0f);
-    GameLogic::ui_gold_dirty = GameLogic::ui_any_dirty = true;
-    SaveSystem::SetInt("Persistent_PlayerGold", static_cast<int>(GameLogic::gold));
-    SaveSystem::Save(SaveSystem::UrgencyMode::DelayedInGame);
-    std::string list = SaveSystem::GetString("PurchasedLevels", "");
-    std::string entry = "#" + game_object().name() + "#";
-    if (list.find(entry) == std::string::npos) SaveSystem::SetString("PurchasedLevels", list + "," + entry);
-    return true;
+    return PurchaseList::Buy("PurchasedLevels", game_object().name(), locking_gold_cost) !=
+           PurchaseList::Result::Failed;
 }
 
 // ---- Life cycle ----------------------------------------------------------------------
