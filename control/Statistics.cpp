@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -47,6 +48,12 @@ const char* kAllTracked = "AllTracked";
 
 std::string count_key(const std::string& stat, const std::string& id) { return stat + "_" + id; }
 
+// Counts from the save file may sit at the limit: they stop there instead of wrapping.
+int32_t saturating_add(int32_t a, int32_t b) {
+    int64_t r = static_cast<int64_t>(a) + b;
+    return static_cast<int32_t>(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX));
+}
+
 void analytics_counter(Statistics::Counts& counts, int32_t id, void (*report)(int)) {
     int32_t n = Statistics::IncreaseStatCounter(counts, id, T::None, 1);
     if (n % 10 == 0) report(id);
@@ -57,7 +64,7 @@ void analytics_counter(Statistics::Counts& counts, int32_t id, void (*report)(in
 
 int32_t Statistics::IncreaseStatCounter(Counts& d, int32_t key_id, ChallengeData::Type challenge, int32_t amount) {
     int32_t& count = d[key_id];
-    count += amount;
+    count = saturating_add(count, amount);
     int32_t now = count;
     if (challenge != T::None) ChallengeManager::OnEvent(challenge, now, key_id);
     return now;
@@ -73,13 +80,13 @@ void Statistics::SetStatCounterIfGreater(Counts& d, int32_t key_id, int32_t inco
 }
 
 void Statistics::record_enemy_defeated(int32_t enemy_unique_id, int32_t killing_blow_weapon_id, int32_t hero_id) {
-    total_enemies_defeated += 1;
+    total_enemies_defeated = saturating_add(total_enemies_defeated, 1);
     ChallengeManager::OnEvent(T::DefeatXEnemies, total_enemies_defeated, 0);
     IncreaseStatCounter(total_enemies_defeated_by_id, enemy_unique_id % 10000, T::DefeatXEnemiesThatHaveIdY, 1);
     IncreaseStatCounter(weapon_kills_by_id, killing_blow_weapon_id, T::DefeatXEnemiesWithWeaponIdY, 1);
     IncreaseStatCounter(hero_kills_by_id, hero_id, T::DefeatXEnemiesWithHeroY, 1);
     need_save_stats = true;
-    num_enemies_defeated += 1;
+    num_enemies_defeated = saturating_add(num_enemies_defeated, 1);
 }
 
 void Statistics::record_destructable_destroyed(int32_t id) {

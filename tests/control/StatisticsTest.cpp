@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "control/Game_Equip.h"
 #include "control/ProgressFixture.h"
 #include "services/AnalitycsManager.h"
@@ -69,6 +71,16 @@ TEST_F(StatisticsTest, StoredIdListsSkipPiecesThatAreNotIds) {
     // Loading marks nothing to write.
     Statistics::UpdateEverySecond();
     EXPECT_EQ(SaveSystem::_saveRequestedCounter, -1);
+}
+
+TEST_F(StatisticsTest, CountsAtTheLimitFromTheSaveFileStayThere) {
+    SaveSystem::SetInt("TotalEnemyDefeated", INT32_MAX);
+    SaveSystem::SetString("AllTrackedWeaponKills", "4");
+    SaveSystem::SetInt("WeaponKills_4", INT32_MAX);
+    Statistics::Load();
+    Statistics::record_enemy_defeated(1, 4, 1);
+    EXPECT_EQ(Statistics::total_enemies_defeated, INT32_MAX);
+    EXPECT_EQ(Statistics::weapon_kills_by_id.at(4), INT32_MAX);
 }
 
 TEST_F(StatisticsTest, HighestWaveAndLevelOnlyGrow) {
