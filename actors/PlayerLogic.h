@@ -1,66 +1,160 @@
 #pragma once
-// The hero as far as the level and its enemies need one: a position the enemies
-// chase (with a look-ahead from its velocity), a level, and hit points that enemy
-// contacts take away. The full hero (stats, weapons, experience) builds on this.
+// The hero: design stats and their current values (suffix _c) rebuilt from four
+// ordered effect lists, hit points with armour, the last-hit survival rule,
+// regeneration and the health bar, death, and the afterimage trail.
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "actors/IDamageable.h"
 #include "engine/core/Registry.h"
-#include "input/PlayerActions.h"
+#include "foundations/CharacterUpgradeData.h"
+
+namespace eng {
+class SpriteRenderer;
+}
 
 namespace vexlo {
 
 class EnemyLogic;
+class Game_Equip;
 
 class PlayerLogic : public eng::ComponentOf<PlayerLogic>, public IDamageable {
 public:
     static constexpr const char* TypeName = "PlayerLogic";
     static void describe(eng::Fields<PlayerLogic>& f);
 
+    using Effects = std::vector<CharacterUpgradeData>;
+
+    // Catalogue.
     int unique_id = 0;
+    int priority = 0;
+
+    // Design stats (hit points in tenths).
+    int max_hp = 1000;
+    int armor = 0;
+    int weapon_slots = 6;
+    int equip_slots = 6;
+    int rerolls_amount = 0;
+    int banish_amount = 0;
+    float exp_multiplier = 1.0f;
+    float gold_multiplier = 1.0f;
+    float heal_multiplier = 1.0f;
+    float movement_speed = 10.0f;  // units per second
+    float hp_regen = 0.0f;         // tenths per game second
+    float pickup_range = 1.0f;
+    float luck = 100.0f;           // per cent
+    int numero_oggetti_scia = 4;
+
+    // Current stats.
+    float max_hp_c = 1000.0f;
+    float armor_c = 0.0f;
+    float weapon_slots_c = 6.0f;
+    float equip_slots_c = 6.0f;
+    int rerolls_amount_c = 0;
+    int banish_amount_c = 0;
+    float exp_multiplier_c = 1.0f;
+    float gold_multiplier_c = 1.0f;
+    float heal_multiplier_c = 1.0f;
+    float movement_speed_c = 10.0f;
+    float hp_regen_c = 0.0f;
+    float pickup_range_c = 1.0f;
+    float luck_c = 100.0f;
+    float luckf_c = 1.0f;
+    float consumable_duration_c = 1.0f;
+    int numero_oggetti_scia_c = 4;
+    // Remaining rerolls and banishes of the run.
+    int rerolls_amount_current = 0;
+    int banish_amount_current = 0;
+
+    // Effect lists, applied in this order.
+    Effects hero_traits;
+    Effects powerup_data_persistency;
+    Effects powerup_data_level_effects;
+    Effects class_n_temp_effects;
+    std::vector<std::shared_ptr<Game_Equip>> temporary_equips;
+
     int level = 1;
     int weaponlevel = 0;
-    float max_hp = 1000.0f;  // tenths of a hit point
-    float movement_speed = 10.0f;  // tiles per second
-    float armor = 0.0f;
+    std::set<int> activatedGameobjectsThisRun;
+    bool isBot = false;
 
-    // Where enemies aim: the hero's position and its velocity in tiles per second,
-    // refreshed every step.
+    // Where enemies and the follower aim: the body position at the start of the last
+    // step, and the distance it is heading per second.
     eng::Vec2 target_position{};
     eng::Vec2 prediction_effect{};
-    // Wanted heading, length at most 1: read from the "Movement" action when read_input.
-    eng::Vec2 movement{};
-    bool read_input = false;
 
+    // Health display.
+    bool dead = false;
+    eng::Color defaultColor = eng::Color::white();
+    eng::Color flash_color = eng::Color::white();
+    int flash_total_duration = 0;
+    int flash_duration = 0;
+    float healthBar_transform_fullscale = 1.0f;
+
+    // Afterimage trail.
+    eng::Ref<eng::GameObject> scia;
+    std::vector<eng::Ref<eng::SpriteRenderer>> scie;
+
+    // Stand-in hooks for the interface of a run; unset, death raises an error and
+    // floating numbers are not shown.
+    static inline std::function<void(PlayerLogic&)> DeathTransition;
+    static inline std::function<void(PlayerLogic&, int shown, eng::Color color)> ShowFloatingNumber;
+    // Asks every weapon to rebuild its stats (set by the weapons).
+    static inline std::function<void(PlayerLogic&)> RefreshWeapons;
+
+    bool ForgeMode() const { return forge_mode_; }
+
+    // Stat pipeline.
+    void refresh_player_stats(bool warmup);
+    void refresh_persistency_effects();
+    void refresh_equip_effects();
+    void apply_equip_effect(const CharacterUpgradeData& levelup);
+    float change_weapon_stat(const CharacterUpgradeData& levelup, float actual_stat) const;
+    void onEquipmentChanged();
+    void onPersistancyChanged();
+    void SetForgeMode();
+    void RefreshNumeroOggettiScia();
+
+    // IDamageable.
     float hp() const override { return hp_; }
-    void set_hp(float value) override { hp_ = value < 0.0f ? 0.0f : value; }
-    bool is_alive() const override { return hp_ > 0.0f; }
+    void set_hp(float value) override;
+    bool is_alive() const override { return !dead; }
     eng::Transform& transform() const override { return Component::transform(); }
     int PenetrationCost() const override { return 1; }
-    void setDefaultColor(eng::Color color) override { defaultColor = color; }
-    float applyDamage(float damage, bool critical, eng::Vec2 direction, bool suppress_animation, int weapon_id) override;
+    void setDefaultColor(eng::Color color) override;
+    float applyDamage(float damage, bool critical, eng::Vec2 direction, bool suppress_animation,
+                      int weapon_id) override;
 
     // Contact damage: each enemy hurts at most once per fixed step.
     void applyDamageFromSource(EnemyLogic& enemy);
+    void applyDamageFromAction(eng::GameObject* owner, int damage);
     float applyDamage_internal(float damage);
+    void die();
+    void show_hp_change(int delta, bool critical);
+    void flash(eng::Color color, int duration);
 
-    eng::Color defaultColor = eng::Color::white();
+    eng::SpriteRenderer* healthBar_sprite() const;
+    eng::Color healthBar_color() const;
 
     void awake() override;
+    void start() override;
     void fixed_update() override;
-    void on_destroy() override;
-
-    PlayerLogic() = default;
-    PlayerLogic(const PlayerLogic& o)
-        : ComponentOf(o), unique_id(o.unique_id), level(o.level), weaponlevel(o.weaponlevel), max_hp(o.max_hp),
-          movement_speed(o.movement_speed), armor(o.armor), read_input(o.read_input), hp_(o.hp_) {}
+    void update() override;
 
 private:
     float hp_ = 1000.0f;
-    eng::Vec2 last_position_{};
+    bool forge_mode_ = false;
     std::vector<eng::ObjectId> enemies_that_damaged_me_this_frame_;
-    std::unique_ptr<PlayerActions> actions_;
+    eng::Ref<eng::SpriteRenderer> spriteRenderer_;
+    eng::Ref<eng::GameObject> healthBar_;
+    void apply_list(const Effects& list, const char* what);
+    void update_afterimages();
 };
+
+// Half to even on the value widened to double.
+float round_half_even(float v);
 
 }  // namespace vexlo

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "actors/PlayerLogic.h"
+#include "control/GameLogic.h"
+#include "control/Game_Equip.h"
+#include "control/LevelSettings.h"
+#include "control/Statistics.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace vexlo {
+namespace {
+
+using Type = CharacterUpgradeData::CharacterFeatureType;
+using Op = CharacterUpgradeData::Operator;
+
+CharacterUpgradeData fx(Type t, Op op, float x) {
+    CharacterUpgradeData e;
+    e.name = CharacterUpgradeData::NameOf(t);
+    e.type = t;
+    e.operation = op;
+    e.X = x;
+    return e;
+}
+
+std::shared_ptr<Game_Equip> a_class(std::vector<CharacterUpgradeData> features, int level = 1) {
+    auto d = std::make_shared<EquipData>();
+    d->type = EquipData::TraitType::Class;
+    d->name = "Test class";
+    d->level1_features = std::move(features);
+    auto g = std::make_shared<Game_Equip>(d);
+    g->level = level;
+    return g;
+}
+
+class PlayerLogicTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameLogic::ResetClassState();
+        LevelSettings::Instance = nullptr;
+        eng::EngineConfig c;
+        c.headless = true;
+        c.clock = std::make_shared<eng::ManualClock>();
+        engine = std::make_unique<eng::Engine>(c);
+        GameLogic::ChangingScene = false;
+        GameLogic::GamePlayFixedDeltaTime = 0.02f;
+        Statistics::damage = 0.0f;
+        sink = eng::add_log_sink([this](eng::LogLevel l, const std::string& m) {
+            if (l == eng::LogLevel::Error) errors.push_back(m);
+        });
+        PlayerLogic::DeathTransition = [this](PlayerLogic&) { ++deaths; };
+    }
+    void TearDown() override {
+        PlayerLogic::DeathTransition = nullptr;
+        eng::remove_log_sink(sink);
+        engine.reset();
+        GameLogic::ResetClassState();
+        Statistics::damage = 0.0f;
+    }
+    // A started hero with a sprite and a health bar, after `configure`.
+    PlayerLogic& hero(const std::function<void(PlayerLogic&)>& configure = {}) {
+        auto root = std::make_unique<eng::GameObject>("Hero");
+        root->set_tag("Player");
+        root->add_component<eng::SpriteRenderer>();
+        auto* p = root->add_component<PlayerLogic>();
+        auto bar = std::make_unique<eng::GameObject>("HealthBar_Fill");
+        bar->add_component<eng::SpriteRenderer>();
+        bar->transform().set_local_scale({2.0f, 1.0f});
+        root->transform().adopt(std::move(bar));
+        if (configure) configure(*p);
+        eng::GameObject* go = root.get();
+        engine->scenes().active_scene().add_root(std::move(root));
+        GameLogic::Player = go;
+        engine->step_frame(0.02f);
+        return *p;
+    }
+    std::unique_ptr<eng::Engine> engine;
+    std::vector<std::string> errors;
+    int sink = 0;
+    int deaths = 0;
+};
+
+TEST_F(PlayerLogicTest, StatPipelineAppliesTheListsInOrderAndRounds) {
+    struct Case {
+        const char* what;
+        PlayerLogic::Effects traits;
+        std::vector<std::shared_ptr<Game_Equip>> classes;
+        int level;
+        float max_hp, speed, weapon_slots;
+    };
+    const Case cases[] = {
+        // The class's merged effects are taken in reverse: doubled, then +100.
+        {"class add then multiply", {}, {a_class({fx(Type::HpMax, Op::AddX, 100), fx(Type::HpMax, Op::MultiplyX, 2)})},
+         1, 2100, 10, 6},
+        {"trait before class", {fx(Type::HpMax, Op::SetToX, 500)}, {a_class({fx(Type::HpMax, Op::MultiplyX, 2)})},
+         1, 1000, 10, 6},
+        {"speed 10.5 to even 10", {fx(Type::MovementSpeed, Op::AddX, 0.5f)}, {}, 1, 1000, 10, 6},
+        {"speed 11.5 to even 12", {fx(Type::MovementSpeed, Op::AddX, 1.5f)}, {}, 1, 1000, 12, 6},
+        {"slots rounded per effect", {fx(Type::WeaponSlots, Op::MultiplyX, 1.75f), fx(Type::WeaponSlots, Op::AddX, 0.5f)},
+         {}, 1, 1000, 10, 10},
+        {"per 5 levels at 4", {fx(Type::MovementSpeed, Op::AddXPer5Levels, 2)}, {}, 4, 1000, 10, 6},
+        {"per 5 levels at 5", {fx(Type::MovementSpeed, Op::AddXPer5Levels, 2)}, {}, 5, 1000, 12, 6},
+        {"per 5 levels at 10", {fx(Type::MovementSpeed, Op::AddXPer5Levels, 2)}, {}, 10, 1000, 14, 6},
+        {"unknown operator leaves the stat", {fx(Type::HpMax, static_cast<Op>(11), 5)}, {}, 1, 1000, 10, 6},
+        {"class at level 0 is not held", {}, {a_class({fx(Type::HpMax, Op::AddX, 100)}, 0)}, 1, 1000, 10, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameLogic::game_classes = c.classes;
+        PlayerLogic& p = hero([&](PlayerLogic& h) {
+            h.hero_traits = c.traits;
+            h.level = c.level;
+        });
+        EXPECT_FLOAT_EQ(p.max_hp_c, c.max_hp);
+        EXPECT_FLOAT_EQ(p.hp(), c.max_hp);
+        EXPECT_FLOAT_EQ(p.movement_speed_c, c.speed);
+        EXPECT_FLOAT_EQ(p.weapon_slots_c, c.weapon_slots);
+        eng::destroy(&p.game_object());
+        engine->step_frame(0.02f);
+    }
+}
+
+TEST_F(PlayerLogicTest, RaisingAndLoweringTheMaximumMovesHitPoints) {
+    PlayerLogic& p = hero();
+    p.set_hp(600);
+    GameLogic::game_classes = {a_class({fx(Type::HpMax, Op::AddX, 100)})};
+    p.onEquipmentChanged();
+    EXPECT_FLOAT_EQ(p.max_hp_c, 1100);
+    EXPECT_FLOAT_EQ(p.hp(), 700);
+    p.set_hp(1100);
+    GameLogic::game_classes.clear();
+    p.onEquipmentChanged();
+    EXPECT_FLOAT_EQ(p.hp(), 1000);
+    p.set_hp(300);
+    p.onEquipmentChanged();
+    EXPECT_FLOAT_EQ(p.hp(), 300);
+}
+
+TEST_F(PlayerLogicTest, RerollsGainedOrLostMidRunMoveTheRemainingCount) {
+    PlayerLogic& p = hero([](PlayerLogic& h) {
+        h.rerolls_amount = 2;
+        h.hero_traits = {fx(Type::Reroll, Op::AddX, 1)};
+    });
+    EXPECT_EQ(p.rerolls_amount_c, 3);
+    EXPECT_EQ(p.rerolls_amount_current, 3);
+    p.rerolls_amount_current = 1;  // two spent
+    GameLogic::game_classes = {a_class({fx(Type::Reroll, Op::AddX, 1)})};
+    p.onEquipmentChanged();
+    EXPECT_EQ(p.rerolls_amount_current, 2);
+    GameLogic::game_classes.clear();
+    p.onEquipmentChanged();
+    EXPECT_EQ(p.rerolls_amount_current, 1);
+}
+
+TEST_F(PlayerLogicTest, BrokenEffectsAreSkippedAndTheRebuildFinishes) {
+    // Two effects of one key whose operator cannot merge, and one that gives no number.
+    GameLogic::game_classes = {a_class({fx(Type::Armor, static_cast<Op>(40), 1), fx(Type::Armor, static_cast<Op>(40), 1),
+                                        fx(Type::HpMax, Op::AddX, 100)})};
+    PlayerLogic& p = hero([](PlayerLogic& h) {
+        h.hero_traits = {fx(Type::Luck, Op::MultiplyX, std::numeric_limits<float>::infinity()),
+                         fx(Type::MovementSpeed, Op::AddX, 2)};
+    });
+    EXPECT_FLOAT_EQ(p.luck_c, 100);
+    EXPECT_FLOAT_EQ(p.movement_speed_c, 12);
+    EXPECT_FLOAT_EQ(p.max_hp_c, 1100);
+    EXPECT_EQ(errors.size(), 2u);
+}
+
+TEST_F(PlayerLogicTest, ForgeModeSkipsTraitsAndKeepsGainsZeroedOnLaterRebuilds) {
+    PlayerLogic& p = hero([](PlayerLogic& h) { h.hero_traits = {fx(Type::HpMax, Op::AddX, 500)}; });
+    EXPECT_FLOAT_EQ(p.max_hp_c, 1500);
+    p.SetForgeMode();
+    EXPECT_FLOAT_EQ(p.max_hp_c, 1000);
+    EXPECT_FLOAT_EQ(p.exp_multiplier_c, 0);
+    p.onEquipmentChanged();
+    EXPECT_FLOAT_EQ(p.exp_multiplier_c, 0);
+    EXPECT_FLOAT_EQ(p.gold_multiplier_c, 0);
+    EXPECT_FLOAT_EQ(p.heal_multiplier_c, 0);
+    EXPECT_FLOAT_EQ(p.applyDamage_internal(500), 0);
+    EXPECT_FLOAT_EQ(p.hp(), 1000);
+}
+
+TEST_F(PlayerLogicTest, DamageIntakeThroughArmourAndTheLastHitRule) {
+    struct Case {
+        const char* what;
+        int armor;
+        float hp, hit;
+        float taken, hp_after;
+        bool dies, flashes;
+    };
+    const Case cases[] = {
+        {"armour absorbs all", 5, 1000, 5, 0, 1000, false, false},
+        {"one tenth over armour", 5, 1000, 6, 1.2f, 998.8f, false, true},
+        {"survives from 150", 0, 150, 200 / 1.2f, 200, 1, false, true},
+        {"second hit at 1 kills", 0, 1, 200 / 1.2f, 200, 0, true, true},
+        {"exactly 100 dies", 0, 100, 100 / 1.2f, 100, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        deaths = 0;
+        Statistics::damage = 0;
+        PlayerLogic& p = hero([&](PlayerLogic& h) { h.armor = c.armor; });
+        p.set_hp(c.hp);
+        EXPECT_NEAR(p.applyDamage(c.hit, false, {}, false, 0), c.taken, 1e-3f);
+        EXPECT_NEAR(p.hp(), c.hp_after, 1e-3f);
+        EXPECT_EQ(p.is_alive(), !c.dies);
+        EXPECT_EQ(deaths, c.dies ? 1 : 0);
+        EXPECT_NEAR(Statistics::damage, c.taken, 1e-3f);
+        EXPECT_EQ(p.flash_total_duration, c.flashes ? 10 : 0);
+        eng::destroy(&p.game_object());
+        engine->step_frame(0.02f);
+    }
+}
+
+TEST_F(PlayerLogicTest, HealthBarColoursAndScaleFollowHitPoints) {
+    PlayerLogic& p = hero();
+    eng::GameObject* bar = p.game_object().find("HealthBar_Fill");
+    ASSERT_NE(bar, nullptr);
+    p.set_hp(200);
+    EXPECT_EQ(p.healthBar_color(), (eng::Color{1, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(bar->transform().local_scale().x, 0.4f);
+    p.set_hp(400);
+    EXPECT_EQ(p.healthBar_color(), (eng::Color{1, 0.92156863f, 0.015686275f, 1}));
+    p.set_hp(600);
+    EXPECT_EQ(p.healthBar_color(), (eng::Color{0, 1, 0, 1}));
+    p.set_hp(-5);
+    EXPECT_FLOAT_EQ(p.hp(), 0);
+}
+
+TEST_F(PlayerLogicTest, FlashLastsTenStepsThenReturnsToTheDefaultColour) {
+    PlayerLogic& p = hero();
+    p.setDefaultColor({0.5f, 0.5f, 1, 1});
+    auto* sr = p.game_object().get_component<eng::SpriteRenderer>();
+    p.applyDamage(50, false, {}, false, 0);
+    for (int i = 0; i < 9; ++i) p.fixed_update();
+    EXPECT_EQ(sr->color, (eng::Color{1, 0, 0, 1}));
+    p.fixed_update();
+    EXPECT_EQ(sr->color, (eng::Color{0.5f, 0.5f, 1, 1}));
+}
+
+TEST_F(PlayerLogicTest, RegenerationOnItsRoundOnlyWhileAlive) {
+    PlayerLogic& p = hero([](PlayerLogic& h) { h.hp_regen = 5; });
+    p.set_hp(995);
+    GameLogic::slow_second_update_round = FixedUpdateRounds::WaveUpdate;
+    p.fixed_update();
+    EXPECT_FLOAT_EQ(p.hp(), 995);
+    GameLogic::slow_second_update_round = FixedUpdateRounds::PlayerHpUpdate;
+    p.fixed_update();
+    EXPECT_FLOAT_EQ(p.hp(), 1000);
+    p.fixed_update();
+    EXPECT_FLOAT_EQ(p.hp(), 1000);
+    p.set_hp(1);
+    p.applyDamage(100, false, {}, false, 0);
+    ASSERT_FALSE(p.is_alive());
+    p.fixed_update();
+    EXPECT_FLOAT_EQ(p.hp(), 0);
+}
+
+TEST_F(PlayerLogicTest, ABotsDeathNeverEndsTheRun) {
+    PlayerLogic& bot = hero([](PlayerLogic& h) { h.isBot = true; });
+    bot.set_hp(10);
+    bot.applyDamage(100, false, {}, false, 0);
+    EXPECT_FALSE(bot.is_alive());
+    EXPECT_EQ(deaths, 0);
+    // Without a death screen the run's hero raises an error.
+    PlayerLogic::DeathTransition = nullptr;
+    PlayerLogic& p = hero();
+    p.set_hp(10);
+    EXPECT_THROW(p.applyDamage(100, false, {}, false, 0), std::runtime_error);
+    EXPECT_FALSE(p.is_alive());
+}
+
+}  // namespace
+}  // namespace vexlo
