@@ -23,6 +23,7 @@
 #include "engine/render/RenderSystem.h"
 #include "control/AsyncManager.h"
 #include "control/GameLogic.h"
+#include "control/LevelSettings.h"
 
 namespace {
 
@@ -145,6 +146,9 @@ int main(int argc, char** argv) {
             std::printf("game controller: scene %s, step %d, game second %d\n",
                         engine.scenes().active_scene().name().c_str(), vexlo::GameLogic::frame_index,
                         vexlo::GameLogic::secondi_passati);
+        if (auto* level = vexlo::LevelSettings::Instance)
+            std::printf("level %s: %zu live enemies, %zu waves running, %zu completed\n", level->SceneName.c_str(),
+                        level->all_enemies.size(), level->runningWaves.size(), level->completedWaves.size());
         if (!screenshot.empty() && !renderer.screenshot_written()) {
             std::fprintf(stderr, "vexlo-sim: no screenshot: %s\n", renderer.screenshot_error().c_str());
             return 1;

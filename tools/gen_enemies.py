@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Draws the enemy sheet: four kinds, each facing down, left, right and up, two
+walking frames a facing. Writes assets/enemies.png and assets/enemies.json.
+
+Standard library only.
+
+    python3 tools/gen_enemies.py            # writes into assets/ next to this folder
+    python3 tools/gen_enemies.py OUT_DIR
+"""
+import json
+import math
+import os
+import struct
+import sys
+import zlib
+
+CELL = 32
+PPU = 32
+FACINGS = ["down", "left", "right", "up"]
+OUTLINE = (20, 16, 30, 255)
+
+
+def png_bytes(width, height, rows):
+    raw = b"".join(b"\x00" + bytes(r) for r in rows)
+
+    def chunk(tag, data):
+        c = struct.pack(">I", len(data)) + tag + data
+        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+class Cell:
+    """One 32x32 sprite, y down."""
+
+    def __init__(self):
+        self.px = [[(0, 0, 0, 0)] * CELL for _ in range(CELL)]
+
+    def set(self, x, y, c):
+        x, y = int(round(x)), int(round(y))
+        if 0 <= x < CELL and 0 <= y < CELL:
+            self.px[y][x] = c
+
+    def disc(self, cx, cy, rx, ry, c):
+        for y in range(CELL):
+            for x in range(CELL):
+                if ((x + 0.5 - cx) / rx) ** 2 + ((y + 0.5 - cy) / ry) ** 2 <= 1.0:
+                    self.px[y][x] = c
+
+    def rect(self, x0, y0, x1, y1, c):
+        for y in range(int(y0), int(y1)):
+            for x in range(int(x0), int(x1)):
+                self.set(x, y, c)
+
+    def outlined(self):
+        out = Cell()
+        for y in range(CELL):
+            for x in range(CELL):
+                if self.px[y][x][3]:
+                    out.px[y][x] = self.px[y][x]
+                    continue
+                for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                    nx, ny = x + dx, y + dy
+                    if 0 <= nx < CELL and 0 <= ny < CELL and self.px[ny][nx][3]:
+                        out.px[y][x] = OUTLINE
+                        break
+        return out
+
+
+def shade(c, f):
+    return (max(0, min(255, int(c[0] * f))), max(0, min(255, int(c[1] * f))), max(0, min(255, int(c[2] * f))), c[3])
+
+
+def eyes(cell, facing, cx, cy, spread, colour=(250, 245, 220, 255), pupil=(30, 20, 40, 255)):
+    """Two eyes looking the way the creature faces; none from behind."""
+    if facing == "up":
+        return
+    if facing == "down":
+        pts = [(cx - spread, cy), (cx + spread, cy)]
+        look = (0, 1)
+    else:
+        side = -1 if facing == "left" else 1
+        pts = [(cx + side * spread * 0.6, cy), (cx + side * spread * 1.6, cy)]
+        look = (side, 0)
+    for ex, ey in pts:
+        cell.disc(ex, ey, 1.8, 2.0, colour)
+        cell.set(ex + look[0] * 0.8, ey + look[1] * 0.8, pupil)
+
+
+def wisp(facing, frame):
+    c = Cell()
+    body = (120, 200, 255, 255)
+    bob = -1 if frame else 0
+    c.disc(16, 14 + bob, 8, 8, body)
+    c.disc(16, 12 + bob, 5, 4, shade(body, 1.25))
+    # a flickering tail away from the heading
+    tail = {"down": (0, -1), "up": (0, 1), "left": (1, 0), "right": (-1, 0)}[facing]
+    for k in range(1, 4):
+        r = 4 - k + (0.6 if frame else 0)
+        c.disc(16 + tail[0] * (6 + k * 3), 14 + bob + tail[1] * (6 + k * 3), r, r, shade(body, 0.9 - 0.1 * k))
+    eyes(c, facing, 16, 15 + bob, 3)
+    return c.outlined()
+
+
+def beetle(facing, frame):
+    c = Cell()
+    shell = (70, 150, 80, 255)
+    leg = (40, 60, 40, 255)
+    vertical = facing in ("down", "up")
+    for k in (-1, 0, 1):
+        off = (1 if (k + frame) % 2 else -1)
+        if vertical:
+            c.rect(7, 15 + k * 4 + off, 25, 16 + k * 4 + off, leg)
+        else:
+            c.rect(12 + k * 4 + off, 10, 13 + k * 4 + off, 26, leg)
+    if vertical:
+        c.disc(16, 17, 7, 9, shell)
+        c.rect(16, 9, 17, 26, shade(shell, 0.6))
+        head_y = 25 if facing == "down" else 9
+        c.disc(16, head_y, 4, 3, shade(shell, 0.7))
+        if facing == "down":
+            eyes(c, facing, 16, 25, 2, colour=(255, 210, 80, 255))
+    else:
+        c.disc(16, 18, 9, 7, shell)
+        c.rect(8, 17, 25, 18, shade(shell, 0.6))
+        side = -1 if facing == "left" else 1
+        c.disc(16 + side * 9, 18, 3, 4, shade(shell, 0.7))
+        c.disc(16 + side * 10, 17, 1.4, 1.6, (255, 210, 80, 255))
+    return c.outlined()
+
+
+def mushroom(facing, frame):
+    c = Cell()
+    cap = (205, 60, 70, 255)
+    stem = (235, 220, 190, 255)
+    hop = -2 if frame else 0
+    c.rect(11, 16 + hop, 21, 27 + hop, stem)
+    c.rect(10 + (1 if frame else 0), 27 + hop, 14 + (1 if frame else 0), 29 + hop, shade(stem, 0.7))
+    c.rect(18 - (1 if frame else 0), 27 + hop, 22 - (1 if frame else 0), 29 + hop, shade(stem, 0.7))
+    c.disc(16, 13 + hop, 11, 7, cap)
+    for sx, sy in ((11, 11), (19, 10), (15, 15), (22, 14)):
+        c.disc(sx, sy + hop, 1.6, 1.4, (250, 240, 235, 255))
+    eyes(c, facing, 16, 21 + hop, 2.5, colour=(40, 30, 40, 255), pupil=(250, 250, 250, 255))
+    return c.outlined()
+
+
+def wolf(facing, frame):
+    c = Cell()
+    fur = (140, 135, 150, 255)
+    dark = shade(fur, 0.65)
+    step = 1 if frame else -1
+    if facing in ("left", "right"):
+        side = -1 if facing == "left" else 1
+        c.disc(16, 18, 9, 5, fur)
+        for lx, ph in ((10, 1), (13, -1), (19, 1), (22, -1)):
+            c.rect(lx, 21, lx + 2, 27 + ph * step, dark)
+        c.disc(16 + side * 9, 13, 4, 4, fur)
+        c.disc(16 + side * 13, 14, 2.5, 2, dark)
+        c.rect(16 + side * 8, 7, 16 + side * 8 + 2, 11, dark)
+        c.disc(16 - side * 10, 15 - step, 3, 1.5, dark)
+        c.disc(16 + side * 10, 12, 1.2, 1.2, (255, 220, 90, 255))
+    else:
+        c.disc(16, 19, 7, 8, fur)
+        for lx, ph in ((11, 1), (19, -1)):
+            c.rect(lx, 25, lx + 3, 29 + ph * step, dark)
+        if facing == "down":
+            c.disc(16, 12, 6, 5, fur)
+            c.rect(10, 5, 13, 10, dark)
+            c.rect(19, 5, 22, 10, dark)
+            c.disc(16, 15, 2.5, 2, dark)
+            eyes(c, facing, 16, 11, 3, colour=(255, 220, 90, 255))
+        else:
+            c.disc(16, 11, 6, 5, fur)
+            c.rect(10, 4, 13, 9, dark)
+            c.rect(19, 4, 22, 9, dark)
+            c.disc(16 + step, 27, 2, 3, dark)
+    return c.outlined()
+
+
+KINDS = {"wisp": wisp, "beetle": beetle, "mushroom": mushroom, "wolf": wolf}
+PIVOTS = {"wisp": [0.5, 0.5], "beetle": [0.5, 0.2], "mushroom": [0.5, 0.1], "wolf": [0.5, 0.15]}
+
+
+def main():
+    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+    cols = len(FACINGS) * 2
+    rows = len(KINDS)
+    width, height = cols * CELL, rows * CELL
+    sheet = [bytearray(width * 4) for _ in range(height)]
+    regions = {}
+    for r, (kind, draw) in enumerate(KINDS.items()):
+        for f, facing in enumerate(FACINGS):
+            for frame in (0, 1):
+                cell = draw(facing, frame)
+                x0, y0 = (f * 2 + frame) * CELL, r * CELL
+                for y in range(CELL):
+                    for x in range(CELL):
+                        sheet[y0 + y][(x0 + x) * 4:(x0 + x) * 4 + 4] = bytes(cell.px[y][x])
+                regions["%s_%s_%d" % (kind, facing, frame)] = {"pivot": PIVOTS[kind], "rect": [x0, y0, CELL, CELL]}
+    os.makedirs(out_dir, exist_ok=True)
+    with open(os.path.join(out_dir, "enemies.png"), "wb") as fh:
+        fh.write(png_bytes(width, height, sheet))
+    with open(os.path.join(out_dir, "enemies.json"), "w") as fh:
+        json.dump({"image": "enemies.png", "pixels_per_unit": PPU, "regions": regions, "size": [width, height]}, fh,
+                  indent=1, sort_keys=True)
+        fh.write("\n")
+
+
+if __name__ == "__main__":
+    main()
