@@ -277,6 +277,14 @@ void GameLogic::change_gold(float change) {
     SaveSystem::Save(SaveSystem::UrgencyMode::DelayedInGame);
 }
 
+int GameLogic::total_level_unlocks() {
+    if (!game_unlocks) return -1;
+    int total = 0;
+    for (const auto& g : *game_unlocks)
+        if (g && g->level > 0) total += g->level;
+    return total;
+}
+
 void GameLogic::RegisterAllChallenges() { ChallengeManager::RegisterAll(this); }
 
 void GameLogic::OnNewSceneLoaded() {

@@ -127,6 +127,9 @@ public:
     static inline std::optional<std::vector<std::shared_ptr<Game_Equip>>> game_unlocks;
     static inline std::vector<std::shared_ptr<Game_Equip>> game_unlocks_sorted;
     static inline std::vector<std::shared_ptr<Game_Equip>> game_classes;
+    // Levels held of all permanent upgrades (negative ones not counted); -1 while they
+    // are not built.
+    static int total_level_unlocks();
     static inline std::vector<std::string> listMapSavedObjects;
     static inline const float damageFixMultiplier = 1.2f;
     static inline const float dynamicSpeedModifier = 1.2f;

@@ -224,7 +224,8 @@ void LevelSettings::OnGameLogicAndLevelSettingsInitialized() {
 void LevelSettings::start() {
     if (!handed_over_ && !GameLogic::Instance) OnGameLogicAndLevelSettingsInitialized();
     PlayerLogic* p = hero();
-    AnalitycsManager::RunStarted(p ? p->unique_id : 0, unique_level_id, GameLogic::GameModeIndex, -1);
+    AnalitycsManager::RunStarted(p ? p->unique_id : 0, unique_level_id, GameLogic::GameModeIndex,
+                                GameLogic::total_level_unlocks());
     apply_performance_caps();
     if (eng::Scene* scene = game_object().scene())
         for (GameObject* go : scene->find_all_with_tag("Enemy")) {

@@ -100,6 +100,16 @@ TEST_F(GameEquipTest, PermanentUpgradeLevelsAreBoughtStoredAndReadBack) {
     EXPECT_EQ(Game_Equip(trait(TT::Persistent, 8, {1, 2, 3}, 2)).level, 3);
 }
 
+TEST_F(GameEquipTest, TotalLevelUnlocksCountsHeldUpgradeLevels) {
+    EXPECT_EQ(GameLogic::total_level_unlocks(), -1);
+    SaveSystem::SetInt("Persistent_041", 2);
+    SaveSystem::SetInt("Persistent_042", 3);
+    db->persistencies = {trait(TT::Persistent, 41, {1, 1, 1}), trait(TT::Persistent, 42, {1, 1, 1}),
+                         trait(TT::Persistent, 43, {1})};
+    ChallengeManager::RegisterAll(nullptr);
+    EXPECT_EQ(GameLogic::total_level_unlocks(), 5);
+}
+
 TEST_F(GameEquipTest, LockedUpgradeCannotBeBought) {
     auto d = trait(TT::Persistent, 9, {10});
     d->locking_challenge.type = ChallengeData::Type::WinXTimesLevelY;
