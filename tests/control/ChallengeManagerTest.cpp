@@ -189,6 +189,18 @@ TEST_F(ChallengeStartUpTest, StartUpAttachesStoredCompletionsThenLoadsTheStatist
     SaveSystem::_saveRequestedCounter = -1;
     frames(8);
     EXPECT_EQ(SaveSystem::GetString("AllCompletedChallenges"), "9_9_9,2_1000_0,5_30_1");
+
+    // The progress reset builds the traits anew; the announced ones stay readable.
+    Statistics::ResetAllChallengesAndPurchases();
+    EXPECT_FALSE(logged("Could not register game_"));
+    ASSERT_EQ(GameLogic::challenges_completed.size(), 1u);
+    EXPECT_EQ(GameLogic::challenges_completed[0]->ElementName(), "Veteran");
+    for (auto& c : GameLogic::game_classes) {
+        if (c->ElementID() == 105 || c->ElementID() == 106) {
+            EXPECT_TRUE(c->is_locked());
+        }
+    }
+    EXPECT_EQ(SaveSystem::GetString("AllCompletedChallenges", "?"), "");
 }
 
 }  // namespace
