@@ -73,8 +73,10 @@ std::vector<const CharacterUpgradeData*> Game_Equip::effects() const {
         n = std::min(level - 1, max_level() - 1);
     }
     if (n > entries) {
-        eng::log_warning(ElementName() + ": level " + std::to_string(level) + " is beyond its " +
-                         std::to_string(entries) + " level entries; the missing levels add nothing");
+        if (!warned_beyond_data_)
+            eng::log_warning(ElementName() + ": level " + std::to_string(level) + " is beyond its " +
+                             std::to_string(entries) + " level entries; the missing levels add nothing");
+        warned_beyond_data_ = true;
         n = entries;
     }
     for (int i = 0; i < n; ++i)

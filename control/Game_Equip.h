@@ -73,6 +73,7 @@ private:
     // Levels the player paid for: those above the starting level that have an entry.
     int paid_levels() const;
     void store_level() const;
+    mutable bool warned_beyond_data_ = false;
 };
 
 }  // namespace vexlo
