@@ -39,8 +39,8 @@ bool parse_int(const char* s, long& out) {
     return end != s && *end == '\0';
 }
 
-// Each spec "x,y,r,g,b[,tol]"; prints every mismatch. Returns the exit code.
-int check_pixels(const std::string& file, const std::vector<std::string>& specs) {
+// Each check "x,y,r,g,b[,tol]"; prints every mismatch. Returns the exit code.
+int check_pixels(const std::string& file, const std::vector<std::string>& checks) {
     eng::Image img;
     std::string err;
     if (!img.load(file, err)) {
@@ -48,13 +48,13 @@ int check_pixels(const std::string& file, const std::vector<std::string>& specs)
         return 1;
     }
     int failures = 0;
-    for (auto& spec : specs) {
+    for (auto& check : checks) {
         std::vector<long> v;
         size_t start = 0;
         bool ok = true;
-        while (start <= spec.size()) {
-            size_t comma = spec.find(',', start);
-            std::string part = spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        while (start <= check.size()) {
+            size_t comma = check.find(',', start);
+            std::string part = check.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
             long n;
             if (!parse_int(part.c_str(), n)) ok = false;
             v.push_back(n);
@@ -62,7 +62,7 @@ int check_pixels(const std::string& file, const std::vector<std::string>& specs)
             start = comma + 1;
         }
         if (!ok || (v.size() != 5 && v.size() != 6)) {
-            std::fprintf(stderr, "vexlo-sim: bad pixel check '%s' (x,y,r,g,b[,tolerance])\n", spec.c_str());
+            std::fprintf(stderr, "vexlo-sim: bad pixel check '%s' (x,y,r,g,b[,tolerance])\n", check.c_str());
             return 2;
         }
         long tol = v.size() == 6 ? v[5] : 0;
@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--check-pixel" && i + 1 < argc) {
             std::string file = argv[++i];
-            std::vector<std::string> specs(argv + i + 1, argv + argc);
-            return check_pixels(file, specs);
+            std::vector<std::string> checks(argv + i + 1, argv + argc);
+            return check_pixels(file, checks);
         } else if (a == "--scene" && i + 1 < argc) {
             scene = argv[++i];
         } else if (a == "--level" && i + 1 < argc) {
