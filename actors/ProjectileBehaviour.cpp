@@ -1,0 +1,479 @@
+#include "actors/ProjectileBehaviour.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "actors/EnemyLogic.h"
+#include "actors/IDamageable.h"
+#include "actors/PlayerLogic.h"
+#include "control/GameLogic.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/SpriteRenderer.h"
+#include "foundations/Extensions.h"
+#include "foundations/NetworkLogic.h"
+#include "presentation/DamageBehaviour.h"
+#include "presentation/GameObjectPool.h"
+#include "presentation/SpriteAnimator.h"
+
+namespace vexlo {
+
+using eng::Vec2;
+
+namespace {
+constexpr float kTiny = 0.00001f;
+Vec2 normalized_or_zero(Vec2 v) {
+    float m = v.magnitude();
+    return m > kTiny ? Vec2{v.x / m, v.y / m} : Vec2{};
+}
+const eng::Color kFreezeColor{0.55f, 0.8f, 1.0f, 1.0f};
+}  // namespace
+
+ProjectileBehaviour::ProjectileBehaviour(const ProjectileBehaviour& o)
+    : ComponentOf(o),
+      durationInvulnerability(o.durationInvulnerability),
+      animation_controls_rotation(o.animation_controls_rotation),
+      height_override(o.height_override),
+      randomized_starting_sprite(o.randomized_starting_sprite),
+      weaponControllerOnEnd(o.weaponControllerOnEnd),
+      weaponControllerOnEndInheritScale(o.weaponControllerOnEndInheritScale),
+      weaponControllerOnEndSameRotation(o.weaponControllerOnEndSameRotation),
+      previewSprite(o.previewSprite),
+      durationPreview(o.durationPreview),
+      detachDestroyAnimationFromParent(o.detachDestroyAnimationFromParent),
+      useSubAnimator(o.useSubAnimator) {
+    // Each projectile object has its own copies of the feature records.
+    for (auto& f : o.features) features.push_back(std::make_shared<BulletFeature>(*f));
+}
+
+void ProjectileBehaviour::describe(eng::Fields<ProjectileBehaviour>& f) {
+    f.add("durationInvulnerability", &ProjectileBehaviour::durationInvulnerability)
+        .add("animation_controls_rotation", &ProjectileBehaviour::animation_controls_rotation)
+        .add("height_override", &ProjectileBehaviour::height_override)
+        .add("randomized_starting_sprite", &ProjectileBehaviour::randomized_starting_sprite)
+        .add("weaponControllerOnEnd", &ProjectileBehaviour::weaponControllerOnEnd)
+        .add("weaponControllerOnEndInheritScale", &ProjectileBehaviour::weaponControllerOnEndInheritScale)
+        .add("weaponControllerOnEndSameRotation", &ProjectileBehaviour::weaponControllerOnEndSameRotation)
+        .add("previewSprite", &ProjectileBehaviour::previewSprite)
+        .add("durationPreview", &ProjectileBehaviour::durationPreview)
+        .add("detachDestroyAnimationFromParent", &ProjectileBehaviour::detachDestroyAnimationFromParent)
+        .add("useSubAnimator", &ProjectileBehaviour::useSubAnimator);
+}
+
+VEXLO_REGISTER_COMPONENT(ProjectileBehaviour);
+
+eng::SpriteRenderer* ProjectileBehaviour::sprite_renderer() const { return sprite_.get(); }
+eng::CircleCollider2D* ProjectileBehaviour::circle_collider() const { return circle_.get(); }
+
+void ProjectileBehaviour::awake() {
+    circle_ = game_object().get_component<eng::CircleCollider2D>();
+    sprite_ = game_object().get_component<eng::SpriteRenderer>();
+    if (!sprite_) sprite_ = game_object().get_component_in_children<eng::SpriteRenderer>(true);
+    animator_ = game_object().get_component<SpriteAnimator>();
+    if (!animator_ && useSubAnimator) animator_ = game_object().get_component_in_children<SpriteAnimator>(true);
+    if (circle_ && default_radius < 0.0f) default_radius = circle_->radius();
+}
+
+void ProjectileBehaviour::start() { Initialize(); }
+
+void ProjectileBehaviour::Initialize() {
+    if (initialized) return;
+    if (eng::SpriteRenderer* sr = sprite_.get()) {
+        if (!original_sprite.valid()) original_sprite = sr->sprite;
+        else sr->sprite = original_sprite;
+        if (!randomized_starting_sprite.empty())
+            sr->sprite = randomized_starting_sprite[static_cast<size_t>(Extensions::Range(
+                NetworkLogic::weapons_random, 0, static_cast<int32_t>(randomized_starting_sprite.size())))];
+    }
+    if (SpriteAnimator* a = animator_.get()) {
+        a->Setup(sprite_.get());
+        if (a->has_animation("Move")) a->play("Move", true, nullptr);
+        else a->stop();
+    }
+    initialized = true;
+}
+
+Vec2 ProjectileBehaviour::position_in_frame() const {
+    if (data_ && data_->positionType != TypePosition::Global) return transform().local_position();
+    return transform().position();
+}
+
+void ProjectileBehaviour::set_position_in_frame(Vec2 p) {
+    if (data_ && data_->positionType != TypePosition::Global) transform().set_local_position(p);
+    else transform().set_position(p);
+}
+
+void ProjectileBehaviour::Setup(std::shared_ptr<WeaponController::Data> d, Vec2 startDir, float startDistance,
+                                float bulletLife_c, int32_t randomSeed) {
+    if (!cleaned) {
+        clear_pierce_list();
+        exploded_.clear();
+    }
+    Initialize();
+    random = Random(randomSeed);
+    cleaned = false;
+    destroy_started = false;
+    data_ = std::move(d);
+    starting_position = position_in_frame();
+    exit_direction = startDir;
+    float a = std::fmod(transform().rotation(), 360.0f);
+    original_prefab_angle = a < 0.0f ? a + 360.0f : a;
+    transform().set_position(transform().position() + startDir * startDistance);
+    direction = startDir;
+    UpdateObjectRotation();
+    life = bulletLife_c;
+    // Bullet features set themselves up here once they exist.
+    if (!usesEnemyGameObject)
+        for (size_t i = 0; i < transform().child_count(); ++i)
+            if (auto* w = transform().child_object(i).get_component<WeaponController>())
+                w->setOriginalData(data_, SubWeaponType::SubObjectUseWeapon);
+}
+
+void ProjectileBehaviour::SetupClone(ProjectileBehaviour& other, float delta_angle_dir) {
+    if (&other == this) {
+        // A clone of itself only turns.
+        float t = std::atan2(direction.y, direction.x) + delta_angle_dir * eng::kDeg2Rad;
+        direction = {std::cos(t), std::sin(t)};
+        UpdateObjectRotation();
+        return;
+    }
+    if (!cleaned) clear_pierce_list();
+    cleaned = false;
+    destroy_started = false;
+    data_ = other.data_;
+    starting_position = other.starting_position;
+    const float dl = delta_angle_dir * eng::kDeg2Rad;
+    float t = std::atan2(other.direction.y, other.direction.x) + dl;
+    direction = {std::cos(t), std::sin(t)};
+    float te = std::atan2(other.exit_direction.y, other.exit_direction.x) + dl;
+    exit_direction = {std::cos(te), std::sin(te)};
+    original_prefab_angle = other.original_prefab_angle;
+    UpdateObjectRotation();
+    life = other.life;
+    const size_t n = std::min(features.size(), other.features.size());
+    for (size_t i = 0; i < n; ++i) features[i] = other.features[i];
+}
+
+void ProjectileBehaviour::Reset() {
+    initialized = false;
+    penetrated_hits = 0;
+    exploding = false;
+    exploded_.clear();
+    if (eng::CircleCollider2D* c = circle_.get()) {
+        if (default_radius >= 0.0f) c->set_radius(default_radius);
+        c->set_enabled(true);
+    }
+}
+
+// ---- Step ----
+
+void ProjectileBehaviour::fixed_update() {
+    const float dt = GameLogic::GamePlayFixedDeltaTime;
+    if (accelerated_motion) acceleration_for_accelerated_motion = {};
+    if (destroy_started) return;
+    life -= dt;
+    if (life >= 0.0f) {
+        age_pierce_list(dt);
+        update_move(dt);
+    } else if (data_ && data_->explosionRadius_c > 0.0f && !exploding) {
+        StartExplosionFromFixedUpdate();
+    } else {
+        clear_pierce_list();
+        StartDestroy();
+    }
+}
+
+void ProjectileBehaviour::age_pierce_list(float dt) {
+    for (size_t i = 0; i < enemyPierced_cooldown.size();) {
+        enemyPierced_cooldown[i] -= dt;
+        if (enemyPierced_cooldown[i] <= 0.0f) {
+            enemyPierced.erase(enemyPierced.begin() + static_cast<std::ptrdiff_t>(i));
+            enemyPierced_cooldown.erase(enemyPierced_cooldown.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void ProjectileBehaviour::clear_pierce_list() {
+    enemyPierced.clear();
+    enemyPierced_cooldown.clear();
+}
+
+void ProjectileBehaviour::stop_for_time(float time) {
+    timer_stop_triggered_action = time;
+    stopBullet = true;
+}
+
+void ProjectileBehaviour::update_move(float dtime) {
+    if (timer_stop_triggered_action != -1.0f) {
+        timer_stop_triggered_action -= dtime;
+        if (timer_stop_triggered_action > 0.0f) return;
+        stopBullet = false;
+        timer_stop_triggered_action = -1.0f;
+    }
+    if (!data_ || timer_wait_feature > 0.0f) return;
+    switch (data_->positionSystem) {
+        case CoordinateSystem::Cartesian: move_cartesian(dtime); break;
+        case CoordinateSystem::Polar: move_polar(dtime); break;
+        case CoordinateSystem::Sinusoidal: move_sinusoidal(dtime); break;
+        default: throw std::runtime_error("Coordinate system not implemented");
+    }
+}
+
+void ProjectileBehaviour::move_cartesian(float dtime) {
+    const Vec2 d = direction;
+    const float s = data_->speed_c, n = data_->normal_speed_c;
+    const Vec2 normal{-d.y, d.x};
+    if (!accelerated_motion) {
+        Vec2 v = d * s + normal * n;
+        if (n != 0.0f) direction = normalized_or_zero(v);
+        transform().set_position(transform().position() + v * dtime);
+        return;
+    }
+    const Vec2 a = acceleration_for_accelerated_motion, u = current_velocity_for_accelerated_motion;
+    Vec2 v = u + a * 0.5f * dtime;
+    if (n != 0.0f) v += normal * n;
+    transform().set_position(transform().position() + v * dtime);
+    direction = normalized_or_zero(v);
+    UpdateObjectRotation();
+    current_velocity_for_accelerated_motion = u + a * dtime;
+}
+
+void ProjectileBehaviour::move_polar(float dtime) {
+    const Vec2 old = position_in_frame();
+    const Vec2 r = old - starting_position;
+    const float phi = std::atan2(r.y, r.x) * eng::kRad2Deg;
+    const float angle = (phi + data_->normal_speed_c * dtime) * eng::kDeg2Rad;
+    const float radius = r.magnitude() + data_->speed_c * dtime;
+    const Vec2 now = starting_position + Vec2{std::cos(angle), std::sin(angle)} * radius;
+    set_position_in_frame(now);
+    if ((now - old).sqr_magnitude() < 1e-10f) return;
+    direction = normalized_or_zero(now - old);
+    UpdateObjectRotation();
+}
+
+void ProjectileBehaviour::move_sinusoidal(float dtime) {
+    const Vec2 p = position_in_frame();
+    const Vec2 d = direction;
+    const float t = Vec2::dot(p - starting_position, d) + data_->speed_c * dtime;
+    const float offset = data_->position_amplitude_1 * std::sin(t * data_->normal_speed_c * eng::kDeg2Rad);
+    const float ang = std::atan2(d.y, d.x) * eng::kRad2Deg;
+    set_position_in_frame(starting_position + Vec2{t, offset}.rotated(ang));
+}
+
+void ProjectileBehaviour::UpdateObjectRotation() {
+    if (animation_controls_rotation) return;
+    transform().set_rotation(std::atan2(direction.y, direction.x) * eng::kRad2Deg + original_prefab_angle);
+}
+
+void ProjectileBehaviour::change_direction(Vec2 d) {
+    direction = d;
+    UpdateObjectRotation();
+}
+
+float ProjectileBehaviour::WrapAngle(float a) {
+    constexpr float pi = 3.14159265358979323846f;
+    a = std::fmod(a, 2.0f * pi);
+    if (std::fabs(a) > pi) a += 2.0f * (a > 0.0f ? 1.0f : -1.0f) * -pi;
+    return a;
+}
+
+// ---- Hits ----
+
+eng::Component* ProjectileBehaviour::component_of(IDamageable& d) { return dynamic_cast<eng::Component*>(&d); }
+
+bool ProjectileBehaviour::in_pierce_list(const IDamageable& d) const {
+    auto* c = dynamic_cast<const eng::Component*>(&d);
+    if (!c) return false;
+    for (auto& r : enemyPierced)
+        if (r.id() == c->id()) return true;
+    return false;
+}
+
+IDamageable* ProjectileBehaviour::target_of(eng::Collider2D& other, eng::Component*& component) const {
+    eng::GameObject& go = other.game_object();
+    IDamageable* d = nullptr;
+    if (go.compare_tag("Enemy") && data_->player) {
+        auto* e = go.get_component_in_parent<EnemyLogic>();
+        d = e;
+        component = e;
+    } else if (go.compare_tag("Player") && data_->enemy.id().valid() && !data_->player) {
+        auto* p = go.get_component_in_parent<PlayerLogic>();
+        d = p;
+        component = p;
+    } else if (go.compare_tag("Destructable")) {
+        for (auto& c : go.components())
+            if (auto* x = dynamic_cast<IDamageable*>(c.get())) {
+                d = x;
+                component = c.get();
+                break;
+            }
+    }
+    return d;
+}
+
+void ProjectileBehaviour::on_trigger_enter(eng::Collider2D& other) { ManageGenericCollision(other); }
+void ProjectileBehaviour::on_trigger_stay(eng::Collider2D& other) { ManageGenericCollision(other); }
+
+void ProjectileBehaviour::ManageGenericCollision(eng::Collider2D& other) {
+    if (GameLogic::Paused || !data_ || destroy_started) return;
+    eng::Component* comp = nullptr;
+    IDamageable* target = target_of(other, comp);
+    if (!target || !target->is_alive()) return;
+    float dealt = 0.0f;
+    bool hit = false;
+    if (exploding) {
+        if (std::find(exploded_.begin(), exploded_.end(), comp->id()) != exploded_.end()) return;
+        exploded_.push_back(comp->id());
+        dealt = ProcessExplodingContactWithDamageable(other, *target);
+        hit = true;
+    } else if (life >= 0.0f && !in_pierce_list(*target)) {
+        dealt = ProcessNonExplodingContactWithDamageable(other, *target);
+        hit = true;
+    }
+    if (hit && dealt > 0.0f) credit(dealt);
+}
+
+bool ProjectileBehaviour::roll_critical() const {
+    float chance = data_->criticalChance_c;
+    if (PlayerLogic* p = data_->player.get()) {
+        const float luck = WeaponController::ReadHero(*p).luckf;
+        chance = chance > 0.0f ? chance * luck : luck - 1.0f;
+    }
+    const int32_t roll = Extensions::Range(NetworkLogic::weapons_random, 0, 100);
+    return chance > static_cast<float>(roll);
+}
+
+float ProjectileBehaviour::ProcessNonExplodingContactWithDamageable(eng::Collider2D& other, IDamageable& target) {
+    WeaponController::Data& d = *data_;
+    enemyPierced.push_back(eng::Ref<eng::Component>(component_of(target)));
+    enemyPierced_cooldown.push_back(durationInvulnerability);
+    float dmg = d.damage_c + (d.explosionDamageOnDirectHit ? d.explosionDamage_c : 0.0f);
+    const bool critical = roll_critical();
+    if (critical) dmg = dmg * d.criticalMultiplier_c + d.criticalBonus_c;
+    auto* enemy = dynamic_cast<EnemyLogic*>(&target);
+    const bool breakable = !enemy && !dynamic_cast<PlayerLogic*>(&target);
+    if (d.environment_multiplier != 1.0f && breakable) dmg *= d.environment_multiplier;
+    if (coloronHit) target.setDefaultColor(*coloronHit);
+    float dealt = 0.0f;
+    switch (typeEffect) {
+        case Effect::Base: dealt = target.applyDamage(dmg, critical, direction, false, d.weapon_id); break;
+        case Effect::Freeze:
+            if (enemy) {
+                float dur = effectValue * (1.0f - enemy->resistanceToFreeze);
+                if (dur > 0.0f) enemy->StopMovement(dur, kFreezeColor, true);
+            }
+            break;
+        case Effect::Fear: break;  // flocking enemies answer fear themselves
+        case Effect::Attract: {
+            eng::log_error("Effect.Attract dovrebbe non essere usato.");
+            eng::Transform& t = other.game_object().transform();
+            Vec2 to = transform().position() - t.position();
+            float step = effectValue * (eng::Engine::current() ? eng::Engine::current()->delta_time() : 0.0f);
+            if (to.magnitude() <= step) t.set_position(transform().position());
+            else t.set_position(t.position() + to.normalized() * step);
+            break;
+        }
+    }
+    if (dealt > 0.0f) show_number(target, dealt, critical);
+    if (enemy && dealt > 0.0f && target.hp() > 0.0f && d.shiftFromKickback_c > 0.0f)
+        enemy->KickBack(direction * d.shiftFromKickback_c);
+    penetrated_hits += target.PenetrationCost();
+    if (d.penetration_c >= 0.0f && d.penetration_c < static_cast<float>(penetrated_hits)) life = -1.0f;
+    return dealt;
+}
+
+float ProjectileBehaviour::ProcessExplodingContactWithDamageable(eng::Collider2D&, IDamageable& target) {
+    WeaponController::Data& d = *data_;
+    if (d.explosionDamageOnDirectHit && in_pierce_list(target)) return 0.0f;
+    const Vec2 push = normalized_or_zero(target.transform().position() - transform().position());
+    float dmg = d.explosionDamage_c;
+    const bool critical = roll_critical();
+    if (critical) dmg = dmg * d.criticalMultiplier_c + d.criticalBonus_c;
+    auto* enemy = dynamic_cast<EnemyLogic*>(&target);
+    const bool breakable = !enemy && !dynamic_cast<PlayerLogic*>(&target);
+    if (d.environment_multiplier != 1.0f && breakable) dmg *= d.environment_multiplier;
+    if (coloronHit) target.setDefaultColor(*coloronHit);
+    const float dealt = target.applyDamage(dmg, critical, push, false, d.weapon_id);
+    if (dealt > 0.0f) show_number(target, dealt, critical);
+    if (enemy && dealt > 0.0f && target.hp() > 0.0f && d.shiftFromKickback_c > 0.0f)
+        enemy->KickBack(push * d.shiftFromKickback_c);
+    return dealt;
+}
+
+void ProjectileBehaviour::StartExplosionFromFixedUpdate() {
+    if (!data_->explosionDamageOnDirectHit) clear_pierce_list();
+    destroyDelay = 0.0f;
+    exploding = true;
+    exploded_.clear();
+    const Vec2 ls = transform().local_scale();
+    if (eng::CircleCollider2D* c = circle_.get(); c && ls.x != 0.0f) {
+        if (forced_bullet_scale.sqr_magnitude() < 1e-10f) c->set_radius(data_->explosionRadius_c / std::fabs(ls.x));
+        else c->set_radius(data_->explosionRadius_c * forced_bullet_scale.x / ls.x);
+    }
+    explode_in_radius();
+}
+
+// Hits everything in the radius now, so that an explosion never depends on whether a
+// physics step falls inside its single fixed step.
+void ProjectileBehaviour::explode_in_radius() {
+    eng::PhysicsWorld* world = eng::PhysicsWorld::current();
+    if (!world) return;
+    float radius = data_->explosionRadius_c;
+    if (forced_bullet_scale.sqr_magnitude() >= 1e-10f) radius *= std::fabs(forced_bullet_scale.x);
+    for (eng::Collider2D* c : world->overlap_circle(transform().position(), radius)) {
+        if (!c || c->owner() == owner()) continue;
+        eng::Ref<eng::Collider2D> keep(c);
+        ManageGenericCollision(*c);
+        if (!exploding || !data_) break;
+    }
+}
+
+void ProjectileBehaviour::credit(float dealt) {
+    const WeaponController::Data& d = *data_;
+    if (d.enemy.id().valid() && !d.player) return;
+    if (d.is_temporary_wapon) return;
+    const WeaponController::Data& root = d.GetPrimitiveData();
+    if (root.enemy.id().valid() && !root.player) return;
+    if (credit_damage) credit_damage(root.weapon_id, root.level, static_cast<int32_t>(std::trunc(dealt)));
+}
+
+void ProjectileBehaviour::show_number(IDamageable& target, float dealt, bool critical) {
+    if (dynamic_cast<PlayerLogic*>(&target)) return;  // the hero shows its own
+    DamageBehaviour::Show(target.transform().position(), static_cast<int>(std::trunc(dealt)),
+                          critical ? eng::Color{1, 0, 0, 1} : eng::Color::white());
+}
+
+// ---- End of flight ----
+
+void ProjectileBehaviour::StartDestroy() {
+    if (destroy_started) return;
+    destroy_started = true;
+    cleaned = true;
+    clear_pierce_list();
+    if (data_) {
+        auto& list = data_->all_bullet_instances;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].id() == id()) {
+                list[i] = list.back();
+                list.pop_back();
+                break;
+            }
+    }
+    data_.reset();  // the weapon's record lives on only while projectiles fly
+    GameObjectPool* pool = GameObjectPool::SharedInstance();
+    if (AllowPooling && pool && pool->HasPool(game_object().name())) {
+        pool->ReleaseObjectToDynamicPool(game_object().name(), &game_object());
+    } else {
+        NetworkLogic::MyDestroy(eng::Ref<eng::GameObject>(&game_object()));
+    }
+}
+
+void ProjectileBehaviour::DestroyOnWeaponRequest() { StartDestroy(); }
+
+}  // namespace vexlo

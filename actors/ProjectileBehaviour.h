@@ -1,0 +1,161 @@
+#pragma once
+// A projectile: set up from its weapon's shared data, moved once per fixed step in
+// plain, polar or wave coordinates, turned to its flight, hurting what it touches
+// (direct hits with penetration and invulnerability time, explosions), and ended
+// or returned to its pool when its life runs out.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "actors/WeaponController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/render/Sprite.h"
+#include "foundations/Random.h"
+
+namespace eng {
+class CircleCollider2D;
+class SpriteRenderer;
+class Collider2D;
+}  // namespace eng
+
+namespace vexlo {
+
+class IDamageable;
+class SpriteAnimator;
+
+// One bullet feature: its kind, two numbers and an object, with run-time slots.
+struct BulletFeature {
+    int32_t type = 0;
+    float value1 = 0.0f;
+    float value2 = 0.0f;
+    eng::Ref<eng::GameObject> value3;
+    eng::Ref<eng::GameObject> temp_tag1;
+    bool temp_flag1 = false;
+    float temp_value1 = 0.0f;
+};
+
+class ProjectileBehaviour : public eng::ComponentOf<ProjectileBehaviour> {
+public:
+    static constexpr const char* TypeName = "ProjectileBehaviour";
+    static void describe(eng::Fields<ProjectileBehaviour>& f);
+
+    enum class Effect : int32_t { Base = 0, Freeze = 1, Fear = 2, Attract = 3 };
+
+    // Design values.
+    float durationInvulnerability = 0.0f;
+    bool animation_controls_rotation = false;
+    float height_override = 0.0f;
+    std::vector<eng::Sprite> randomized_starting_sprite;
+    eng::Ref<eng::GameObject> weaponControllerOnEnd;
+    bool weaponControllerOnEndInheritScale = false, weaponControllerOnEndSameRotation = false;
+    eng::Ref<eng::GameObject> previewSprite;
+    float durationPreview = 0.0f;
+    bool detachDestroyAnimationFromParent = false;
+    bool useSubAnimator = false;
+    std::vector<std::shared_ptr<BulletFeature>> features;
+
+    // Run time.
+    eng::Vec2 direction{};
+    eng::Vec2 exit_direction{};
+    eng::Vec2 starting_position{};
+    float original_prefab_angle = 0.0f;
+    float life = 0.0f;
+    Random random{0};
+    bool accelerated_motion = false;
+    eng::Vec2 current_velocity_for_accelerated_motion{};
+    eng::Vec2 acceleration_for_accelerated_motion{};
+    bool stopBullet = false;
+    float timer_stop_triggered_action = -1.0f;
+    float timer_wait_feature = -1.0f;
+    float timer_movement = -1.0f;
+    Effect typeEffect = Effect::Base;
+    float effectValue = 0.0f;
+    std::optional<eng::Color> coloronHit;
+    int32_t penetrated_hits = 0;
+    // The pierce list: targets hit directly and the seconds before each may be hit again.
+    std::vector<eng::Ref<eng::Component>> enemyPierced;
+    std::vector<float> enemyPierced_cooldown;
+    bool exploding = false;
+    bool destroy_started = false;
+    float destroyDelay = 0.0f;
+    bool cleaned = true;
+    bool usesEnemyGameObject = false;
+    bool AllowPooling = false;
+    eng::Vec2 original_scale{1.0f, 1.0f};
+    eng::Vec2 forced_bullet_scale{};
+    float default_radius = -1.0f;
+    bool initialized = false;
+    eng::Sprite original_sprite;
+
+    ProjectileBehaviour() = default;
+    ProjectileBehaviour(const ProjectileBehaviour& o);
+
+    const std::shared_ptr<WeaponController::Data>& weaponcontrollerData() const { return data_; }
+    void set_weaponcontrollerData(std::shared_ptr<WeaponController::Data> d) { data_ = std::move(d); }
+
+    // Set-up.
+    void Setup(std::shared_ptr<WeaponController::Data> weaponDataController, eng::Vec2 startDir, float startDistance,
+               float bulletLife_c, int32_t randomSeed);
+    void SetupClone(ProjectileBehaviour& other, float delta_angle_dir);
+    void Reset();
+    void Initialize();
+
+    // Motion.
+    void update_move(float dtime);
+    void change_direction(eng::Vec2 new_direction);
+    void stop_for_time(float time);
+    void UpdateObjectRotation();
+    static float WrapAngle(float angle_rad);
+
+    // Hits.
+    void ManageGenericCollision(eng::Collider2D& other);
+    float ProcessNonExplodingContactWithDamageable(eng::Collider2D& other, IDamageable& damageable);
+    float ProcessExplodingContactWithDamageable(eng::Collider2D& other, IDamageable& damageable);
+    void StartExplosionFromFixedUpdate();
+    bool in_pierce_list(const IDamageable& d) const;
+    // Critical roll for this projectile's weapon.
+    bool roll_critical() const;
+    // The target's component, for identity.
+    static eng::Component* component_of(IDamageable& d);
+    // Damage credited to the root weapon: (root weapon id, its level, whole damage).
+    static inline std::function<void(int32_t weapon_id, int32_t level, int32_t dealt)> credit_damage;
+
+    // Destruction: removal on the weapon's request and at the end of life.
+    void StartDestroy();
+    void DestroyOnWeaponRequest();
+
+    void awake() override;
+    void start() override;
+    void fixed_update() override;
+    void on_trigger_enter(eng::Collider2D& other) override;
+    void on_trigger_stay(eng::Collider2D& other) override;
+
+    eng::SpriteRenderer* sprite_renderer() const;
+    eng::CircleCollider2D* circle_collider() const;
+
+private:
+    void age_pierce_list(float dt);
+    void clear_pierce_list();
+    void move_cartesian(float dtime);
+    void move_polar(float dtime);
+    void move_sinusoidal(float dtime);
+    eng::Vec2 position_in_frame() const;
+    void set_position_in_frame(eng::Vec2 p);
+    void explode_in_radius();
+    IDamageable* target_of(eng::Collider2D& other, eng::Component*& component) const;
+    void credit(float dealt);
+    void show_number(IDamageable& target, float dealt, bool critical);
+
+    // Targets the explosion has hit, so each is hit once.
+    std::vector<eng::ObjectId> exploded_;
+
+    std::shared_ptr<WeaponController::Data> data_;
+    eng::Ref<eng::SpriteRenderer> sprite_;
+    eng::Ref<eng::CircleCollider2D> circle_;
+    eng::Ref<SpriteAnimator> animator_;
+};
+
+}  // namespace vexlo

@@ -1,0 +1,177 @@
+#include "presentation/DamageBehaviour.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/render/SpriteRenderer.h"
+#include "presentation/GameObjectPool.h"
+#include "presentation/PerformanceOptions.h"
+
+namespace vexlo {
+
+void DamageBehaviour::describe(eng::Fields<DamageBehaviour>& f) {
+    f.add("upSpeed", &DamageBehaviour::upSpeed)
+        .add("base_spacing", &DamageBehaviour::base_spacing)
+        .add("scale", &DamageBehaviour::scale)
+        .add("y_offset", &DamageBehaviour::y_offset)
+        .add("duration", &DamageBehaviour::duration)
+        .add("enlarge", &DamageBehaviour::enlarge)
+        .add("digits0to9", &DamageBehaviour::digits0to9)
+        .add("quantization", &DamageBehaviour::quantization);
+}
+
+VEXLO_REGISTER_COMPONENT(DamageBehaviour);
+
+float DamageBehaviour::game_time() {
+    eng::Engine* e = eng::Engine::current();
+    return e ? static_cast<float>(e->time()) : 0.0f;
+}
+
+float DamageBehaviour::ScaleFor(float v) {
+    if (v <= 0.0f) return 1.3f;
+    if (v <= 10.0f) return 1.0f;
+    if (v <= 50.0f) return 1.3f;
+    if (v <= 100.0f) return 1.5f;
+    if (v <= 200.0f) return 1.7f;
+    return 1.9f;
+}
+
+float DamageBehaviour::snap(float x) const { return quantization * std::nearbyint(x / quantization); }
+
+void DamageBehaviour::awake() {
+    if (transform().child_count() > 0) {
+        basicGo = &transform().child_object(0);
+        defaultSubScale = basicGo->transform().local_scale().x;
+    }
+}
+
+void DamageBehaviour::on_enable() {
+    if (activated_) return;
+    activated_ = true;
+    alldamages.insert(this);
+    startTime = game_time();
+    startingY = transform().position().y;
+    scale = ScaleFor(static_cast<float>(_number));
+    if (!enlarge) transform().set_local_scale({scale, scale});
+}
+
+void DamageBehaviour::setColor(eng::Color c) {
+    color = c;
+    for (auto& r : digitSpriteRenderers)
+        if (auto* sr = r.get()) sr->color = c;
+}
+
+void DamageBehaviour::release_digits(bool detach) {
+    GameObjectPool* pool = GameObjectPool::SharedInstance();
+    for (auto& r : digitSpriteRenderers) {
+        eng::SpriteRenderer* sr = r.get();
+        if (!sr) continue;
+        eng::GameObject* go = sr->owner();
+        if (detach) go->transform().set_parent(nullptr);
+        if (pool) pool->ReleaseDamageNumber(go);
+        else eng::destroy(go);
+    }
+    digitSpriteRenderers.clear();
+}
+
+void DamageBehaviour::setNumber(int n) {
+    if (n < 0) eng::log_error("DamageBehaviour is not able to show negative numbers atm");
+    if (n == _number) return;
+    _number = n;
+    release_digits(false);
+    eng::GameObject* first = basicGo.get();
+    if (!first) return;
+    auto* first_sr = first->get_component<eng::SpriteRenderer>();
+    if (!first_sr) return;
+    std::vector<int> digits;
+    for (int v = n; v > 0; v /= 10) digits.push_back(v % 10);
+    if (digits.empty() || digits0to9.size() < 10) {
+        first_sr->color = color;
+        return;
+    }
+    const float s = first->transform().local_scale().x;
+    auto width_of = [&](int d) {
+        const eng::SpriteData* sd = digits0to9[static_cast<size_t>(d)].data();
+        return sd ? s * (sd->rect.w / sd->pixels_per_unit) : 0.0f;
+    };
+    const eng::SpriteData* zero = digits0to9[0].data();
+    const float u = s * (static_cast<float>(base_spacing) / (zero ? zero->pixels_per_unit : 32.0f));
+    float W = u * static_cast<float>(digits.size() - 1);
+    for (int d : digits) W += width_of(d);
+    first_sr->color = color;
+    float r = W / 2.0f;
+    GameObjectPool* pool = GameObjectPool::SharedInstance();
+    for (size_t k = 0; k < digits.size(); ++k) {
+        const int d = digits[k];
+        eng::SpriteRenderer* sr = first_sr;
+        if (k > 0) {
+            eng::GameObject* go = pool ? pool->GetPooledNumbers() : nullptr;
+            if (!go) break;
+            go->transform().set_parent(&transform(), false);
+            go->transform().set_local_scale({defaultSubScale, defaultSubScale});
+            sr = go->get_component<eng::SpriteRenderer>();
+            if (!sr) sr = go->add_component<eng::SpriteRenderer>();
+            sr->color = first_sr->color;
+            sr->material = first_sr->material;
+            sr->sorting_layer = first_sr->sorting_layer;
+            sr->order_in_layer = first_sr->order_in_layer;
+            digitSpriteRenderers.push_back(sr);
+        }
+        sr->sprite = digits0to9[static_cast<size_t>(d)];
+        const float w = width_of(d);
+        sr->transform().set_local_position({snap(r - w), snap(y_offset)});
+        r -= w + u;
+    }
+}
+
+void DamageBehaviour::setPosition(eng::Vec2 p) { transform().set_position({snap(p.x), snap(p.y)}); }
+
+void DamageBehaviour::UpdateSlow() {
+    const float t = game_time() - startTime;
+    if (enlarge) {
+        float g = color == eng::Color{0, 1, 0, 1}
+                      ? scale * speedModifier
+                      : (eng::Engine::current() ? eng::Engine::current()->delta_time() : 0.0f) * 0.75f * scale *
+                            speedModifier;
+        const float sx = std::min(scale, transform().local_scale().x + g);
+        transform().set_local_scale({sx, sx});
+    }
+    const eng::Vec2 p = transform().position();
+    transform().set_position({p.x, snap(startingY + t * upSpeed)});
+    if (t > duration) eng::destroy(&game_object());
+}
+
+void DamageBehaviour::UpdateAll() {
+    std::vector<eng::Ref<DamageBehaviour>> live(alldamages.begin(), alldamages.end());
+    for (auto& r : live)
+        if (DamageBehaviour* d = r.get(); d && !d->game_object().destroy_pending()) d->UpdateSlow();
+}
+
+void DamageBehaviour::on_destroy() {
+    release_digits(true);
+    alldamages.erase(this);
+}
+
+DamageBehaviour* DamageBehaviour::Show(eng::Vec2 position, int value, eng::Color c, float life) {
+    if (!PerformanceOptions::ShowDamage) return nullptr;
+    eng::Engine* e = eng::Engine::current();
+    if (!e) return nullptr;
+    eng::GameObject* tpl = e->templates().try_get(TemplateName);
+    if (!tpl) return nullptr;
+    eng::GameObject* go = eng::instantiate(*tpl);
+    auto* db = go->get_component<DamageBehaviour>();
+    if (!db) {
+        eng::destroy(go);
+        return nullptr;
+    }
+    db->setColor(c);
+    db->setNumber(value);
+    db->setPosition(position);
+    db->duration = life;
+    db->startingY = go->transform().position().y;
+    return db;
+}
+
+}  // namespace vexlo
