@@ -7,6 +7,7 @@
 #include "actors/IDamageable.h"
 #include "actors/PlayerLogic.h"
 #include "control/GameLogic.h"
+#include "control/Statistics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
@@ -440,7 +441,15 @@ void ProjectileBehaviour::credit(float dealt) {
     if (d.is_temporary_wapon) return;
     const WeaponController::Data& root = d.GetPrimitiveData();
     if (root.enemy.id().valid() && !root.player) return;
-    if (credit_damage) credit_damage(root.weapon_id, root.level, static_cast<int32_t>(std::trunc(dealt)));
+    const int32_t whole = static_cast<int32_t>(std::trunc(dealt));
+    auto add = [whole](Statistics::Counts& damage, Statistics::Counts& acquired, int32_t key) {
+        if (!damage.count(key)) acquired[key] = GameLogic::secondi_passati;
+        damage[key] += whole;
+    };
+    add(Statistics::weapon_damage, Statistics::weapon_acquired_times, root.weapon_id);
+    if (GameLogic::advancedStatsEnabled)
+        add(Statistics::weapon_damage_advanced, Statistics::weapon_acquired_times_advanced,
+            root.weapon_id + root.level * 1000);
 }
 
 void ProjectileBehaviour::show_number(IDamageable& target, float dealt, bool critical) {

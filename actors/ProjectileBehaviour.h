@@ -120,8 +120,6 @@ public:
     bool roll_critical() const;
     // The target's component, for identity.
     static eng::Component* component_of(IDamageable& d);
-    // Damage credited to the root weapon: (root weapon id, its level, whole damage).
-    static inline std::function<void(int32_t weapon_id, int32_t level, int32_t dealt)> credit_damage;
 
     // Destruction: removal on the weapon's request and at the end of life.
     void StartDestroy();

@@ -11,6 +11,7 @@
 #include "actors/ProjectileBehaviour.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
+#include "control/Statistics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
@@ -90,7 +91,8 @@ void enum_field(eng::Fields<WeaponController>& f, const char* key, E WeaponContr
     f.custom(
         key,
         [member, names, key](WeaponController& w, const nlohmann::json& j) {
-            DesignDataReader r(nlohmann::json{{key, j}}, "WeaponController");
+            const nlohmann::json wrapped{{key, j}};
+            DesignDataReader r(wrapped, "WeaponController");
             int32_t raw = static_cast<int32_t>(w.*member);
             if (!r.child(key).as_enum(raw, names)) throw eng::DataError(std::string(key) + ": unknown value");
             w.*member = static_cast<E>(raw);
@@ -364,7 +366,8 @@ void WeaponController::describe(eng::Fields<WeaponController>& f) {
     f.custom(
         "nameLoc",
         [](WeaponController& w, const nlohmann::json& j) {
-            w.nameLoc = read_localized(DesignDataReader(nlohmann::json{{"nameLoc", j}}, "WeaponController"), "nameLoc");
+            const nlohmann::json wrapped{{"nameLoc", j}};
+            w.nameLoc = read_localized(DesignDataReader(wrapped, "WeaponController"), "nameLoc");
         },
         [](const WeaponController& w) { return localized_to_json(w.nameLoc); });
     (void)kSubWeaponTypes;
@@ -647,7 +650,8 @@ void WeaponController::apply_levelup_effect(const WeaponFeature& lv) {
 }
 
 void WeaponController::levelup() {
-    // The level-up time statistic is recorded by the statistics keeper.
+    if (GameLogic::advancedStatsEnabled)
+        Statistics::weapon_upgraded_advanced[data_->weapon_id + data_->level * 1000] = GameLogic::secondi_passati;
     ++level;
     refresh_weapon_stats();
     if (data_->player) {

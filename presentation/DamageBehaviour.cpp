@@ -47,7 +47,8 @@ void DamageBehaviour::awake() {
     }
 }
 
-void DamageBehaviour::on_enable() {
+// Bookkeeping waits for the first step after the caller laid the number out.
+void DamageBehaviour::start() {
     if (activated_) return;
     activated_ = true;
     alldamages.insert(this);
@@ -158,7 +159,12 @@ DamageBehaviour* DamageBehaviour::Show(eng::Vec2 position, int value, eng::Color
     if (!PerformanceOptions::ShowDamage) return nullptr;
     eng::Engine* e = eng::Engine::current();
     if (!e) return nullptr;
-    eng::GameObject* tpl = e->templates().try_get(TemplateName);
+    eng::GameObject* tpl = nullptr;
+    try {
+        if (e->templates().has(TemplateName)) tpl = &e->templates().get(TemplateName);
+    } catch (const std::exception& ex) {
+        eng::log_error(std::string("damage numbers: ") + ex.what());
+    }
     if (!tpl) return nullptr;
     eng::GameObject* go = eng::instantiate(*tpl);
     auto* db = go->get_component<DamageBehaviour>();
@@ -170,7 +176,6 @@ DamageBehaviour* DamageBehaviour::Show(eng::Vec2 position, int value, eng::Color
     db->setNumber(value);
     db->setPosition(position);
     db->duration = life;
-    db->startingY = go->transform().position().y;
     return db;
 }
 

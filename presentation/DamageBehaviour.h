@@ -59,7 +59,7 @@ public:
     static DamageBehaviour* Show(eng::Vec2 position, int value, eng::Color c, float duration = 0.4f);
 
     void awake() override;
-    void on_enable() override;
+    void start() override;
     void on_destroy() override;
 
 private:

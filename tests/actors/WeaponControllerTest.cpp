@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "WeaponsFixture.h"
+#include "engine/core/Templates.h"
+
+namespace vexlo {
+namespace {
+
+using eng::Vec2;
+using CFT = CharacterUpgradeData::CharacterFeatureType;
+using Op = CharacterUpgradeData::Operator;
+using WF = WeaponController::WeaponFeature;
+
+CharacterUpgradeData effect(CFT type, Op op, float x, std::string filter = "all") {
+    CharacterUpgradeData e;
+    e.name = "test";
+    e.type = type;
+    e.operation = op;
+    e.X = x;
+    e.weapon_filter = std::move(filter);
+    return e;
+}
+
+WF feature(WeaponFeatureType t, WF::Operator op, float x) {
+    WF f;
+    f.type = t;
+    f.operation = op;
+    f.X = x;
+    return f;
+}
+
+class WeaponControllerTest : public testing::WeaponsFixture {
+protected:
+    void SetUp() override {
+        WeaponsFixture::SetUp();
+        WeaponController::all_usable_weapons = {3, 5, 7};
+        WeaponController::hero_effects = [this](PlayerLogic& p) {
+            WeaponController::HeroEffects h;
+            h.level = p.level;
+            h.forge_mode = forge_mode;
+            for (size_t i = 0; i < 4; ++i) h.lists[i] = &lists[i];
+            h.dir_vector = facing;
+            return h;
+        };
+    }
+    std::array<std::vector<CharacterUpgradeData>, 4> lists;
+    bool forge_mode = false;
+    Vec2 facing{1, 0};
+};
+
+// The hero's lists apply in their order: traits, permanent upgrades, level, classes.
+TEST_F(WeaponControllerTest, RebuildAppliesTheHeroListsInOrder) {
+    struct Case {
+        const char* what;
+        std::array<std::vector<CharacterUpgradeData>, 4> lists;
+        bool forge;
+        float damage;
+    };
+    const std::vector<Case> cases = {
+        {"class +5 then x2", {{{}, {}, {}, {effect(CFT::Damage, Op::AddX, 5), effect(CFT::Damage, Op::MultiplyX, 2)}}}, false, 30},
+        {"upgrade x2 before class +5", {{{}, {effect(CFT::Damage, Op::MultiplyX, 2)}, {}, {effect(CFT::Damage, Op::AddX, 5)}}}, false, 25},
+        {"set discards what came before", {{{effect(CFT::Damage, Op::AddX, 5)}, {effect(CFT::Damage, Op::SetToX, 3)}, {}, {}}}, false, 3},
+        {"traits skipped in the forge", {{{effect(CFT::Damage, Op::AddX, 5)}, {}, {}, {}}}, true, 10},
+        {"per-level at level 1", {{{}, {}, {effect(CFT::Damage, Op::AddXPerLevel, 4)}, {}}}, false, 14},
+        {"filter admits another weapon", {{{}, {}, {}, {effect(CFT::Damage, Op::AddX, 5, "3")}}}, false, 10},
+        {"filter excludes this one", {{{}, {}, {}, {effect(CFT::Damage, Op::AddX, 5, "all -7")}}}, false, 10},
+    };
+    WeaponController& w = hero_weapon();
+    for (const Case& c : cases) {
+        lists = c.lists;
+        forge_mode = c.forge;
+        w.refresh_weapon_stats();
+        EXPECT_FLOAT_EQ(w.data()->damage_c, c.damage) << c.what;
+    }
+}
+
+TEST_F(WeaponControllerTest, BadEffectIsSkippedAndTheRestStillApplies) {
+    lists[3] = {effect(CFT::BulletSpeed, Op::AddX, 2), effect(CFT::Damage, Op::AddX, 5),
+                effect(CFT::BulletSpeed, Op::MultiplyX, 1.2f)};
+    WeaponController& w = hero_weapon([](WeaponController& w) { w.normal_speed = 10; });
+    EXPECT_FLOAT_EQ(w.data()->damage_c, 15);
+    EXPECT_FLOAT_EQ(w.data()->speed_c, 6.0f);
+    EXPECT_FLOAT_EQ(w.data()->normal_speed_c, 12.0f);
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                            [](auto& m) { return m.find("Cannot use additional operation in BulletSpeed") == 0; }));
+}
+
+TEST_F(WeaponControllerTest, LevelUpsApplyEntriesUpToLevelMinusTwo) {
+    WeaponController& w = hero_weapon([](WeaponController& w) {
+        w.penetration = 3;
+        for (int k = 0; k < 3; ++k) {
+            WeaponController::WeaponLevelup lv;
+            lv.features.push_back(feature(WeaponFeatureType::Damage, WF::Operator::AddX, 10));
+            w.levelup_configuration.push_back(lv);
+        }
+        w.levelup_configuration[1].features.push_back(feature(WeaponFeatureType::Penetration, WF::Operator::MultiplyX, 1.5f));
+        w.levelup_configuration[2].features.push_back(feature(WeaponFeatureType::AmmoInClip, WF::Operator::AddX, 1));
+        w.suppressedLevelUpOfAmount = true;
+    });
+    EXPECT_EQ(w.max_level(), 4);
+    const float expected_damage[] = {10, 10, 20, 30, 40};
+    for (int level = 0; level <= 4; ++level) {
+        w.level = level;
+        w.refresh_weapon_stats();
+        EXPECT_FLOAT_EQ(w.data()->damage_c, expected_damage[level]) << level;
+    }
+    EXPECT_FLOAT_EQ(w.data()->penetration_c, 4);        // trunc(1.5 * 3)
+    EXPECT_FLOAT_EQ(w.data()->burstClipSize_c, 2);      // level-ups ignore the amount suppression
+    lists[3] = {effect(CFT::AmmoInClip, Op::AddX, 1)};  // hero effects do not
+    w.refresh_weapon_stats();
+    EXPECT_FLOAT_EQ(w.data()->burstClipSize_c, 2);
+    w.levelup();
+    EXPECT_EQ(w.level, 5);
+}
+
+TEST_F(WeaponControllerTest, WeaponsWithoutAHeroKeepTheirDesignValues) {
+    auto* go = eng::GameObject::create("Loose");
+    auto* w = go->add_component<WeaponController>();
+    w->damage = 9;
+    w->level = 3;
+    WeaponController::WeaponLevelup lv;
+    lv.features.push_back(feature(WeaponFeatureType::Damage, WF::Operator::AddX, 10));
+    w->levelup_configuration = {lv, lv};
+    GameLogic::Player.reset();
+    w->refresh_weapon_stats();
+    EXPECT_FLOAT_EQ(w->data()->damage_c, 9);
+}
+
+TEST_F(WeaponControllerTest, SubWeaponsTakeOverridesAndTheRootsFilter) {
+    WeaponController& root = hero_weapon([](WeaponController& w) {
+        w.unique_id = 3;
+        w.subWeaponFeatures[2] = {{SubWeaponFeatureTarget::Bullet1SubObjW, WeaponFeatureType::Damage, 40.0f},
+                                  {SubWeaponFeatureTarget::Bullet1SubObjW, WeaponFeatureType::AreaOfEffect, 2.0f}};
+    });
+    lists[3] = {effect(CFT::Damage, Op::AddX, 1, "3")};
+    root.refresh_weapon_stats();
+    auto* go = eng::GameObject::create("Sub", hero_object);
+    auto* sub = go->add_component<WeaponController>();
+    sub->unique_id = 0;
+    sub->damage = 2;
+    sub->setOriginalData(root.data(), SubWeaponType::SubObjectUseWeapon);
+    sub->data()->player = hero;
+    sub->refresh_weapon_stats();
+    EXPECT_EQ(sub->data()->subWeaponDepth, 1);
+    EXPECT_FLOAT_EQ(sub->data()->damage_c, 41);  // override 40, then the root's filter admits it
+    EXPECT_EQ(&sub->data()->GetPrimitiveData(), root.data().get());
+
+    sub->unique_id = 5;  // an id of its own: the filter no longer admits it
+    sub->refresh_weapon_stats();
+    EXPECT_FLOAT_EQ(sub->data()->damage_c, 40);
+
+    WeaponController::Data grand;
+    grand.setOriginalData(sub->data(), SubWeaponType::OnEndWeapon);
+    sub->data()->scaleBullet_c = 0;
+    root.data()->scaleBullet_c = 2;
+    grand.scaleBullet_c = 0;
+    EXPECT_FLOAT_EQ(grand.InheritValueFloat(1, [](auto& d) { return d.scaleBullet_c; }), 2);
+    root.data()->scaleBullet_c = 0;
+    EXPECT_FLOAT_EQ(grand.InheritValueFloat(1, [](auto& d) { return d.scaleBullet_c; }), 1);
+
+    auto before = sub->data()->originalData();
+    sub->data()->setOriginalData(sub->data(), SubWeaponType::Main);
+    EXPECT_EQ(sub->data()->originalData(), before);
+}
+
+TEST_F(WeaponControllerTest, BadSubWeaponOverridesAreRejectedWhenRead) {
+    nlohmann::json j = {{"name", "W"},
+                        {"components",
+                         {{{"type", "WeaponController"},
+                           {"subWeaponFeatures",
+                            {{"keys", {2}},
+                             {"values",
+                              {{{"list",
+                                 {{{"targetSubWeapon", "Bullet1SubObjW"}, {"featureType", "StartDistance"}, {"value", 1}},
+                                  {{"targetSubWeapon", "Bullet1SubObjW"}, {"featureType", "Damage"}, {"value", 4}}}}}}}}},
+                           {"directionType", "TargetNearestEnemy"},
+                           {"levelup_configuration",
+                            {{{"name", "Level 2"}, {"features", {{{"type", "Damage"}, {"operation", "MultiplyX"}, {"X", 2}}}}}}}}}}};
+    auto go = eng::object_from_json(j, "test.json");
+    auto* w = go->get_component<WeaponController>();
+    ASSERT_EQ(w->subWeaponFeatures[2].size(), 1u);
+    EXPECT_EQ(w->subWeaponFeatures[2][0].featureType, WeaponFeatureType::Damage);
+    EXPECT_EQ(w->directionType, TypeDirection::TargetNearestEnemy);
+    ASSERT_EQ(w->levelup_configuration.size(), 1u);
+    EXPECT_EQ(w->levelup_configuration[0].features[0].operation, WF::Operator::MultiplyX);
+}
+
+TEST_F(WeaponControllerTest, RebuildShortensAWaitButNeverLengthensIt) {
+    WeaponController& w = hero_weapon([](WeaponController& w) { w.reloadTime = 3; });
+    EXPECT_FLOAT_EQ(w.currentReloadCooldown, 3.0f - 0.02f);
+    lists[3] = {effect(CFT::ReloadTime, Op::MultiplyX, 0.5f)};
+    w.refresh_weapon_stats();
+    EXPECT_FLOAT_EQ(w.currentReloadCooldown, 1.5f);
+    lists[3] = {effect(CFT::ReloadTime, Op::MultiplyX, 4.0f)};
+    w.refresh_weapon_stats();
+    EXPECT_FLOAT_EQ(w.currentReloadCooldown, 1.5f);
+    lists[3] = {effect(CFT::CriticalBonus, Op::AddX, 5)};
+    w.refresh_weapon_stats();
+    w.refresh_weapon_stats();
+    EXPECT_FLOAT_EQ(w.data()->criticalBonus_c, 5);
+}
+
+// Angles of one burst, before and after ordering.
+TEST_F(WeaponControllerTest, SpreadAnglesForNProjectiles) {
+    struct Case {
+        int many, clip;
+        float E;
+        SpreadMode mode;
+        std::vector<float> angles;
+    };
+    const std::vector<Case> cases = {
+        {3, 1, 30, SpreadMode::FromCenterToSides, {0, -15, 15}},
+        {3, 1, 30, SpreadMode::ClockWise, {-15, 0, 15}},
+        {3, 1, 30, SpreadMode::CounterClockWise, {15, 0, -15}},
+        {4, 1, 360, SpreadMode::FromSideToCenter, {-180, -90, 0, 90}},
+        {1, 5, 40, SpreadMode::FromSideToCenter, {-20, -10, 0, 10, 20}},
+        {2, 2, 20, SpreadMode::ClockWise, {-10, 10, -10, 10}},
+        {1, 1, 90, SpreadMode::ClockWise, {0}},
+        {0, 3, 30, SpreadMode::ClockWise, {}},
+    };
+    for (const Case& c : cases) {
+        WeaponController& w = hero_weapon([&](WeaponController& w) {
+            w.manyShoot = c.many;
+            w.burstClipSize = c.clip;
+            w.equiSpreadAngle = c.E;
+            w.spreadMode = c.mode;
+        });
+        w.generate_angles();
+        ASSERT_EQ(w.angles.size(), c.angles.size()) << c.many << "x" << c.clip;
+        for (size_t i = 0; i < c.angles.size(); ++i) EXPECT_NEAR(w.angles[i], c.angles[i], 1e-4f) << i;
+    }
+}
+
+TEST_F(WeaponControllerTest, ABurstFiresItsProjectilesAndReloads) {
+    WeaponController& w = hero_weapon([](WeaponController& w) {
+        w.manyShoot = 3;
+        w.equiSpreadAngle = 30;
+        w.startLoaded = true;
+        w.reloadTime = 1;
+        w.startDistance = 0;
+    });
+    ASSERT_EQ(w.data()->all_bullet_instances.size(), 3u);
+    std::vector<float> headings;
+    for (auto& p : w.data()->all_bullet_instances) headings.push_back(std::round(p->direction.angle_deg()));
+    std::sort(headings.begin(), headings.end());
+    EXPECT_EQ(headings, (std::vector<float>{-15, 0, 15}));
+    EXPECT_FALSE(w.attack_in_progress);
+    EXPECT_FLOAT_EQ(w.currentReloadCooldown, 1.0f);
+    frames(49);
+    EXPECT_EQ(w.data()->all_bullet_instances.size(), 3u);
+    frames(2);  // the next burst a second later
+    EXPECT_EQ(w.data()->all_bullet_instances.size(), 6u);
+}
+
+TEST_F(WeaponControllerTest, TargetingPicksTheNearestLiveEnemyBeyondTheStartDistance) {
+    EnemyLogic& far = enemy_at({6, 0});
+    EnemyLogic& near = enemy_at({0, 2});
+    WeaponController& w = hero_weapon([](WeaponController& w) { w.directionType = TypeDirection::TargetNearestEnemy; });
+    EXPECT_EQ(WeaponController::choose_nearest_enemy(w.game_object(), 0), &near);
+    EXPECT_EQ(WeaponController::choose_nearest_enemy(w.game_object(), 3), &far);
+    Vec2 d = w.choose_type_direction();
+    EXPECT_NEAR(d.x, 0, 1e-5f);
+    EXPECT_NEAR(d.y, 1, 1e-5f);
+    EXPECT_EQ(w.data()->target_enemy.get(), &near);
+    EXPECT_EQ(WeaponController::choose_first_enemy_beyond_min_distance_inside_max_distance(w.game_object(), 10, 3), &far);
+    near.set_hp(0);
+    near.applyDamage(1, false, {}, false, 0);
+    EXPECT_EQ(WeaponController::choose_nearest_enemy(w.game_object(), 0), &far);
+}
+
+TEST_F(WeaponControllerTest, NoEnemyFallsBackToTheHerosFacing) {
+    facing = {0, -1};
+    WeaponController& w = hero_weapon([](WeaponController& w) { w.directionType = TypeDirection::TargetNearestEnemy; });
+    Vec2 d = w.choose_type_direction();
+    EXPECT_FLOAT_EQ(d.y, -1);
+    facing = {};
+    EXPECT_FLOAT_EQ(w.choose_type_direction().y, -1);  // standing still keeps the last heading
+}
+
+TEST_F(WeaponControllerTest, RangeCheckRetriesEveryHalfSecond) {
+    WeaponController& w = hero_weapon([](WeaponController& w) {
+        w.startLoaded = true;
+        WeaponAdditionalFeature f;
+        f.type = WeaponAdditionalFeature::FeatureType::CheckTargetDistanceBeforeShooting;
+        f.value1 = 5;
+        w.additionalFeatures.push_back(f);
+    });
+    EXPECT_TRUE(w.data()->all_bullet_instances.empty());
+    EXPECT_NEAR(w.currentReloadCooldown, 0.48f, 1e-5f);  // tried again half a second later
+    enemy_at({3, 0});
+    frames(25);
+    EXPECT_EQ(w.data()->all_bullet_instances.size(), 1u);
+}
+
+TEST_F(WeaponControllerTest, StartPointsOfTheCameraKinds) {
+    WeaponController& w = hero_weapon([](WeaponController& w) { w.startPositionType = TypeStartPosition::AbovePlayer; });
+    w.data()->target_player = hero;
+    w.data()->speed_c = 5;
+    const uint64_t before = w.random.draws();
+    Vec2 p = w.get_start_position(2.0f, 0);
+    EXPECT_NEAR(p.y, 10.0f, 1e-5f);
+    EXPECT_EQ(w.random.draws() - before, 2u);  // the random box draws twice even when empty
+
+    w.startPositionType = TypeStartPosition::CasualUCDLeft;
+    w.type_start_pos.clear();
+    for (int i = 0; i < 20; ++i) {
+        w.get_start_position(1.0f, i);
+        if (w.type_start_pos.size() >= 2) {
+            EXPECT_NE(w.type_start_pos[w.type_start_pos.size() - 1], w.type_start_pos[w.type_start_pos.size() - 2]);
+        }
+    }
+    w.startPositionType = TypeStartPosition::CenterLeft;
+    Vec2 c = w.get_start_position(1.0f, 0);
+    EXPECT_NEAR(c.x, -16.0f, 1e-4f);  // half a view beyond the left edge of a view 16 wide
+}
+
+TEST_F(WeaponControllerTest, TravelledAngleStepNeverDividesByZero) {
+    EXPECT_FLOAT_EQ(WeaponController::TravelledAngleStep(-1, 5, 100), 25);
+    EXPECT_FLOAT_EQ(WeaponController::TravelledAngleStep(-10, 5, 100), 10);
+    EXPECT_FLOAT_EQ(WeaponController::TravelledAngleStep(0, 1, 100), 100);
+    EXPECT_FLOAT_EQ(WeaponController::TravelledAngleStep(0, 4, 360), 90);
+    EXPECT_TRUE(std::isfinite(WeaponController::TravelledAngleStep(0, 0, 0)));
+}
+
+TEST_F(WeaponControllerTest, MaxRangeCutsTheLife) {
+    WeaponController::Data d;
+    d.speed_c = 5;
+    EXPECT_FLOAT_EQ(WeaponController::calcTimeToHitRange(10, d, nullptr), 2.0f);
+    d.positionSystem = CoordinateSystem::Polar;
+    EXPECT_GT(WeaponController::calcTimeToHitRange(10, d, nullptr), 1e30f);
+    auto roots = WeaponController::Quadratic(1, -3, 2);
+    ASSERT_TRUE(roots);
+    EXPECT_FLOAT_EQ((*roots)[0], 1);
+    EXPECT_FLOAT_EQ((*roots)[1], 2);
+    EXPECT_FALSE(WeaponController::Quadratic(1, 0, 1));
+}
+
+}  // namespace
+}  // namespace vexlo
