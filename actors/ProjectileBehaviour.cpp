@@ -343,7 +343,7 @@ void ProjectileBehaviour::ManageGenericCollision(eng::Collider2D& other) {
 bool ProjectileBehaviour::roll_critical() const {
     float chance = data_->criticalChance_c;
     if (PlayerLogic* p = data_->player.get()) {
-        const float luck = WeaponController::ReadHero(*p).luckf;
+        const float luck = p->luckf_c;
         chance = chance > 0.0f ? chance * luck : luck - 1.0f;
     }
     const int32_t roll = Extensions::Range(NetworkLogic::weapons_random, 0, 100);

@@ -8,6 +8,7 @@
 
 #include "actors/EnemyLogic.h"
 #include "actors/PlayerLogic.h"
+#include "actors/PlayerMovement.h"
 #include "actors/ProjectileBehaviour.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
@@ -19,6 +20,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "foundations/Extensions.h"
 #include "foundations/NetworkLogic.h"
+#include "presentation/DamageBehaviour.h"
 #include "presentation/GameObjectPool.h"
 
 namespace vexlo {
@@ -376,11 +378,19 @@ void WeaponController::describe(eng::Fields<WeaponController>& f) {
 VEXLO_REGISTER_COMPONENT(WeaponController);
 
 WeaponController::HeroEffects WeaponController::ReadHero(PlayerLogic& hero) {
-    if (hero_effects) return hero_effects(hero);
     HeroEffects h;
     h.level = hero.level;
-    h.dir_vector = hero.movement;
+    h.luckf = hero.luckf_c;
+    h.forge_mode = hero.ForgeMode();
+    h.lists = {&hero.hero_traits, &hero.powerup_data_persistency, &hero.powerup_data_level_effects,
+               &hero.class_n_temp_effects};
+    if (auto* m = hero.game_object().get_component<PlayerMovement>()) h.dir_vector = m->dir_vector();
     return h;
+}
+
+void WeaponController::RefreshHeroWeapons(PlayerLogic& hero) {
+    for (WeaponController* w : hero.game_object().get_components_in_children<WeaponController>())
+        if (w->is_active_and_enabled() && w->started()) w->refresh_weapon_stats();
 }
 
 bool WeaponController::has_feature(AF t) const {
@@ -390,6 +400,11 @@ bool WeaponController::has_feature(AF t) const {
 }
 
 void WeaponController::start() {
+    if (!PlayerLogic::RefreshWeapons) PlayerLogic::RefreshWeapons = &WeaponController::RefreshHeroWeapons;
+    if (!PlayerLogic::ShowFloatingNumber)
+        PlayerLogic::ShowFloatingNumber = [](PlayerLogic& hero, int shown, eng::Color c) {
+            DamageBehaviour::Show(hero.transform().position(), shown, c);
+        };
     if (name.empty()) name = game_object().name();
     data_->environment_multiplier = environment_multiplier;
     data_->originalExplosionRadius = explosionRadius;
@@ -408,9 +423,8 @@ void WeaponController::start() {
 void WeaponController::refresh_parent_change() {
     if (game_object().name() == "temp") return;
     Data& d = *data_;
-    PlayerLogic* hero = game_object().get_component_in_parent<PlayerLogic>();
-    d.playermovement = hero;
-    d.player = hero;
+    d.playermovement = game_object().get_component_in_parent<PlayerMovement>();
+    d.player = game_object().get_component_in_parent<PlayerLogic>();
     if (!d.player && !d.enemy) {
         d.enemy = game_object().get_component_in_parent<EnemyLogic>();
         if (GameLogic::Player) d.target_player = GameLogic::Player->get_component<PlayerLogic>();
@@ -431,7 +445,7 @@ void WeaponController::refresh_parent_change() {
     }
     if (GameLogic::Player) {
         d.player = GameLogic::Player->get_component<PlayerLogic>();
-        d.playermovement = d.player;
+        d.playermovement = GameLogic::Player->get_component<PlayerMovement>();
     }
 }
 
@@ -873,8 +887,8 @@ void WeaponController::generate_angles() {
 Vec2 WeaponController::towards(Vec2 p) const { return normalized_or_zero(p - transform().position()); }
 
 Vec2 WeaponController::player_direction() {
-    if (PlayerLogic* p = data_->playermovement.get()) {
-        Vec2 dir = ReadHero(*p).dir_vector;
+    if (PlayerMovement* m = data_->playermovement.get()) {
+        Vec2 dir = m->dir_vector();
         if (dir.sqr_magnitude() > 9.9999994e-11f) last_player_dir_ = dir.normalized();
         return last_player_dir_;
     }

@@ -26,6 +26,7 @@
 namespace vexlo {
 
 class PlayerLogic;
+class PlayerMovement;
 class EnemyLogic;
 class ProjectileBehaviour;
 
@@ -117,7 +118,7 @@ public:
         bool countReloadFromEndOfBullets = false;
         float startDistance = 0.0f;
         float fixedSpreadAngle_c = 0.0f;
-        eng::Ref<PlayerLogic> playermovement;  // the hero's movement (the stand-in carries it)
+        eng::Ref<PlayerMovement> playermovement;
         eng::Ref<PlayerLogic> player;
         eng::Ref<EnemyLogic> enemy;
         eng::Ref<EnemyLogic> target_enemy;
@@ -161,11 +162,11 @@ public:
         float luckf = 1.0f;
         bool forge_mode = false;
         std::array<std::vector<CharacterUpgradeData>*, 4> lists{};
-        eng::Vec2 dir_vector{1.0f, 0.0f};
+        eng::Vec2 dir_vector{};
     };
-    // How the hero is read; the default reads the hero's level and heading only.
-    static inline std::function<HeroEffects(PlayerLogic&)> hero_effects;
     static HeroEffects ReadHero(PlayerLogic& hero);
+    // Rebuilds every active weapon below the hero (the hero's rebuild calls it).
+    static void RefreshHeroWeapons(PlayerLogic& hero);
     // Every weapon id obtainable in the game, for weapon filters.
     static inline std::set<int32_t> all_usable_weapons;
 

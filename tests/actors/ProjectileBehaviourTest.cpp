@@ -100,11 +100,7 @@ TEST_F(ProjectileBehaviourTest, CriticalRollsByChanceAndLuck) {
     const std::vector<Case> cases = {{0, 1, true, 0}, {0, 1.5f, true, 1}, {10, 2, true, 20}, {10, 2, false, 10},
                                      {100, 1, true, 100}};
     for (const Case& c : cases) {
-        WeaponController::hero_effects = [&](PlayerLogic&) {
-            WeaponController::HeroEffects h;
-            h.luckf = c.luck;
-            return h;
-        };
+        hero->luckf_c = c.luck;
         auto d = hero_data();
         d->criticalChance_c = c.chance;
         if (!c.hero) d->player.reset();

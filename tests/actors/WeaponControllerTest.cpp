@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "WeaponsFixture.h"
+#include "actors/PlayerMovement.h"
 #include "engine/core/Templates.h"
 
 namespace vexlo {
@@ -37,18 +38,15 @@ protected:
     void SetUp() override {
         WeaponsFixture::SetUp();
         WeaponController::all_usable_weapons = {3, 5, 7};
-        WeaponController::hero_effects = [this](PlayerLogic& p) {
-            WeaponController::HeroEffects h;
-            h.level = p.level;
-            h.forge_mode = forge_mode;
-            for (size_t i = 0; i < 4; ++i) h.lists[i] = &lists[i];
-            h.dir_vector = facing;
-            return h;
-        };
     }
-    std::array<std::vector<CharacterUpgradeData>, 4> lists;
-    bool forge_mode = false;
-    Vec2 facing{1, 0};
+    // The hero's four effect lists in the order they apply.
+    void set_lists(const std::array<std::vector<CharacterUpgradeData>, 4>& l) {
+        hero->hero_traits = l[0];
+        hero->powerup_data_persistency = l[1];
+        hero->powerup_data_level_effects = l[2];
+        hero->class_n_temp_effects = l[3];
+    }
+    void set_class_effects(std::vector<CharacterUpgradeData> l) { set_lists({{{}, {}, {}, std::move(l)}}); }
 };
 
 // The hero's lists apply in their order: traits, permanent upgrades, level, classes.
@@ -56,30 +54,28 @@ TEST_F(WeaponControllerTest, RebuildAppliesTheHeroListsInOrder) {
     struct Case {
         const char* what;
         std::array<std::vector<CharacterUpgradeData>, 4> lists;
-        bool forge;
         float damage;
     };
     const std::vector<Case> cases = {
-        {"class +5 then x2", {{{}, {}, {}, {effect(CFT::Damage, Op::AddX, 5), effect(CFT::Damage, Op::MultiplyX, 2)}}}, false, 30},
-        {"upgrade x2 before class +5", {{{}, {effect(CFT::Damage, Op::MultiplyX, 2)}, {}, {effect(CFT::Damage, Op::AddX, 5)}}}, false, 25},
-        {"set discards what came before", {{{effect(CFT::Damage, Op::AddX, 5)}, {effect(CFT::Damage, Op::SetToX, 3)}, {}, {}}}, false, 3},
-        {"traits skipped in the forge", {{{effect(CFT::Damage, Op::AddX, 5)}, {}, {}, {}}}, true, 10},
-        {"per-level at level 1", {{{}, {}, {effect(CFT::Damage, Op::AddXPerLevel, 4)}, {}}}, false, 14},
-        {"filter admits another weapon", {{{}, {}, {}, {effect(CFT::Damage, Op::AddX, 5, "3")}}}, false, 10},
-        {"filter excludes this one", {{{}, {}, {}, {effect(CFT::Damage, Op::AddX, 5, "all -7")}}}, false, 10},
+        {"class +5 then x2", {{{}, {}, {}, {effect(CFT::Damage, Op::AddX, 5), effect(CFT::Damage, Op::MultiplyX, 2)}}}, 30},
+        {"upgrade x2 before class +5", {{{}, {effect(CFT::Damage, Op::MultiplyX, 2)}, {}, {effect(CFT::Damage, Op::AddX, 5)}}}, 25},
+        {"set discards what came before", {{{effect(CFT::Damage, Op::AddX, 5)}, {effect(CFT::Damage, Op::SetToX, 3)}, {}, {}}}, 3},
+        {"trait, upgrade, level, class", {{{effect(CFT::Damage, Op::AddX, 2)}, {effect(CFT::Damage, Op::MultiplyX, 3)}, {effect(CFT::Damage, Op::AddX, 1)}, {effect(CFT::Damage, Op::MultiplyX, 0.5f)}}}, 18.5f},
+        {"per-level at level 1", {{{}, {}, {effect(CFT::Damage, Op::AddXPerLevel, 4)}, {}}}, 14},
+        {"filter admits another weapon", {{{}, {}, {}, {effect(CFT::Damage, Op::AddX, 5, "3")}}}, 10},
+        {"filter excludes this one", {{{}, {}, {}, {effect(CFT::Damage, Op::AddX, 5, "all -7")}}}, 10},
     };
     WeaponController& w = hero_weapon();
     for (const Case& c : cases) {
-        lists = c.lists;
-        forge_mode = c.forge;
+        set_lists(c.lists);
         w.refresh_weapon_stats();
         EXPECT_FLOAT_EQ(w.data()->damage_c, c.damage) << c.what;
     }
 }
 
 TEST_F(WeaponControllerTest, BadEffectIsSkippedAndTheRestStillApplies) {
-    lists[3] = {effect(CFT::BulletSpeed, Op::AddX, 2), effect(CFT::Damage, Op::AddX, 5),
-                effect(CFT::BulletSpeed, Op::MultiplyX, 1.2f)};
+    set_class_effects({effect(CFT::BulletSpeed, Op::AddX, 2), effect(CFT::Damage, Op::AddX, 5),
+                       effect(CFT::BulletSpeed, Op::MultiplyX, 1.2f)});
     WeaponController& w = hero_weapon([](WeaponController& w) { w.normal_speed = 10; });
     EXPECT_FLOAT_EQ(w.data()->damage_c, 15);
     EXPECT_FLOAT_EQ(w.data()->speed_c, 6.0f);
@@ -109,7 +105,7 @@ TEST_F(WeaponControllerTest, LevelUpsApplyEntriesUpToLevelMinusTwo) {
     }
     EXPECT_FLOAT_EQ(w.data()->penetration_c, 4);        // trunc(1.5 * 3)
     EXPECT_FLOAT_EQ(w.data()->burstClipSize_c, 2);      // level-ups ignore the amount suppression
-    lists[3] = {effect(CFT::AmmoInClip, Op::AddX, 1)};  // hero effects do not
+    set_class_effects({effect(CFT::AmmoInClip, Op::AddX, 1)});  // hero effects do not
     w.refresh_weapon_stats();
     EXPECT_FLOAT_EQ(w.data()->burstClipSize_c, 2);
     w.levelup();
@@ -135,7 +131,7 @@ TEST_F(WeaponControllerTest, SubWeaponsTakeOverridesAndTheRootsFilter) {
         w.subWeaponFeatures[2] = {{SubWeaponFeatureTarget::Bullet1SubObjW, WeaponFeatureType::Damage, 40.0f},
                                   {SubWeaponFeatureTarget::Bullet1SubObjW, WeaponFeatureType::AreaOfEffect, 2.0f}};
     });
-    lists[3] = {effect(CFT::Damage, Op::AddX, 1, "3")};
+    set_class_effects({effect(CFT::Damage, Op::AddX, 1, "3")});
     root.refresh_weapon_stats();
     auto* go = eng::GameObject::create("Sub", hero_object);
     auto* sub = go->add_component<WeaponController>();
@@ -191,13 +187,13 @@ TEST_F(WeaponControllerTest, BadSubWeaponOverridesAreRejectedWhenRead) {
 TEST_F(WeaponControllerTest, RebuildShortensAWaitButNeverLengthensIt) {
     WeaponController& w = hero_weapon([](WeaponController& w) { w.reloadTime = 3; });
     EXPECT_FLOAT_EQ(w.currentReloadCooldown, 3.0f - 0.02f);
-    lists[3] = {effect(CFT::ReloadTime, Op::MultiplyX, 0.5f)};
+    set_class_effects({effect(CFT::ReloadTime, Op::MultiplyX, 0.5f)});
     w.refresh_weapon_stats();
     EXPECT_FLOAT_EQ(w.currentReloadCooldown, 1.5f);
-    lists[3] = {effect(CFT::ReloadTime, Op::MultiplyX, 4.0f)};
+    set_class_effects({effect(CFT::ReloadTime, Op::MultiplyX, 4.0f)});
     w.refresh_weapon_stats();
     EXPECT_FLOAT_EQ(w.currentReloadCooldown, 1.5f);
-    lists[3] = {effect(CFT::CriticalBonus, Op::AddX, 5)};
+    set_class_effects({effect(CFT::CriticalBonus, Op::AddX, 5)});
     w.refresh_weapon_stats();
     w.refresh_weapon_stats();
     EXPECT_FLOAT_EQ(w.data()->criticalBonus_c, 5);
@@ -272,12 +268,12 @@ TEST_F(WeaponControllerTest, TargetingPicksTheNearestLiveEnemyBeyondTheStartDist
 }
 
 TEST_F(WeaponControllerTest, NoEnemyFallsBackToTheHerosFacing) {
-    facing = {0, -1};
     WeaponController& w = hero_weapon([](WeaponController& w) { w.directionType = TypeDirection::TargetNearestEnemy; });
-    Vec2 d = w.choose_type_direction();
-    EXPECT_FLOAT_EQ(d.y, -1);
-    facing = {};
-    EXPECT_FLOAT_EQ(w.choose_type_direction().y, -1);  // standing still keeps the last heading
+    ASSERT_EQ(w.data()->playermovement.get(), movement);
+    movement->control_direction_non_empty = {0, -1};
+    EXPECT_FLOAT_EQ(w.choose_type_direction().y, -1);
+    movement->control_direction_non_empty = {3, 0};
+    EXPECT_FLOAT_EQ(w.choose_type_direction().x, 1);
 }
 
 TEST_F(WeaponControllerTest, RangeCheckRetriesEveryHalfSecond) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "actors/EnemyLogic.h"
+#include "actors/PlayerMovement.h"
 #include "actors/ProjectileBehaviour.h"
 #include "actors/WeaponController.h"
 #include "control/LevelFixture.h"
@@ -23,16 +24,16 @@ protected:
         world = std::make_unique<eng::PhysicsWorld>();
         make_level();
         hero->level = 1;
+        movement = hero_object->add_component<PlayerMovement>();
+        movement->control_direction_non_empty = {1, 0};  // facing right
         frames(1);
         Statistics::weapon_damage.clear();
         Statistics::weapon_acquired_times.clear();
         Statistics::weapon_damage_advanced.clear();
         Statistics::weapon_acquired_times_advanced.clear();
-        WeaponController::hero_effects = nullptr;
         WeaponController::global_random01 = [] { return 0.5f; };
     }
     void TearDown() override {
-        WeaponController::hero_effects = nullptr;
         WeaponController::global_random01 = nullptr;
         LevelFixture::TearDown();
         world.reset();
@@ -88,6 +89,7 @@ protected:
     }
 
     std::unique_ptr<eng::PhysicsWorld> world;
+    PlayerMovement* movement = nullptr;
     int made_ = 0;
 };
 
