@@ -625,7 +625,7 @@ void EnemyLogic::on_became_invisible() {
 // ---- Contacts ----------------------------------------------------------------------
 
 void EnemyLogic::hurt_hero(GameObject& other) {
-    PlayerLogic* h = other.get_component<PlayerLogic>();
+    PlayerLogic* h = other.get_component_in_parent<PlayerLogic>();  // the hero or its contact area
     if (!h) return;
     // At most once per step, however many of our colliders report the contact.
     int64_t step = eng::Engine::current() ? static_cast<int64_t>(eng::Engine::current()->fixed_step_count()) : 0;

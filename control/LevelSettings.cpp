@@ -14,7 +14,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundations/Extensions.h"
 #include "foundations/NetworkLogic.h"
@@ -161,11 +160,6 @@ void LevelSettings::awake() {
         if (!player.get()) player = h->get_component<PlayerLogic>();
     } else if (!player.get() && scene) {
         player = scene->find_object_of_type<PlayerLogic>();
-    }
-    // Enemies' hit areas only meet the hero, so crowds never test each other's.
-    if (eng::PhysicsWorld* w = eng::PhysicsWorld::current()) {
-        const int hit = eng::define_layer("EnemyHit"), hero_layer = eng::define_layer("Player");
-        for (int l = 0; l < 32; ++l) w->set_layers_collide(hit, l, l == hero_layer);
     }
     if (eng::Engine* e = eng::Engine::current())
         pause_token_ = e->pause_changed.subscribe([this](bool paused) { on_application_pause(paused); });

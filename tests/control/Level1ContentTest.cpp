@@ -21,7 +21,6 @@ TEST_F(Level1ContentTest, EnemyTemplatesWalkInFourDirections) {
         EXPECT_TRUE(anim->has_animation("Move")) << name;
         EXPECT_EQ(anim->animations[static_cast<size_t>(anim->animation_index)].directions, 4) << name;
         EXPECT_EQ(anim->animations[static_cast<size_t>(anim->animation_index)].sprites.size(), 8u) << name;
-        ASSERT_NE(t.transform().find("xHit"), nullptr) << name;
     }
 }
 

@@ -1,0 +1,116 @@
+// The level's per-step update with a crowd of enemies closing in on the hero, physics
+// included: what one fixed step costs the game. Compare with BM_Box2DBareCrowd (a bare
+// Box2D world of as many dynamic circles moving toward a point). Each iteration is one
+// step; the "median_ms" counter is the median step time, "us_per_enemy" its share per enemy.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "actors/EnemyLogic.h"
+#include "actors/PlayerLogic.h"
+#include "control/GameLogic.h"
+#include "control/LevelSettings.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Templates.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace {
+
+constexpr float kDt = 0.02f;
+constexpr int kWarmupSteps = 250;
+constexpr int kMeasuredSteps = 200;
+
+eng::Vec2 spawn_point(int i, int n) {
+    const float t = static_cast<float>(i) / static_cast<float>(n);
+    const float r = 4.0f + 20.0f * t;
+    const float a = static_cast<float>(i) * 2.39996f;
+    return {r * std::cos(a), r * std::sin(a)};
+}
+
+// An enemy as the level's templates make them: a dynamic body with a solid circle. The
+// hero's contact area is a trigger, which the physics pass tests against the enemies.
+eng::GameObject& crowd_template(eng::Engine& engine) {
+    auto root = std::make_unique<eng::GameObject>("Crowd");
+    root->set_tag("Enemy");
+    root->set_layer(eng::define_layer("Enemy"));
+    root->add_component<eng::SpriteRenderer>();
+    auto* rb = root->add_component<eng::Rigidbody2D>();
+    rb->set_freeze_rotation(true);
+    rb->set_gravity_scale(0.0f);
+    root->add_component<eng::CircleCollider2D>()->set_radius(0.3f);
+    auto* e = root->add_component<vexlo::EnemyLogic>();
+    e->baseSpeed = 2.0f;
+    e->speedVariance = 0.0f;
+    return engine.templates().add("Crowd", std::move(root));
+}
+
+void BM_LevelUpdateCrowd(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    vexlo::GameLogic::ResetClassState();
+    eng::Engine engine;
+    eng::PhysicsWorld world;
+    vexlo::GameLogic::ChangingScene = false;
+    vexlo::GameLogic::GamePlayFixedDeltaTime = kDt;
+
+    eng::GameObject* hero = eng::GameObject::create("Hero");
+    hero->set_tag("Player");
+    hero->set_layer(eng::define_layer("Player"));
+    hero->add_component<eng::Rigidbody2D>()->set_body_type(eng::BodyType::Kinematic);
+    hero->add_component<eng::CircleCollider2D>()->set_radius(0.35f);
+    eng::GameObject* contact = eng::GameObject::create("xContact", hero);
+    contact->set_tag("Player");
+    contact->set_layer(hero->layer());
+    auto* area = contact->add_component<eng::CircleCollider2D>();
+    area->set_radius(0.5f);
+    area->set_is_trigger(true);
+    hero->add_component<vexlo::PlayerLogic>();
+    vexlo::GameLogic::Player = hero;
+    auto* level = eng::GameObject::create("Level")->add_component<vexlo::LevelSettings>();
+    engine.step_frame(0.0f);  // start hooks
+    vexlo::EnemyLogic::rect = {-30, -30, 60, 60};
+
+    eng::GameObject& t = crowd_template(engine);
+    for (int i = 0; i < n; ++i) {
+        eng::GameObject* go = level->generate_enemy(t, spawn_point(i, n), nullptr, std::nullopt);
+        level->RegisterRuntimeAddedEnemy(go->get_component<vexlo::EnemyLogic>());
+    }
+    auto step = [&] {
+        using vexlo::GameLogic;
+        ++GameLogic::frame_index;
+        GameLogic::slow12_update_index = GameLogic::frame_index % 12;
+        GameLogic::slow_second_update_index = GameLogic::frame_index % 50;
+        GameLogic::slow_second_update_round =
+            static_cast<vexlo::FixedUpdateRounds>(GameLogic::slow_second_update_index);
+        world.simulate(kDt);
+        level->FixedUpdateGamelogicUpdate();
+    };
+    for (int i = 0; i < kWarmupSteps; ++i) step();
+    std::vector<double> ms;
+    ms.reserve(kMeasuredSteps);
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        step();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000.0);
+    }
+    std::sort(ms.begin(), ms.end());
+    const double median = ms.empty() ? 0.0 : ms[ms.size() / 2];
+    state.counters["median_ms"] = median;
+    state.counters["us_per_enemy"] = median * 1000.0 / n;
+    state.counters["live"] = static_cast<double>(level->all_enemies.size());
+    vexlo::GameLogic::ResetClassState();
+}
+
+}  // namespace
+
+BENCHMARK(BM_LevelUpdateCrowd)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(kMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
