@@ -10,6 +10,7 @@
 #include "control/Game_Equip.h"
 #include "control/LevelSettings.h"
 #include "control/Statistics.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
@@ -407,8 +408,16 @@ void PlayerLogic::update_afterimages() {
     if (n <= 0) return;
     std::erase_if(scie, [](const eng::Ref<eng::SpriteRenderer>& r) { return !r.get(); });
     if (scie.empty()) {
-        eng::GameObject* t = scia.get();
-        if (!t) return;
+        eng::Engine* engine = eng::Engine::current();
+        if (scia.empty() || !engine) return;
+        eng::GameObject* t = nullptr;
+        try {
+            t = &engine->templates().get(scia);
+        } catch (const std::exception& ex) {
+            eng::log_error("Afterimage template " + scia + ": " + ex.what());
+            scia.clear();
+            return;
+        }
         for (int i = 0; i < n; ++i) {
             eng::GameObject* go = eng::instantiate(*t);
             eng::SpriteRenderer* sr = go ? go->get_component<eng::SpriteRenderer>() : nullptr;

@@ -94,8 +94,8 @@ public:
     int flash_duration = 0;
     float healthBar_transform_fullscale = 1.0f;
 
-    // Afterimage trail.
-    eng::Ref<eng::GameObject> scia;
+    // Afterimage trail: the template of one afterimage, by name.
+    std::string scia;
     std::vector<eng::Ref<eng::SpriteRenderer>> scie;
 
     // Stand-in hooks for the interface of a run; unset, death raises an error and

@@ -12,7 +12,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Templates.h"
 #include "engine/render/SpriteRenderer.h"
+#include "actors/PlayerMovement.h"
+#include "presentation/PerformanceOptions.h"
+#include "presentation/SpriteAnimator.h"
 
 namespace vexlo {
 namespace {
@@ -274,6 +278,61 @@ TEST_F(PlayerLogicTest, ABotsDeathNeverEndsTheRun) {
     p.set_hp(10);
     EXPECT_THROW(p.applyDamage(100, false, {}, false, 0), std::runtime_error);
     EXPECT_FALSE(p.is_alive());
+}
+
+TEST_F(PlayerLogicTest, HeroTemplatesLoadWithTheirPartsAndStats) {
+    struct Case {
+        const char* name;
+        float max_hp, armor, speed;
+    };
+    const Case cases[] = {{"Hero_Brannoc", 1000, 0, 10}, {"Hero_Iselde", 800, 0, 11}, {"Hero_Tovar", 1300, 2, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::GameObject* go = eng::instantiate(engine->templates().get(c.name));
+        ASSERT_NE(go, nullptr);
+        engine->step_frame(0.02f);
+        EXPECT_TRUE(go->compare_tag("Player"));
+        auto* p = go->get_component<PlayerLogic>();
+        ASSERT_NE(p, nullptr);
+        EXPECT_NE(go->get_component<PlayerMovement>(), nullptr);
+        auto* anim = go->get_component<SpriteAnimator>();
+        ASSERT_NE(anim, nullptr);
+        EXPECT_TRUE(anim->has_animation("Idle"));
+        EXPECT_TRUE(anim->has_animation("Move"));
+        EXPECT_TRUE(engine->templates().has(p->scia));
+        EXPECT_FLOAT_EQ(p->max_hp_c, c.max_hp);
+        EXPECT_FLOAT_EQ(p->armor_c, c.armor);
+        EXPECT_FLOAT_EQ(p->movement_speed_c, c.speed);  // Tovar: 9 x 0.9 = 8.1, rounded
+        ASSERT_NE(p->healthBar_sprite(), nullptr);
+        EXPECT_EQ(p->healthBar_color(), (eng::Color{0, 1, 0, 1}));
+        p->set_hp(c.max_hp / 2 - 1);
+        EXPECT_EQ(p->healthBar_color(), (eng::Color{1, 0.92156863f, 0.015686275f, 1}));
+        eng::destroy(go);
+        engine->step_frame(0.02f);
+    }
+}
+
+TEST_F(PlayerLogicTest, AfterimagesRingOlderOnesFainterAndFurtherBehind) {
+    PerformanceOptions::PlayerTrail = true;
+    eng::GameObject* go = eng::instantiate(engine->templates().get("Hero_Brannoc"));
+    engine->step_frame(0.02f);
+    PerformanceOptions::PlayerTrail = false;
+    auto* p = go->get_component<PlayerLogic>();
+    ASSERT_EQ(p->numero_oggetti_scia_c, 4);
+    for (int i = 0; i < 6; ++i) engine->step_frame(0.02f);
+    ASSERT_EQ(p->scie.size(), 4u);
+    const int alpha[] = {32, 40, 48, 64}, order[] = {-5, -4, -3, -1};
+    for (size_t i = 0; i < 4; ++i) {
+        eng::SpriteRenderer* sr = p->scie[i].get();
+        ASSERT_NE(sr, nullptr);
+        EXPECT_NEAR(sr->color.a * 255.0f, alpha[i], 1e-3f) << i;
+        EXPECT_EQ(sr->order_in_layer, order[i]) << i;
+    }
+    // Switched off, the afterimages stay where they were drawn last.
+    p->RefreshNumeroOggettiScia();
+    go->transform().set_position({3, 3});
+    engine->step_frame(0.02f);
+    EXPECT_EQ(p->scie.back()->transform().position(), (eng::Vec2{0, 0}));
 }
 
 }  // namespace
