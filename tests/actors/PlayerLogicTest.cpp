@@ -337,3 +337,46 @@ TEST_F(PlayerLogicTest, AfterimagesRingOlderOnesFainterAndFurtherBehind) {
 
 }  // namespace
 }  // namespace vexlo
+
+#include "control/LevelFixture.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace vexlo {
+namespace {
+
+class PlayerLogicLevelTest : public testing::LevelFixture {};
+
+TEST_F(PlayerLogicLevelTest, InTheFirstLevelTheCameraFollowsAndTheCrowdKillsTheHero) {
+    eng::PhysicsWorld physics;
+    int deaths = 0;
+    PlayerLogic::DeathTransition = [&deaths](PlayerLogic&) { ++deaths; };
+    engine->scenes().load_scene_now("Level1");
+    ASSERT_NE(LevelSettings::Instance, nullptr);
+    LevelSettings& l = *LevelSettings::Instance;
+    frames(1);
+    PlayerLogic* p = l.hero();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->healthBar_sprite(), nullptr);
+    auto* move = p->game_object().get_component<PlayerMovement>();
+    ASSERT_NE(move, nullptr);
+    EXPECT_FLOAT_EQ(p->hp(), p->max_hp_c);
+    // The hero walks away to the right; the camera keeps it in view.
+    move->movement_controlled_by_animation = true;
+    move->control_direction = {1, 0};
+    frames(50);
+    ASSERT_NE(l.camera.get(), nullptr);
+    const eng::Vec2 hero_at = p->Component::transform().position();
+    EXPECT_GT(hero_at.x, 5.0f);
+    EXPECT_LT(eng::Vec2::distance(l.camera->transform().position(), hero_at), 1.0f);
+    move->control_direction = {};
+    p->set_hp(60);
+    for (int i = 0; i < 50 * 120 && p->is_alive(); ++i) frames(1);
+    PlayerLogic::DeathTransition = nullptr;
+    EXPECT_FALSE(p->is_alive());
+    EXPECT_EQ(deaths, 1);
+    EXPECT_TRUE(l.gameover);
+    EXPECT_FLOAT_EQ(p->hp(), 0);
+}
+
+}  // namespace
+}  // namespace vexlo
