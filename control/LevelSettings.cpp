@@ -19,6 +19,7 @@
 #include "foundations/NetworkLogic.h"
 #include "foundations/SaveSystem.h"
 #include "presentation/Camera_Effects.h"
+#include "presentation/DamageBehaviour.h"
 #include "presentation/PerformanceOptions.h"
 #include "services/AnalitycsManager.h"
 
@@ -324,8 +325,8 @@ void LevelSettings::FixedUpdateGamelogicUpdate() {
         slow_update_event_triggered_waves();
         // The drop registry's effects run here once drops exist.
     }
-    // Faders, damage numbers and breakable objects' death features join this update
-    // with their own classes.
+    if (GameLogic::slow3_update_round == FixedUpdate3Rounds::UpdateDamages) DamageBehaviour::UpdateAll();
+    // Faders and breakable objects' death features join this update with their own classes.
 }
 
 // ---- Waves ------------------------------------------------------------------------------

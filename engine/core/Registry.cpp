@@ -48,7 +48,11 @@ GameObject* LoadContext::resolve(const std::string& ref) const {
     static const std::string prefix = "template:";
     if (ref.rfind(prefix, 0) == 0) {
         Engine* e = Engine::current();
-        return e ? e->templates().try_get(ref.substr(prefix.size())) : nullptr;
+        if (!e) return nullptr;
+        // A template named by another is loaded from its file on first use.
+        const std::string name = ref.substr(prefix.size());
+        if (GameObject* g = e->templates().try_get(name)) return g;
+        return e->templates().has(name) ? &e->templates().get(name) : nullptr;
     }
     return resolve_path(ref);
 }
