@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "actors/EnemyLogic.h"
+#include "actors/WeaponController.h"
 #include "control/GameLogic.h"
 #include "control/Game_Equip.h"
 #include "control/LevelSettings.h"
@@ -13,7 +14,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "presentation/PerformanceOptions.h"
 
@@ -22,6 +25,10 @@ namespace vexlo {
 VEXLO_REGISTER_COMPONENT(PlayerLogic);
 
 using Type = CharacterUpgradeData::CharacterFeatureType;
+
+namespace {
+void refresh_every_weapon();
+}  // namespace
 
 float round_half_even(float v) { return static_cast<float>(std::nearbyint(static_cast<double>(v))); }
 
@@ -58,8 +65,17 @@ void PlayerLogic::awake() {
 }
 
 void PlayerLogic::start() {
+    if (LevelSettings* l = LevelSettings::Instance) l->SetupInteractableLights(game_object());
+    // The hit particles' pool is prepared once the hero has its particle template.
     RefreshNumeroOggettiScia();
     max_hp_c = static_cast<float>(max_hp);
+    for (size_t i = 0; i < Component::transform().child_count(); ++i) {
+        eng::GameObject& child = Component::transform().child_object(i);
+        if (auto* w = child.get_component<WeaponController>(); w && w->name.empty()) {
+            w->name = child.name();
+            eng::log_warning("child_weapon missing name: " + child.name());
+        }
+    }
     if (eng::GameObject* bar = healthBar_.get()) healthBar_transform_fullscale = bar->transform().local_scale().x;
     rerolls_amount_current = rerolls_amount_c = rerolls_amount;
     banish_amount_current = banish_amount_c = banish_amount;
@@ -68,6 +84,7 @@ void PlayerLogic::start() {
     refresh_persistency_effects();
     refresh_equip_effects();
     refresh_player_stats(true);
+    refresh_every_weapon();
     set_hp(max_hp_c);
     // Starting weapon and the offer lists come with the level-up offers.
 }
@@ -192,6 +209,14 @@ void PlayerLogic::refresh_player_stats(bool warmup) {
 
 namespace {
 
+// Every weapon in the scene, the hero's or not.
+void refresh_every_weapon() {
+    auto* engine = eng::Engine::current();
+    if (!engine) return;
+    for (WeaponController* w : engine->scenes().find_objects_of_type<WeaponController>())
+        if (w->is_active_and_enabled() && w->started()) w->refresh_weapon_stats();
+}
+
 // Merges one element's effects; an effect that cannot merge is logged and left out.
 std::vector<CharacterUpgradeData> combine_safely(const std::vector<const CharacterUpgradeData*>& in,
                                                  const std::string& what) {
@@ -280,6 +305,12 @@ void PlayerLogic::onPersistancyChanged() {
     PlayerLogic* run_hero = GameLogic::Player ? GameLogic::Player->get_component<PlayerLogic>() : nullptr;
     (run_hero ? run_hero : this)->refresh_persistency_effects();
     onEquipmentChanged();
+}
+
+void PlayerLogic::onWeaponStatsChangedFromAnimation() {
+    refresh_equip_effects();
+    refresh_player_stats(false);
+    refresh_every_weapon();
 }
 
 void PlayerLogic::SetForgeMode() {
@@ -396,7 +427,35 @@ void PlayerLogic::fixed_update() {
             const int after = static_cast<int>(hp_);
             if (after != before) show_hp_change(after - before, false);
         }
+        if (forge_mode_ && LevelSettings::Instance && !returning_) {
+            const eng::Vec2 at = Component::transform().position();
+            if (std::fabs(at.x) > static_cast<float>(LevelSettings::Instance->PlayerOutOfBoundsX) ||
+                std::fabs(at.y) > static_cast<float>(LevelSettings::Instance->PlayerOutOfBoundsY))
+                return_to_centre();
+        }
     }
+}
+
+namespace {
+// Brings the forge dummy back to the origin, once per rendered frame.
+eng::Routine back_to_centre(eng::Ref<PlayerLogic> hero) {
+    for (;;) {
+        PlayerLogic* p = hero.get();
+        if (!p) co_return;
+        auto* body = p->game_object().get_component<eng::Rigidbody2D>();
+        const eng::Vec2 at = body ? body->position() : p->Component::transform().position();
+        if (at.magnitude() <= 5.0f) break;
+        if (body) body->move_position({0, 0});
+        else p->Component::transform().set_position({0, 0});
+        co_await eng::NextFrame{};
+    }
+    if (PlayerLogic* p = hero.get()) p->returning_done();
+}
+}  // namespace
+
+void PlayerLogic::return_to_centre() {
+    returning_ = true;
+    start_routine(back_to_centre(eng::Ref<PlayerLogic>(this)));
 }
 
 // ---- Afterimage trail ---------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "actors/IDamageable.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Routine.h"
 #include "foundations/CharacterUpgradeData.h"
 
 namespace eng {
@@ -115,7 +116,12 @@ public:
     float change_weapon_stat(const CharacterUpgradeData& levelup, float actual_stat) const;
     void onEquipmentChanged();
     void onPersistancyChanged();
+    // Rebuilds the classes and the stats, then every weapon in the scene.
+    void onWeaponStatsChangedFromAnimation();
+    void RefreshStatsEditor() { onWeaponStatsChangedFromAnimation(); }
     void SetForgeMode();
+    // The forge dummy's walk back to the centre has ended.
+    void returning_done() { returning_ = false; }
     void RefreshNumeroOggettiScia();
 
     // IDamageable.
@@ -152,6 +158,8 @@ private:
     eng::Ref<eng::GameObject> healthBar_;
     void apply_list(const Effects& list, const char* what);
     void update_afterimages();
+    void return_to_centre();
+    bool returning_ = false;
 };
 
 // Half to even on the value widened to double.

@@ -378,5 +378,27 @@ TEST_F(PlayerLogicLevelTest, InTheFirstLevelTheCameraFollowsAndTheCrowdKillsTheH
     EXPECT_FLOAT_EQ(p->hp(), 0);
 }
 
+TEST_F(PlayerLogicLevelTest, ForgeDummyOutOfBoundsWalksBackToTheCentre) {
+    make_level([](LevelSettings& l) {
+        l.PlayerOutOfBoundsX = 10;
+        l.PlayerOutOfBoundsY = 10;
+    });
+    frames(1);
+    hero->SetForgeMode();
+    hero_object->transform().set_position({8, 0});
+    GameLogic::slow_second_update_round = FixedUpdateRounds::PlayerHpUpdate;
+    hero->fixed_update();
+    frames(1);
+    EXPECT_EQ(hero_object->transform().position(), (eng::Vec2{8, 0}));  // inside the bounds
+    hero_object->transform().set_position({12, 0});
+    hero->fixed_update();
+    EXPECT_EQ(hero_object->transform().position(), (eng::Vec2{0, 0}));
+    // The walk back ends once near the centre; leaving again starts another one.
+    frames(2);
+    hero_object->transform().set_position({0, 11});
+    hero->fixed_update();
+    EXPECT_EQ(hero_object->transform().position(), (eng::Vec2{0, 0}));
+}
+
 }  // namespace
 }  // namespace vexlo
