@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "actors/EnemyLogic.h"
+#include "actors/PlayerMovement.h"
 #include "actors/WeaponController.h"
 #include "control/GameLogic.h"
 #include "control/Game_Equip.h"
@@ -319,6 +320,10 @@ void PlayerLogic::SetForgeMode() {
     refresh_persistency_effects();
     refresh_equip_effects();
     refresh_player_stats(true);
+    if (auto* m = game_object().get_component<PlayerMovement>()) {
+        m->movement_controlled_by_animation = true;
+        m->control_direction = {1.0f, 0.0f};
+    }
 }
 
 // ---- Health ----------------------------------------------------------------------

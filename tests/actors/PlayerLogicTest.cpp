@@ -190,6 +190,14 @@ TEST_F(PlayerLogicTest, ForgeModeSkipsTraitsAndKeepsGainsZeroedOnLaterRebuilds) 
     EXPECT_FLOAT_EQ(p.hp(), 1000);
 }
 
+TEST_F(PlayerLogicTest, ForgeModeHandsTheWalkToAScriptGoingRight) {
+    PlayerLogic& p = hero([](PlayerLogic& h) { h.game_object().add_component<PlayerMovement>(); });
+    p.SetForgeMode();
+    auto* m = p.game_object().get_component<PlayerMovement>();
+    EXPECT_TRUE(m->movement_controlled_by_animation);
+    EXPECT_EQ(m->control_direction, (eng::Vec2{1, 0}));
+}
+
 TEST_F(PlayerLogicTest, DamageIntakeThroughArmourAndTheLastHitRule) {
     struct Case {
         const char* what;
