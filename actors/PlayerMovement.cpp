@@ -36,6 +36,11 @@ Vec2 PlayerMovement::dir_vector() const {
     return m < 0.00001f ? Vec2{} : control_direction_non_empty * (1.0f / m);
 }
 
+Vec2 PlayerMovement::ControlDirection(Vec2 v) {
+    const float m = v.magnitude();
+    return m <= 0.00001f ? Vec2{} : v * (std::min(m, 1.0f) / m);
+}
+
 int PlayerMovement::Direction2468(Vec2 d, int current) {
     if (d.x == 0.0f && d.y == 0.0f) return current;
     const float delta = std::fabs(d.x) - std::fabs(d.y);
@@ -117,9 +122,7 @@ void PlayerMovement::update() {
 void PlayerMovement::MovementStep() {
     find_parts();
     if (!movement_controlled_by_animation && actions_) {
-        const Vec2 v = actions_->Gameplay().Movement().read_value<Vec2>();
-        const float m = v.magnitude();
-        control_direction = m <= 0.00001f ? Vec2{} : v * (std::min(m, 1.0f) / m);
+        control_direction = ControlDirection(actions_->Gameplay().Movement().read_value<Vec2>());
     }
     eng::Rigidbody2D* body = body_.get();
     const Vec2 pos = body ? body->position() : transform().position();

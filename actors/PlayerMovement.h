@@ -40,6 +40,8 @@ public:
     eng::Vec2 movedir() const { return control_direction; }
     eng::Vec2 dir_vector() const;
     int direction2468() const { return Direction2468(control_direction, last_dir2468); }
+    // The wanted direction for a movement reading: cut to length 1, zero when tiny.
+    static eng::Vec2 ControlDirection(eng::Vec2 v);
     // The facing for direction d from the current code, with hysteresis near diagonals.
     static int Direction2468(eng::Vec2 d, int current);
 

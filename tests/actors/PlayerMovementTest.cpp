@@ -74,6 +74,20 @@ TEST_F(PlayerMovementTest, FacingCodesWithHysteresisNearDiagonals) {
     }
 }
 
+TEST(PlayerMovementInput, ReadingsAreCutToLengthOne) {
+    struct Case {
+        Vec2 in, want;
+    };
+    const Case cases[] = {{{0.3f, 0.4f}, {0.3f, 0.4f}}, {{3, 4}, {0.6f, 0.8f}}, {{0, -2}, {0, -1}},
+                          {{0.000005f, 0}, {0, 0}}, {{0, 0}, {0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.in.x << "," << c.in.y);
+        const Vec2 d = PlayerMovement::ControlDirection(c.in);
+        EXPECT_NEAR(d.x, c.want.x, 1e-6f);
+        EXPECT_NEAR(d.y, c.want.y, 1e-6f);
+    }
+}
+
 TEST_F(PlayerMovementTest, MovementActionDrivesDirectionFacingAndPosition) {
     PlayerMovement& m = hero();
     steps(1);
