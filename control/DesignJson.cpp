@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Templates.h"
+#include "engine/text/Localization.h"
+#include "foundations/LocalizationHelper.h"
 
 namespace vexlo {
 
@@ -75,9 +77,12 @@ void DesignJson::finish() const {
 }
 
 std::string DesignJson::localized(const std::string& loc, const std::string& fallback) {
-    // Localised texts arrive with the localisation tables; until then the plain text stands.
-    (void)loc;
-    return fallback;
+    if (loc.empty()) return fallback;
+    const size_t slash = loc.find('/');
+    eng::LocalizedString ls;
+    ls.table = slash == std::string::npos ? "MenuContentTable" : loc.substr(0, slash);
+    ls.entry = slash == std::string::npos ? loc : loc.substr(slash + 1);
+    return LocalizationHelper::GetLocalizationSafe(&ls, fallback);
 }
 
 }  // namespace vexlo

@@ -1,7 +1,10 @@
 #include "control/Game_Wave.h"
 
 #include "actors/EnemyLogic.h"
+#include "control/GameLogic.h"
 #include "control/LevelSettings.h"
+#include "control/Statistics.h"
+#include "services/AnalitycsManager.h"
 
 namespace vexlo {
 
@@ -12,7 +15,7 @@ void Game_Wave::start(int32_t id) {
     AllEnemies.clear();
     level_id = id;
     LevelSettings::hero_levels(starting_player_level, starting_player_weaponlevel);
-    starting_defeated_count = 0;  // the run statistics fill this in once they count defeats
+    starting_defeated_count = Statistics::num_enemies_defeated;
     spawnEvents.clear();
     if (!data) return;
     for (size_t c = 0; c < data->spawnEvents.size(); ++c)
@@ -30,7 +33,11 @@ void Game_Wave::RefreshEnemyList() {
 }
 
 void Game_Wave::terminate() {
-    // Analytics are assembled by the platform services; nothing calls this yet.
+    if (!is_main || !data) return;
+    PlayerLogic* hero = LevelSettings::Instance ? LevelSettings::Instance->hero() : nullptr;
+    AnalitycsManager::MainWaveCompleted(data->delayMinutes, hero ? hero->unique_id : 0, level_id, GameLogic::GameModeIndex,
+                                        GameLogic::total_level_unlocks(), Statistics::num_enemies_defeated - starting_defeated_count,
+                                        starting_player_level, starting_player_weaponlevel);
 }
 
 }  // namespace vexlo

@@ -7,7 +7,9 @@
 #include "actors/EnemyLogic.h"
 #include "actors/PlayerLogic.h"
 #include "control/DesignJson.h"
+#include "control/ChallengeManager.h"
 #include "control/GameLogic.h"
+#include "control/Statistics.h"
 #include "control/PurchaseList.h"
 #include "control/SpawnShapes.h"
 #include "engine/core/Engine.h"
@@ -44,6 +46,7 @@ void LevelSettings::describe(eng::Fields<LevelSettings>& f) {
         .add("LevelGameplaySprite", &LevelSettings::LevelGameplaySprite)
         .add("PlayerOutOfBoundsX", &LevelSettings::PlayerOutOfBoundsX)
         .add("PlayerOutOfBoundsY", &LevelSettings::PlayerOutOfBoundsY)
+        .add("locking_challenge", &LevelSettings::locking_challenge)
         .add("locking_gold_cost", &LevelSettings::locking_gold_cost)
         .add("diffuseLightPrefab", &LevelSettings::diffuseLightPrefab)
         .add("environmentLightMultiplier", &LevelSettings::environmentLightMultiplier)
@@ -99,10 +102,7 @@ std::string LevelSettings::GetUnlockMessage() const {
     return DesignJson::localized("level_unlock_message", "You have unlocked a new level") + ": " + ElementName();
 }
 
-bool LevelSettings::is_locked() const {
-    // No locking challenge is set on a level until challenges exist.
-    return false;
-}
+bool LevelSettings::is_locked() const { return !ChallengeManager::IsUnlocked(&locking_challenge); }
 
 bool LevelSettings::is_purchased() const {
     if (locking_gold_cost <= 0) return true;
@@ -354,7 +354,7 @@ void LevelSettings::slow_start_new_waves() {
             continue;
         auto g = std::make_shared<Game_Wave>(w, static_cast<int32_t>(p));
         g->start(unique_level_id);
-        // Counted in the run statistics (wave delayMinutes + 1) once they exist.
+        Statistics::WaveStarted(w->delayMinutes + 1, unique_level_id);
         runningWaves.push_back(std::move(g));
     }
 }

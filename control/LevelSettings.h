@@ -23,6 +23,7 @@
 #include "engine/render/Light2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Tilemap.h"
+#include "foundations/ChallengeData.h"
 #include "foundations/EnemyChanges.h"
 
 namespace vexlo {
@@ -54,6 +55,7 @@ public:
     std::string LevelGameplayDescriptionLoc;
     eng::Sprite LevelGameplaySprite;
     int PlayerOutOfBoundsX = 180, PlayerOutOfBoundsY = 150;
+    ChallengeData locking_challenge;  // type None: no lock
     int locking_gold_cost = 0;
     eng::Ref<eng::GameObject> diffuseLightPrefab;
     float environmentLightMultiplier = 1.0f;
@@ -114,7 +116,7 @@ public:
     bool DebugOnly() const override { return debug_only; }
     bool ComingSoon() const override { return coming_soon; }
     std::string GetUnlockMessage() const override;
-    const ChallengeData* GetLockingChallenge() const override { return nullptr; }
+    const ChallengeData* GetLockingChallenge() const override { return &locking_challenge; }
     int GetPurchaseCost() const override { return locking_gold_cost; }
     bool is_purchased() const override;
     bool is_locked() const override;
