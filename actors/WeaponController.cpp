@@ -534,15 +534,22 @@ void WeaponController::refresh_weapon_stats() {
     currentBurstCooldown = std::min(d.burstTimeBtwProjectiles_c, currentBurstCooldown);
 }
 
+std::set<int32_t> WeaponController::usable_weapon_ids() {
+    if (!all_usable_weapons.empty()) return all_usable_weapons;
+    std::set<int32_t> ids;
+    if (GameLogic::Instance)
+        for (auto& r : GameLogic::Instance->weaponObjects)
+            if (eng::GameObject* t = r.get())
+                if (auto* w = t->get_component<WeaponController>(); w && w->unique_id > 0) ids.insert(w->unique_id);
+    return ids;
+}
+
 void WeaponController::apply_hero_effects(const HeroEffects& hero) {
     for (size_t li = 0; li < hero.lists.size(); ++li) {
         if (li == 0 && hero.forge_mode) continue;
         auto* list = hero.lists[li];
         if (!list) continue;
-        for (CharacterUpgradeData& e : *list) {
-            if (!e.weapon_filter_processed) e.process_weapon_filter(all_usable_weapons);
-            apply_equip_effect(e, hero.level);
-        }
+        for (CharacterUpgradeData& e : *list) apply_equip_effect(e, hero.level);
     }
 }
 
@@ -553,10 +560,13 @@ bool WeaponController::apply_equip_effect(CharacterUpgradeData& e, int32_t L) {
     else if (d.originalData() && d.originalData()->weapon_id > 0) presented = d.originalData()->weapon_id;
     else if (d.originalData() && d.originalData()->originalData() && d.originalData()->originalData()->weapon_id > 0)
         presented = d.originalData()->originalData()->weapon_id;
-    if (presented > 0) {
-        if (!e.weapon_filter_processed) e.process_weapon_filter(all_usable_weapons);
-        if (!e.admits(presented)) return true;
+    if (presented > 0 && !e.weapon_filter_processed) {
+        // Filters resolve against the weapon catalogue; without one they cannot be read
+        // and every effect applies.
+        const std::set<int32_t> usable = usable_weapon_ids();
+        if (!usable.empty()) e.process_weapon_filter(usable);
     }
+    if (presented > 0 && e.weapon_filter_processed && !e.admits(presented)) return true;
     const int32_t t = static_cast<int32_t>(e.type);
     if (t < 0 || t > 39) return true;
     auto f = [&](float& v) { v = e.Apply(v, L); };

@@ -167,8 +167,10 @@ public:
     static HeroEffects ReadHero(PlayerLogic& hero);
     // Rebuilds every active weapon below the hero (the hero's rebuild calls it).
     static void RefreshHeroWeapons(PlayerLogic& hero);
-    // Every weapon id obtainable in the game, for weapon filters.
+    // Every weapon id obtainable in the game, for weapon filters: this set when filled,
+    // else the ids of the game controller's weapon templates.
     static inline std::set<int32_t> all_usable_weapons;
+    static std::set<int32_t> usable_weapon_ids();
 
     // Design values.
     bool debug_only = false;
