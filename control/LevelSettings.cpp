@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundations/Extensions.h"
 #include "foundations/NetworkLogic.h"
@@ -230,6 +231,25 @@ void LevelSettings::start() {
     _initialized = true;
     bucket_waves();
     if (Camera_Effects* fx = Camera_Effects::Instance) fx->SetupCameraEffectsForLevel();
+}
+
+bool LevelSettings::debug_key_pressed(const char* control) {
+    auto* input = eng::InputSystem::current();
+    auto* kb = input ? input->find_device("Keyboard") : nullptr;
+    int key = kb ? kb->find_control(control) : -1;
+    return key >= 0 && kb->read_float(key) > 0.5f;
+}
+
+void LevelSettings::update() {
+    if (!GameLogic::DebugMode) return;
+    // F6: save as on an application pause, then quit. The run-snapshot keys (F5, F8) and
+    // the benchmark overlay (F7) join here with the saved run and the in-run interface.
+    const bool f6 = debug_key_pressed("f6");
+    if (f6 && !f6_down_) {
+        on_application_pause(true);
+        eng::Application::quit();
+    }
+    f6_down_ = f6;
 }
 
 void LevelSettings::apply_performance_caps() {

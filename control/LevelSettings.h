@@ -170,9 +170,12 @@ public:
 
     void awake() override;
     void start() override;
+    void update() override;
     void on_destroy() override;
 
 private:
+    bool debug_key_pressed(const char* control);
+    bool f6_down_ = false;
     void apply_performance_caps();
     void on_application_pause(bool paused);
     bool _initialized = false;
