@@ -48,7 +48,9 @@ void DamageBehaviour::awake() {
 }
 
 // Bookkeeping waits for the first step after the caller laid the number out.
-void DamageBehaviour::start() {
+void DamageBehaviour::start() { activate(); }
+
+void DamageBehaviour::activate() {
     if (activated_) return;
     activated_ = true;
     alldamages.insert(this);
@@ -141,7 +143,16 @@ void DamageBehaviour::UpdateSlow() {
     }
     const eng::Vec2 p = transform().position();
     transform().set_position({p.x, snap(startingY + t * upSpeed)});
-    if (t > duration) eng::destroy(&game_object());
+    if (t > duration) finish();
+}
+
+// The number leaves the screen; its object is kept for the next number.
+void DamageBehaviour::finish() {
+    release_digits(true);
+    alldamages.erase(this);
+    activated_ = false;
+    game_object().set_active(false);
+    idle_numbers.emplace_back(this);
 }
 
 void DamageBehaviour::UpdateAll() {
@@ -166,16 +177,31 @@ DamageBehaviour* DamageBehaviour::Show(eng::Vec2 position, int value, eng::Color
         eng::log_error(std::string("damage numbers: ") + ex.what());
     }
     if (!tpl) return nullptr;
-    eng::GameObject* go = eng::instantiate(*tpl);
-    auto* db = go->get_component<DamageBehaviour>();
-    if (!db) {
-        eng::destroy(go);
-        return nullptr;
+    DamageBehaviour* db = nullptr;
+    while (!db && !idle_numbers.empty()) {
+        db = idle_numbers.back().get();
+        idle_numbers.pop_back();
+        if (db && (db->game_object().destroy_pending() || db->game_object().active_self())) db = nullptr;
+    }
+    bool reused = db != nullptr;
+    if (reused) {
+        db->game_object().set_active(true);
+        db->game_object().transform().set_local_scale(tpl->transform().local_scale());
+        db->_number = -1;
+        db->color = eng::Color::white();
+    } else {
+        eng::GameObject* go = eng::instantiate(*tpl);
+        db = go->get_component<DamageBehaviour>();
+        if (!db) {
+            eng::destroy(go);
+            return nullptr;
+        }
     }
     db->setColor(c);
     db->setNumber(value);
     db->setPosition(position);
     db->duration = life;
+    if (reused) db->activate();
     return db;
 }
 

@@ -62,7 +62,12 @@ public:
     void start() override;
     void on_destroy() override;
 
+    // Ended numbers wait here, inactive, for the next Show.
+    static inline std::vector<eng::Ref<DamageBehaviour>> idle_numbers;
+
 private:
+    void activate();
+    void finish();
     void release_digits(bool detach);
     static float game_time();
     int _number = -1;

@@ -75,14 +75,21 @@ TEST_F(DamageBehaviourTest, RisesOnTheGridAndEndsAfterItsDuration) {
     EXPECT_FLOAT_EQ(d.snap(0.0375f), 0.05f);
     EXPECT_FLOAT_EQ(d.snap(0.0125f), 0.0f);
     int steps = 0;
-    while (ref && steps < 100) {
+    while (ref->game_object().active_self() && steps < 100) {
         frames(1);
         DamageBehaviour::UpdateAll();
         ++steps;
     }
-    EXPECT_FALSE(ref);
+    EXPECT_FALSE(ref->game_object().active_self());
+    EXPECT_EQ(DamageBehaviour::alldamages.count(&d), 0u);
     EXPECT_GE(steps, 20);
     EXPECT_LE(steps, 22);
+    // The next number reuses the object, from the bottom of its rise.
+    DamageBehaviour& next = number(8);
+    EXPECT_EQ(&next, &d);
+    EXPECT_TRUE(d.game_object().active_self());
+    EXPECT_EQ(DamageBehaviour::alldamages.count(&d), 1u);
+    EXPECT_FLOAT_EQ(d.transform().position().y, 2.0f);
 }
 
 TEST_F(DamageBehaviourTest, HealsAreFullSizeAtOnceAndNegativeNumbersAreRefused) {
