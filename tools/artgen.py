@@ -11,9 +11,10 @@ import json
 import math
 import os
 import random
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pngwrite import png_bytes  # noqa: E402
 
 CELL = 32          # pixels of one sprite cell in the sheet
 SCALE = 2          # character maps are 16x16, drawn at 2x
@@ -21,16 +22,6 @@ PPU = 32
 OUTLINE = (24, 20, 37, 255)
 
 
-def png_bytes(width, height, rows):
-    """rows: list of bytearrays of RGBA pixels."""
-    raw = b"".join(b"\x00" + bytes(r) for r in rows)
-
-    def chunk(tag, data):
-        c = struct.pack(">I", len(data)) + tag + data
-        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 class Canvas:
