@@ -336,3 +336,20 @@ TEST_F(WeaponControllerTest, MaxRangeCutsTheLife) {
 
 }  // namespace
 }  // namespace vexlo
+
+namespace vexlo {
+namespace {
+
+TEST_F(WeaponControllerTest, WithoutAWeaponCatalogueFiltersCannotExcludeAnything) {
+    WeaponController::all_usable_weapons.clear();
+    set_class_effects({effect(CFT::Damage, Op::AddX, 5, "3")});
+    WeaponController& w = hero_weapon();
+    EXPECT_FLOAT_EQ(w.data()->damage_c, 15);
+    EXPECT_FALSE(hero->class_n_temp_effects[0].weapon_filter_processed.has_value());  // resolved once a catalogue exists
+    WeaponController::all_usable_weapons = {3, 7};
+    w.refresh_weapon_stats();
+    EXPECT_FLOAT_EQ(w.data()->damage_c, 10);
+}
+
+}  // namespace
+}  // namespace vexlo
