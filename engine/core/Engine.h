@@ -159,6 +159,8 @@ private:
     uint64_t fixed_step_count_ = 0;
     double last_clock_ = -1;
     bool quit_requested_ = false;
+    bool in_frame_ = false;
+    bool routines_ran_ = false;
 
     std::vector<Component*> components_;  // registered components, in order; null when removed
     size_t null_components_ = 0;
@@ -179,7 +181,8 @@ private:
         ObjectId object;
         ObjectId component;
         Routine routine;
-        uint64_t frame = 0;  // started in this frame: first resumed in the next
+        // Started in this frame before the routines ran: first resumed in the next.
+        uint64_t skip_frame = UINT64_MAX;
         bool stopped = false;
     };
     std::vector<std::unique_ptr<RoutineSlot>> routines_;
