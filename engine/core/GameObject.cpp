@@ -169,6 +169,10 @@ void Transform::set_parent(Transform* new_parent, bool world_position_stays) {
         local_scale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y};
     }
 
+    // Moved under an object being destroyed: it goes too, with its destroy hooks.
+    if (parent_ && parent_->owner_->destroy_pending_ && !owner_->destroy_pending_)
+        if (Engine* e = Engine::current()) e->teardown_tree(*owner_);
+
     bool now_in_world = owner_->in_world();
     if (now_in_world) owner_->enter_world();
     else if (was_in_world) {

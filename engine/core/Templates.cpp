@@ -1,5 +1,6 @@
 #include "engine/core/Templates.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -220,10 +221,21 @@ std::unique_ptr<GameObject> clone_tree(const GameObject& original) {
     CloneMap map;
     std::vector<Component*> made;
     auto root = copy(original, map, made);
-    for (Component* c : made)
-        if (const ComponentType* t = ComponentRegistry::get().find(c->type_name()))
-            for (auto& f : t->fields)
-                if (f.remap) f.remap(*c, map);
+    // Reference fields per type, looked up once per type.
+    std::vector<std::pair<const char*, std::vector<const FieldInfo*>>> refs;
+    for (Component* c : made) {
+        const char* type = c->type_name();
+        auto it = std::find_if(refs.begin(), refs.end(), [&](auto& r) { return r.first == type; });
+        if (it == refs.end()) {
+            std::vector<const FieldInfo*> fields;
+            if (const ComponentType* t = ComponentRegistry::get().find(type))
+                for (auto& f : t->fields)
+                    if (f.remap) fields.push_back(&f);
+            refs.emplace_back(type, std::move(fields));
+            it = refs.end() - 1;
+        }
+        for (const FieldInfo* f : it->second) f->remap(*c, map);
+    }
     return root;
 }
 
@@ -254,7 +266,17 @@ Templates::~Templates() = default;
 GameObject& Templates::get(const std::string& name) {
     if (GameObject* g = try_get(name)) return *g;
     std::string file = Application::data_path() + "/templates/" + name + ".json";
-    auto root = object_from_json(read_json_file(file), file);
+    if (std::find(loading_.begin(), loading_.end(), name) != loading_.end())
+        throw DataError(file + ": the template refers to itself while loading");
+    loading_.push_back(name);
+    std::unique_ptr<GameObject> root;
+    try {
+        root = object_from_json(read_json_file(file), file);
+    } catch (...) {
+        loading_.pop_back();
+        throw;
+    }
+    loading_.pop_back();
     return add(name, std::move(root));
 }
 

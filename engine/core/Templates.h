@@ -54,6 +54,7 @@ public:
 
 private:
     std::map<std::string, std::unique_ptr<GameObject>> templates_;
+    std::vector<std::string> loading_;  // names being read, to catch a template that needs itself
 };
 
 // Copies a template or any object into the active scene (or under parent) and runs

@@ -140,8 +140,10 @@ TEST_F(LifecycleTest, DestroyInsideOnDestroy) {
     GameObject* a = GameObject::create("A");
     GameObject* b = GameObject::create("B");
     GameObject* c = GameObject::create("C");
-    eng::Ref<GameObject> rb(b), rc(c);
-    probe(a, "a")->on_destroy_do = [b](Probe& self) {
+    GameObject* stray = GameObject::create("Stray");
+    probe(stray, "stray");
+    eng::Ref<GameObject> rb(b), rc(c), rstray(stray);
+    probe(a, "a")->on_destroy_do = [b, rstray](Probe& self) {
         eng::destroy(b);
         eng::destroy(&self.game_object());  // already dying: no effect
         // A child given to a dying object goes with it, unwoken.
@@ -149,6 +151,8 @@ TEST_F(LifecycleTest, DestroyInsideOnDestroy) {
         auto lp = std::make_unique<Probe>();
         lp->label = "late";
         late->add_component(std::move(lp));
+        // An object moved under a dying one goes with it, hooks included.
+        rstray->transform().set_parent(&self.game_object().transform());
     };
     probe(b, "b")->on_destroy_do = [c](Probe&) { eng::destroy(c); };
     eng::destroy(a);
@@ -157,6 +161,10 @@ TEST_F(LifecycleTest, DestroyInsideOnDestroy) {
     EXPECT_FALSE(rc.alive());
     EXPECT_EQ(entries("b").back(), "destroy");
     EXPECT_TRUE(entries("late").empty());
+    EXPECT_FALSE(rstray.alive());
+    Hooks stray_hooks = entries("stray");
+    ASSERT_GE(stray_hooks.size(), 2u);
+    EXPECT_EQ(Hooks(stray_hooks.end() - 2, stray_hooks.end()), (Hooks{"disable", "destroy"}));
     EXPECT_EQ(engine.scenes().active_scene().roots().size(), 0u);
 }
 

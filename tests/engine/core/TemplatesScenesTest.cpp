@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "CoreProbe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -177,6 +179,10 @@ TEST(SceneFiles, UnreadableFileIsNamed) {
     fs::path dir = fs::temp_directory_path() / ("vexlo-scenes-" + std::to_string(::getpid()));
     fs::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "Cut.json") << "{\"objects\": [";
+    fs::create_directories(dir / "templates");
+    std::ofstream(dir / "templates" / "Bullet.json") << R"({"name": "Bullet"})";
+    std::ofstream(dir / "scenes" / "Range.json")
+        << R"({"objects": [{"name": "Gun", "components": [{"type": "CoreTestProbe", "target": "template:Bullet"}]}]})";
     eng::EngineConfig config;
     config.data_dir = dir.string();
     eng::Engine engine(config);
@@ -187,6 +193,12 @@ TEST(SceneFiles, UnreadableFileIsNamed) {
         EXPECT_NE(std::string(e.what()).find((dir / "scenes" / "Cut.json").string()), std::string::npos) << e.what();
     }
     EXPECT_FALSE(engine.scenes().scene_exists("Missing"));
+
+    // Templates named by reference are read on first use.
+    engine.scenes().load_scene_now("Range");
+    GameObject* gun = engine.scenes().find("Gun");
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(gun->get_component<Probe>()->target.get(), &engine.templates().get("Bullet"));
     fs::remove_all(dir);
 }
 
