@@ -91,8 +91,6 @@ void Engine::step_frame(float dt) {
     unscaled_delta_ = dt;
     delta_ = dt * time_scale_;
     unscaled_time_ += dt;
-    in_frame_ = true;
-    routines_ran_ = false;
 
     for (size_t i = 0; i < systems_.size(); ++i) safe_call("system begin_frame", [&] { systems_[i]->begin_frame(); });
 
@@ -108,7 +106,6 @@ void Engine::step_frame(float dt) {
     run_starts();
     dispatch("update", [](Component& c) { c.update(); });
     run_routines(delta_, unscaled_delta_);
-    routines_ran_ = true;
     run_calls(delta_, unscaled_delta_);
     for (size_t i = 0; i < systems_.size(); ++i) safe_call("system update", [&] { systems_[i]->update(delta_, unscaled_delta_); });
     dispatch("late_update", [](Component& c) { c.late_update(); });
@@ -126,7 +123,6 @@ void Engine::step_frame(float dt) {
     compact_components();
     for (size_t i = 0; i < systems_.size(); ++i) safe_call("system end_frame", [&] { systems_[i]->end_frame(); });
     ++frame_count_;
-    in_frame_ = false;
 }
 
 void Engine::fixed_step_once() {
@@ -298,7 +294,7 @@ RoutineId Engine::start_routine(Routine r, ObjectId owner_object, ObjectId owner
     slot->object = owner_object;
     slot->component = owner_component;
     slot->routine = std::move(r);
-    if (in_frame_ && !routines_ran_) slot->skip_frame = frame_count_;
+    slot->frame = frame_count_;
     RoutineSlot* raw = slot.get();
     routines_.push_back(std::move(slot));
     // Runs at once up to its first wait.
@@ -331,7 +327,7 @@ void Engine::run_routines(float scaled_dt, float unscaled_dt) {
     const size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineSlot* r = routines_[i].get();
-        if (r->stopped || r->routine.done() || r->skip_frame == frame_count_) continue;
+        if (r->stopped || r->routine.done() || r->frame == frame_count_) continue;
         auto* go = static_cast<GameObject*>(Object::lookup(r->object));
         auto* comp = static_cast<Component*>(Object::lookup(r->component));
         if (!go || !comp || go->destroy_pending_ || comp->destroy_pending_) {

@@ -159,8 +159,6 @@ private:
     uint64_t fixed_step_count_ = 0;
     double last_clock_ = -1;
     bool quit_requested_ = false;
-    bool in_frame_ = false;
-    bool routines_ran_ = false;
 
     std::vector<Component*> components_;  // registered components, in order; null when removed
     size_t null_components_ = 0;
@@ -181,8 +179,9 @@ private:
         ObjectId object;
         ObjectId component;
         Routine routine;
-        // Started in this frame before the routines ran: first resumed in the next.
-        uint64_t skip_frame = UINT64_MAX;
+        // First resumed in the frame after the one it started in (code run between
+        // frames counts as the start of the next one).
+        uint64_t frame = 0;
         bool stopped = false;
     };
     std::vector<std::unique_ptr<RoutineSlot>> routines_;

@@ -102,6 +102,8 @@ TEST_F(LoopTest, RoutineResumesOncePerFrameAndStopsWithItsObject) {
     auto* c = go->add_component<Counter>();
     c->start_routine(c->every_frame());
     EXPECT_EQ(c->resumes, 1);  // runs at once up to its first wait
+    frame();                   // started before this frame: counts as started in it
+    EXPECT_EQ(c->resumes, 1);
     frame();
     frame();
     EXPECT_EQ(c->resumes, 3);
@@ -144,8 +146,7 @@ TEST_F(LoopTest, RoutineWaitsInScaledTimeAndErrorsAreLogged) {
     engine.set_time_scale(0.5f);
     for (int i = 0; i < 9; ++i) frame();
     EXPECT_FALSE(done);
-    frame();
-    frame();
+    for (int i = 0; i < 3; ++i) frame();
     EXPECT_TRUE(done);
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_NE(log.messages[0].find("routine broke"), std::string::npos);
