@@ -239,12 +239,13 @@ void Engine::flush_destroyed() {
         std::vector<std::unique_ptr<GameObject>> dead;
         for (auto& [list, count] : holders) {
             (void)count;
-            auto keep = std::partition(list->begin(), list->end(), [&](auto& u) { return !dying.count(u.get()); });
-            for (auto it = keep; it != list->end(); ++it) {
-                (*it)->scene_ = nullptr;
-                dead.push_back(std::move(*it));
-            }
-            list->erase(keep, list->end());
+            // The others keep their order.
+            for (auto& u : *list)
+                if (dying.count(u.get())) {
+                    u->scene_ = nullptr;
+                    dead.push_back(std::move(u));
+                }
+            std::erase_if(*list, [](auto& u) { return !u; });
         }
         dead.clear();
     }

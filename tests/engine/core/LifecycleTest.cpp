@@ -91,6 +91,23 @@ TEST_F(LifecycleTest, HandlesSayDestroyedAndDestroyTwiceRemovesOnce) {
     EXPECT_NE(ref.id(), next->id());
 }
 
+TEST_F(LifecycleTest, DestroyKeepsTheOrderOfTheOthers) {
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < 6; ++i) roots.push_back(GameObject::create("R" + std::to_string(i)));
+    for (int i = 0; i < 4; ++i) GameObject::create("C" + std::to_string(i), roots[5]);
+    eng::destroy(roots[0]);
+    eng::destroy(roots[3]);
+    eng::destroy(&roots[5]->transform().child_object(1));
+    frame();
+    std::vector<std::string> names;
+    for (auto& r : engine.scenes().active_scene().roots()) names.push_back(r->name());
+    EXPECT_EQ(names, (Hooks{"R1", "R2", "R4", "R5"}));
+    names.clear();
+    for (size_t i = 0; i < roots[5]->transform().child_count(); ++i)
+        names.push_back(roots[5]->transform().child_object(i).name());
+    EXPECT_EQ(names, (Hooks{"C0", "C2", "C3"}));
+}
+
 TEST_F(LifecycleTest, DestroyAfterDelayInScaledTime) {
     GameObject* go = GameObject::create("Timed");
     eng::Ref<GameObject> ref(go);
