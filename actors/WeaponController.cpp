@@ -11,6 +11,9 @@
 #include "actors/PlayerMovement.h"
 #include "actors/ProjectileBehaviour.h"
 #include "control/GameLogic.h"
+#include "foundations/LocalizationHelper.h"
+#include "control/PurchaseList.h"
+#include "control/ChallengeManager.h"
 #include "control/LevelSettings.h"
 #include "control/Statistics.h"
 #include "engine/core/Engine.h"
@@ -259,6 +262,25 @@ bool WeaponController::Data::applyFeatureValue(Data& d, float value, WeaponFeatu
     return true;
 }
 
+// ---- Selection element ----
+
+std::string WeaponController::ElementName() const { return LocalizationHelper::GetLocalizationSafe(&nameLoc, name); }
+
+std::string WeaponController::ElementDescription() const {
+    return LocalizationHelper::GetLocalizationSafe(&descriptionLoc, description);
+}
+
+bool WeaponController::IsUnlocked() const { return ChallengeManager::IsUnlocked(&locking_challenge); }
+
+std::string WeaponController::GetUnlockMessage() const {
+    return LocalizationHelper::GetLocalization("weapon_unlock_message", "You have unlocked a new weapon") + ": " +
+           ElementName();
+}
+
+bool WeaponController::process_purchase() {
+    return PurchaseList::Buy("PurchasedWeapons", name, locking_gold_cost) != PurchaseList::Result::Failed;
+}
+
 // ---- Component ----
 
 WeaponController::WeaponController() : data_(std::make_shared<Data>()) {}
@@ -267,7 +289,7 @@ WeaponController::WeaponController(const WeaponController& o)
     : ComponentOf(o),
       debug_only(o.debug_only), coming_soon(o.coming_soon), unique_id(o.unique_id), name(o.name), nameLoc(o.nameLoc),
       description(o.description), descriptionLoc(o.descriptionLoc), damageType(o.damageType), icon(o.icon),
-      locking_gold_cost(o.locking_gold_cost), manyShoot(o.manyShoot), burstClipSize(o.burstClipSize),
+      locking_gold_cost(o.locking_gold_cost), locking_challenge(o.locking_challenge), manyShoot(o.manyShoot), burstClipSize(o.burstClipSize),
       burstTimeBtwProjectiles(o.burstTimeBtwProjectiles), reloadTime(o.reloadTime), spreadMode(o.spreadMode),
       countReloadFromEndOfBullets(o.countReloadFromEndOfBullets), applyAmountToClipSize(o.applyAmountToClipSize),
       startLoaded(o.startLoaded), AllowPooling(o.AllowPooling), MaxProjectileRange(o.MaxProjectileRange),
@@ -302,6 +324,7 @@ void WeaponController::describe(eng::Fields<WeaponController>& f) {
         .add("description", &WeaponController::description)
         .add("icon", &WeaponController::icon)
         .add("locking_gold_cost", &WeaponController::locking_gold_cost)
+        .add("locking_challenge", &WeaponController::locking_challenge)
         .add("manyShoot", &WeaponController::manyShoot)
         .add("burstClipSize", &WeaponController::burstClipSize)
         .add("burstTimeBtwProjectiles", &WeaponController::burstTimeBtwProjectiles)

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "actors/WeaponAdditionalFeature.h"
+#include "control/IChallengeLockableElement.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Sprite.h"
+#include "foundations/ChallengeData.h"
 #include "foundations/CharacterUpgradeData.h"
 #include "foundations/Random.h"
 #include "foundations/WeaponFeatureTypes.h"
@@ -76,10 +78,26 @@ enum class TypePosition : int32_t { Global = 0, PlayerCentric = 1, ParentOfParen
 enum class CoordinateSystem : int32_t { Cartesian = 0, Polar = 1, Sinusoidal = 2 };
 enum class typePreview : int32_t { PreviewInDestination = 0, PreviewLine = 1 };
 
-class WeaponController : public eng::ComponentOf<WeaponController> {
+class WeaponController : public eng::ComponentOf<WeaponController>, public IChallengeLockableElement {
 public:
     static constexpr const char* TypeName = "WeaponController";
     static void describe(eng::Fields<WeaponController>& f);
+
+    // Element shown in the selection grids; unlocked by its challenge.
+    int ElementID() const override { return unique_id; }
+    std::string ElementName() const override;
+    std::string ElementDescription() const override;
+    eng::Sprite ElementIcon() const override { return icon; }
+    bool DebugOnly() const override { return debug_only; }
+    bool ComingSoon() const override { return coming_soon; }
+    std::string GetUnlockMessage() const override;
+    const ChallengeData* GetLockingChallenge() const override { return &locking_challenge; }
+    int GetPurchaseCost() const override { return locking_gold_cost; }
+    bool IsUnlocked() const;
+    bool is_purchased() const override { return true; }
+    bool is_locked() const override { return !IsUnlocked(); }
+    bool is_purchasable() const override { return false; }
+    bool process_purchase() override;
 
     struct WeaponFeature {
         enum class Operator : int32_t { AddX = 0, MultiplyX = 1, SetToX = 2 };
@@ -183,6 +201,7 @@ public:
     DamageType damageType = DamageType::Physical;
     eng::Sprite icon;
     int32_t locking_gold_cost = 0;
+    ChallengeData locking_challenge;  // type None: no lock
     int32_t manyShoot = 0;
     int32_t burstClipSize = 0;
     float burstTimeBtwProjectiles = 0.0f;
