@@ -4,22 +4,15 @@ Writes assets/weapons.png and assets/weapons.json (32 pixels per unit)."""
 import json
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pngwrite import png_bytes  # noqa: E402
 
 PPU = 32
 CELL = 32
 
 
-def png_bytes(w, h, px):
-    raw = b"".join(b"\x00" + bytes(c for p in px[y] for c in p) for y in range(h))
-
-    def chunk(tag, data):
-        c = struct.pack(">I", len(data)) + tag + data
-        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def blank():
@@ -171,7 +164,7 @@ def main():
         x += w
     desc = {"image": "weapons.png", "size": [W, H], "pixels_per_unit": PPU, "regions": regions}
     with open(os.path.join(out, "weapons.png"), "wb") as f:
-        f.write(png_bytes(W, H, px))
+        f.write(png_bytes(W, H, [bytes(c for p in px[y] for c in p) for y in range(H)]))
     with open(os.path.join(out, "weapons.json"), "w") as f:
         json.dump(desc, f, indent=1, sort_keys=True)
         f.write("\n")
