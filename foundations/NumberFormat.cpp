@@ -30,6 +30,17 @@ void strip_trailing_zeros(Num& n) {
 }
 
 // `significant` digits of a finite non-negative double, correctly rounded.
+// Digits and scale of a number written as "d.ddde+x".
+void read_scientific(Num& n, std::string_view s) {
+    const size_t e = s.find('e');
+    for (size_t i = 0; i < e; ++i)
+        if (s[i] != '.') n.digits.push_back(s[i]);
+    int exp = 0;
+    std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exp);
+    n.scale = exp + 1;
+    strip_trailing_zeros(n);
+}
+
 Num from_floating(double v, int significant) {
     Num n;
     if (std::isnan(v)) {
@@ -45,14 +56,7 @@ Num from_floating(double v, int significant) {
     if (v == 0.0) return n;
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, significant - 1);
-    std::string_view s(buf, static_cast<size_t>(res.ptr - buf));
-    const size_t e = s.find('e');
-    for (size_t i = 0; i < e; ++i)
-        if (s[i] != '.') n.digits.push_back(s[i]);
-    int exp = 0;
-    std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exp);
-    n.scale = exp + 1;
-    strip_trailing_zeros(n);
+    read_scientific(n, std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
     return n;
 }
 
@@ -65,14 +69,7 @@ Num from_float(float v) {
     if (a == 0.0f) return n;
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 6);
-    std::string_view s(buf, static_cast<size_t>(res.ptr - buf));
-    const size_t e = s.find('e');
-    for (size_t i = 0; i < e; ++i)
-        if (s[i] != '.') n.digits.push_back(s[i]);
-    int exp = 0;
-    std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exp);
-    n.scale = exp + 1;
-    strip_trailing_zeros(n);
+    read_scientific(n, std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
     return n;
 }
 
