@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include <box2d/box2d.h>
 
@@ -205,6 +206,8 @@ struct PhysicsWorld::Impl {
     };
     struct Col {
         Collider2D* comp = nullptr;
+        GameObject* obj = nullptr;  // comp's owner
+        ObjectId id;                // comp's
         uint32_t gen = 1;
         uint32_t body = kNone;     // the body it belongs to; none: static
         b2Body* own = nullptr;     // the static body of a solid collider without one
@@ -243,10 +246,42 @@ struct PhysicsWorld::Impl {
         if (i < j) return {(uint64_t(i) << 32) | j, gi, gj};
         return {(uint64_t(j) << 32) | i, gj, gi};
     }
+    // One side of a report: the collider's slot and generation, which find it without
+    // a handle lookup while it stays registered, and its handle for when it does not.
+    struct Side {
+        uint32_t slot, gen;
+        ObjectId id;
+    };
     struct Report {
         Kind kind;
-        Ref<Collider2D> a, b;
+        Side a, b;
         Vec2 rel_velocity;  // b's velocity minus a's
+    };
+    // Keeps the solid contacts that touch, as Box2D begins and ends them, so the
+    // collision pass need not walk every contact of the crowd.
+    struct Touching : b2ContactListener {
+        struct Entry {
+            b2Contact* contact;
+            uint32_t a, b;  // collider slots
+        };
+        std::vector<Entry> list;
+        std::unordered_map<b2Contact*, uint32_t> index;
+        void BeginContact(b2Contact* k) override {
+            if (!index.emplace(k, static_cast<uint32_t>(list.size())).second) return;
+            list.push_back({k, static_cast<uint32_t>(k->GetFixtureA()->GetUserData().pointer),
+                            static_cast<uint32_t>(k->GetFixtureB()->GetUserData().pointer)});
+        }
+        void EndContact(b2Contact* k) override {
+            auto it = index.find(k);
+            if (it == index.end()) return;
+            const uint32_t i = it->second;
+            index.erase(it);
+            if (i + 1 != list.size()) {
+                list[i] = list.back();
+                index[list[i].contact] = i;
+            }
+            list.pop_back();
+        }
     };
     struct LayerFilter : b2ContactFilter {
         Impl* w = nullptr;
@@ -261,11 +296,14 @@ struct PhysicsWorld::Impl {
         matrix.fill(kAllLayers);
         filter.w = this;
         world.SetContactFilter(&filter);
+        world.SetContactListener(&touching);
+        world.SetContinuousPhysics(false);
     }
 
     PhysicsWorld* self;
+    LayerFilter filter;  // before the world: it outlives it
+    Touching touching;
     b2World world{b2Vec2(0.0f, 0.0f)};
-    LayerFilter filter;
     std::vector<Body> bodies;
     std::vector<uint32_t> free_bodies;
     std::vector<Col> cols;
@@ -676,10 +714,8 @@ struct PhysicsWorld::Impl {
 
     void collision_pass() {
         coll_cur.clear();
-        for (b2Contact* k = world.GetContactList(); k; k = k->GetNext()) {
-            if (!k->IsTouching() || !k->IsEnabled()) continue;
-            auto i = static_cast<uint32_t>(k->GetFixtureA()->GetUserData().pointer);
-            auto j = static_cast<uint32_t>(k->GetFixtureB()->GetUserData().pointer);
+        for (const Touching::Entry& e : touching.list) {
+            const uint32_t i = e.a, j = e.b;
             const Col& a = cols[i];
             const Col& b = cols[j];
             if (a.skip || b.skip) continue;
@@ -729,7 +765,7 @@ struct PhysicsWorld::Impl {
         const Col& b = cols[p.b()];
         Vec2 rel{};
         if (k >= Kind::CollisionEnter) rel = velocity_of(b) - velocity_of(a);
-        reports.push_back({k, Ref<Collider2D>(a.comp), Ref<Collider2D>(b.comp), rel});
+        reports.push_back({k, {p.a(), a.gen, a.id}, {p.b(), b.gen, b.id}, rel});
     }
 
     // Enter, stay and exit from the pairs of the last step and of this one (both sorted).
@@ -766,35 +802,63 @@ struct PhysicsWorld::Impl {
         return k && k->link_.world && !k->owner()->destroy_pending();
     }
 
-    void deliver_to(const Ref<GameObject>& target, const Ref<Collider2D>& self_ref, const Ref<Collider2D>& other_ref,
-                    Kind kind, Vec2 rel) {
+    // A side's collider while it still reports, its object and its slot (kNone when
+    // it was found by handle, having been registered again since).
+    struct Live {
+        Collider2D* k = nullptr;
+        GameObject* obj = nullptr;
+        uint32_t slot = kNone;
+        explicit operator bool() const { return k != nullptr; }
+        bool reporting() const { return k && !obj->destroy_pending(); }
+    };
+    Live resolve(const Side& h) const {
+        if (h.slot < cols.size()) {
+            const Col& c = cols[h.slot];
+            if (c.gen == h.gen && c.comp) {
+                if (c.obj->destroy_pending()) return {};
+                return {c.comp, c.obj, h.slot};
+            }
+        }
+        auto* k = static_cast<Collider2D*>(Object::lookup(h.id));
+        if (!reporting(k)) return {};
+        return {k, k->owner(), kNone};
+    }
+    Rigidbody2D* body_of(const Live& l) const {
+        if (l.slot == kNone) return body_comp(*l.k);
+        const Col& c = cols[l.slot];
+        return c.body == kNone ? nullptr : bodies[c.body].comp;
+    }
+
+    // To the components of the receiving collider's object, or of `body_object`.
+    void deliver_to(const Ref<GameObject>* body_object, const Side& self_side, const Side& other_side, Kind kind,
+                    Vec2 rel) {
         uint64_t seen = epoch - 1;
         GameObject* g = nullptr;
-        Collider2D* s = nullptr;
-        Collider2D* o = nullptr;
+        Live s, o;
         for (size_t i = 0;; ++i) {
             if (seen != epoch) {
                 seen = epoch;
-                g = target.get();
-                s = self_ref.get();
-                o = other_ref.get();
+                s = resolve(self_side);
+                o = resolve(other_side);
+                if (!s || !o) return;
+                g = body_object ? body_object->get() : s.obj;
             }
-            if (!g || g->destroy_pending() || !reporting(s) || !reporting(o)) return;
+            if (!g || g->destroy_pending() || !s.reporting() || !o.reporting()) return;
             if (i >= g->components().size()) return;
             Component* c = g->components()[i].get();
             if (!c->is_active_and_enabled()) continue;
             if (kind <= Kind::TriggerExit) {
                 safe_call(c->type_name(), [&] {
-                    if (kind == Kind::TriggerEnter) c->on_trigger_enter(*o);
-                    else if (kind == Kind::TriggerStay) c->on_trigger_stay(*o);
-                    else c->on_trigger_exit(*o);
+                    if (kind == Kind::TriggerEnter) c->on_trigger_enter(*o.k);
+                    else if (kind == Kind::TriggerStay) c->on_trigger_stay(*o.k);
+                    else c->on_trigger_exit(*o.k);
                 });
             } else {
                 Collision2D col;
-                col.collider = o;
-                col.other_collider = s;
-                col.rigidbody = body_comp(*o);
-                col.other_rigidbody = body_comp(*s);
+                col.collider = o.k;
+                col.other_collider = s.k;
+                col.rigidbody = body_of(o);
+                col.other_rigidbody = body_of(s);
                 col.relative_velocity = rel;
                 safe_call(c->type_name(), [&] {
                     if (kind == Kind::CollisionEnter) c->on_collision_enter(col);
@@ -805,14 +869,13 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void deliver_side(const Ref<Collider2D>& self_ref, const Ref<Collider2D>& other_ref, Kind kind, Vec2 rel) {
-        Collider2D* s = self_ref.get();
-        if (!reporting(s) || !reporting(other_ref.get())) return;
-        Ref<GameObject> own(s->owner());
+    void deliver_side(const Side& self_side, const Side& other_side, Kind kind, Vec2 rel) {
+        const Live s = resolve(self_side);
+        if (!s || !resolve(other_side)) return;
         Ref<GameObject> body_object;
-        if (Rigidbody2D* rb = body_comp(*s); rb && rb->owner() != s->owner()) body_object = Ref<GameObject>(rb->owner());
-        deliver_to(own, self_ref, other_ref, kind, rel);
-        if (body_object.id().valid()) deliver_to(body_object, self_ref, other_ref, kind, rel);
+        if (Rigidbody2D* rb = body_of(s); rb && rb->owner() != s.obj) body_object = Ref<GameObject>(rb->owner());
+        deliver_to(nullptr, self_side, other_side, kind, rel);
+        if (body_object.id().valid()) deliver_to(&body_object, self_side, other_side, kind, rel);
     }
 
     void deliver() {
@@ -915,6 +978,10 @@ Vec2 PhysicsWorld::gravity() const {
 void PhysicsWorld::set_gravity(Vec2 g) {
     if (!refuse("gravity", finite(g))) impl_->world.SetGravity({g.x, g.y});
 }
+
+bool PhysicsWorld::continuous() const { return impl_->world.GetContinuousPhysics(); }
+
+void PhysicsWorld::set_continuous(bool on) { impl_->world.SetContinuousPhysics(on); }
 
 void PhysicsWorld::set_layers_collide(int a, int b, bool collide) {
     if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
@@ -1169,6 +1236,8 @@ void PhysicsWorld::add_collider(Collider2D& c) {
         w.cols.emplace_back();
     }
     w.cols[ci].comp = &c;
+    w.cols[ci].obj = c.owner();
+    w.cols[ci].id = c.id();
     c.link_.world = this;
     c.link_.slot = ci;
     ++w.col_count;

@@ -69,6 +69,13 @@ public:
     Vec2 gravity() const;
     void set_gravity(Vec2 g);  // (0, 0) by default
 
+    // Continuous collision: dynamic bodies are swept against static and kinematic
+    // ones so that fast movers cannot pass through them within a step. Off by
+    // default: the game's bodies are slow next to their size, and with a crowd
+    // pressed onto the kinematic hero the sweeps cost more than the rest of the step.
+    bool continuous() const;
+    void set_continuous(bool on);
+
     // The layer collision matrix (all pairs touch by default).
     void set_layers_collide(int a, int b, bool collide);
     bool layers_collide(int a, int b) const;

@@ -279,6 +279,56 @@ TEST_F(PhysicsTest, DynamicBodiesPushEachOtherApart) {
     EXPECT_EQ(b->transform().position(), (Vec2{10, 0}));
 }
 
+// The world keeps the touching solid contacts as Box2D begins and ends them: a
+// fixture rebuilt while touching, a body switched off and a collider destroyed must
+// all leave it right (ASan sees a dangling contact).
+TEST_F(PhysicsTest, SolidContactSurvivesRebuildsAndEndsWithItsBody) {
+    GameObject* a = object("A", {0, 0}, BodyType::Dynamic);
+    CircleCollider2D* ac = circle(a, 0.5f, false);
+    GameObject* b = object("B", {0.9f, 0}, BodyType::Kinematic);
+    circle(b, 0.5f, false);
+    step();
+    EXPECT_EQ(rec(a).take(), (Log{"hit B"}));
+    ac->set_radius(0.6f);  // a new fixture: still the same contact
+    step(2);
+    EXPECT_EQ(rec(a).take(), Log{});
+    b->get_component<Rigidbody2D>()->set_simulated(false);
+    step();
+    EXPECT_EQ(rec(a).take(), (Log{"unhit B"}));
+    b->get_component<Rigidbody2D>()->set_simulated(true);
+    b->transform().set_position(a->transform().position() + Vec2{1.0f, 0});
+    step();
+    EXPECT_EQ(rec(a).take(), (Log{"hit B"}));
+    b->transform().set_position({20, 0});
+    step();
+    EXPECT_EQ(rec(a).take(), (Log{"unhit B"}));
+    b->transform().set_position(a->transform().position() + Vec2{1.0f, 0});
+    step();
+    EXPECT_EQ(rec(a).take(), (Log{"hit B"}));
+    destroy(b);
+    engine.step_frame(0.0f);
+    step(2);
+    EXPECT_TRUE(rec(a).take().empty());
+}
+
+// Continuous collision stops a fast body at a thin wall; without it the body may pass.
+TEST_F(PhysicsTest, ContinuousCollisionIsAWorldSettingOffByDefault) {
+    EXPECT_FALSE(world.continuous());
+    for (bool on : {false, true}) {
+        world.set_continuous(on);
+        GameObject* wall = object(on ? "WallOn" : "WallOff", {0, on ? 10.0f : 0.0f}, std::nullopt);
+        box(wall, {0.1f, 2.0f}, false);
+        GameObject* shot = object("Shot", {-1, on ? 10.0f : 0.0f}, BodyType::Dynamic);
+        circle(shot, 0.1f, false);
+        shot->get_component<Rigidbody2D>()->set_velocity({90, 0});  // 1.8 a step
+        step();
+        const float x = shot->transform().position().x;
+        if (on) EXPECT_LT(x, 0.0f);
+        else EXPECT_GT(x, 0.5f);
+        EXPECT_EQ(world.continuous(), on);
+    }
+}
+
 TEST_F(PhysicsTest, VelocityImpulseAndDrag) {
     GameObject* g = object("Shot", {0, 0}, BodyType::Dynamic);
     circle(g, 0.1f, false);
