@@ -1010,27 +1010,8 @@ void PlayerActions::GameplayActions::AddCallbacks(IGameplayActions* instance) co
         &IGameplayActions::OnUIUp,
         &IGameplayActions::OnPerformance,
     };
-    eng::InputAction* const actions[] = {
-        m_Wrapper->m_Gameplay_Movement,
-        m_Wrapper->m_Gameplay_Pause,
-        m_Wrapper->m_Gameplay_Accept,
-        m_Wrapper->m_Gameplay_Cancel,
-        m_Wrapper->m_Gameplay_Point,
-        m_Wrapper->m_Gameplay_LeftClick,
-        m_Wrapper->m_Gameplay_ScrollWheel,
-        m_Wrapper->m_Gameplay_Cheats,
-        m_Wrapper->m_Gameplay_LT,
-        m_Wrapper->m_Gameplay_RT,
-        m_Wrapper->m_Gameplay_DpadUp,
-        m_Wrapper->m_Gameplay_DpadDown,
-        m_Wrapper->m_Gameplay_DpadLeft,
-        m_Wrapper->m_Gameplay_DpadRight,
-        m_Wrapper->m_Gameplay_LeftStickDown,
-        m_Wrapper->m_Gameplay_GamepadAccept,
-        m_Wrapper->m_Gameplay_UIDown,
-        m_Wrapper->m_Gameplay_UIUp,
-        m_Wrapper->m_Gameplay_Performance,
-    };
+    const auto actions = all_actions();
+    static_assert(std::size(kMethods) == std::tuple_size_v<decltype(all_actions())>);
     std::vector<eng::InputAction::ActionEvent::Token> tokens;
     for (size_t k = 0; k < std::size(kMethods); ++k) {
         Method m = kMethods[k];
@@ -1042,9 +1023,8 @@ void PlayerActions::GameplayActions::AddCallbacks(IGameplayActions* instance) co
     m_Wrapper->m_callbackTokens.emplace_back(instance, std::move(tokens));
 }
 
-void PlayerActions::GameplayActions::UnregisterCallbacks(IGameplayActions* instance) const {
-    auto& subs = m_Wrapper->m_callbackTokens;
-    eng::InputAction* const actions[] = {
+std::array<eng::InputAction*, 19> PlayerActions::GameplayActions::all_actions() const {
+    return {{
         m_Wrapper->m_Gameplay_Movement,
         m_Wrapper->m_Gameplay_Pause,
         m_Wrapper->m_Gameplay_Accept,
@@ -1064,7 +1044,12 @@ void PlayerActions::GameplayActions::UnregisterCallbacks(IGameplayActions* insta
         m_Wrapper->m_Gameplay_UIDown,
         m_Wrapper->m_Gameplay_UIUp,
         m_Wrapper->m_Gameplay_Performance,
-    };
+    }};
+}
+
+void PlayerActions::GameplayActions::UnregisterCallbacks(IGameplayActions* instance) const {
+    auto& subs = m_Wrapper->m_callbackTokens;
+    const auto actions = all_actions();
     for (size_t i = 0; i < subs.size(); ++i) {
         if (subs[i].first != instance) continue;
         const auto& tokens = subs[i].second;

@@ -4,6 +4,7 @@
 // user of input builds its own instance, so enabled state, binding mask and binding
 // overrides belong to that instance.
 #include <cstdint>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -82,6 +83,8 @@ public:
 
     private:
         void UnregisterCallbacks(IGameplayActions* instance) const;
+        // The map's actions, in the order of the callback interface's methods.
+        std::array<eng::InputAction*, 19> all_actions() const;
         PlayerActions* m_Wrapper;
     };
 
