@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "bench/Crowd.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -28,30 +29,6 @@ namespace {
 constexpr float kDt = 0.02f;
 constexpr int kWarmupSteps = 250;
 constexpr int kMeasuredSteps = 200;
-
-eng::Vec2 spawn_point(int i, int n) {
-    const float t = static_cast<float>(i) / static_cast<float>(n);
-    const float r = 4.0f + 20.0f * t;
-    const float a = static_cast<float>(i) * 2.39996f;
-    return {r * std::cos(a), r * std::sin(a)};
-}
-
-// An enemy as the level's templates make them: a dynamic body with a solid circle. The
-// hero's contact area is a trigger, which the physics pass tests against the enemies.
-eng::GameObject& crowd_template(eng::Engine& engine) {
-    auto root = std::make_unique<eng::GameObject>("Crowd");
-    root->set_tag("Enemy");
-    root->set_layer(eng::define_layer("Enemy"));
-    root->add_component<eng::SpriteRenderer>();
-    auto* rb = root->add_component<eng::Rigidbody2D>();
-    rb->set_freeze_rotation(true);
-    rb->set_gravity_scale(0.0f);
-    root->add_component<eng::CircleCollider2D>()->set_radius(0.3f);
-    auto* e = root->add_component<vexlo::EnemyLogic>();
-    e->baseSpeed = 2.0f;
-    e->speedVariance = 0.0f;
-    return engine.templates().add("Crowd", std::move(root));
-}
 
 void BM_LevelUpdateCrowd(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -78,9 +55,9 @@ void BM_LevelUpdateCrowd(benchmark::State& state) {
     engine.step_frame(0.0f);  // start hooks
     vexlo::EnemyLogic::rect = {-30, -30, 60, 60};
 
-    eng::GameObject& t = crowd_template(engine);
+    eng::GameObject& t = bench::crowd_enemy_template(engine, 2.0f);
     for (int i = 0; i < n; ++i) {
-        eng::GameObject* go = level->generate_enemy(t, spawn_point(i, n), nullptr, std::nullopt);
+        eng::GameObject* go = level->generate_enemy(t, bench::crowd_spawn_point(i, n), nullptr, std::nullopt);
         level->RegisterRuntimeAddedEnemy(go->get_component<vexlo::EnemyLogic>());
     }
     auto step = [&] {

@@ -12,6 +12,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "bench/Crowd.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -24,14 +25,6 @@ constexpr float kSpeed = 2.0f;
 constexpr float kEnemyRadius = 0.3f;
 constexpr int kWarmupSteps = 250;  // long enough for the crowd to pile up
 constexpr int kMeasuredSteps = 200;
-
-// Spawn points on a spiral around the origin, 4 to 24 tiles away.
-eng::Vec2 spawn(int i, int n) {
-    const float t = static_cast<float>(i) / static_cast<float>(n);
-    const float r = 4.0f + 20.0f * t;
-    const float a = static_cast<float>(i) * 2.39996f;
-    return {r * std::cos(a), r * std::sin(a)};
-}
 
 b2Vec2 toward_origin(b2Vec2 p) {
     const float l = p.Length();
@@ -68,7 +61,7 @@ void BM_Box2DBareCrowd(benchmark::State& state) {
     for (int i = 0; i < n; ++i) {
         b2BodyDef d;
         d.type = b2_dynamicBody;
-        const eng::Vec2 p = spawn(i, n);
+        const eng::Vec2 p = bench::crowd_spawn_point(i, n);
         d.position = {p.x, p.y};
         d.fixedRotation = true;
         b2Body* b = world.CreateBody(&d);
@@ -92,7 +85,7 @@ void BM_PhysicsWorldCrowd(benchmark::State& state) {
     for (int i = 0; i < n; ++i) {
         eng::GameObject* g = eng::GameObject::create("Enemy");
         g->set_layer(enemy_layer);
-        g->transform().set_position(spawn(i, n));
+        g->transform().set_position(bench::crowd_spawn_point(i, n));
         auto* rb = g->add_component<eng::Rigidbody2D>();
         rb->set_freeze_rotation(true);
         g->add_component<eng::CircleCollider2D>()->set_radius(kEnemyRadius);

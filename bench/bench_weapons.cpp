@@ -27,6 +27,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "presentation/DamageBehaviour.h"
+#include "bench/Crowd.h"
 #include "presentation/GameObjectPool.h"
 #include "presentation/PerformanceOptions.h"
 
@@ -44,22 +45,6 @@ double median(std::vector<double> v) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-eng::GameObject& crowd_template(eng::Engine& engine) {
-    auto root = std::make_unique<eng::GameObject>("Crowd");
-    root->set_tag("Enemy");
-    root->set_layer(eng::define_layer("Enemy"));
-    root->add_component<eng::SpriteRenderer>();
-    auto* rb = root->add_component<eng::Rigidbody2D>();
-    rb->set_freeze_rotation(true);
-    rb->set_gravity_scale(0.0f);
-    root->add_component<eng::CircleCollider2D>()->set_radius(0.3f);
-    auto* e = root->add_component<vexlo::EnemyLogic>();
-    e->baseSpeed = 1.5f;
-    e->speedVariance = 0.0f;
-    e->max_hp = 100000000;  // the crowd stays for the whole measurement
-    return engine.templates().add("Crowd", std::move(root));
 }
 
 void BM_WeaponsFight(benchmark::State& state) {
@@ -99,7 +84,7 @@ void BM_WeaponsFight(benchmark::State& state) {
         w->level = 8;  // read when the weapon starts
         weapons.push_back(w);
     }
-    eng::GameObject& t = crowd_template(engine);
+    eng::GameObject& t = bench::crowd_enemy_template(engine, 1.5f, 100000000);
     for (int i = 0; i < n; ++i) {
         const float r = 3.0f + 12.0f * static_cast<float>(i) / static_cast<float>(n);
         const float a = static_cast<float>(i) * 2.39996f;

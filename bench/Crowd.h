@@ -1,0 +1,41 @@
+#pragma once
+// The crowd the benchmarks measure: spawn points on a spiral and an enemy template as
+// the level's templates make them (a dynamic body with one solid circle).
+#include <cmath>
+#include <memory>
+
+#include "actors/EnemyLogic.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace bench {
+
+// Point i of n on a spiral around the origin, 4 to 24 tiles away.
+inline eng::Vec2 crowd_spawn_point(int i, int n) {
+    const float t = static_cast<float>(i) / static_cast<float>(n);
+    const float r = 4.0f + 20.0f * t;
+    const float a = static_cast<float>(i) * 2.39996f;
+    return {r * std::cos(a), r * std::sin(a)};
+}
+
+inline eng::GameObject& crowd_enemy_template(eng::Engine& engine, float base_speed, int max_hp = 0) {
+    auto root = std::make_unique<eng::GameObject>("Crowd");
+    root->set_tag("Enemy");
+    root->set_layer(eng::define_layer("Enemy"));
+    root->add_component<eng::SpriteRenderer>();
+    auto* rb = root->add_component<eng::Rigidbody2D>();
+    rb->set_freeze_rotation(true);
+    rb->set_gravity_scale(0.0f);
+    root->add_component<eng::CircleCollider2D>()->set_radius(0.3f);
+    auto* e = root->add_component<vexlo::EnemyLogic>();
+    e->baseSpeed = base_speed;
+    e->speedVariance = 0.0f;
+    if (max_hp > 0) e->max_hp = max_hp;
+    return engine.templates().add("Crowd", std::move(root));
+}
+
+}  // namespace bench
