@@ -438,6 +438,21 @@ std::string NumberFormat::Format(double v, std::string_view format) {
 }
 std::string NumberFormat::Format(int64_t v, std::string_view format) { return format_num(from_int(v), format, 0); }
 
+// Copies an escaped character (\x) or a quoted run ('...' or "...") of a date or time
+// format and moves past it.
+static void copy_literal(std::string_view f, size_t& i, std::string& out) {
+    const char c = f[i];
+    if (c == '\\') {
+        if (i + 1 < f.size()) out += f[i + 1];
+        i += 2;
+        return;
+    }
+    const size_t end = f.find(c, i + 1);
+    const size_t stop = end == std::string_view::npos ? f.size() : end;
+    out.append(f.substr(i + 1, stop - i - 1));
+    i = stop + 1;
+}
+
 std::string NumberFormat::Format(TimeSpanValue v, std::string_view f) {
     const bool negative = v.milliseconds < 0;
     const uint64_t total = negative ? static_cast<uint64_t>(-(v.milliseconds + 1)) + 1 : static_cast<uint64_t>(v.milliseconds);
@@ -485,17 +500,8 @@ std::string NumberFormat::Format(TimeSpanValue v, std::string_view f) {
             break;
         }
         case '\\':
-            if (i + 1 < f.size()) out += f[i + 1];
-            i += 2;
-            break;
         case '\'':
-        case '"': {
-            const size_t end = f.find(c, i + 1);
-            const size_t stop = end == std::string_view::npos ? f.size() : end;
-            out.append(f.substr(i + 1, stop - i - 1));
-            i = stop + 1;
-            break;
-        }
+        case '"': copy_literal(f, i, out); break;
         case '%': ++i; break;
         default: out += c; ++i; break;
         }
@@ -525,17 +531,8 @@ std::string NumberFormat::Format(const DateTimeValue& v, std::string_view f) {
         }
         case 't': out += n >= 2 ? (v.hour < 12 ? "AM" : "PM") : (v.hour < 12 ? "A" : "P"); i += n; break;
         case '\\':
-            if (i + 1 < f.size()) out += f[i + 1];
-            i += 2;
-            break;
         case '\'':
-        case '"': {
-            const size_t end = f.find(c, i + 1);
-            const size_t stop = end == std::string_view::npos ? f.size() : end;
-            out.append(f.substr(i + 1, stop - i - 1));
-            i = stop + 1;
-            break;
-        }
+        case '"': copy_literal(f, i, out); break;
         default: out += c; ++i; break;
         }
     }
