@@ -6,8 +6,10 @@
 //   fixed_update, update, late_update (while live)
 //   on_disable (each time it stops being live), on_destroy (once, when destroyed)
 // Trigger, collision and visibility reports arrive while live.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -18,6 +20,24 @@ class GameObject;
 class Transform;
 class Collider2D;
 struct Collision2D;
+
+// The hooks a component type may override, as bits of a mask.
+enum class Hook : uint32_t {
+    FixedUpdate = 1u << 0,
+    Update = 1u << 1,
+    LateUpdate = 1u << 2,
+    TriggerEnter = 1u << 3,
+    TriggerStay = 1u << 4,
+    TriggerExit = 1u << 5,
+    CollisionEnter = 1u << 6,
+    CollisionStay = 1u << 7,
+    CollisionExit = 1u << 8,
+    BecameVisible = 1u << 9,
+    BecameInvisible = 1u << 10,
+};
+using HookMask = uint32_t;
+constexpr HookMask kAllHooks = (1u << 11) - 1;
+constexpr HookMask hook_bit(Hook h) { return static_cast<HookMask>(h); }
 
 class Component : public Object {
 public:
@@ -65,6 +85,12 @@ public:
     virtual void on_became_visible() {}
     virtual void on_became_invisible() {}
 
+    // The hooks this component's type overrides; fixed when it attaches.
+    // A type not made with ComponentOf counts as handling every hook.
+    virtual HookMask declared_hooks() const { return kAllHooks; }
+    HookMask hook_mask() const { return hook_mask_; }
+    bool handles(Hook h) const { return (hook_mask_ & hook_bit(h)) != 0; }
+
     // State used by the engine.
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
@@ -81,7 +107,17 @@ private:
     bool destroy_pending_ = false;
     bool registered_ = false;
     size_t engine_slot_ = 0;
+    HookMask hook_mask_ = kAllHooks;
 };
+
+namespace detail {
+// True when T's member `fn` is declared below Component (its pointer type names
+// another class than Component).
+template <class MemberPtr, class BasePtr>
+constexpr bool declared_below(MemberPtr, BasePtr) {
+    return !std::is_same_v<MemberPtr, BasePtr>;
+}
+}  // namespace detail
 
 // CRTP base giving a component its type name and copy-based clone.
 // A component type declares `static constexpr const char* TypeName = "..."`.
@@ -92,6 +128,25 @@ public:
     const char* type_name() const override { return Derived::TypeName; }
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    HookMask declared_hooks() const override {
+        using detail::declared_below;
+        using D = Derived;
+        using C = Component;
+        HookMask m = 0;
+        auto add = [&m](bool overridden, Hook h) { m |= overridden ? hook_bit(h) : 0u; };
+        add(declared_below(&D::fixed_update, &C::fixed_update), Hook::FixedUpdate);
+        add(declared_below(&D::update, &C::update), Hook::Update);
+        add(declared_below(&D::late_update, &C::late_update), Hook::LateUpdate);
+        add(declared_below(&D::on_trigger_enter, &C::on_trigger_enter), Hook::TriggerEnter);
+        add(declared_below(&D::on_trigger_stay, &C::on_trigger_stay), Hook::TriggerStay);
+        add(declared_below(&D::on_trigger_exit, &C::on_trigger_exit), Hook::TriggerExit);
+        add(declared_below(&D::on_collision_enter, &C::on_collision_enter), Hook::CollisionEnter);
+        add(declared_below(&D::on_collision_stay, &C::on_collision_stay), Hook::CollisionStay);
+        add(declared_below(&D::on_collision_exit, &C::on_collision_exit), Hook::CollisionExit);
+        add(declared_below(&D::on_became_visible, &C::on_became_visible), Hook::BecameVisible);
+        add(declared_below(&D::on_became_invisible, &C::on_became_invisible), Hook::BecameInvisible);
+        return m;
     }
 };
 

@@ -278,6 +278,8 @@ void GameObject::set_scene_root(Scene* s) { scene_ = s; }
 Component* GameObject::add_component(std::unique_ptr<Component> c) {
     if (!c) return nullptr;
     c->owner_ = this;
+    c->hook_mask_ = c->declared_hooks();
+    hook_mask_ |= c->hook_mask_;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     if (in_world()) {
@@ -291,6 +293,9 @@ void GameObject::remove_component(Component* c) {
     auto it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == c; });
     if (it == components_.end() || c->destroy_pending_) return;
     c->destroy_pending_ = true;
+    hook_mask_ = 0;
+    for (auto& k : components_)
+        if (!k->destroy_pending_) hook_mask_ |= k->hook_mask_;
     update_component_liveness(*c);
     if (c->awoken_) safe_call(c->type_name(), [&] { c->on_destroy(); });
     Engine* e = Engine::current();

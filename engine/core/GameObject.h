@@ -120,6 +120,9 @@ public:
     // Runs on_disable/on_destroy now; the component is freed at the end of the frame.
     void remove_component(Component* c);
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The hooks any of its components (not removed) overrides.
+    HookMask hook_mask() const { return hook_mask_; }
+    bool handles(Hook h) const { return (hook_mask_ & hook_bit(h)) != 0; }
 
     template <class T>
     T* get_component() const {
@@ -191,6 +194,7 @@ private:
     bool active_self_ = true;
     bool destroy_pending_ = false;
     Scene* scene_ = nullptr;  // set on roots only
+    HookMask hook_mask_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
