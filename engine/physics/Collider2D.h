@@ -43,6 +43,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class PhysicsBodies;
     PhysicsLink link_;
 };
 

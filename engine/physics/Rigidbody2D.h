@@ -51,6 +51,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class PhysicsBodies;
     BodyType type_ = BodyType::Dynamic;
     float mass_ = 1.0f;
     float linear_drag_ = 0.0f;

@@ -1,0 +1,558 @@
+#include "engine/physics/PhysicsBodies.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kMinExtent = 0.0005f;  // Box2D never gets a degenerate shape
+
+b2BodyType to_b2(BodyType t) {
+    switch (t) {
+    case BodyType::Kinematic: return b2_kinematicBody;
+    case BodyType::Static: return b2_staticBody;
+    default: return b2_dynamicBody;
+    }
+}
+
+int clamp_layer(int l) { return l >= 0 && l < kLayerCount ? l : 0; }
+
+float damping_of(float d) { return std::isfinite(d) && d > 0 ? d : 0.0f; }
+float gravity_scale_of(float s) { return std::isfinite(s) ? s : 1.0f; }
+
+}  // namespace
+
+bool refuse(const char* what, bool ok) {
+    if (!ok) log_warning(std::string("physics: ignored a non-finite ") + what);
+    return !ok;
+}
+
+void PhysicsBodies::Touching::BeginContact(b2Contact* k) {
+    if (!index.emplace(k, static_cast<uint32_t>(list.size())).second) return;
+    list.push_back({k, static_cast<uint32_t>(k->GetFixtureA()->GetUserData().pointer),
+                    static_cast<uint32_t>(k->GetFixtureB()->GetUserData().pointer)});
+}
+
+void PhysicsBodies::Touching::EndContact(b2Contact* k) {
+    auto it = index.find(k);
+    if (it == index.end()) return;
+    const uint32_t i = it->second;
+    index.erase(it);
+    if (i + 1 != list.size()) {
+        list[i] = list.back();
+        index[list[i].contact] = i;
+    }
+    list.pop_back();
+}
+
+bool PhysicsBodies::LayerFilter::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
+    const Col& a = w->cols[fa->GetUserData().pointer];
+    const Col& b = w->cols[fb->GetUserData().pointer];
+    return (w->matrix[a.layer] >> b.layer) & 1u;
+}
+
+PhysicsBodies::PhysicsBodies(PhysicsWorld* s) : self(s) {
+    matrix.fill(kAllLayers);
+    filter.w = this;
+    world.SetContactFilter(&filter);
+    world.SetContactListener(&touching);
+    world.SetContinuousPhysics(false);
+}
+
+void PhysicsBodies::unlink_all() {
+    for (auto& b : bodies)
+        if (b.comp) b.comp->link_.world = nullptr;
+    for (auto& c : cols)
+        if (c.comp) c.comp->link_.world = nullptr;
+}
+
+void PhysicsBodies::refilter() {
+    for (auto& c : cols)
+        if (c.fixture) c.fixture->Refilter();
+}
+
+PhysicsBodies::Body* PhysicsBodies::body_of(const Rigidbody2D& rb) {
+    return rb.link_.world == self ? &bodies[rb.link_.slot] : nullptr;
+}
+
+const PhysicsBodies::Body* PhysicsBodies::body_of(const Rigidbody2D& rb) const {
+    return rb.link_.world == self ? &bodies[rb.link_.slot] : nullptr;
+}
+
+uint32_t PhysicsBodies::slot_of(const Collider2D& c) const { return c.link_.world == self ? c.link_.slot : kNoSlot; }
+
+Rigidbody2D* PhysicsBodies::body_comp(const Collider2D& k) const {
+    if (k.link_.world != self) return nullptr;
+    const Col& c = cols[k.link_.slot];
+    return c.body == kNoSlot ? nullptr : bodies[c.body].comp;
+}
+
+Vec2 PhysicsBodies::velocity_of(const Col& c) const {
+    if (c.body == kNoSlot) return {};
+    b2Vec2 v = bodies[c.body].b->GetLinearVelocity();
+    return {v.x, v.y};
+}
+
+bool PhysicsBodies::reporting(const Collider2D* k) const {
+    return k && k->link_.world && !k->owner()->destroy_pending();
+}
+
+bool PhysicsBodies::participating(const Col& c) const {
+    return c.body == kNoSlot || bodies[c.body].comp->simulated_;
+}
+
+// ---- Attachment ----------------------------------------------------------------
+
+void PhysicsBodies::queue(uint32_t ci, bool force) {
+    Col& c = cols[ci];
+    c.force = c.force || force;
+    if (!c.queued) {
+        c.queued = true;
+        pending_.emplace_back(ci, c.gen);
+    }
+}
+
+uint32_t PhysicsBodies::nearest_body(const Collider2D& k) const {
+    for (const GameObject* g = k.owner(); g; g = g->parent())
+        for (auto& up : g->components())
+            if (auto* rb = dynamic_cast<Rigidbody2D*>(up.get()); rb && rb->link_.world == self)
+                return rb->link_.slot;
+    return kNoSlot;
+}
+
+void PhysicsBodies::flush() {
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        auto [ci, gen] = pending_[i];
+        Col& c = cols[ci];
+        if (c.gen != gen || !c.comp || !c.queued) continue;
+        c.queued = false;
+        uint32_t nb = nearest_body(*c.comp);
+        if (c.attached && !c.force && nb == c.body) continue;
+        c.force = false;
+        detach(ci);
+        attach(ci, nb);
+    }
+    pending_.clear();
+    for (uint32_t bi : mass_dirty_) update_mass(bi);
+    mass_dirty_.clear();
+}
+
+void PhysicsBodies::mark_mass(uint32_t bi) {
+    Body& b = bodies[bi];
+    if (b.mass_dirty) return;
+    b.mass_dirty = true;
+    mass_dirty_.push_back(bi);
+}
+
+void PhysicsBodies::update_mass(uint32_t bi) {
+    Body& b = bodies[bi];
+    b.mass_dirty = false;
+    if (!b.comp || !b.b || b.comp->type_ != BodyType::Dynamic) return;
+    b.b->ResetMassData();
+    b2MassData md;
+    b.b->GetMassData(&md);
+    const float m = b.comp->mass_;
+    md.I = md.mass > 0 ? md.I * (m / md.mass) : 0.0f;
+    md.mass = m;
+    b.b->SetMassData(&md);
+}
+
+// Pose and extents from the component and the transforms; false when the collider
+// is no longer under its body.
+bool PhysicsBodies::local_shape(const Col& c, b2Vec2& rel_c, float& rel_a, b2Vec2& ext) const {
+    const Collider2D& k = *c.comp;
+    Vec2 p, s;
+    float a;
+    if (c.body != kNoSlot) {
+        const Body& b = bodies[c.body];
+        if (!compose(&k.transform(), &b.comp->transform(), k.offset_, p, a, s)) return false;
+        p = {p.x * b.scale.x, p.y * b.scale.y};
+        s = {s.x * b.scale.x, s.y * b.scale.y};
+    } else {
+        compose(&k.transform(), nullptr, k.offset_, p, a, s);
+    }
+    if (!finite(p) || !std::isfinite(a)) return false;
+    rel_c = {p.x, p.y};
+    rel_a = a * kDeg2Rad;
+    const float sx = std::fabs(s.x), sy = std::fabs(s.y);
+    if (k.shape_ == ColliderShape::Circle) {
+        const float r = k.radius_ * std::max(sx, sy);
+        ext = {r, r};
+    } else {
+        ext = {k.size_.x * sx * 0.5f, k.size_.y * sy * 0.5f};
+    }
+    return finite(ext);
+}
+
+bool PhysicsBodies::under(const Col& c) const {
+    const Transform* stop = &bodies[c.body].comp->transform();
+    for (const Transform* t = &c.comp->transform(); t; t = t->parent())
+        if (t == stop) return true;
+    return false;
+}
+
+void PhysicsBodies::world_shape(Col& c) {
+    c.ws.kind = c.comp->shape_;
+    c.ws.h = c.ext;
+    if (c.body != kNoSlot) {
+        const b2Transform& xf = bodies[c.body].b->GetTransform();
+        c.ws.c = b2Mul(xf, c.rel_c);
+        c.ws.q = b2Mul(xf.q, c.rel_q);
+    } else {
+        c.ws.c = c.rel_c;
+        c.ws.q = c.rel_q;
+    }
+}
+
+void PhysicsBodies::make_fixture(uint32_t ci) {
+    Col& c = cols[ci];
+    b2Body* host;
+    b2Vec2 center(0.0f, 0.0f);
+    float angle = 0;
+    if (c.body != kNoSlot) {
+        host = bodies[c.body].b;
+        center = c.rel_c;
+        angle = c.rel_a;
+    } else {
+        if (!c.own) {
+            b2BodyDef d;
+            d.type = b2_staticBody;
+            d.position = c.rel_c;
+            d.angle = c.rel_a;
+            c.own = world.CreateBody(&d);
+        }
+        host = c.own;
+    }
+    b2FixtureDef fd;
+    fd.density = 1.0f;
+    fd.friction = 0.4f;
+    fd.restitution = 0.0f;
+    fd.userData.pointer = ci;
+    b2CircleShape circle;
+    b2PolygonShape box;
+    if (c.comp->shape_ == ColliderShape::Circle) {
+        circle.m_p = center;
+        circle.m_radius = std::max(c.ext.x, kMinExtent);
+        fd.shape = &circle;
+    } else {
+        box.SetAsBox(std::max(c.ext.x, kMinExtent), std::max(c.ext.y, kMinExtent), center, angle);
+        fd.shape = &box;
+    }
+    c.fixture = host->CreateFixture(&fd);
+    if (c.body != kNoSlot) mark_mass(c.body);
+}
+
+void PhysicsBodies::drop_fixture(Col& c) {
+    if (!c.fixture) return;
+    if (c.own) c.own->DestroyFixture(c.fixture);
+    else if (c.body != kNoSlot) bodies[c.body].b->DestroyFixture(c.fixture);
+    c.fixture = nullptr;
+    if (c.body != kNoSlot) mark_mass(c.body);
+}
+
+void PhysicsBodies::insert_proxy(uint32_t ci) {
+    Col& c = cols[ci];
+    c.tree = c.layer * 2 + (c.trigger ? 1 : 0);
+    Tree& t = trees[c.tree];
+    c.proxy = t.t.CreateProxy(aabb_of(c.ws), reinterpret_cast<void*>(static_cast<uintptr_t>(ci)));
+    c.member = static_cast<uint32_t>(t.members.size());
+    t.members.push_back(ci);
+}
+
+void PhysicsBodies::remove_proxy(uint32_t ci) {
+    Col& c = cols[ci];
+    if (c.proxy < 0) return;
+    Tree& t = trees[c.tree];
+    t.t.DestroyProxy(c.proxy);
+    uint32_t last = t.members.back();
+    t.members[c.member] = last;
+    cols[last].member = c.member;
+    t.members.pop_back();
+    c.proxy = -1;
+    c.tree = -1;
+}
+
+void PhysicsBodies::attach(uint32_t ci, uint32_t bi) {
+    Col& c = cols[ci];
+    c.body = bi;
+    c.attached = true;
+    c.trigger = c.comp->is_trigger_;
+    c.layer = clamp_layer(c.comp->owner()->layer());
+    c.is_static = bi == kNoSlot || bodies[bi].comp->type_ == BodyType::Static;
+    c.skip = c.comp->owner()->destroy_pending();
+    if (bi != kNoSlot) bodies[bi].cols.push_back(ci);
+    if (!local_shape(c, c.rel_c, c.rel_a, c.ext)) {
+        // A broken value (the body was just found above it): an empty shape for now.
+        c.rel_c = {0.0f, 0.0f};
+        c.rel_a = 0;
+        c.ext = {0.0f, 0.0f};
+    }
+    c.rel_q.Set(c.rel_a);
+    if (!participating(c)) return;
+    if (!c.trigger) make_fixture(ci);
+    world_shape(c);
+    insert_proxy(ci);
+    c.dirty = c.retree = false;
+}
+
+void PhysicsBodies::detach(uint32_t ci) {
+    Col& c = cols[ci];
+    drop_fixture(c);
+    if (c.own) {
+        world.DestroyBody(c.own);
+        c.own = nullptr;
+    }
+    remove_proxy(ci);
+    if (c.body != kNoSlot) {
+        std::erase(bodies[c.body].cols, ci);
+        mark_mass(c.body);
+    }
+    c.body = kNoSlot;
+    c.attached = false;
+}
+
+// ---- The step ---------------------------------------------------------------------
+
+void PhysicsBodies::sync_before(float dt) {
+    for (uint32_t bi = 0; bi < bodies.size(); ++bi) {
+        Body& b = bodies[bi];
+        if (!b.comp) continue;
+        b.moved = false;
+        Vec2 p, s;
+        float a;
+        compose(&b.comp->transform(), nullptr, {}, p, a, s);
+        if (finite(s)) b.scale = s;
+        if ((p != b.obj_pos || a != b.obj_rot) && refuse("object position", finite(p) && std::isfinite(a))) {
+            // Put the object back where its body is.
+            Transform& t = b.comp->transform();
+            t.set_position({b.b2_pos.x, b.b2_pos.y});
+            t.set_rotation(b.b2_angle * kRad2Deg);
+            compose(&t, nullptr, {}, b.obj_pos, b.obj_rot, s);
+        } else if (p != b.obj_pos || a != b.obj_rot) {
+            b.b->SetTransform({p.x, p.y}, a * kDeg2Rad);
+            if (b.comp->type_ != BodyType::Static) b.b->SetAwake(true);
+            b.obj_pos = p;
+            b.obj_rot = a;
+            b.b2_pos = b.b->GetPosition();
+            b.b2_angle = b.b->GetAngle();
+            b.moved = true;
+        }
+        if (b.moving && refuse("move target", finite(b.move_target))) b.moving = false;
+        if (b.moving && b.comp->type_ != BodyType::Static) {
+            b.saved_velocity = b.b->GetLinearVelocity();
+            b.b->SetLinearVelocity((1.0f / dt) * (b.move_target - b.b->GetPosition()));
+        }
+    }
+    for (uint32_t ci = 0; ci < cols.size(); ++ci) {
+        Col& c = cols[ci];
+        if (!c.comp || c.proxy < 0) continue;
+        c.skip = c.comp->owner()->destroy_pending();
+        const int layer = clamp_layer(c.comp->owner()->layer());
+        if (layer != c.layer) {
+            c.layer = layer;
+            c.retree = true;
+            if (c.fixture) c.fixture->Refilter();
+        }
+        b2Vec2 rc, ext;
+        float ra;
+        if (!local_shape(c, rc, ra, ext)) {
+            // Moved out from under its body (or a broken value: the old shape stays).
+            if (c.body != kNoSlot && !under(c)) queue(ci, true);
+            continue;
+        }
+        const bool pose = rc != c.rel_c || ra != c.rel_a;
+        const bool size = ext != c.ext;
+        if (!pose && !size) continue;
+        c.rel_c = rc;
+        c.rel_a = ra;
+        c.rel_q.Set(ra);
+        c.ext = ext;
+        c.dirty = true;
+        if (!c.fixture) continue;
+        if (c.own && !size) {
+            c.own->SetTransform(rc, ra);
+        } else {
+            drop_fixture(c);
+            if (c.own) c.own->SetTransform(rc, ra);
+            make_fixture(ci);
+        }
+    }
+    flush();
+}
+
+void PhysicsBodies::sync_after() {
+    for (uint32_t bi = 0; bi < bodies.size(); ++bi) {
+        Body& b = bodies[bi];
+        if (!b.comp) continue;
+        bool moved_by_target = false;
+        if (b.moving) {
+            b.moving = false;
+            if (b.comp->type_ != BodyType::Dynamic) b.b->SetTransform(b.move_target, b.b->GetAngle());
+            if (b.comp->type_ != BodyType::Static) b.b->SetLinearVelocity(b.saved_velocity);
+            moved_by_target = true;
+        }
+        if (!moved_by_target && (b.comp->type_ == BodyType::Static || !b.b->IsAwake())) continue;
+        const b2Vec2 p = b.b->GetPosition();
+        const float a = b.b->GetAngle();
+        if (p == b.b2_pos && a == b.b2_angle) continue;
+        Transform& t = b.comp->transform();
+        if (p != b.b2_pos) t.set_position({p.x, p.y});
+        if (a != b.b2_angle) t.set_rotation(a * kRad2Deg);
+        b.b2_pos = p;
+        b.b2_angle = a;
+        Vec2 s;
+        compose(&t, nullptr, {}, b.obj_pos, b.obj_rot, s);
+        b.moved = true;
+    }
+    for (uint32_t ci = 0; ci < cols.size(); ++ci) {
+        Col& c = cols[ci];
+        if (!c.comp || c.proxy < 0) continue;
+        if (!c.dirty && !c.retree && !(c.body != kNoSlot && bodies[c.body].moved)) continue;
+        const b2Vec2 old = c.ws.c;
+        world_shape(c);
+        if (c.retree) {
+            remove_proxy(ci);
+            insert_proxy(ci);
+        } else {
+            trees[c.tree].t.MoveProxy(c.proxy, aabb_of(c.ws), c.ws.c - old);
+        }
+        c.dirty = c.retree = false;
+    }
+}
+
+// ---- Registration ------------------------------------------------------------
+
+void PhysicsBodies::add_body(Rigidbody2D& rb) {
+    if (rb.link_.world) return;
+    uint32_t bi;
+    if (!free_bodies.empty()) {
+        bi = free_bodies.back();
+        free_bodies.pop_back();
+    } else {
+        bi = static_cast<uint32_t>(bodies.size());
+        bodies.emplace_back();
+    }
+    Body& b = bodies[bi];
+    b.comp = &rb;
+    rb.link_.world = self;
+    rb.link_.slot = bi;
+    ++body_count;
+
+    Vec2 p, s;
+    float a;
+    compose(&rb.transform(), nullptr, {}, p, a, s);
+    if (refuse("object position", finite(p) && std::isfinite(a))) {
+        p = {};
+        a = 0;
+    }
+    if (!finite(s)) s = {1.0f, 1.0f};
+    b2BodyDef d;
+    d.type = to_b2(rb.type_);
+    d.position = {p.x, p.y};
+    d.angle = a * kDeg2Rad;
+    if (rb.type_ != BodyType::Static && finite(rb.velocity_)) d.linearVelocity = {rb.velocity_.x, rb.velocity_.y};
+    d.linearDamping = damping_of(rb.linear_drag_);
+    d.gravityScale = gravity_scale_of(rb.gravity_scale_);
+    d.fixedRotation = rb.freeze_rotation_;
+    d.enabled = rb.simulated_;
+    b.b = world.CreateBody(&d);
+    b.obj_pos = p;
+    b.obj_rot = a;
+    b.b2_pos = b.b->GetPosition();
+    b.b2_angle = b.b->GetAngle();
+    b.scale = s;
+    mark_mass(bi);
+    // Colliders below it now belong to it (unless a nearer body holds them).
+    for (Collider2D* c : rb.owner()->get_components_in_children<Collider2D>())
+        if (c->link_.world == self) queue(c->link_.slot, false);
+}
+
+void PhysicsBodies::remove_body(Rigidbody2D& rb) {
+    if (rb.link_.world != self) return;
+    const uint32_t bi = rb.link_.slot;
+    Body& b = bodies[bi];
+    b2Vec2 v = b.b->GetLinearVelocity();
+    if (rb.type_ != BodyType::Static) rb.velocity_ = {v.x, v.y};
+    // Its colliders go to the next body up, or become static.
+    const std::vector<uint32_t> owned = b.cols;
+    for (uint32_t ci : owned) {
+        detach(ci);
+        queue(ci, false);
+    }
+    world.DestroyBody(b.b);
+    const uint32_t gen = b.gen + 1;
+    b = Body{};
+    b.gen = gen;
+    free_bodies.push_back(bi);
+    rb.link_.world = nullptr;
+    --body_count;
+    ++epoch;
+}
+
+void PhysicsBodies::body_settings_changed(Rigidbody2D& rb) {
+    if (rb.link_.world != self) return;
+    const uint32_t bi = rb.link_.slot;
+    Body& b = bodies[bi];
+    if (b.b->GetType() != to_b2(rb.type_)) {
+        b.b->SetType(to_b2(rb.type_));
+        for (uint32_t ci : b.cols) cols[ci].is_static = rb.type_ == BodyType::Static;
+    }
+    b.b->SetLinearDamping(damping_of(rb.linear_drag_));
+    b.b->SetGravityScale(gravity_scale_of(rb.gravity_scale_));
+    b.b->SetFixedRotation(rb.freeze_rotation_);
+    mark_mass(bi);
+}
+
+void PhysicsBodies::body_simulated_changed(Rigidbody2D& rb) {
+    if (rb.link_.world != self) return;
+    Body& b = bodies[rb.link_.slot];
+    b.b->SetEnabled(rb.simulated_);
+    for (uint32_t ci : b.cols) queue(ci, true);
+}
+
+void PhysicsBodies::add_collider(Collider2D& c) {
+    if (c.link_.world) return;
+    uint32_t ci;
+    if (!free_cols.empty()) {
+        ci = free_cols.back();
+        free_cols.pop_back();
+    } else {
+        ci = static_cast<uint32_t>(cols.size());
+        cols.emplace_back();
+    }
+    cols[ci].comp = &c;
+    cols[ci].obj = c.owner();
+    cols[ci].id = c.id();
+    c.link_.world = self;
+    c.link_.slot = ci;
+    ++col_count;
+    queue(ci, false);
+}
+
+void PhysicsBodies::remove_collider(Collider2D& c) {
+    if (c.link_.world != self) return;
+    const uint32_t ci = c.link_.slot;
+    detach(ci);
+    Col& rec = cols[ci];
+    const uint32_t gen = rec.gen + 1;
+    rec = Col{};
+    rec.gen = gen;
+    free_cols.push_back(ci);
+    c.link_.world = nullptr;
+    --col_count;
+    ++epoch;
+}
+
+void PhysicsBodies::collider_trigger_changed(Collider2D& c) {
+    if (c.link_.world == self) queue(c.link_.slot, true);
+}
+
+}  // namespace eng

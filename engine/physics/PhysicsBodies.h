@@ -1,0 +1,168 @@
+#pragma once
+// The bookkeeping behind a PhysicsWorld: bodies and colliders in slots, their Box2D
+// bodies and fixtures, one broad-phase tree per layer (solids and triggers apart),
+// and the poses read from the objects before a step and written back after it.
+// Engine-internal (Box2D types).
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapeGeometry.h"
+
+namespace eng {
+
+class GameObject;
+
+constexpr int kLayerCount = 32;
+constexpr uint32_t kNoSlot = 0xffffffffu;
+
+// Box2D asserts on non-finite input: such values are refused at the door.
+bool refuse(const char* what, bool ok);
+
+class PhysicsBodies {
+public:
+    struct Body {
+        Rigidbody2D* comp = nullptr;
+        uint32_t gen = 1;
+        b2Body* b = nullptr;
+        // The object's pose as last read or written, and the body's at that moment.
+        Vec2 obj_pos{};
+        float obj_rot = 0;
+        b2Vec2 b2_pos{0.0f, 0.0f};
+        float b2_angle = 0;
+        Vec2 scale{1.0f, 1.0f};  // the object's world scale
+        std::vector<uint32_t> cols;
+        bool moving = false;
+        b2Vec2 move_target{0.0f, 0.0f};
+        b2Vec2 saved_velocity{0.0f, 0.0f};
+        bool moved = false;  // pose changed this step
+        bool mass_dirty = false;
+    };
+    struct Col {
+        Collider2D* comp = nullptr;
+        GameObject* obj = nullptr;  // comp's owner
+        ObjectId id;                // comp's
+        uint32_t gen = 1;
+        uint32_t body = kNoSlot;   // the body it belongs to; none: static
+        b2Body* own = nullptr;     // the static body of a solid collider without one
+        b2Fixture* fixture = nullptr;
+        int tree = -1;
+        int32 proxy = -1;
+        uint32_t member = 0;       // index in its tree's members
+        int layer = 0;
+        bool trigger = false;
+        bool is_static = true;
+        bool attached = false;
+        bool queued = false;
+        bool force = false;        // reattach even to the same body
+        bool dirty = false;        // world shape needs refreshing
+        bool retree = false;       // layer changed
+        bool skip = false;         // its object is being destroyed
+        // Pose in the body's frame (the world's when static) and scaled extents.
+        b2Vec2 rel_c{0.0f, 0.0f};
+        float rel_a = 0;
+        b2Rot rel_q{0.0f};
+        b2Vec2 ext{0.0f, 0.0f};
+        WorldShape ws;
+    };
+    struct Tree {
+        b2DynamicTree t;
+        std::vector<uint32_t> members;
+    };
+    // Keeps the solid contacts that touch, as Box2D begins and ends them, so the
+    // collision pass need not walk every contact of the crowd.
+    struct Touching : b2ContactListener {
+        struct Entry {
+            b2Contact* contact;
+            uint32_t a, b;  // collider slots
+        };
+        std::vector<Entry> list;
+        std::unordered_map<b2Contact*, uint32_t> index;
+        void BeginContact(b2Contact* k) override;
+        void EndContact(b2Contact* k) override;
+    };
+    struct LayerFilter : b2ContactFilter {
+        PhysicsBodies* w = nullptr;
+        bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override;
+    };
+
+    explicit PhysicsBodies(PhysicsWorld* s);
+    PhysicsBodies(const PhysicsBodies&) = delete;
+    PhysicsBodies& operator=(const PhysicsBodies&) = delete;
+
+    // Registration, called by the components through their world.
+    void add_body(Rigidbody2D& rb);
+    void remove_body(Rigidbody2D& rb);
+    void body_settings_changed(Rigidbody2D& rb);
+    void body_simulated_changed(Rigidbody2D& rb);
+    void add_collider(Collider2D& c);
+    void remove_collider(Collider2D& c);
+    void collider_trigger_changed(Collider2D& c);
+    // Lets every component go before the world does.
+    void unlink_all();
+
+    // Colliders waiting to (re)attach are attached, masses brought up to date.
+    void flush();
+    // Poses and shapes from the objects before the step, and back after it.
+    void sync_before(float dt);
+    void sync_after();
+    // The fixtures' layer filters after a change of the matrix.
+    void refilter();
+
+    Body* body_of(const Rigidbody2D& rb);
+    const Body* body_of(const Rigidbody2D& rb) const;
+    // The collider's slot while registered here, else kNoSlot.
+    uint32_t slot_of(const Collider2D& c) const;
+    // The body a registered collider belongs to (nullptr: static).
+    Rigidbody2D* body_comp(const Collider2D& k) const;
+    Vec2 velocity_of(const Col& c) const;
+    // Registered and its object not being destroyed.
+    bool reporting(const Collider2D* k) const;
+    bool alive(uint32_t ci, uint32_t gen) const {
+        const Col& c = cols[ci];
+        return c.gen == gen && c.comp && !c.skip;
+    }
+
+    PhysicsWorld* self;
+    LayerFilter filter;  // before the world: it outlives it
+    Touching touching;
+    b2World world{b2Vec2(0.0f, 0.0f)};
+    std::vector<Body> bodies;
+    std::vector<uint32_t> free_bodies;
+    std::vector<Col> cols;
+    std::vector<uint32_t> free_cols;
+    std::array<Tree, kLayerCount * 2> trees;  // layer * 2 + (trigger ? 1 : 0)
+    std::array<uint32_t, kLayerCount> matrix{};
+    size_t body_count = 0, col_count = 0;
+    // Counts unregistrations: while it holds still, no collider, body or object of a
+    // report can have been freed.
+    uint64_t epoch = 0;
+
+private:
+    void queue(uint32_t ci, bool force);
+    uint32_t nearest_body(const Collider2D& k) const;
+    void mark_mass(uint32_t bi);
+    void update_mass(uint32_t bi);
+    bool participating(const Col& c) const;
+    bool local_shape(const Col& c, b2Vec2& rel_c, float& rel_a, b2Vec2& ext) const;
+    bool under(const Col& c) const;
+    void world_shape(Col& c);
+    void make_fixture(uint32_t ci);
+    void drop_fixture(Col& c);
+    void insert_proxy(uint32_t ci);
+    void remove_proxy(uint32_t ci);
+    void attach(uint32_t ci, uint32_t bi);
+    void detach(uint32_t ci);
+
+    std::vector<std::pair<uint32_t, uint32_t>> pending_;  // colliders to (re)attach: slot, generation
+    std::vector<uint32_t> mass_dirty_;
+};
+
+}  // namespace eng

@@ -1,0 +1,101 @@
+#include "engine/physics/ReportDelivery.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace eng {
+
+bool ReportDelivery::Live::reporting() const { return k && !obj->destroy_pending(); }
+
+void ReportDelivery::add(ContactTracker::Change change, const ContactTracker::Pair& p, bool solid) {
+    const PhysicsBodies::Col& a = w_.cols[p.a()];
+    const PhysicsBodies::Col& b = w_.cols[p.b()];
+    const auto kind = static_cast<Kind>(static_cast<int>(change) + (solid ? 3 : 0));
+    Vec2 rel{};
+    if (solid) rel = w_.velocity_of(b) - w_.velocity_of(a);
+    reports_.push_back({kind, {p.a(), a.gen, a.id}, {p.b(), b.gen, b.id}, rel});
+}
+
+ReportDelivery::Live ReportDelivery::resolve(const Side& h) const {
+    if (h.slot < w_.cols.size()) {
+        const PhysicsBodies::Col& c = w_.cols[h.slot];
+        if (c.gen == h.gen && c.comp) {
+            if (c.obj->destroy_pending()) return {};
+            return {c.comp, c.obj, h.slot};
+        }
+    }
+    auto* k = static_cast<Collider2D*>(Object::lookup(h.id));
+    if (!w_.reporting(k)) return {};
+    return {k, k->owner(), kNoSlot};
+}
+
+Rigidbody2D* ReportDelivery::body_of(const Live& l) const {
+    if (l.slot == kNoSlot) return w_.body_comp(*l.k);
+    const PhysicsBodies::Col& c = w_.cols[l.slot];
+    return c.body == kNoSlot ? nullptr : w_.bodies[c.body].comp;
+}
+
+// To the components of the receiving collider's object, or of `body_object`.
+void ReportDelivery::deliver_to(const Ref<GameObject>* body_object, const Side& self_side, const Side& other_side,
+                                Kind kind, Vec2 rel) {
+    uint64_t seen = w_.epoch - 1;
+    GameObject* g = nullptr;
+    Live s, o;
+    for (size_t i = 0;; ++i) {
+        if (seen != w_.epoch) {
+            seen = w_.epoch;
+            s = resolve(self_side);
+            o = resolve(other_side);
+            if (!s || !o) return;
+            g = body_object ? body_object->get() : s.obj;
+        }
+        if (!g || g->destroy_pending() || !s.reporting() || !o.reporting()) return;
+        if (i >= g->components().size()) return;
+        Component* c = g->components()[i].get();
+        if (!c->is_active_and_enabled()) continue;
+        if (kind <= Kind::TriggerExit) {
+            safe_call(c->type_name(), [&] {
+                if (kind == Kind::TriggerEnter) c->on_trigger_enter(*o.k);
+                else if (kind == Kind::TriggerStay) c->on_trigger_stay(*o.k);
+                else c->on_trigger_exit(*o.k);
+            });
+        } else {
+            Collision2D col;
+            col.collider = o.k;
+            col.other_collider = s.k;
+            col.rigidbody = body_of(o);
+            col.other_rigidbody = body_of(s);
+            col.relative_velocity = rel;
+            safe_call(c->type_name(), [&] {
+                if (kind == Kind::CollisionEnter) c->on_collision_enter(col);
+                else if (kind == Kind::CollisionStay) c->on_collision_stay(col);
+                else c->on_collision_exit(col);
+            });
+        }
+    }
+}
+
+void ReportDelivery::deliver_side(const Side& self_side, const Side& other_side, Kind kind, Vec2 rel) {
+    const Live s = resolve(self_side);
+    if (!s || !resolve(other_side)) return;
+    Ref<GameObject> body_object;
+    if (Rigidbody2D* rb = body_of(s); rb && rb->owner() != s.obj) body_object = Ref<GameObject>(rb->owner());
+    deliver_to(nullptr, self_side, other_side, kind, rel);
+    if (body_object.id().valid()) deliver_to(&body_object, self_side, other_side, kind, rel);
+}
+
+void ReportDelivery::deliver() {
+    delivering_ = true;
+    for (size_t r = 0; r < reports_.size(); ++r) {
+        const Report rep = reports_[r];
+        deliver_side(rep.a, rep.b, rep.kind, rep.rel_velocity);
+        deliver_side(rep.b, rep.a, rep.kind, -rep.rel_velocity);
+    }
+    reports_.clear();
+    delivering_ = false;
+}
+
+}  // namespace eng
