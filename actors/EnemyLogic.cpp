@@ -210,7 +210,7 @@ void EnemyLogic::start_features() {
             }
             case FT::SharedHp: {
                 if (f.temp_value3.get() || !level) break;
-                for (EnemyLogic* other : level->all_enemies.live()) {
+                for (EnemyLogic* other : level->registry.all_enemies.live()) {
                     if (other == this) continue;
                     auto it = std::find_if(other->features.begin(), other->features.end(),
                                            [](const Feature& g) { return g.type == FT::SharedHp; });
@@ -692,7 +692,7 @@ void EnemyLogic::damage_destructables_tick() {
 // ---- Removal -----------------------------------------------------------------------
 
 void EnemyLogic::on_destroy() {
-    if (LevelSettings* l = LevelSettings::Instance) l->destroyedEnemies.push_back({&game_object(), this});
+    if (LevelSettings* l = LevelSettings::Instance) l->registry.destroyedEnemies.push_back({&game_object(), this});
     body_.reset();
     sprite_.reset();
     animator_.reset();

@@ -1008,7 +1008,7 @@ EnemyLogic* WeaponController::choose_nearest_enemy(const eng::GameObject& source
     const Vec2 s = source.transform().position();
     EnemyLogic* best = nullptr;
     float best_d = std::numeric_limits<float>::infinity();
-    const auto& set = LevelSettings::Instance->all_enemies;
+    const auto& set = LevelSettings::Instance->registry.all_enemies;
     for (size_t i = 0; i < set.slots(); ++i) {
         EnemyLogic* e = set.slot(i).get();
         if (!e || !e->is_alive() || e->owner()->destroy_pending()) continue;
@@ -1025,7 +1025,7 @@ EnemyLogic* WeaponController::choose_first_enemy_beyond_min_distance_inside_max_
     const eng::GameObject& source, float max_distance, float min_distance) {
     if (!LevelSettings::Instance) return nullptr;
     const Vec2 s = source.transform().position();
-    const auto& set = LevelSettings::Instance->all_enemies;
+    const auto& set = LevelSettings::Instance->registry.all_enemies;
     for (size_t i = 0; i < set.slots(); ++i) {
         EnemyLogic* e = set.slot(i).get();
         if (!e || !e->is_alive() || e->owner()->destroy_pending()) continue;

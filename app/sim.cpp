@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
                         vexlo::GameLogic::secondi_passati);
         if (auto* level = vexlo::LevelSettings::Instance)
             std::printf("level %s: %zu live enemies, %zu waves running, %zu completed\n", level->SceneName.c_str(),
-                        level->all_enemies.size(), level->runningWaves.size(), level->completedWaves.size());
+                        level->registry.all_enemies.size(), level->waves.runningWaves.size(), level->waves.completedWaves.size());
         if (!screenshot.empty() && !renderer.screenshot_written()) {
             std::fprintf(stderr, "vexlo-sim: no screenshot: %s\n", renderer.screenshot_error().c_str());
             return 1;

@@ -84,7 +84,7 @@ void BM_LevelUpdateCrowd(benchmark::State& state) {
     const double median = ms.empty() ? 0.0 : ms[ms.size() / 2];
     state.counters["median_ms"] = median;
     state.counters["us_per_enemy"] = median * 1000.0 / n;
-    state.counters["live"] = static_cast<double>(level->all_enemies.size());
+    state.counters["live"] = static_cast<double>(level->registry.all_enemies.size());
     vexlo::GameLogic::ResetClassState();
 }
 

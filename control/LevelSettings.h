@@ -1,9 +1,8 @@
 #pragma once
 // The level controller: one per level scene. It holds the level's design (identity,
-// price, lighting, camera band, caps, waves, modifiers), the registries of live
-// enemies and breakable objects, starts the waves of each game minute, places their
-// spawn batches and runs the level's per-step update. Also the level's entry in the
-// level selection.
+// price, lighting, camera band, caps, waves, modifiers), sets up its lighting, owns
+// the registries of enemies and breakable objects and the wave director, and runs
+// the level's per-step update. Also the level's entry in the level selection.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -13,11 +12,12 @@
 #include <vector>
 
 #include "actors/PlayerLogic.h"
+#include "control/DestructableRegistry.h"
+#include "control/EnemyRegistry.h"
 #include "control/EnemySpawnWave.h"
 #include "control/Game_EnemySpawnEvent.h"
-#include "control/Game_Wave.h"
 #include "control/IChallengeLockableElement.h"
-#include "control/ObjectSet.h"
+#include "control/WaveDirector.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light2D.h"
@@ -81,20 +81,11 @@ public:
     bool IsForge = false;
 
     // Run time.
-    std::vector<std::shared_ptr<Game_Wave>> runningWaves;
-    std::vector<std::shared_ptr<Game_Wave>> completedWaves;
-    std::vector<std::pair<eng::Vec2, std::shared_ptr<Game_Wave>>> triggeredSpawnWaves;
-    std::vector<std::shared_ptr<Game_EnemySpawnEvent>> orphaned_events;
-    std::vector<std::vector<const EnemySpawnWave*>> sortedEnemySpawnWaves;
-    ObjectSet<EnemyLogic> all_enemies;
-    ObjectSet<eng::GameObject> enemies_toward_enemy_cap;
-    std::vector<std::pair<eng::Ref<eng::GameObject>, eng::Ref<EnemyLogic>>> destroyedEnemies;
+    EnemyRegistry registry;
+    DestructableRegistry destructables;
+    WaveDirector waves;
     int _enemy_cap = 300, _max_exp_drops = 200, _max_gold_drops = 200;
     eng::Ref<eng::Light2D> globalLight;
-    bool spawn_paused = false;
-    // Breakable objects by their authored id, ascending, index-aligned.
-    std::vector<int64_t> allDestructableIds;
-    std::vector<eng::Ref<eng::Component>> allDestructables;
     bool gameover = false;
     int level_update_count = 0;  // level updates run in this scene
 
@@ -106,7 +97,7 @@ public:
     static inline float benchmark_current_fps = 60.0f;
 
     bool IsInitialized() const { return _initialized; }
-    void processVictory() { spawn_paused = true; }
+    void processVictory() { waves.spawn_paused = true; }
 
     // IChallengeLockableElement.
     int ElementID() const override { return unique_level_id; }
@@ -127,9 +118,6 @@ public:
     // Hand-over and registries.
     void OnGameLogicAndLevelSettingsInitialized();
     void RegisterRuntimeAddedEnemy(EnemyLogic* enemy);
-    void RegisterRuntimeAddedDestructable(eng::Component*) {}
-    void UnregisterDestructable(int64_t id);
-    void DestroyDestructableWithId(int64_t id);
     std::vector<eng::Light2D*> SetupInteractableLights(eng::GameObject& go);
     std::vector<eng::Light2D*> SetupLightInternal(eng::GameObject& go, float lightMultiplier);
 
@@ -137,21 +125,9 @@ public:
     void FixedUpdateGamelogicUpdate();
     void refresh_destroyed_enemies();
 
-    // Waves.
-    void bucket_waves();
-    void slow_start_new_waves();
-    void slow_update_running_waves();
-    void slow_update_event_triggered_waves();
-    void AddTriggeredEnemyWave(eng::Vec2 position, const EnemySpawnWave* wave, int32_t index);
-    bool process_spawn_event(bool ignore_enemy_cap, Game_Wave& wave, eng::Vec2 pos, Game_EnemySpawnEvent& event,
-                             int level_respawn_percent, int level_minimum_percent);
-
-    // Placement.
-    std::vector<eng::GameObject*> place_batch(bool ignore_enemy_cap, eng::Vec2 pos, Game_Wave& wave,
-                                              Game_EnemySpawnEvent& event, float respawn_factor, float minimum_factor);
+    // The enemy factory (see SpawnPlacement::generate_enemy).
     eng::GameObject* generate_enemy(const eng::GameObject& template_object, eng::Vec2 pos, Game_EnemySpawnEvent* event,
                                     const std::optional<EnemyChanges>& changes);
-    std::vector<eng::Vec2> spawnOutsideOfCamera(int count, const Game_EnemySpawnEvent& event);
     // The camera's view: centred on it, 2 * orthographic size high.
     eng::Rect camera_view() const;
 
@@ -163,10 +139,6 @@ public:
     static bool hero_position(eng::Vec2& out);
     static void hero_levels(int32_t& level, int32_t& weaponlevel);
     PlayerLogic* hero() const;
-
-    // The last wave message shown (the HUD shows it while it has one).
-    std::string wave_message;
-    float wave_message_duration = 0.0f;
 
     void awake() override;
     void start() override;

@@ -48,7 +48,7 @@ TEST_F(EnemyLogicTest, PhasesAreHandedOutInTurnAcrossTwelveSteps) {
     for (int i = 0; i < 12; ++i) EXPECT_EQ(phases[i], i);
     EXPECT_EQ(phases[12], 0);
     // A second set-up changes nothing.
-    EnemyLogic& e = *level->all_enemies.live().back();
+    EnemyLogic& e = *level->registry.all_enemies.live().back();
     e.Initialize();
     EXPECT_EQ(e.slow_update_index, 0);
     EXPECT_EQ(EnemyLogic::UPDATE_INDEX_ENEMY_COUNTER, 0);
@@ -227,14 +227,14 @@ TEST_F(EnemyLogicTest, PausedGameLeavesEnemiesUntouched) {
 
 TEST_F(EnemyLogicTest, DestroyedEnemiesLeaveTheRegistriesAtTheNextLevelUpdate) {
     EnemyLogic& e = spawn({0, 0});
-    level->enemies_toward_enemy_cap.add(&e.game_object());
+    level->registry.enemies_toward_enemy_cap.add(&e.game_object());
     eng::destroy(&e.game_object());
     frames(1);
-    EXPECT_EQ(level->destroyedEnemies.size(), 1u);
+    EXPECT_EQ(level->registry.destroyedEnemies.size(), 1u);
     level->FixedUpdateGamelogicUpdate();
-    EXPECT_EQ(level->all_enemies.size(), 0u);
-    EXPECT_EQ(level->enemies_toward_enemy_cap.size(), 0u);
-    EXPECT_TRUE(level->destroyedEnemies.empty());
+    EXPECT_EQ(level->registry.all_enemies.size(), 0u);
+    EXPECT_EQ(level->registry.enemies_toward_enemy_cap.size(), 0u);
+    EXPECT_TRUE(level->registry.destroyedEnemies.empty());
 }
 
 }  // namespace

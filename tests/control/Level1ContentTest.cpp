@@ -54,8 +54,8 @@ TEST_F(Level1ContentTest, TheLevelSceneRunsItsFirstMinute) {
     EXPECT_EQ(l.tilemaps.size(), 1u);
     EXPECT_EQ(l.spawnWaves.size(), 5u);
     frames(50 * 62);
-    EXPECT_GT(l.all_enemies.size(), 10u);
-    EXPECT_GE(l.completedWaves.size(), 1u);
+    EXPECT_GT(l.registry.all_enemies.size(), 10u);
+    EXPECT_GE(l.waves.completedWaves.size(), 1u);
     EXPECT_LT(l.hero()->hp(), l.hero()->max_hp);  // the crowd reached the hero
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "control/LevelFixture.h"
+#include "control/SpawnPlacement.h"
 
 namespace vexlo {
 namespace {
@@ -29,7 +30,7 @@ protected:
         wave = std::make_unique<Game_Wave>(&wave_data, 0);
         wave->start(level->unique_level_id);
         event = std::make_unique<Game_EnemySpawnEvent>(&data, std::array<int32_t, 2>{0, 0});
-        return level->place_batch(ignore_cap, {0, 0}, *wave, *event, 1.0f, 1.0f);
+        return SpawnPlacement(*level).place_batch(ignore_cap, {0, 0}, *wave, *event, 1.0f, 1.0f);
     }
     eng::GameObject* bat = nullptr;
     EnemySpawnEvent data;
@@ -40,12 +41,12 @@ protected:
 
 TEST_F(SpawnPlacementTest, TheEnemyCapLimitsBatchesButNotBosses) {
     data.spawnCount = 5;
-    for (int i = 0; i < 7; ++i) level->enemies_toward_enemy_cap.add(eng::GameObject::create("Counted"));
+    for (int i = 0; i < 7; ++i) level->registry.enemies_toward_enemy_cap.add(eng::GameObject::create("Counted"));
     EXPECT_EQ(batch().size(), 3u);  // cap 10, 7 counted
-    EXPECT_EQ(level->enemies_toward_enemy_cap.size(), 10u);
+    EXPECT_EQ(level->registry.enemies_toward_enemy_cap.size(), 10u);
     EXPECT_TRUE(batch().empty());
     EXPECT_EQ(batch(true).size(), 5u);
-    EXPECT_EQ(level->all_enemies.size(), 8u);
+    EXPECT_EQ(level->registry.all_enemies.size(), 8u);
 }
 
 TEST_F(SpawnPlacementTest, KeepMinimumAmountAddsAtLeastOneWhenTheMinimumIsMet) {
@@ -55,7 +56,7 @@ TEST_F(SpawnPlacementTest, KeepMinimumAmountAddsAtLeastOneWhenTheMinimumIsMet) {
     auto first = batch();
     EXPECT_EQ(first.size(), 2u);
     for (auto* go : first) event->Enemies.add(go);
-    EXPECT_EQ(level->place_batch(false, {0, 0}, *wave, *event, 1.0f, 1.0f).size(), 1u);
+    EXPECT_EQ(SpawnPlacement(*level).place_batch(false, {0, 0}, *wave, *event, 1.0f, 1.0f).size(), 1u);
 }
 
 TEST_F(SpawnPlacementTest, BatchCountsRoundUpAndRegisterEverywhere) {
@@ -63,13 +64,13 @@ TEST_F(SpawnPlacementTest, BatchCountsRoundUpAndRegisterEverywhere) {
     wave = std::make_unique<Game_Wave>(&wave_data, 0);
     wave->start(0);
     event = std::make_unique<Game_EnemySpawnEvent>(&data, std::array<int32_t, 2>{0, 0});
-    auto made = level->place_batch(false, {0, 0}, *wave, *event, 0.5f, 1.0f);  // 1.5 -> 2
+    auto made = SpawnPlacement(*level).place_batch(false, {0, 0}, *wave, *event, 0.5f, 1.0f);  // 1.5 -> 2
     ASSERT_EQ(made.size(), 2u);
     for (auto* go : made) {
         EXPECT_TRUE(event->Enemies.contains(go));
         EXPECT_TRUE(wave->AllEnemies.contains(go));
-        EXPECT_TRUE(level->enemies_toward_enemy_cap.contains(go));
-        EXPECT_TRUE(level->all_enemies.contains(go->get_component<EnemyLogic>()));
+        EXPECT_TRUE(level->registry.enemies_toward_enemy_cap.contains(go));
+        EXPECT_TRUE(level->registry.all_enemies.contains(go->get_component<EnemyLogic>()));
     }
     // The shape's centre lies at the drawn distance from the hero.
     EXPECT_NEAR(event->centerSpawnPosition.magnitude(), 4.0f, 1e-4f);
@@ -106,7 +107,7 @@ TEST_F(SpawnPlacementTest, OutsideTheCameraPointsFallInTheBandAroundTheView) {
     const eng::Rect view = level->camera_view();
     ASSERT_FLOAT_EQ(view.h, 10.0f);
     ASSERT_FLOAT_EQ(view.w, 16.0f);
-    auto pts = level->spawnOutsideOfCamera(200, *std::make_unique<Game_EnemySpawnEvent>(&data, std::array<int32_t, 2>{}));
+    auto pts = SpawnPlacement(*level).spawnOutsideOfCamera(200, *std::make_unique<Game_EnemySpawnEvent>(&data, std::array<int32_t, 2>{}));
     ASSERT_EQ(pts.size(), 200u);
     const float ax = 12, ay = 6;
     for (eng::Vec2 p : pts) {

@@ -46,18 +46,18 @@ TEST_F(WaveSchedulerTest, KeepMinimumAmountPlacesOnRateTicksUntilItsDuration) {
     size_t last = 0;
     for (int s = 0; s <= 63; ++s) {
         seconds(1);
-        if (level->all_enemies.size() != last) placed_at.push_back(GameLogic::secondi_passati);
-        last = level->all_enemies.size();
+        if (level->registry.all_enemies.size() != last) placed_at.push_back(GameLogic::secondi_passati);
+        last = level->registry.all_enemies.size();
         if (s < 60) {
-            EXPECT_EQ(level->completedWaves.size(), 0u) << "second " << GameLogic::secondi_passati;
+            EXPECT_EQ(level->waves.completedWaves.size(), 0u) << "second " << GameLogic::secondi_passati;
         }
     }
     ASSERT_EQ(placed_at.size(), 20u);
     EXPECT_EQ(placed_at.front(), 0);
     EXPECT_EQ(placed_at[1], 3);
     EXPECT_EQ(placed_at.back(), 57);
-    EXPECT_EQ(level->completedWaves.size(), 1u);
-    EXPECT_EQ(level->orphaned_events.size(), 1u);
+    EXPECT_EQ(level->waves.completedWaves.size(), 1u);
+    EXPECT_EQ(level->waves.orphaned_events.size(), 1u);
 }
 
 TEST_F(WaveSchedulerTest, BlocksWithDifferentDelaysPlaceOnceEachAndTheWaveCompletes) {
@@ -69,14 +69,14 @@ TEST_F(WaveSchedulerTest, BlocksWithDifferentDelaysPlaceOnceEachAndTheWaveComple
     w.spawnEvents = {a, b};
     start({w});
     seconds(3);
-    EXPECT_EQ(level->all_enemies.size(), 2u);
-    EXPECT_EQ(level->runningWaves.size(), 1u);
+    EXPECT_EQ(level->registry.all_enemies.size(), 2u);
+    EXPECT_EQ(level->waves.runningWaves.size(), 1u);
     seconds(3);
-    EXPECT_EQ(level->all_enemies.size(), 5u);
-    EXPECT_TRUE(level->runningWaves.empty());
-    ASSERT_EQ(level->completedWaves.size(), 1u);
+    EXPECT_EQ(level->registry.all_enemies.size(), 5u);
+    EXPECT_TRUE(level->waves.runningWaves.empty());
+    ASSERT_EQ(level->waves.completedWaves.size(), 1u);
     seconds(5);
-    EXPECT_EQ(level->all_enemies.size(), 5u);
+    EXPECT_EQ(level->registry.all_enemies.size(), 5u);
 }
 
 TEST_F(WaveSchedulerTest, FlockFollowBlockIsPlacedOnceAndHoldsItsWaveWhileTheFlockLives) {
@@ -87,18 +87,18 @@ TEST_F(WaveSchedulerTest, FlockFollowBlockIsPlacedOnceAndHoldsItsWaveWhileTheFlo
     w.spawnEvents = {e};
     start({w});
     seconds(4);
-    EXPECT_EQ(level->all_enemies.size(), 4u);
-    EXPECT_EQ(level->runningWaves.size(), 1u);
+    EXPECT_EQ(level->registry.all_enemies.size(), 4u);
+    EXPECT_EQ(level->waves.runningWaves.size(), 1u);
     // The flock heads for the hero.
-    for (EnemyLogic* en : level->all_enemies.live()) {
+    for (EnemyLogic* en : level->registry.all_enemies.live()) {
         eng::Vec2 to_hero = (hero_object->transform().position() - en->transform().position()).normalized();
         EXPECT_GT(eng::Vec2::dot(en->last_control_direction, to_hero), 0.9f);
     }
-    for (EnemyLogic* en : level->all_enemies.live()) en->applyDamage(1000, false, {}, false, 0);
+    for (EnemyLogic* en : level->registry.all_enemies.live()) en->applyDamage(1000, false, {}, false, 0);
     frames(1);  // the bodies go at the end of the frame
     seconds(1);
-    EXPECT_TRUE(level->runningWaves.empty());
-    EXPECT_EQ(level->all_enemies.size(), 0u);
+    EXPECT_TRUE(level->waves.runningWaves.empty());
+    EXPECT_EQ(level->registry.all_enemies.size(), 0u);
 }
 
 TEST_F(WaveSchedulerTest, PausedSpawningCompletesRunningWavesWithoutPlacing) {
@@ -106,14 +106,14 @@ TEST_F(WaveSchedulerTest, PausedSpawningCompletesRunningWavesWithoutPlacing) {
     w.spawnEvents = {event(Mode::KeepMinimumAmount)};
     start({w});
     seconds(1);
-    ASSERT_EQ(level->runningWaves.size(), 1u);
-    const size_t before = level->all_enemies.size();
+    ASSERT_EQ(level->waves.runningWaves.size(), 1u);
+    const size_t before = level->registry.all_enemies.size();
     level->processVictory();
     seconds(1);
-    EXPECT_TRUE(level->runningWaves.empty());
-    EXPECT_EQ(level->completedWaves.size(), 1u);
+    EXPECT_TRUE(level->waves.runningWaves.empty());
+    EXPECT_EQ(level->waves.completedWaves.size(), 1u);
     seconds(3);
-    EXPECT_EQ(level->all_enemies.size(), before);
+    EXPECT_EQ(level->registry.all_enemies.size(), before);
 }
 
 TEST_F(WaveSchedulerTest, EventWithoutEnemyTemplateIsSkippedWithAWarning) {
@@ -124,8 +124,8 @@ TEST_F(WaveSchedulerTest, EventWithoutEnemyTemplateIsSkippedWithAWarning) {
     w.spawnEvents = {e};
     start({w});
     seconds(1);
-    EXPECT_TRUE(level->runningWaves.empty());
-    EXPECT_EQ(level->completedWaves.size(), 1u);
+    EXPECT_TRUE(level->waves.runningWaves.empty());
+    EXPECT_EQ(level->waves.completedWaves.size(), 1u);
     bool warned = false;
     for (auto& m : warnings) warned = warned || m.find("has no enemy template") != std::string::npos;
     EXPECT_TRUE(warned);
@@ -139,14 +139,14 @@ TEST_F(WaveSchedulerTest, WavesStartInTheirOwnMinuteOnly) {
     EnemySpawnWave empty;
     empty.delayMinutes = 1;
     start({first, third, empty});
-    ASSERT_EQ(level->sortedEnemySpawnWaves.size(), 3u);
+    ASSERT_EQ(level->waves.sortedEnemySpawnWaves.size(), 3u);
     seconds(61);
-    EXPECT_EQ(level->completedWaves.size(), 1u);  // the event-less wave never starts
+    EXPECT_EQ(level->waves.completedWaves.size(), 1u);  // the event-less wave never starts
     seconds(60);
-    EXPECT_EQ(level->completedWaves.size(), 2u);
+    EXPECT_EQ(level->waves.completedWaves.size(), 2u);
     seconds(120);  // past the last bucket: nothing more starts
-    EXPECT_EQ(level->completedWaves.size(), 2u);
-    EXPECT_EQ(level->all_enemies.size(), 2u);
+    EXPECT_EQ(level->waves.completedWaves.size(), 2u);
+    EXPECT_EQ(level->registry.all_enemies.size(), 2u);
 }
 
 TEST_F(WaveSchedulerTest, DesignDataRepairsRatesAndRatios) {

@@ -1,0 +1,46 @@
+#pragma once
+// The level's wave director: starts the waves of each game minute, runs their spawn
+// events once a game second, and runs the waves that events trigger at a place.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "control/EnemySpawnWave.h"
+#include "control/Game_EnemySpawnEvent.h"
+#include "control/Game_Wave.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace vexlo {
+
+class LevelSettings;
+
+class WaveDirector {
+public:
+    std::vector<std::shared_ptr<Game_Wave>> runningWaves;
+    std::vector<std::shared_ptr<Game_Wave>> completedWaves;
+    std::vector<std::pair<eng::Vec2, std::shared_ptr<Game_Wave>>> triggeredSpawnWaves;
+    std::vector<std::shared_ptr<Game_EnemySpawnEvent>> orphaned_events;
+    // The waves of each game minute, by their start minute.
+    std::vector<std::vector<const EnemySpawnWave*>> sortedEnemySpawnWaves;
+    bool spawn_paused = false;
+    // The last wave message shown (the HUD shows it while it has one).
+    std::string wave_message;
+    float wave_message_duration = 0.0f;
+
+    void bucket_waves(const std::vector<EnemySpawnWave>& waves);
+    // The once-a-second wave update.
+    void update(LevelSettings& level);
+    void slow_start_new_waves(const LevelSettings& level);
+    void slow_update_running_waves(LevelSettings& level);
+    void slow_update_event_triggered_waves(LevelSettings& level);
+    void AddTriggeredEnemyWave(eng::Vec2 position, const EnemySpawnWave* wave, int32_t index, int32_t level_id);
+    bool process_spawn_event(LevelSettings& level, bool ignore_enemy_cap, Game_Wave& wave, eng::Vec2 pos,
+                             Game_EnemySpawnEvent& event, int level_respawn_percent, int level_minimum_percent);
+    // Drops destroyed enemies' game objects from the running waves and their events.
+    void forget(const std::vector<eng::ObjectId>& gone);
+};
+
+}  // namespace vexlo
