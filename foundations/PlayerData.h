@@ -3,9 +3,9 @@
 // component; this record is carried for the design tools and the catalogue.
 //
 // JSON (in a "heroes" section of data/database/): every field optional, e.g.
-//   {"gameplayName": "Brannoc", "gameplaySprite": "heroes/brannoc_0", "starting_weapon": "Sling",
+//   {"gameplayName": "Brannoc", "gameplaySprite": "heroes/brannoc_0", "starting_weapon": "Weapon_Bolt",
 //    "hero_traits": [ {effect} ], "equipdata_override_level": {"101": 1},
-//    "waepondata_override_level": {"Sling": 2}, "max_hp": 1200, "movement_speed": 9.5}
+//    "waepondata_override_level": {"Weapon_Bolt": 2}, "max_hp": 1200, "movement_speed": 9.5}
 // Templates (starting_weapon, scia, armi_sbloccabili) and sprites are held by name.
 #include <cstdint>
 #include <map>

@@ -3,8 +3,9 @@
 // control schemes "Default" and "Switch", built from JSON kept in the program. Every
 // user of input builds its own instance, so enabled state, binding mask and binding
 // overrides belong to that instance.
-#include <cstdint>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -19,6 +20,38 @@ namespace vexlo {
 class PlayerActions {
 public:
     using CallbackContext = eng::InputAction::CallbackContext;
+
+    // The map's actions in stored order, which is also the order of the callback
+    // interface's methods.
+    enum class Action : size_t {
+        Movement,
+        Pause,
+        Accept,
+        Cancel,
+        Point,
+        LeftClick,
+        ScrollWheel,
+        Cheats,
+        LT,
+        RT,
+        DpadUp,
+        DpadDown,
+        DpadLeft,
+        DpadRight,
+        LeftStickDown,
+        GamepadAccept,
+        UIDown,
+        UIUp,
+        Performance,
+    };
+    static constexpr size_t kActionCount = 19;
+    // The action names of the asset, indexed by Action.
+    static constexpr std::array<const char*, kActionCount> kActionNames = {
+        "Movement", "Pause",  "Accept",   "Cancel",    "Point",     "Left Click",    "Scroll Wheel",
+        "Cheats",   "LT",     "RT",       "DpadUp",    "DpadDown",  "DpadLeft",      "DpadRight",
+        "LeftStickDown", "GamepadAccept", "UIDown", "UIUp", "Performance",
+    };
+
 
     // Receives the started, performed and canceled events of every action.
     class IGameplayActions {
@@ -49,25 +82,25 @@ public:
     class GameplayActions {
     public:
         explicit GameplayActions(PlayerActions& wrapper) : m_Wrapper(&wrapper) {}
-        eng::InputAction& Movement() const;
-        eng::InputAction& Pause() const;
-        eng::InputAction& Accept() const;
-        eng::InputAction& Cancel() const;
-        eng::InputAction& Point() const;
-        eng::InputAction& LeftClick() const;
-        eng::InputAction& ScrollWheel() const;
-        eng::InputAction& Cheats() const;
-        eng::InputAction& LT() const;
-        eng::InputAction& RT() const;
-        eng::InputAction& DpadUp() const;
-        eng::InputAction& DpadDown() const;
-        eng::InputAction& DpadLeft() const;
-        eng::InputAction& DpadRight() const;
-        eng::InputAction& LeftStickDown() const;
-        eng::InputAction& GamepadAccept() const;
-        eng::InputAction& UIDown() const;
-        eng::InputAction& UIUp() const;
-        eng::InputAction& Performance() const;
+        eng::InputAction& Movement() const { return action(Action::Movement); }
+        eng::InputAction& Pause() const { return action(Action::Pause); }
+        eng::InputAction& Accept() const { return action(Action::Accept); }
+        eng::InputAction& Cancel() const { return action(Action::Cancel); }
+        eng::InputAction& Point() const { return action(Action::Point); }
+        eng::InputAction& LeftClick() const { return action(Action::LeftClick); }
+        eng::InputAction& ScrollWheel() const { return action(Action::ScrollWheel); }
+        eng::InputAction& Cheats() const { return action(Action::Cheats); }
+        eng::InputAction& LT() const { return action(Action::LT); }
+        eng::InputAction& RT() const { return action(Action::RT); }
+        eng::InputAction& DpadUp() const { return action(Action::DpadUp); }
+        eng::InputAction& DpadDown() const { return action(Action::DpadDown); }
+        eng::InputAction& DpadLeft() const { return action(Action::DpadLeft); }
+        eng::InputAction& DpadRight() const { return action(Action::DpadRight); }
+        eng::InputAction& LeftStickDown() const { return action(Action::LeftStickDown); }
+        eng::InputAction& GamepadAccept() const { return action(Action::GamepadAccept); }
+        eng::InputAction& UIDown() const { return action(Action::UIDown); }
+        eng::InputAction& UIUp() const { return action(Action::UIUp); }
+        eng::InputAction& Performance() const { return action(Action::Performance); }
         eng::InputActionMap& Get() const;
         operator eng::InputActionMap&() const { return Get(); }
         bool enabled() const;
@@ -82,9 +115,8 @@ public:
         void SetCallbacks(IGameplayActions* instance) const;
 
     private:
+        eng::InputAction& action(Action a) const;
         void UnregisterCallbacks(IGameplayActions* instance) const;
-        // The map's actions, in the order of the callback interface's methods.
-        std::array<eng::InputAction*, 19> all_actions() const;
         PlayerActions* m_Wrapper;
     };
 
@@ -126,25 +158,8 @@ private:
     std::unique_ptr<eng::InputActionAsset> m_asset;
     eng::InputActionMap* m_Gameplay = nullptr;
     std::vector<IGameplayActions*> m_GameplayActionsCallbackInterfaces;
-    eng::InputAction* m_Gameplay_Movement = nullptr;
-    eng::InputAction* m_Gameplay_Pause = nullptr;
-    eng::InputAction* m_Gameplay_Accept = nullptr;
-    eng::InputAction* m_Gameplay_Cancel = nullptr;
-    eng::InputAction* m_Gameplay_Point = nullptr;
-    eng::InputAction* m_Gameplay_LeftClick = nullptr;
-    eng::InputAction* m_Gameplay_ScrollWheel = nullptr;
-    eng::InputAction* m_Gameplay_Cheats = nullptr;
-    eng::InputAction* m_Gameplay_LT = nullptr;
-    eng::InputAction* m_Gameplay_RT = nullptr;
-    eng::InputAction* m_Gameplay_DpadUp = nullptr;
-    eng::InputAction* m_Gameplay_DpadDown = nullptr;
-    eng::InputAction* m_Gameplay_DpadLeft = nullptr;
-    eng::InputAction* m_Gameplay_DpadRight = nullptr;
-    eng::InputAction* m_Gameplay_LeftStickDown = nullptr;
-    eng::InputAction* m_Gameplay_GamepadAccept = nullptr;
-    eng::InputAction* m_Gameplay_UIDown = nullptr;
-    eng::InputAction* m_Gameplay_UIUp = nullptr;
-    eng::InputAction* m_Gameplay_Performance = nullptr;
+    // The map's actions, indexed by Action.
+    std::array<eng::InputAction*, kActionCount> m_Gameplay_actions{};
     int32_t m_DefaultSchemeIndex = -1;
     int32_t m_SwitchSchemeIndex = -1;
     // Subscriptions of each registered receiver, to undo them.

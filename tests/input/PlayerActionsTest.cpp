@@ -77,6 +77,42 @@ TEST_F(PlayerActionsTest, AssetHasTheMapActionsBindingsAndSchemes) {
     EXPECT_FALSE(actions.bindingMask().has_value());
 }
 
+// Each accessor reads the action of its own name, so a slip in the table shows here.
+TEST_F(PlayerActionsTest, EveryAccessorReadsItsNamedAction) {
+    using G = PlayerActions::GameplayActions;
+    using Accessor = InputAction& (G::*)() const;
+    const Accessor accessors[] = {
+        &G::Movement,
+        &G::Pause,
+        &G::Accept,
+        &G::Cancel,
+        &G::Point,
+        &G::LeftClick,
+        &G::ScrollWheel,
+        &G::Cheats,
+        &G::LT,
+        &G::RT,
+        &G::DpadUp,
+        &G::DpadDown,
+        &G::DpadLeft,
+        &G::DpadRight,
+        &G::LeftStickDown,
+        &G::GamepadAccept,
+        &G::UIDown,
+        &G::UIUp,
+        &G::Performance,
+    };
+    static_assert(std::size(accessors) == std::size(kActionNames));
+    const G gameplay = actions.Gameplay();
+    std::set<const InputAction*> distinct;
+    for (size_t i = 0; i < std::size(accessors); ++i) {
+        InputAction& a = (gameplay.*accessors[i])();
+        EXPECT_EQ(a.name(), kActionNames[i]);
+        distinct.insert(&a);
+    }
+    EXPECT_EQ(distinct.size(), std::size(accessors));
+}
+
 TEST_F(PlayerActionsTest, ButtonsPerformTheirActionsPerScheme) {
     using Controls = std::vector<std::pair<eng::InputDevice*, const char*>>;
     using Names = std::set<std::string>;
