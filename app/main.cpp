@@ -32,9 +32,7 @@ public:
         auto* input = eng::InputSystem::current();
         auto* kb = input ? input->find_device("Keyboard") : nullptr;
         int key = kb ? kb->find_control("f9") : -1;
-        bool down = key >= 0 && kb->read_float(key) > 0.5f;
-        if (down && !was_down_) load_level();
-        was_down_ = down;
+        if (key >= 0 && kb->was_pressed_this_frame(key)) load_level();
     }
 
 private:
@@ -46,7 +44,6 @@ private:
         vexlo::GameLogic::ChangingScene = true;
         vexlo::AsyncManager::Instance->LoadSceneAsyncWithLoadingScreen(level);
     }
-    bool was_down_ = false;
 };
 
 }  // namespace

@@ -234,19 +234,17 @@ bool LevelSettings::debug_key_pressed(const char* control) {
     auto* input = eng::InputSystem::current();
     auto* kb = input ? input->find_device("Keyboard") : nullptr;
     int key = kb ? kb->find_control(control) : -1;
-    return key >= 0 && kb->read_float(key) > 0.5f;
+    return key >= 0 && kb->was_pressed_this_frame(key);
 }
 
 void LevelSettings::update() {
     if (!GameLogic::DebugMode) return;
     // F6: save as on an application pause, then quit. The run-snapshot keys (F5, F8) and
     // the benchmark overlay (F7) join here with the saved run and the in-run interface.
-    const bool f6 = debug_key_pressed("f6");
-    if (f6 && !f6_down_) {
+    if (debug_key_pressed("f6")) {
         on_application_pause(true);
         eng::Application::quit();
     }
-    f6_down_ = f6;
 }
 
 void LevelSettings::apply_performance_caps() {

@@ -147,7 +147,6 @@ public:
 
 private:
     bool debug_key_pressed(const char* control);
-    bool f6_down_ = false;
     void apply_performance_caps();
     void on_application_pause(bool paused);
     bool _initialized = false;

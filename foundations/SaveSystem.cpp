@@ -1,12 +1,12 @@
 #include "foundations/SaveSystem.h"
 
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "control/GameLogic.h"
 #include "interface/NotificationManager.h"
 #include "services/ServiceWrapper.h"
 
@@ -17,15 +17,28 @@ namespace vexlo {
 std::unique_ptr<eng::PrefsStore> SaveSystem::store_;
 
 namespace {
+constexpr float kDelayedSeconds = 1.0f;
+constexpr float kDelayedInGameSeconds = 10.0f;
+constexpr float kDefaultFixedStep = 0.02f;
+
+// Fixed steps of the engine in the given game seconds.
+int fixed_steps_in(float seconds) {
+    auto* e = eng::Engine::current();
+    float step = e ? e->fixed_delta_time() : kDefaultFixedStep;
+    if (!(step > 0.0f)) step = kDefaultFixedStep;
+    return static_cast<int>(std::nearbyint(seconds / step));
+}
+
 float real_time_now() {
     auto* e = eng::Engine::current();
     return e ? static_cast<float>(e->unscaled_time()) : 0.0f;
 }
 
-// First name of the form <file>_backup, <file>_backup_2, ... that is not taken.
-std::string free_backup_path(const std::string& file) {
-    std::string candidate = file + "_backup";
-    for (int n = 2; fs::exists(candidate); ++n) candidate = file + "_backup_" + std::to_string(n);
+// First name of the form <folder>_backup, <folder>_backup_2, ... that is not taken.
+std::string free_backup_path(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    std::string candidate = folder + "_backup";
+    for (int n = 2; fs::exists(candidate); ++n) candidate = folder + "_backup_" + std::to_string(n);
     return candidate;
 }
 }  // namespace
@@ -83,7 +96,7 @@ bool SaveSystem::Init() {
 
     // Keep the unreadable file under a name that overwrites nothing, and only then
     // clear the way for a fresh one.
-    const std::string backup = free_backup_path(file);
+    const std::string backup = free_backup_path(dir);
     if (!fs::copy_file(file, backup, fs::copy_options::none, ec) || ec) {
         eng::log_error("SaveSystem: the save file cannot be read (" + error + ") and its backup to " + backup +
                        " failed: " + ec.message() + "; saving is off");
@@ -131,10 +144,10 @@ void SaveSystem::Save(UrgencyMode mode, bool saveToCloud) {
             _saveRequestedCounter = 0;
             return;
         case UrgencyMode::Delayed:
-            d = GameLogic::FixedFps;
+            d = fixed_steps_in(kDelayedSeconds);
             break;
         case UrgencyMode::DelayedInGame:
-            d = 10 * GameLogic::FixedFps;
+            d = fixed_steps_in(kDelayedInGameSeconds);
             break;
     }
     if (_saveRequestedCounter < 0 || d < _saveRequestedCounter) _saveRequestedCounter = d;

@@ -92,10 +92,29 @@ float InputDevice::state(int index) const {
 void InputDevice::set_state(int index, float value) {
     static uint64_t press_counter = 0;
     if (index < 0 || static_cast<size_t>(index) >= state_.size()) return;
-    float& s = state_[static_cast<size_t>(index)];
-    if (std::fabs(s) < kButtonPressPoint && std::fabs(value) >= kButtonPressPoint)
-        pressed_at_[static_cast<size_t>(index)] = ++press_counter;
+    const auto i = static_cast<size_t>(index);
+    float& s = state_[i];
+    if (std::fabs(s) < kButtonPressPoint && std::fabs(value) >= kButtonPressPoint) {
+        pressed_at_[i] = ++press_counter;
+        pressed_update_[i] = update_;
+    } else if (std::fabs(s) >= kButtonPressPoint && std::fabs(value) < kButtonPressPoint) {
+        released_update_[i] = update_;
+    }
     s = value;
+}
+
+bool InputDevice::was_pressed_this_frame(int c) const {
+    if (update_ == 0) return false;
+    for (int s : control(c).state)
+        if (s >= 0 && pressed_update_[static_cast<size_t>(s)] == update_) return true;
+    return false;
+}
+
+bool InputDevice::was_released_this_frame(int c) const {
+    if (update_ == 0) return false;
+    for (int s : control(c).state)
+        if (s >= 0 && released_update_[static_cast<size_t>(s)] == update_) return true;
+    return false;
 }
 
 uint64_t InputDevice::press_order(int c) const {
@@ -147,6 +166,8 @@ float InputDevice::magnitude(int c) const {
 int InputDevice::add_state() {
     state_.push_back(0.0f);
     pressed_at_.push_back(0);
+    pressed_update_.push_back(0);
+    released_update_.push_back(0);
     return static_cast<int>(state_.size() - 1);
 }
 

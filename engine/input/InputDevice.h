@@ -58,6 +58,12 @@ public:
     void set_state(int index, float value);
     // When the control was last pressed, as a sequence number over all devices (0: never).
     uint64_t press_order(int control) const;
+    // Crossed the press point (up, or back down) during the current
+    // input update; a press and release inside one update count as both.
+    bool was_pressed_this_frame(int control) const;
+    bool was_released_this_frame(int control) const;
+    // Starts input update n: "this frame" reads refer to it from now on.
+    void begin_update(uint64_t n) { update_ = n; }
 
     // Building a layout.
     int add_button(const std::string& name);
@@ -82,6 +88,9 @@ private:
     int64_t native_id_ = -1;
     std::vector<float> state_;
     std::vector<uint64_t> pressed_at_;  // per state value
+    // Per state value: the input update of the latest press and release (0: never).
+    std::vector<uint64_t> pressed_update_, released_update_;
+    uint64_t update_ = 0;
     std::vector<Control> controls_;
 };
 

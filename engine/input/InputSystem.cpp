@@ -131,6 +131,7 @@ void InputSystem::apply(const Change& c) {
 
 void InputSystem::update() {
     ++update_count_;
+    for (auto& d : devices_) d->begin_update(update_count_);
     // Maps that need resolving, then initial state checks.
     for (ObjectId id : InputActionMap::enabled_maps()) {
         auto* m = static_cast<InputActionMap*>(Object::lookup(id));

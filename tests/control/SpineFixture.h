@@ -61,6 +61,10 @@ protected:
         reset_spine_state();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
+        // Backups of the save file go beside the data folder.
+        for (const auto& e : std::filesystem::directory_iterator(dir.parent_path(), ec))
+            if (e.path().filename().string().rfind(dir.filename().string() + "_backup", 0) == 0)
+                std::filesystem::remove_all(e.path(), ec);
     }
 
     bool logged(const std::string& part) const {

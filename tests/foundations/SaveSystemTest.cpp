@@ -60,6 +60,15 @@ TEST_F(SaveSystemTest, UrgenciesSaveOnTheirStepAndOnlyOnce) {
     }
 }
 
+TEST_F(SaveSystemTest, DelaysAreSecondsOfTheEngineFixedStep) {
+    engine->set_fixed_delta_time(0.01f);
+    SaveSystem::Save(U::Delayed);
+    EXPECT_EQ(SaveSystem::_saveRequestedCounter, 100);
+    SaveSystem::_saveRequestedCounter = -1;
+    SaveSystem::Save(U::DelayedInGame);
+    EXPECT_EQ(SaveSystem::_saveRequestedCounter, 1000);
+}
+
 TEST_F(SaveSystemTest, EverySaveAddsTheRealTimeSinceTheLastOne) {
     frames(8, 0.25f);  // 2 s of real time
     engine->set_time_scale(0.0f);  // real time still counts
@@ -114,6 +123,7 @@ TEST_F(SpineFixture, UnreadableSaveFileIsKeptAndTheGameStartsEmpty) {
     ASSERT_TRUE(SaveSystem::Init());
     EXPECT_TRUE(SaveSystem::Initialized);
     const std::string backup1 = SaveSystem::LastBackupPath;
+    EXPECT_EQ(backup1, dir.string() + "_backup");
     EXPECT_EQ(read_file(backup1), "first broken file");
     EXPECT_FALSE(SaveSystem::HasKey("totalTime"));
     ASSERT_EQ(NotificationManager::Held().size(), 1u);
@@ -124,7 +134,7 @@ TEST_F(SpineFixture, UnreadableSaveFileIsKeptAndTheGameStartsEmpty) {
     std::ofstream(save_path()) << "second broken file";
     ASSERT_TRUE(SaveSystem::Init());
     const std::string backup2 = SaveSystem::LastBackupPath;
-    EXPECT_NE(backup2, backup1);
+    EXPECT_EQ(backup2, dir.string() + "_backup_2");
     EXPECT_EQ(read_file(backup1), "first broken file");
     EXPECT_EQ(read_file(backup2), "second broken file");
 

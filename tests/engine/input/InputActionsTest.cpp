@@ -170,6 +170,39 @@ TEST_F(InputActionsTest, PressedAndReleasedThisFrame) {
     EXPECT_FALSE(fire.is_pressed());
 }
 
+TEST_F(InputActionsTest, DeviceSeesATapWithinOneUpdate) {
+    InputDevice& mouse = input.add_device("Mouse");
+    struct Case {
+        InputDevice* device;
+        const char* control;
+    };
+    for (const Case& c : {Case{&kb, "escape"}, Case{&mouse, "leftButton"}, Case{&pad, "start"}, Case{&pad, "dpad/up"}}) {
+        SCOPED_TRACE(c.control);
+        const int ctl = c.device->find_control(c.control);
+        ASSERT_GE(ctl, 0);
+        input.queue_button(*c.device, c.control, true);
+        input.queue_button(*c.device, c.control, false);
+        input.update();
+        EXPECT_EQ(c.device->read_float(ctl), 0.0f);
+        EXPECT_TRUE(c.device->was_pressed_this_frame(ctl));
+        EXPECT_TRUE(c.device->was_released_this_frame(ctl));
+        input.update();
+        EXPECT_FALSE(c.device->was_pressed_this_frame(ctl));
+        EXPECT_FALSE(c.device->was_released_this_frame(ctl));
+
+        // Held across updates: pressed in the first only.
+        input.queue_button(*c.device, c.control, true);
+        input.update();
+        EXPECT_TRUE(c.device->was_pressed_this_frame(ctl));
+        input.update();
+        EXPECT_FALSE(c.device->was_pressed_this_frame(ctl));
+        input.queue_button(*c.device, c.control, false);
+        input.update();
+        EXPECT_TRUE(c.device->was_released_this_frame(ctl));
+        EXPECT_FALSE(c.device->was_pressed_this_frame(ctl));
+    }
+}
+
 TEST_F(InputActionsTest, ContextCarriesValueAndControl) {
     Vec2 seen;
     std::string control;
