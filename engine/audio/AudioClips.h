@@ -1,0 +1,39 @@
+#pragma once
+// The clip store: sound clips by name, decoded once on first use from the assets
+// folder (<assets>/sounds/<name>.wav or .ogg, through libsndfile). Clips stay
+// loaded for the process, so AudioClip references never dangle.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+
+namespace eng {
+
+class AudioClips {
+public:
+    static AudioClips& get();
+
+    // Throws DataError naming the clip when no file of that name can be read.
+    const AudioClipData& clip(const std::string& name);
+    // nullptr (a broken file logged) when there is none.
+    const AudioClipData* try_clip(const std::string& name);
+    // Adds a clip made in memory (generated sounds, tests); replaces none that exists.
+    const AudioClipData& add(AudioClipData data);
+    bool has(const std::string& name) const { return clips_.count(name) != 0; }
+
+    // Decodes a sound file; throws DataError with the file and libsndfile's reason.
+    static AudioClipData decode_file(const std::string& path, const std::string& name);
+
+    // The folder read from; default: the running engine's assets path + "/sounds".
+    void set_folder(const std::string& dir) { folder_ = dir; }
+    std::string folder() const;
+
+private:
+    // nullptr when no file has the name; throws DataError when one cannot be read.
+    const AudioClipData* load(const std::string& name);
+    std::map<std::string, std::unique_ptr<AudioClipData>> clips_;
+    std::string folder_;
+};
+
+}  // namespace eng

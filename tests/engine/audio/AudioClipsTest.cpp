@@ -1,0 +1,63 @@
+#include "engine/audio/AudioClips.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <sndfile.h>
+
+#include "engine/core/Registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AudioClipsTest : public ::testing::Test {
+protected:
+    AudioClipsTest() {
+        dir = fs::temp_directory_path() / ("vexlo_clips_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        eng::AudioClips::get().set_folder(dir.string());
+    }
+    ~AudioClipsTest() override {
+        eng::AudioClips::get().set_folder("");
+        fs::remove_all(dir);
+    }
+    void write_wav(const std::string& name, int channels, int frames) {
+        SF_INFO info{};
+        info.channels = channels;
+        info.samplerate = 8000;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* f = sf_open((dir / (name + ".wav")).c_str(), SFM_WRITE, &info);
+        ASSERT_NE(f, nullptr);
+        std::vector<short> s(size_t(frames * channels), 1000);
+        sf_writef_short(f, s.data(), frames);
+        sf_close(f);
+    }
+    fs::path dir;
+};
+
+TEST_F(AudioClipsTest, LoadsOnceByNameWithItsLength) {
+    write_wav("clips_beep", 2, 4000);
+    const eng::AudioClipData& a = eng::AudioClips::get().clip("clips_beep");
+    EXPECT_EQ(a.channels, 2);
+    EXPECT_FLOAT_EQ(a.length(), 0.5f);
+    EXPECT_EQ(&eng::AudioClips::get().clip("clips_beep"), &a);
+    eng::AudioClip c = nlohmann::json("clips_beep").get<eng::AudioClip>();
+    EXPECT_EQ(c.data(), &a);
+    EXPECT_EQ(nlohmann::json(c), "clips_beep");
+}
+
+TEST_F(AudioClipsTest, MissingBrokenOrOddNamesAreClearErrors) {
+    std::ofstream(dir / "clips_broken.wav") << "not a sound";
+    auto& store = eng::AudioClips::get();
+    EXPECT_THROW(store.clip("clips_missing"), eng::DataError);
+    EXPECT_THROW(store.clip("clips_broken"), eng::DataError);
+    EXPECT_EQ(store.try_clip("../clips_beep"), nullptr);
+    EXPECT_EQ(store.try_clip(""), nullptr);
+    EXPECT_THROW(nlohmann::json(12).get<eng::AudioClip>(), eng::DataError);
+    EXPECT_FALSE(nlohmann::json(nullptr).get<eng::AudioClip>());
+}
+
+}  // namespace
