@@ -95,6 +95,8 @@ public:
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
     bool destroyed_pending() const { return destroy_pending_; }
+    // Rises with each registration in a loaded scene: the order hooks are called in.
+    uint64_t registration_order() const { return order_; }
 
 private:
     friend class GameObject;
@@ -106,7 +108,8 @@ private:
     bool live_ = false;  // on_enable delivered and on_disable not yet
     bool destroy_pending_ = false;
     bool registered_ = false;
-    size_t engine_slot_ = 0;
+    bool listed_ = false;     // in the engine's hook lists
+    uint64_t order_ = 0;      // registration order: the order hooks are called in
     HookMask hook_mask_ = kAllHooks;
 };
 

@@ -95,32 +95,42 @@ void Engine::step_frame(float dt) {
     for (size_t i = 0; i < systems_.size(); ++i) safe_call("system begin_frame", [&] { systems_[i]->begin_frame(); });
 
     // Fixed steps due in scaled time. A tiny epsilon keeps 0.02 + 0.02 + ... exact.
+    // At most kMaxFixedSteps a frame at any time scale; the rest of a backlog is dropped.
     accumulator_ += static_cast<double>(dt) * time_scale_;
     const double step = fixed_delta_time_;
+    int steps = 0;
     while (step > 0 && accumulator_ + 1e-9 >= step) {
+        if (steps == kMaxFixedSteps) {
+            accumulator_ = 0;
+            break;
+        }
         accumulator_ -= step;
+        ++steps;
         fixed_step_once();
     }
 
     time_ += delta_;
     run_starts();
-    dispatch("update", [](Component& c) { c.update(); });
+    dispatch(update_list_, "update", [](Component& c) { c.update(); });
     run_routines(delta_, unscaled_delta_);
     run_calls(delta_, unscaled_delta_);
     for (size_t i = 0; i < systems_.size(); ++i) safe_call("system update", [&] { systems_[i]->update(delta_, unscaled_delta_); });
-    dispatch("late_update", [](Component& c) { c.late_update(); });
+    dispatch(late_list_, "late_update", [](Component& c) { c.late_update(); });
     for (size_t i = 0; i < systems_.size(); ++i) safe_call("system render", [&] { systems_[i]->render(); });
 
     // End of frame.
+    std::vector<ObjectId> due;
     for (auto& d : delayed_destroys_) {
         d.remaining -= delta_;
-        if (d.remaining <= 0) destroy_queue_.push_back(d.object);
+        if (d.remaining <= 0) due.push_back(d.object);
     }
     std::erase_if(delayed_destroys_, [](const DelayedDestroy& d) { return d.remaining <= 0; });
+    for (ObjectId id : due)
+        if (auto* go = static_cast<GameObject*>(Object::lookup(id))) destroy_later(go, 0);
     flush_destroyed();
     free_removed_components();
     scenes_->process_loads();
-    compact_components();
+    compact_lists();
     for (size_t i = 0; i < systems_.size(); ++i) safe_call("system end_frame", [&] { systems_[i]->end_frame(); });
     ++frame_count_;
 }
@@ -130,7 +140,7 @@ void Engine::fixed_step_once() {
     fixed_time_ += fixed_delta_time_;
     ++fixed_step_count_;
     run_starts();
-    dispatch("fixed_update", [](Component& c) { c.fixed_update(); });
+    dispatch(fixed_list_, "fixed_update", [](Component& c) { c.fixed_update(); });
     safe_call("fixed step", [&] { fixed_step(); });
     in_fixed_step_ = false;
 }
@@ -141,18 +151,36 @@ void Engine::run_starts() {
         batch.swap(pending_start_);
         for (ObjectId id : batch) {
             auto* c = static_cast<Component*>(Object::lookup(id));
-            if (!c || c->started_ || !c->live_ || c->destroy_pending_ || c->owner_->destroy_pending_) continue;
+            // A component of a dying object keeps waiting: the object may be detached
+            // before the flush and live on.
+            if (!c || c->started_ || !c->live_ || c->destroy_pending_) continue;
+            if (c->owner_->destroy_pending_) {
+                pending_start_later_.push_back(id);
+                continue;
+            }
             c->started_ = true;
+            relist(*c);
             safe_call(c->type_name(), [&] { c->start(); });
         }
     }
+    if (!pending_start_later_.empty()) {
+        pending_start_.swap(pending_start_later_);
+        pending_start_later_.clear();
+    }
 }
 
+// Visits the components listed when the dispatch begins, in order; one listed
+// again behind the cursor during it waits for the next dispatch, one ahead is
+// visited, one registered during it is not.
 template <class F>
-void Engine::dispatch(const char* what, F&& hook) {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+void Engine::dispatch(HookList& list, const char* what, F&& hook) {
+    if (list.dispatching) return;
+    list.dispatching = true;
+    const uint64_t end = next_order_;
+    for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
+        const Listed entry = list.items[list.cursor];
+        if (entry.order >= end) break;
+        Component* c = entry.c;
         if (!c || !c->live_ || !c->started_ || c->destroy_pending_ || c->owner_->destroy_pending_) continue;
         try {
             hook(*c);
@@ -162,40 +190,87 @@ void Engine::dispatch(const char* what, F&& hook) {
             log_exception(what, "unknown exception");
         }
     }
+    list.dispatching = false;
 }
 
 void Engine::register_component(Component* c) {
     if (c->registered_) return;
     c->registered_ = true;
-    c->engine_slot_ = components_.size();
-    components_.push_back(c);
+    c->order_ = next_order_++;
+    relist(*c);
 }
 
 void Engine::unregister_component(Component* c) {
     if (!c->registered_) return;
     c->registered_ = false;
-    if (c->engine_slot_ < components_.size() && components_[c->engine_slot_] == c) {
-        components_[c->engine_slot_] = nullptr;
-        ++null_components_;
+    relist(*c);
+}
+
+Engine::HookList* Engine::list_for(Hook h) {
+    switch (h) {
+        case Hook::FixedUpdate: return &fixed_list_;
+        case Hook::Update: return &update_list_;
+        case Hook::LateUpdate: return &late_list_;
+        default: return nullptr;
     }
 }
 
-void Engine::compact_components() {
-    if (null_components_ == 0) return;
-    size_t w = 0;
-    for (size_t r = 0; r < components_.size(); ++r) {
-        if (!components_[r]) continue;
-        components_[r]->engine_slot_ = w;
-        components_[w++] = components_[r];
+size_t Engine::listed(Hook h) const {
+    auto* list = const_cast<Engine*>(this)->list_for(h);
+    return list ? list->items.size() - list->holes : 0;
+}
+
+void Engine::relist(Component& c) {
+    const bool want = c.registered_ && c.live_ && c.started_ && !c.destroy_pending_ && c.owner_ &&
+                      !c.owner_->destroy_pending_;
+    if (want == c.listed_) return;
+    c.listed_ = want;
+    for (Hook h : {Hook::FixedUpdate, Hook::Update, Hook::LateUpdate}) {
+        if (!c.handles(h)) continue;
+        HookList& list = *list_for(h);
+        if (want) list_insert(list, &c);
+        else list_remove(list, &c);
     }
-    components_.resize(w);
-    null_components_ = 0;
+}
+
+void Engine::list_insert(HookList& list, Component* c) {
+    auto& v = list.items;
+    if (v.empty() || v.back().order < c->order_) {
+        v.push_back({c->order_, c});
+        return;
+    }
+    auto it = std::lower_bound(v.begin(), v.end(), c->order_, [](const Listed& l, uint64_t o) { return l.order < o; });
+    if (it != v.end() && it->order == c->order_) {
+        // Its own hole, left since it was taken out.
+        it->c = c;
+        --list.holes;
+        return;
+    }
+    const size_t at = static_cast<size_t>(it - v.begin());
+    v.insert(it, {c->order_, c});
+    if (list.dispatching && at <= list.cursor) ++list.cursor;
+}
+
+void Engine::list_remove(HookList& list, Component* c) {
+    auto& v = list.items;
+    auto it = std::lower_bound(v.begin(), v.end(), c->order_, [](const Listed& l, uint64_t o) { return l.order < o; });
+    if (it == v.end() || it->c != c) return;
+    it->c = nullptr;
+    ++list.holes;
+}
+
+void Engine::compact_lists() {
+    for (HookList* list : {&fixed_list_, &update_list_, &late_list_}) {
+        if (list->holes == 0 || list->dispatching) continue;
+        std::erase_if(list->items, [](const Listed& l) { return l.c == nullptr; });
+        list->holes = 0;
+    }
 }
 
 // ---- Lifetimes --------------------------------------------------------------
 
 void Engine::destroy_later(GameObject* go, float delay) {
-    if (go->destroy_pending_) return;
+    if (go->destroy_requested_) return;
     if (!go->scene()) {
         // Templates and detached trees belong to their owner; destroying one would
         // leave it marked dead for good.
@@ -206,7 +281,8 @@ void Engine::destroy_later(GameObject* go, float delay) {
         delayed_destroys_.push_back({go->id(), delay});
         return;
     }
-    go->for_each_in_tree([](GameObject& g) { g.destroy_pending_ = true; });
+    go->destroy_requested_ = true;
+    go->resolve_pending();
     destroy_queue_.push_back(go->id());
 }
 
@@ -220,14 +296,17 @@ void Engine::flush_destroyed() {
         std::vector<ObjectId> batch;
         batch.swap(destroy_queue_);
         // Hooks first, for the whole batch: every object of the batch is still there
-        // while any of their on_destroy hooks run.
+        // while any of their on_destroy hooks run. An object dies when it or an
+        // ancestor asked for it; one moved out of a dying tree before now lives on.
         for (ObjectId id : batch)
-            if (auto* go = static_cast<GameObject*>(Object::lookup(id))) teardown_tree(*go);
+            if (auto* go = static_cast<GameObject*>(Object::lookup(id)); go && go->destroy_requested_)
+                teardown_tree(*go);
 
         // Then free: each object from the list that holds it, one pass per list.
         std::unordered_set<const GameObject*> dying;
         for (ObjectId id : batch)
-            if (auto* go = static_cast<GameObject*>(Object::lookup(id))) dying.insert(go);
+            if (auto* go = static_cast<GameObject*>(Object::lookup(id)); go && go->destroy_requested_)
+                dying.insert(go);
         std::unordered_map<std::vector<std::unique_ptr<GameObject>>*, size_t> holders;
         for (const GameObject* go : dying) {
             bool under_dying = false;  // freed with its ancestor
@@ -258,7 +337,7 @@ void Engine::free_removed_components() {
     std::vector<std::unique_ptr<Component>> dead;
     for (ObjectId id : owners) {
         auto* go = static_cast<GameObject*>(Object::lookup(id));
-        if (!go || go->destroy_pending_) continue;  // freed with its object
+        if (!go || go->torn_down_) continue;  // freed with its object
         auto& v = go->components_;
         auto keep = std::stable_partition(v.begin(), v.end(), [](auto& c) { return !c->destroy_pending_; });
         for (auto it = keep; it != v.end(); ++it) dead.push_back(std::move(*it));
@@ -266,24 +345,44 @@ void Engine::free_removed_components() {
     }
 }
 
-void Engine::teardown_tree(GameObject& go) {
-    go.for_each_in_tree([](GameObject& g) { g.destroy_pending_ = true; });
-    // on_disable for live components, then on_destroy for awoken ones.
-    go.for_each_in_tree([this](GameObject& g) {
-        stop_routines_of_object(g.id());
-        for (size_t i = 0; i < g.components_.size(); ++i) g.update_component_liveness(*g.components_[i]);
-    });
-    go.for_each_in_tree([](GameObject& g) {
-        for (size_t i = 0; i < g.components_.size(); ++i) {
-            Component& c = *g.components_[i];
-            if (c.awoken_ && !c.destroy_pending_) {
-                c.destroy_pending_ = true;
-                safe_call(c.type_name(), [&] { c.on_destroy(); });
+void Engine::teardown_tree(GameObject& root) {
+    // Rounds until every object left in the tree is torn down: hooks may hang new
+    // objects on it. Each round walks a snapshot and skips what hooks moved out.
+    for (;;) {
+        std::vector<ObjectId> tree;
+        root.for_each_in_tree([&](GameObject& g) {
+            if (g.torn_down_) return;
+            g.set_destroy_pending(true);
+            tree.push_back(g.id());
+        });
+        if (tree.empty()) break;
+        auto still_dying = [](ObjectId id) {
+            auto* g = static_cast<GameObject*>(Object::lookup(id));
+            return g && g->destroy_pending_ && !g->torn_down_ ? g : nullptr;
+        };
+        // on_disable for live components, then on_destroy for awoken ones.
+        for (ObjectId id : tree)
+            if (GameObject* g = still_dying(id)) {
+                stop_routines_of_object(g->id());
+                for (size_t i = 0; i < g->components_.size(); ++i) g->update_component_liveness(*g->components_[i]);
             }
-            c.destroy_pending_ = true;
+        for (ObjectId id : tree) {
+            GameObject* g = still_dying(id);
+            if (!g) continue;
+            g->torn_down_ = true;
+            for (size_t i = 0; i < g->components_.size(); ++i) {
+                Component& c = *g->components_[i];
+                if (c.awoken_ && !c.destroy_pending_) {
+                    c.destroy_pending_ = true;
+                    relist(c);
+                    safe_call(c.type_name(), [&] { c.on_destroy(); });
+                }
+                c.destroy_pending_ = true;
+                relist(c);
+            }
         }
-    });
-    go.unregister_tree();
+    }
+    root.unregister_tree();
 }
 
 // ---- Routines and delayed calls ----------------------------------------------
@@ -331,10 +430,11 @@ void Engine::run_routines(float scaled_dt, float unscaled_dt) {
         if (r->stopped || r->routine.done() || r->frame == frame_count_) continue;
         auto* go = static_cast<GameObject*>(Object::lookup(r->object));
         auto* comp = static_cast<Component*>(Object::lookup(r->component));
-        if (!go || !comp || go->destroy_pending_ || comp->destroy_pending_) {
+        if (!go || !comp || comp->destroy_pending_) {
             r->stopped = true;
             continue;
         }
+        if (go->destroy_pending_) continue;  // stopped at the flush unless moved out first
         bool ready = false;
         if (!safe_call("routine wait", [&] { ready = r->routine.ready(scaled_dt, unscaled_dt); })) {
             r->stopped = true;
@@ -368,23 +468,24 @@ void Engine::cancel_all_calls() {
 }
 
 void Engine::run_calls(float scaled_dt, float unscaled_dt) {
+    // Calls made during this pass wait for the next frame. Cancel and the owner are
+    // checked just before each call: an earlier call may have changed either.
     const size_t n = calls_.size();
-    std::vector<std::function<void()>> due;
     for (size_t i = 0; i < n; ++i) {
-        Call& c = calls_[i];
-        if (c.cancelled) continue;
-        if (c.owner.valid() && !Object::lookup(c.owner)) {
-            c.cancelled = true;
+        if (calls_[i].cancelled) continue;
+        const Lifetime owner = calls_[i].owner.valid() ? lifetime_of(calls_[i].owner) : Lifetime::Live;
+        if (owner == Lifetime::Gone) {
+            calls_[i].cancelled = true;
             continue;
         }
-        c.remaining -= c.unscaled ? unscaled_dt : scaled_dt;
-        if (c.remaining <= 0) {
-            c.cancelled = true;
-            due.push_back(std::move(c.fn));
-        }
+        calls_[i].remaining -= calls_[i].unscaled ? unscaled_dt : scaled_dt;
+        // Due with a dying owner: held until the owner is freed or moved out of its tree.
+        if (calls_[i].remaining > 0 || owner == Lifetime::Dying) continue;
+        calls_[i].cancelled = true;
+        std::function<void()> fn = std::move(calls_[i].fn);
+        safe_call("delayed call", fn);
     }
     std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
-    for (auto& fn : due) safe_call("delayed call", fn);
 }
 
 // ---- Time and Application ---------------------------------------------------

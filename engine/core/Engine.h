@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -70,6 +71,10 @@ public:
     void quit() { quit_requested_ = true; }
     bool quit_requested() const { return quit_requested_; }
 
+    // Fixed steps one frame runs at most, at any time scale (17 x 1/50 s covers the
+    // longest frame, a third of a second).
+    static constexpr int kMaxFixedSteps = 17;
+
     // Time.
     float time_scale() const { return time_scale_; }
     void set_time_scale(float s) { time_scale_ = s < 0 ? 0 : s; }
@@ -125,20 +130,39 @@ public:
     void destroy_component_later(Component* c);
     void register_component(Component* c);
     void unregister_component(Component* c);
+    // Puts a component in or out of the hook lists after its state changed.
+    void relist(Component& c);
+    // How many components the loop calls for a per-frame hook (FixedUpdate, Update
+    // or LateUpdate): the live, started ones whose type overrides it.
+    size_t listed(Hook h) const;
     // Destroys pending objects now (the end-of-frame step; tests may call it).
     void flush_destroyed();
     // Runs a tree's on_disable and on_destroy hooks and takes it out of the loop,
-    // without freeing it.
+    // without freeing it. An object moved out of the tree by these hooks before its
+    // own turn is spared.
     void teardown_tree(GameObject& go);
 
 private:
     void fixed_step_once();
     void run_starts();
+    struct Listed {
+        uint64_t order;
+        Component* c;  // null once taken out, until the list is compacted
+    };
+    struct HookList {
+        std::vector<Listed> items;
+        size_t holes = 0;
+        size_t cursor = 0;  // next index a running dispatch visits
+        bool dispatching = false;
+    };
     template <class F>
-    void dispatch(const char* what, F&& hook);
+    void dispatch(HookList& list, const char* what, F&& hook);
+    static void list_insert(HookList& list, Component* c);
+    static void list_remove(HookList& list, Component* c);
+    HookList* list_for(Hook h);
+    void compact_lists();
     void run_routines(float scaled_dt, float unscaled_dt);
     void run_calls(float scaled_dt, float unscaled_dt);
-    void compact_components();
 
     static Engine* current_;
     EngineConfig config_;
@@ -160,9 +184,11 @@ private:
     double last_clock_ = -1;
     bool quit_requested_ = false;
 
-    std::vector<Component*> components_;  // registered components, in order; null when removed
-    size_t null_components_ = 0;
+    // Per-frame hooks: the components called, in registration order.
+    HookList fixed_list_, update_list_, late_list_;
+    uint64_t next_order_ = 0;
     std::vector<ObjectId> pending_start_;
+    std::vector<ObjectId> pending_start_later_;
 
     struct DelayedDestroy {
         ObjectId object;
@@ -199,6 +225,7 @@ private:
     CallId next_call_ = 0;
 
     friend class GameObject;
+    friend class Transform;
 };
 
 // Readable time, as a game script sees it.

@@ -118,9 +118,9 @@ GameObject* Transform::adopt(std::unique_ptr<GameObject> child, bool world_posit
     float wr = child->transform_.local_rotation_;
     GameObject* raw = child.get();
     child->transform_.parent_ = this;
-    // Children given to an object being destroyed go with it, unwoken.
-    if (owner_->destroy_pending_) raw->for_each_in_tree([](GameObject& g) { g.destroy_pending_ = true; });
     children_.push_back(std::move(child));
+    // Children given to an object being destroyed go with it, unwoken.
+    raw->resolve_pending();
     if (world_position_stays) {
         raw->transform_.set_position(wp);
         raw->transform_.set_rotation(wr);
@@ -136,6 +136,7 @@ void Transform::set_parent(Transform* new_parent, bool world_position_stays) {
     float wr = rotation();
     Vec2 ws = lossy_scale();
     bool was_in_world = owner_->in_world();
+    bool was_dying = owner_->destroy_pending_;
     Scene* old_scene = owner_->scene();
 
     // Take ownership out of the current holder.
@@ -169,9 +170,15 @@ void Transform::set_parent(Transform* new_parent, bool world_position_stays) {
         local_scale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y};
     }
 
-    // Moved under an object being destroyed: it goes too, with its destroy hooks.
-    if (parent_ && parent_->owner_->destroy_pending_ && !owner_->destroy_pending_)
-        if (Engine* e = Engine::current()) e->teardown_tree(*owner_);
+    // Moved out of a dying tree it lives on; moved under a dying object it goes
+    // too, with its destroy hooks.
+    owner_->resolve_pending();
+    if (!was_dying && owner_->destroy_pending_)
+        if (Engine* e = Engine::current()) {
+            owner_->destroy_requested_ = true;
+            e->destroy_queue_.push_back(owner_->id());
+            e->teardown_tree(*owner_);
+        }
 
     bool now_in_world = owner_->in_world();
     if (now_in_world) owner_->enter_world();
@@ -237,12 +244,35 @@ void GameObject::update_component_liveness(Component& c) {
     bool should = hierarchy && c.enabled_;
     if (should && !c.live_) {
         c.live_ = true;
+        if (e) e->relist(c);
         safe_call(c.type_name(), [&] { c.on_enable(); });
         if (!c.started_ && e) e->pending_start_.push_back(c.id());
     } else if (!should && c.live_) {
         c.live_ = false;
+        if (e) e->relist(c);
         safe_call(c.type_name(), [&] { c.on_disable(); });
+    } else if (e) {
+        e->relist(c);
     }
+}
+
+void GameObject::set_destroy_pending(bool pending) {
+    if (destroy_pending_ == pending) return;
+    destroy_pending_ = pending;
+    if (Engine* e = Engine::current())
+        for (auto& c : components_) e->relist(*c);
+}
+
+void GameObject::resolve_pending() {
+    const bool parent_dying = parent() && parent()->destroy_pending_;
+    // Torn down and moved out of its dying tree: still freed at the next flush.
+    if (torn_down_ && !destroy_requested_ && !parent_dying)
+        if (Engine* e = Engine::current()) {
+            destroy_requested_ = true;
+            e->destroy_queue_.push_back(id());
+        }
+    set_destroy_pending(destroy_requested_ || torn_down_ || parent_dying);
+    for (size_t i = 0; i < transform_.children_.size(); ++i) transform_.children_[i]->resolve_pending();
 }
 
 void GameObject::refresh_liveness() {
@@ -339,6 +369,17 @@ void destroy(GameObject* go, float delay) {
 void destroy(Component* c) {
     if (!c || !c->owner()) return;
     Engine::get().destroy_component_later(c);
+}
+
+Lifetime lifetime_of(ObjectId id) {
+    Object* o = Object::lookup(id);
+    if (!o) return Lifetime::Gone;
+    if (auto* g = dynamic_cast<GameObject*>(o)) return g->destroy_pending() ? Lifetime::Dying : Lifetime::Live;
+    if (auto* c = dynamic_cast<Component*>(o)) {
+        if (c->destroyed_pending()) return Lifetime::Gone;
+        if (c->owner() && c->owner()->destroy_pending()) return Lifetime::Dying;
+    }
+    return Lifetime::Live;
 }
 
 void dont_destroy_on_load(GameObject* go) {

@@ -108,6 +108,8 @@ public:
     // The loaded scene this object lives in; nullptr for templates and detached trees.
     Scene* scene() const;
     bool in_world() const;  // in a loaded scene
+    // Destroy was asked for it or an ancestor and the end of the frame has not come:
+    // it dies then unless it is moved out of the dying tree first.
     bool destroy_pending() const { return destroy_pending_; }
 
     // Components.
@@ -187,17 +189,27 @@ private:
     }
     void refresh_liveness();          // whole subtree
     void update_component_liveness(Component& c);
+    // Dying follows the tree: it or an ancestor asked, or its hooks have run.
+    void resolve_pending();
+    void set_destroy_pending(bool pending);
 
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool active_self_ = true;
     bool destroy_pending_ = false;
+    bool destroy_requested_ = false;  // destroy was asked for this object itself
+    bool torn_down_ = false;          // its destroy hooks have run
     Scene* scene_ = nullptr;  // set on roots only
     HookMask hook_mask_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+// Whether the object an id names is live, dying (its destroy was asked for and
+// the end of the frame has not come) or gone. A removed component counts as gone.
+enum class Lifetime { Live, Dying, Gone };
+Lifetime lifetime_of(ObjectId id);
 
 // Destroys an object at the end of the frame, or after `delay` seconds of scaled time.
 // Destroying twice removes once.

@@ -28,7 +28,7 @@ struct RenderSystem::Item {
     int layer;
     int order;
     float y;
-    uint32_t tie;
+    uint64_t tie;  // registration order: equal keys keep creation order
     Renderer* renderer;
     uint32_t corners;  // sprites: index of their 4 world corners
 };
@@ -67,7 +67,7 @@ void RenderSystem::collect(Camera* cam, const Rect& view) {
     stats_.renderers = static_cast<int>(live.size());
     items_.reserve(live.size());
     for (Renderer* r : live) {
-        Item it{r->sorting_layer_order(), r->order_in_layer, 0.0f, r->id().index, r, 0};
+        Item it{r->sorting_layer_order(), r->order_in_layer, 0.0f, r->registration_order(), r, 0};
         bool in_view = false;
         bool screen = false;
         switch (r->kind()) {

@@ -96,20 +96,14 @@ void TweenManager::set_on_complete(TweenId id, std::function<void()> fn) {
     if (Item* it = find(id)) it->done = std::move(fn);
 }
 
-bool TweenManager::owner_gone(const Item& it) const {
-    if (!it.owner.valid()) return false;
-    Object* o = Object::lookup(it.owner);
-    if (!o) return true;
-    if (auto* g = dynamic_cast<GameObject*>(o)) return g->destroy_pending();
-    if (auto* c = dynamic_cast<Component*>(o))
-        return c->destroyed_pending() || (c->owner() && c->owner()->destroy_pending());
-    return false;
+Lifetime TweenManager::owner_state(const Item& it) const {
+    return it.owner.valid() ? lifetime_of(it.owner) : Lifetime::Live;
 }
 
 void TweenManager::finish(Item& it) {
     it.dead = true;
     ++dead_;
-    if (owner_gone(it)) return;
+    if (owner_state(it) != Lifetime::Live) return;
     if (!it.started) {
         it.started = true;
         if (it.begin && !safe_call("tween start", it.begin)) return;
@@ -165,11 +159,14 @@ void TweenManager::update(float scaled_dt, float unscaled_dt) {
     for (size_t i = 0; i < n; ++i) {
         Item& it = *items_[i];
         if (it.dead) continue;
-        if (owner_gone(it)) {
+        const Lifetime owner = owner_state(it);
+        if (owner == Lifetime::Gone) {
             it.dead = true;
             ++dead_;
             continue;
         }
+        // A dying owner may still be moved out of its tree before the frame ends.
+        if (owner == Lifetime::Dying) continue;
         it.elapsed += it.unscaled ? unscaled_dt : scaled_dt;
         if (it.elapsed < it.delay) continue;
         float k = it.duration > 0.0f ? (it.elapsed - it.delay) / it.duration : 1.0f;

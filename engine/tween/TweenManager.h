@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
 
@@ -69,7 +70,7 @@ private:
     };
     Tween add(float duration, std::function<void()> begin, std::function<void(float)> apply);
     Item* find(TweenId id) const;
-    bool owner_gone(const Item& it) const;
+    Lifetime owner_state(const Item& it) const;
     // Runs the end of a tween (final value and callback) unless its owner is gone.
     void finish(Item& it);
     void collect();

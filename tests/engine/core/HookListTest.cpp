@@ -64,3 +64,96 @@ TEST(HookMaskTest, ObjectAnswersForItsComponentsUntilRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+using coretest::entries;
+using coretest::journal;
+using coretest::Probe;
+using Hooks = std::vector<std::string>;
+
+class HookListTest : public ::testing::Test {
+protected:
+    HookListTest() { journal().clear(); }
+    eng::Engine engine;
+    void frame() { engine.step_frame(0.02f); }
+    Probe* probe(const std::string& label, GameObject* parent = nullptr) {
+        auto p = std::make_unique<Probe>();
+        p->label = label;
+        return static_cast<Probe*>(GameObject::create(label, parent)->add_component(std::move(p)));
+    }
+    // The labels in the order their update hooks ran.
+    static Hooks updated() {
+        Hooks out;
+        for (auto& e : journal())
+            if (e.size() > 7 && e.compare(e.size() - 7, 7, ".update") == 0) out.push_back(e.substr(0, e.size() - 7));
+        return out;
+    }
+};
+
+TEST_F(HookListTest, InactivePooledComponentsAreNeverVisited) {
+    GameObject* pool = GameObject::create("Pool");
+    std::vector<Probe*> items;
+    for (int i = 0; i < 50; ++i) items.push_back(probe("item" + std::to_string(i), pool));
+    GameObject::create("Quiet")->add_component<Quiet>();
+    frame();
+    EXPECT_EQ(engine.listed(Hook::Update), 50u);
+    EXPECT_EQ(engine.listed(Hook::TriggerEnter), 0u);  // not a per-frame hook
+    for (int i = 0; i < 50; ++i)
+        if (i % 5 != 0) items[i]->game_object().set_active(false);
+    items[5]->set_enabled(false);
+    frame();
+    EXPECT_EQ(engine.listed(Hook::Update), 9u);
+    EXPECT_EQ(engine.listed(Hook::FixedUpdate), 9u);
+    journal().clear();
+    frame();
+    EXPECT_EQ(updated().size(), 9u);
+    // A dying object leaves the lists at once.
+    eng::destroy(&items[10]->game_object());
+    EXPECT_EQ(engine.listed(Hook::LateUpdate), 8u);
+    pool->set_active(false);
+    EXPECT_EQ(engine.listed(Hook::Update), 0u);
+}
+
+// Hooks run in registration order, however often a component leaves and rejoins.
+TEST_F(HookListTest, OrderSurvivesDisableAndEnableDuringDispatch) {
+    Probe* a = probe("a");
+    Probe* b = probe("b");
+    Probe* c = probe("c");
+    Probe* d = probe("d");
+    frame();
+    b->set_enabled(false);
+    d->set_enabled(false);
+    frame();
+    journal().clear();
+    b->set_enabled(true);
+    frame();
+    EXPECT_EQ(updated(), (Hooks{"a", "b", "c"}));
+
+    // Inside the dispatch: one enabled ahead of the cursor runs this frame, one
+    // behind it waits for the next.
+    a->set_enabled(false);
+    c->on_update = [a, d](Probe&) {
+        d->set_enabled(true);
+        a->set_enabled(true);
+    };
+    journal().clear();
+    frame();
+    EXPECT_EQ(updated(), (Hooks{"b", "c", "d"}));
+    c->on_update = nullptr;
+    journal().clear();
+    frame();
+    EXPECT_EQ(updated(), (Hooks{"a", "b", "c", "d"}));
+
+    // One made during the dispatch waits for its start, next frame.
+    b->on_update = [this](Probe&) { probe("e"); };
+    journal().clear();
+    frame();
+    b->on_update = nullptr;
+    EXPECT_EQ(updated(), (Hooks{"a", "b", "c", "d"}));
+    journal().clear();
+    frame();
+    EXPECT_EQ(updated(), (Hooks{"a", "b", "c", "d", "e"}));
+}
+
+}  // namespace

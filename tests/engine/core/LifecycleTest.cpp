@@ -185,6 +185,105 @@ TEST_F(LifecycleTest, DestroyInsideOnDestroy) {
     EXPECT_EQ(engine.scenes().active_scene().roots().size(), 0u);
 }
 
+// A child moved out of a dying tree before the end of the frame lives on and runs
+// its hooks; the rest of the tree dies.
+TEST_F(LifecycleTest, ChildDetachedFromDyingTreeLivesOn) {
+    struct Case {
+        const char* when;
+        bool in_on_destroy;
+    };
+    for (const Case& k : {Case{"after destroy", false}, Case{"in the parent's on_destroy", true}}) {
+        SCOPED_TRACE(k.when);
+        journal().clear();
+        GameObject* parent = GameObject::create("Parent");
+        GameObject* kept = GameObject::create("Kept", parent);
+        GameObject* grandchild = GameObject::create("Grand", kept);
+        GameObject* sibling = GameObject::create("Sibling", parent);
+        probe(kept, "kept");
+        probe(grandchild, "grand");
+        probe(sibling, "sibling");
+        eng::Ref<GameObject> rparent(parent), rkept(kept), rsibling(sibling);
+        Probe* pp = probe(parent, "parent");
+        if (k.in_on_destroy)
+            pp->on_destroy_do = [rkept](Probe&) { rkept->transform().set_parent(nullptr); };
+        frame();
+        journal().clear();
+
+        eng::destroy(parent);
+        if (!k.in_on_destroy) kept->transform().set_parent(nullptr);
+        frame();
+        EXPECT_FALSE(rparent.alive());
+        EXPECT_FALSE(rsibling.alive());
+        ASSERT_TRUE(rkept.alive());
+        EXPECT_FALSE(kept->destroy_pending());
+        EXPECT_FALSE(grandchild->destroy_pending());
+        // The sibling after the detached child still gets its destroy hook.
+        EXPECT_EQ(entries("sibling"), (Hooks{"disable", "destroy"}));
+        EXPECT_EQ(entries("kept").size(), entries("grand").size());
+        for (const auto& e : entries("kept")) EXPECT_NE(e, "destroy");
+
+        journal().clear();
+        frame();
+        EXPECT_EQ(entries("kept"), (Hooks{"fixed", "update", "late"}));
+        EXPECT_EQ(entries("grand"), (Hooks{"fixed", "update", "late"}));
+        eng::destroy(kept);
+        frame();
+        EXPECT_FALSE(rkept.alive());
+        EXPECT_EQ(engine.scenes().active_scene().roots().size(), 0u);
+    }
+}
+
+// What a dying object started (a component waiting for start, a routine, a delayed
+// call it owns) waits while it is dying and resumes once it is moved out before the
+// frame ends.
+TEST_F(LifecycleTest, DetachedChildKeepsItsStartRoutineAndCalls) {
+    // Moves the child out after the frame's hooks, routines and calls, before the flush.
+    struct Mover : eng::EngineSystem {
+        eng::Ref<GameObject> child;
+        void update(float, float) override {
+            if (child) child->transform().set_parent(nullptr);
+            child.reset();
+        }
+    } mover;
+    engine.add_system(&mover);
+    GameObject* parent = GameObject::create("Parent");
+    GameObject* child = GameObject::create("Child", parent);
+    Probe* p = probe(child, "child");
+    int resumed = 0, called = 0;
+    p->start_routine([](int& n) -> eng::Routine {
+        for (;;) {
+            ++n;
+            co_await eng::NextFrame{};
+        }
+    }(resumed));
+    engine.invoke_after(0.0f, [&] { ++called; }, false, child->id());
+    eng::destroy(parent);
+    mover.child = child;
+    frame();
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(called, 0);  // due while its owner was dying: held
+    EXPECT_EQ(entries("child"), (Hooks{"awake", "enable"}));
+    frame();
+    frame();
+    EXPECT_EQ(resumed, 3);
+    EXPECT_EQ(called, 1);
+    ASSERT_GE(entries("child").size(), 3u);
+    EXPECT_EQ(entries("child")[2], "start");
+    engine.remove_system(&mover);
+}
+
+// Destroy asked for the child itself still holds when it is moved out.
+TEST_F(LifecycleTest, DetachedChildThatAskedItselfStillDies) {
+    GameObject* parent = GameObject::create("Parent");
+    GameObject* child = GameObject::create("Child", parent);
+    eng::Ref<GameObject> rchild(child);
+    eng::destroy(parent);
+    eng::destroy(child);
+    child->transform().set_parent(nullptr);
+    frame();
+    EXPECT_FALSE(rchild.alive());
+}
+
 TEST_F(LifecycleTest, TemplatesAreNotDestroyed) {
     auto root = std::make_unique<GameObject>("Shot");
     root->add_component<Probe>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "CoreProbe.h"
@@ -75,6 +76,24 @@ TEST(FixedStep, StepsDueForFrameTimesAndTimeScales) {
         EXPECT_EQ(engine.fixed_step_count(), c.steps);
         EXPECT_EQ(static_cast<uint64_t>(counter->fixed), c.steps);
         EXPECT_EQ(counter->updates, c.frames);
+    }
+}
+
+// A hitch in fast motion runs at most 17 steps and drops the rest of the backlog.
+TEST(FixedStep, OneFrameRunsAtMostSeventeenStepsAtAnyScale) {
+    for (float scale : {1.0f, 4.0f, 20.0f}) {
+        SCOPED_TRACE(scale);
+        eng::Engine engine;
+        engine.set_time_scale(scale);
+        engine.step_frame(1.0f);
+        const uint64_t cap = static_cast<uint64_t>(eng::Engine::kMaxFixedSteps);
+        EXPECT_LE(engine.fixed_step_count(), cap);
+        if (scale > 1.0f) {
+            EXPECT_EQ(engine.fixed_step_count(), cap);
+        }
+        const uint64_t after_hitch = engine.fixed_step_count();
+        engine.step_frame(0.02f);
+        EXPECT_EQ(engine.fixed_step_count() - after_hitch, static_cast<uint64_t>(std::min(scale, 17.0f)));
     }
 }
 
@@ -205,6 +224,28 @@ TEST_F(LoopTest, DelayedCallsOnScaledAndUnscaledTime) {
     engine.set_time_scale(1.0f);
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(calls, (std::vector<std::string>{"unscaled", "scaled"}));
+}
+
+// Calls due in the same frame: one cancelled, or whose owner was destroyed, by an
+// earlier call does not run.
+TEST_F(LoopTest, DelayedCallSeesCancelAndOwnerDeathFromEarlierCalls) {
+    std::vector<std::string> calls;
+    GameObject* owner = GameObject::create("Owner");
+    auto* comp = GameObject::create("Other")->add_component<coretest::Probe>();
+    eng::CallId second = 0;
+    engine.invoke_after(0.01f, [&] {
+        calls.push_back("first");
+        engine.cancel_call(second);
+        eng::destroy(owner);
+        eng::destroy(comp);
+    });
+    second = engine.invoke_after(0.01f, [&] { calls.push_back("second"); });
+    engine.invoke_after(0.01f, [&] { calls.push_back("owned"); }, false, owner->id());
+    engine.invoke_after(0.01f, [&] { calls.push_back("component"); }, false, comp->id());
+    engine.invoke_after(0.01f, [&] { calls.push_back("last"); });
+    frame();
+    frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "last"}));
 }
 
 TEST(EventTest, HandlersChangedDuringDispatch) {
