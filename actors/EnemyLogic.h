@@ -2,6 +2,9 @@
 // An enemy: its stats from the template and the spawn's modifiers, its features,
 // its phase in the 12-step cycle, steering toward its target, movement, halts,
 // contacts with the hero and with breakable objects, and its weapons' pause.
+// Sources by seam: EnemyLogic.cpp (set-up, per step, damage, visibility),
+// EnemyLogicFeatures.cpp, EnemyLogicSteering.cpp, EnemyLogicStatus.cpp (halts,
+// colours, fear, weapon pauses) and EnemyLogicContacts.cpp.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -21,6 +24,7 @@
 namespace vexlo {
 
 class Gravity;
+class PlayerLogic;
 
 class EnemyLogic : public eng::ComponentOf<EnemyLogic>, public IDamageable {
 public:
@@ -209,6 +213,8 @@ protected:
     virtual void leave_flock() {}
     virtual void end_flock_fear() {}
     void hurt_hero(eng::GameObject& other);
+    // The hero of the running level, if any.
+    static PlayerLogic* current_hero();
     eng::Routine weapon_pause_routine(std::vector<int> types, float time);
     void run_dead_features();
     void die();

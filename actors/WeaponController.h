@@ -3,7 +3,14 @@
 // and sub-weapons (Data), level-ups, the rebuild from the hero's effect lists, the
 // reload and burst cycle, spread angles, base directions, targeting, start points
 // and the creation of projectiles.
+// Sources by seam: WeaponController.cpp (component, start, owner links),
+// WeaponControllerFields.cpp (record codecs), WeaponControllerData.cpp (the chain),
+// WeaponControllerElement.cpp (the lockable element), WeaponControllerStats.cpp
+// (rebuild and level-ups), WeaponControllerAttack.cpp (the attack cycle and
+// directions), WeaponControllerTargeting.cpp, WeaponControllerSpawn.cpp (start
+// points and projectiles) and WeaponControllerBallistics.cpp.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -82,6 +89,7 @@ class WeaponController : public eng::ComponentOf<WeaponController>, public IChal
 public:
     static constexpr const char* TypeName = "WeaponController";
     static void describe(eng::Fields<WeaponController>& f);
+    static std::span<const EnumName> StartPositionNames();
 
     // Element shown in the selection grids; unlocked by its challenge.
     int ElementID() const override { return unique_id; }
@@ -356,6 +364,7 @@ private:
     static float unseeded01();
     eng::Rect camera_rect() const;
     float projectile_height() const;
+    static int32_t trunc_int(float v) { return static_cast<int32_t>(std::trunc(v)); }
 
     std::shared_ptr<Data> data_;
     eng::Vec2 last_player_dir_{1.0f, 0.0f};
