@@ -78,12 +78,6 @@ void WeaponController::start() {
         PlayerLogic::ShowFloatingNumber = [](PlayerLogic& hero, int shown, eng::Color c) {
             DamageBehaviour::Show(hero.transform().position(), shown, c);
         };
-    if (eng::PhysicsWorld* world = eng::PhysicsWorld::current()) {
-        // The hero's projectiles never meet each other or the hero.
-        static const int projectile = eng::define_layer("Projectile"), hero_layer = eng::define_layer("Player");
-        world->set_layers_collide(projectile, projectile, false);
-        world->set_layers_collide(projectile, hero_layer, false);
-    }
     if (name.empty()) name = game_object().name();
     data_->environment_multiplier = environment_multiplier;
     data_->originalExplosionRadius = explosionRadius;

@@ -25,7 +25,7 @@ inline eng::Vec2 crowd_spawn_point(int i, int n) {
 inline eng::GameObject& crowd_enemy_template(eng::Engine& engine, float base_speed, int max_hp = 0) {
     auto root = std::make_unique<eng::GameObject>("Crowd");
     root->set_tag("Enemy");
-    root->set_layer(eng::define_layer("Enemy"));
+    root->set_layer(eng::layer_from_name("Enemy"));
     root->add_component<eng::SpriteRenderer>();
     auto* rb = root->add_component<eng::Rigidbody2D>();
     rb->set_freeze_rotation(true);

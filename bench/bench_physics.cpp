@@ -78,8 +78,8 @@ void BM_PhysicsWorldCrowd(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     eng::Engine engine;
     eng::PhysicsWorld world;
-    const int enemy_layer = eng::define_layer("Enemy");
-    const int player_layer = eng::define_layer("Player");
+    const int enemy_layer = eng::layer_from_name("Enemy");
+    const int player_layer = eng::layer_from_name("Player");
 
     std::vector<eng::Rigidbody2D*> enemies;
     for (int i = 0; i < n; ++i) {

@@ -66,7 +66,7 @@ void BM_WeaponsFight(benchmark::State& state) {
 
     eng::GameObject* hero = eng::GameObject::create("Hero");
     hero->set_tag("Player");
-    hero->set_layer(eng::define_layer("Player"));
+    hero->set_layer(eng::layer_from_name("Player"));
     hero->add_component<eng::Rigidbody2D>()->set_body_type(eng::BodyType::Kinematic);
     hero->add_component<eng::CircleCollider2D>()->set_radius(0.35f);
     auto* player = hero->add_component<vexlo::PlayerLogic>();

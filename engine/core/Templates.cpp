@@ -8,32 +8,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/LayerTable.h"
 
 namespace eng {
 
 // ---- Layers -----------------------------------------------------------------
 
-static std::vector<std::string>& layers() {
-    static std::vector<std::string> l{"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
-    return l;
-}
+int layer_from_name(const std::string& name) { return LayerTable::get().number(name); }
 
-int define_layer(const std::string& name) {
-    auto& l = layers();
-    for (size_t i = 0; i < l.size(); ++i)
-        if (l[i] == name) return static_cast<int>(i);
-    if (l.size() >= 32) throw DataError("too many layers; cannot add '" + name + "'");
-    l.push_back(name);
-    return static_cast<int>(l.size() - 1);
-}
-
-int layer_from_name(const std::string& name) { return define_layer(name); }
-
-const std::string& layer_name(int layer) {
-    static const std::string none;
-    auto& l = layers();
-    return layer >= 0 && layer < static_cast<int>(l.size()) ? l[layer] : none;
-}
+const std::string& layer_name(int layer) { return LayerTable::get().name(layer); }
 
 // ---- Reading trees ------------------------------------------------------------
 
@@ -74,7 +57,16 @@ std::unique_ptr<GameObject> build(const nlohmann::json& j, const std::string& pa
         if (j.contains("tag")) go->set_tag(j["tag"].get<std::string>());
         if (j.contains("layer")) {
             auto& l = j["layer"];
-            go->set_layer(l.is_number_integer() ? l.get<int>() : layer_from_name(l.get<std::string>()));
+            if (l.is_number_integer()) {
+                go->set_layer(l.get<int>());
+            } else {
+                if (!l.is_string()) throw DataError(field("layer") + ": expected a layer name");
+                try {
+                    go->set_layer(layer_from_name(l.get<std::string>()));
+                } catch (const DataError& e) {
+                    throw DataError(field("layer") + ": " + e.what());
+                }
+            }
         }
         if (j.contains("active")) go->set_active(j["active"].get<bool>());
         Transform& t = go->transform();
@@ -168,7 +160,11 @@ static nlohmann::json write(const GameObject& go, const SaveContext& ctx) {
     nlohmann::json j;
     j["name"] = go.name();
     if (go.tag() != "Untagged") j["tag"] = go.tag();
-    if (go.layer() != 0) j["layer"] = layer_name(go.layer());
+    if (go.layer() != 0) {
+        const std::string& layer = layer_name(go.layer());
+        if (layer.empty()) j["layer"] = go.layer();
+        else j["layer"] = layer;
+    }
     if (!go.active_self()) j["active"] = false;
     const Transform& t = go.transform();
     j["position"] = t.local_position();

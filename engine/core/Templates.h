@@ -21,10 +21,10 @@
 
 namespace eng {
 
-// Layer names to numbers (0 "Default").
+// Layer names to numbers, as the layers file lists them (see LayerTable); an
+// unknown name throws DataError.
 int layer_from_name(const std::string& name);
 const std::string& layer_name(int layer);
-int define_layer(const std::string& name);
 
 // Builds detached trees; throws DataError naming `file` and the field.
 std::unique_ptr<GameObject> object_from_json(const nlohmann::json& j, const std::string& file);

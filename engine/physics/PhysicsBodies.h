@@ -139,7 +139,9 @@ public:
     std::vector<Col> cols;
     std::vector<uint32_t> free_cols;
     std::array<Tree, kLayerCount * 2> trees;  // layer * 2 + (trigger ? 1 : 0)
-    std::array<uint32_t, kLayerCount> matrix{};
+    std::array<uint32_t, kLayerCount> matrix{};  // the layers each layer touches
+    std::array<uint32_t, kLayerCount> quiet{};   // the layers each layer meets without reports
+    uint32_t crowds = 0;                         // crowd layers
     size_t body_count = 0, col_count = 0;
     // Counts unregistrations: while it holds still, no collider, body or object of a
     // report can have been freed.

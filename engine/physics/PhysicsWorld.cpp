@@ -13,6 +13,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/ContactFinder.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/LayerTable.h"
 #include "engine/physics/PhysicsBodies.h"
 #include "engine/physics/PhysicsQueries.h"
 #include "engine/physics/ReportDelivery.h"
@@ -21,6 +22,8 @@
 namespace eng {
 
 PhysicsWorld* PhysicsWorld::current_ = nullptr;
+
+static_assert(kLayerCount == LayerTable::kCount);
 
 namespace {
 constexpr int32 kVelocityIterations = 8;
@@ -36,7 +39,15 @@ struct PhysicsWorld::Impl {
     PhysicsQueries queries;
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(this)) {
+PhysicsWorld::PhysicsWorld() : PhysicsWorld(LayerTable::get()) {}
+
+PhysicsWorld::PhysicsWorld(const LayerTable& layers) : impl_(std::make_unique<Impl>(this)) {
+    PhysicsBodies& b = impl_->bodies;
+    for (int l = 0; l < kLayerCount; ++l) {
+        b.matrix[l] = layers.touches(l);
+        b.quiet[l] = layers.quiet(l);
+    }
+    b.crowds = layers.crowds();
     if (current_) return;
     current_ = this;
     // Bodies and colliders already live join the new world.

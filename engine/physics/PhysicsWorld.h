@@ -28,6 +28,7 @@
 namespace eng {
 
 class Collider2D;
+class LayerTable;
 class Rigidbody2D;
 class PhysicsWorld;
 
@@ -54,8 +55,11 @@ struct RaycastHit2D {
 class PhysicsWorld {
 public:
     // The first world created becomes the current one; live bodies and colliders
-    // already in loaded scenes join it.
+    // already in loaded scenes join it. The layers, which of them touch, which are
+    // crowds and which pairs are quiet come from the layer table (by default the
+    // data folder's).
     PhysicsWorld();
+    explicit PhysicsWorld(const LayerTable& layers);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -76,10 +80,11 @@ public:
     bool continuous() const;
     void set_continuous(bool on);
 
-    // The layer collision matrix (all pairs touch by default).
+    // The layer collision matrix, as the layer table sets it; changeable here.
     void set_layers_collide(int a, int b, bool collide);
     bool layers_collide(int a, int b) const;
-    // Mask of the named layers (layer names as in object files).
+    // Mask of the named layers (layer names as in object files); an unknown name
+    // throws DataError.
     static uint32_t layer_mask(std::initializer_list<std::string_view> names);
 
     // Every collider (triggers included) overlapping the shape, on the layers in mask.

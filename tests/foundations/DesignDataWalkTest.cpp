@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Templates.h"
+#include "engine/physics/LayerTable.h"
 #include "engine/render/Assets.h"
 
 namespace vexlo {
@@ -131,23 +132,13 @@ std::string joined(const std::vector<std::string>& v) {
     return s;
 }
 
-// The layers the physics code and the objects may name: the data file once there is
-// one, else the engine's built-in layers and those the game's code defines.
+// The layers the physics code and the objects may name: those of the layers file.
 std::set<std::string> known_layers(const fs::path& data) {
-    std::set<std::string> out = {"Default", "TransparentFX", "Ignore Raycast", "Water", "UI"};
-    const fs::path file = data / "physics" / "layers.json";
-    if (fs::exists(file)) {
-        std::function<void(const json&)> collect = [&](const json& j) {
-            if (j.is_string()) out.insert(j.get<std::string>());
-            else if (j.is_object() && j.contains("name") && j["name"].is_string()) out.insert(j["name"].get<std::string>());
-            else if (j.is_array())
-                for (const auto& e : j) collect(e);
-        };
-        json j = eng::read_json_file(file.string());
-        if (j.is_object() && j.contains("layers")) collect(j["layers"]);
-    } else {
-        out.insert({"Player", "Enemy", "Projectile"});
-    }
+    const std::string file = (data / "physics" / "layers.json").string();
+    const eng::LayerTable table = eng::LayerTable::from_json(eng::read_json_file(file), file);
+    std::set<std::string> out;
+    for (int l = 0; l < eng::LayerTable::kCount; ++l)
+        if (!table.name(l).empty()) out.insert(table.name(l));
     return out;
 }
 

@@ -182,8 +182,8 @@ TEST_F(PhysicsTest, BodyEnabledAfterItsCollidersTakesThemOver) {
 // ---- Layers ---------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, LayerMatrixFiltersTriggersAndSolidContacts) {
-    const int player = define_layer("Player");
-    const int enemy = define_layer("Enemy");
+    const int player = layer_from_name("Player");
+    const int enemy = layer_from_name("Enemy");
     world.set_layers_collide(player, enemy, false);
     EXPECT_FALSE(world.layers_collide(enemy, player));
 
@@ -202,7 +202,7 @@ TEST_F(PhysicsTest, LayerMatrixFiltersTriggersAndSolidContacts) {
     EXPECT_EQ(rec(hero).take(), (Log{"enter Bat"}));
 
     // Moving an object to a layer that does not touch ends the contact.
-    const int ghost = define_layer("Ghost");
+    const int ghost = layer_from_name("Projectile");
     world.set_layers_collide(player, ghost, false);
     bat->set_layer(ghost);
     step();
@@ -210,8 +210,8 @@ TEST_F(PhysicsTest, LayerMatrixFiltersTriggersAndSolidContacts) {
 }
 
 TEST_F(PhysicsTest, DynamicBodiesOnLayersThatDoNotTouchPassThrough) {
-    const int a = define_layer("Player");
-    const int b = define_layer("Enemy");
+    const int a = layer_from_name("Player");
+    const int b = layer_from_name("Enemy");
     world.set_layers_collide(a, b, false);
     GameObject* x = object("X", {0, 0}, BodyType::Dynamic);
     x->set_layer(a);
@@ -479,7 +479,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, DisableMidContact, ::testing::Values(Disable::Com
 // ---- Queries --------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, OverlapAndRaycastQueries) {
-    const int enemy = define_layer("Enemy");
+    const int enemy = layer_from_name("Enemy");
     const uint32_t enemies = PhysicsWorld::layer_mask({"Enemy"});
     EXPECT_EQ(enemies, 1u << enemy);
     GameObject* a = object("A", {2, 0}, BodyType::Dynamic);
