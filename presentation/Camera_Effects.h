@@ -15,6 +15,9 @@ public:
 
     // Applies the level's weather defaults once the level has started.
     void SetupCameraEffectsForLevel() {}
+    // Brings the weather (and its rain ambience) in line with the music and the pause.
+    void resume_weather() { ++weather_refreshes; }
+    int weather_refreshes = 0;
     // Starts the boss-arrival cinematic for a boss that came into view.
     void ShowBossBulletTime(eng::GameObject* boss);
     int boss_cinematics_started = 0;
