@@ -39,6 +39,14 @@ std::unique_ptr<Atlas> Atlas::load(const std::string& name, const std::string& j
                 d->rect = r["rect"].get<Rect>();
                 if (d->rect.w <= 0 || d->rect.h <= 0) throw DataError("rect: empty");
                 if (r.contains("pivot")) d->pivot = r["pivot"].get<Vec2>();
+                if (r.contains("border")) {
+                    auto& b = r["border"];
+                    if (!b.is_array() || b.size() != 4) throw DataError("border: needs [left, bottom, right, top]");
+                    for (int i = 0; i < 4; ++i) {
+                        d->border[i] = b[i].get<float>();
+                        if (d->border[i] < 0) throw DataError("border: negative");
+                    }
+                }
             } catch (const std::exception& e) {
                 throw fail("regions." + rname + ": " + e.what());
             }

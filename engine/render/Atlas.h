@@ -3,6 +3,7 @@
 // <assets>/<name>.json:
 //   {"image": "actors.png", "pixels_per_unit": 32,
 //    "regions": {"hero_0": {"rect": [x, y, w, h], "pivot": [0.5, 0.125]}}}
+// A region may give nine-slice borders: "border": [left, bottom, right, top] pixels.
 // Only the description is read here; pixels are the drawing back end's business.
 #include <map>
 #include <memory>

@@ -18,6 +18,10 @@ public:
     Vec2 measure_text(const std::string& font_family, int pixel_size, const std::string& text) override;
     void draw_text(const std::string&, int, const std::string&, Vec2, Color, bool) override { ++texts_; }
     void end_world() override {}
+    void set_clip(const Rect* pixels) override {
+        clipped_ = pixels != nullptr;
+        if (clipped_) clip_ = *pixels;
+    }
     bool save_png(const std::string& path, std::string& error) override;
     void present() override {}
 
@@ -27,11 +31,15 @@ public:
     int lit_triangles() const { return lit_triangles_; }
     int texts() const { return texts_; }
     const FrameSetup& last_setup() const { return setup_; }
+    bool clipped() const { return clipped_; }
+    const Rect& clip() const { return clip_; }
 
 private:
     int width_, height_;
     int draw_calls_ = 0, triangles_ = 0, lit_triangles_ = 0, texts_ = 0;
     FrameSetup setup_;
+    bool clipped_ = false;
+    Rect clip_;
 };
 
 }  // namespace eng

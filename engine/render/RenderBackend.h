@@ -65,6 +65,8 @@ public:
     // The world is finished: lights composited, post-processing applied.
     // Later draws (screen overlays) go to the screen unchanged.
     virtual void end_world() = 0;
+    // Clips later draws to a rectangle of pixels (nullptr: the whole target).
+    virtual void set_clip(const Rect* /*pixels*/) {}
     // Writes the frame drawn so far as PNG; false with a reason on failure.
     virtual bool save_png(const std::string& path, std::string& error) = 0;
     virtual void present() = 0;

@@ -138,12 +138,17 @@ bool RenderSystem::push_quad(const Atlas* atlas, bool lit, const Vec2 s[4], cons
     if (!atlas) return false;
     const TexturePlace& p = place(*atlas);
     if (p.texture < 0) return false;  // its image failed to load (reported once)
-    if (p.texture != batch_texture_ || lit != batch_lit_) {
+    const Rect uv{(p.x + px.x) * p.inv_w, (p.y + px.y) * p.inv_h, px.w * p.inv_w, px.h * p.inv_h};
+    push_vertices(p.texture, lit, s, uv, color);
+    return true;
+}
+
+void RenderSystem::push_vertices(int texture, bool lit, const Vec2 s[4], const Rect& uv, Color color) {
+    if (texture != batch_texture_ || lit != batch_lit_) {
         flush();
-        batch_texture_ = p.texture;
+        batch_texture_ = texture;
         batch_lit_ = lit;
     }
-    const Rect uv{(p.x + px.x) * p.inv_w, (p.y + px.y) * p.inv_h, px.w * p.inv_w, px.h * p.inv_h};
     const uint8_t r = to_byte(color.r), g = to_byte(color.g), b = to_byte(color.b), a = to_byte(color.a);
     const int base = static_cast<int>(verts_.size());
     // Corners: bottom-left, bottom-right, top-right, top-left of the image region.
@@ -153,7 +158,6 @@ bool RenderSystem::push_quad(const Atlas* atlas, bool lit, const Vec2 s[4], cons
     verts_.push_back({s[3].x, s[3].y, r, g, b, a, uv.x, uv.y});
     const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     indices_.insert(indices_.end(), idx, idx + 6);
-    return true;
 }
 
 void RenderSystem::draw_text_renderer(const TextRenderer& t, Camera* cam, bool lit) {
@@ -294,6 +298,12 @@ void RenderSystem::render() {
         draw_text_renderer(*static_cast<TextRenderer*>(it.renderer), cam, false);
         draw_order_.push_back(it.renderer->id());
     }
+    in_ui_pass_ = true;
+    ui_pass(*this);
+    flush();
+    if (clip_set_) backend_->set_clip(nullptr);
+    clip_set_ = false;
+    in_ui_pass_ = false;
     overlay(*this);
     flush();
     if (!screenshot_path_.empty()) {
@@ -338,6 +348,23 @@ void RenderSystem::draw_screen_sprite(const Sprite& sprite, Rect px, Color color
     if (push_quad(d->atlas, false, sc, d->rect, color)) ++stats_.sprites;
 }
 
+void RenderSystem::draw_screen_quad(const SpriteData* d, const Vec2 corners[4], const Rect& region, Color color) {
+    if (color.a <= 0.0f) return;
+    if (d) {
+        if (!push_quad(d->atlas, false, corners, region, color)) return;
+    } else {
+        push_vertices(-1, false, corners, Rect{}, color);
+    }
+    if (in_ui_pass_) ++stats_.ui_quads;
+    else ++stats_.sprites;
+}
+
+void RenderSystem::set_screen_clip(const Rect* pixels) {
+    flush();
+    backend_->set_clip(pixels);
+    clip_set_ = pixels != nullptr;
+}
+
 void RenderSystem::draw_screen_text(const std::string& font, float pixel_size, const std::string& text, Vec2 top_left,
                                     Color color) {
     int px = static_cast<int>(std::nearbyint(pixel_size));
@@ -345,6 +372,7 @@ void RenderSystem::draw_screen_text(const std::string& font, float pixel_size, c
     flush();
     backend_->draw_text(font, px, text, top_left, color, false);
     ++stats_.texts;
+    if (in_ui_pass_) ++stats_.ui_texts;
 }
 
 }  // namespace eng

@@ -32,6 +32,8 @@ struct RenderStats {
     int texts = 0;      // texts drawn
     int batches = 0;    // triangle draw calls
     int point_lights = 0;
+    int ui_quads = 0;   // quads drawn by the UI pass
+    int ui_texts = 0;   // texts drawn by the UI pass
 };
 
 class RenderSystem : public EngineSystem {
@@ -62,9 +64,18 @@ public:
     const std::string& screenshot_error() const { return screenshot_error_; }
     bool screenshot_written() const { return screenshot_written_; }
 
-    // Raised after the world and its post-processing, before the present: screen
-    // overlays draw here with the draw_screen_* calls.
+    // The UI pass: raised after the world, its post-processing and the screen-space
+    // texts, before the overlays. Canvases draw here with the draw_screen_* calls.
+    Event<RenderSystem&> ui_pass;
+    // Raised after the UI pass, before the present: screen overlays draw here with
+    // the draw_screen_* calls.
     Event<RenderSystem&> overlay;
+    // A quad in screen pixels, corners bottom-left, bottom-right, top-right, top-left.
+    // `region` is in pixels of the sprite's atlas image (y down); without a sprite
+    // the quad is a plain colour.
+    void draw_screen_quad(const SpriteData* sprite, const Vec2 corners[4], const Rect& region, Color color);
+    // Clips the later screen draws to pixels; nullptr: no clip.
+    void set_screen_clip(const Rect* pixels);
     void draw_screen_sprite(const Sprite& sprite, Rect pixels, Color color);
     void draw_screen_text(const std::string& font, float pixel_size, const std::string& text, Vec2 top_left,
                           Color color);
@@ -78,6 +89,7 @@ private:
     void draw_item(const Item& it, Camera& cam, const Rect& view, Color ambient_mul, bool lights);
     const TexturePlace& place(const Atlas& atlas);
     bool push_quad(const Atlas* atlas, bool lit, const Vec2 screen[4], const Rect& uv_px, Color color);
+    void push_vertices(int texture, bool lit, const Vec2 screen[4], const Rect& uv, Color color);
     void flush();
     void draw_text_renderer(const TextRenderer& t, Camera* cam, bool lit);
     void deliver_visibility();
@@ -103,6 +115,8 @@ private:
     std::vector<bool> placed_;
     int batch_texture_ = -1;
     bool batch_lit_ = false;
+    bool in_ui_pass_ = false;
+    bool clip_set_ = false;
 };
 
 }  // namespace eng

@@ -340,6 +340,17 @@ void SdlBackend::end_world() {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
 
+void SdlBackend::set_clip(const Rect* px) {
+    if (!px) {
+        SDL_RenderSetClipRect(impl_->r, nullptr);
+        return;
+    }
+    int x0 = static_cast<int>(std::floor(px->x)), y0 = static_cast<int>(std::floor(px->y));
+    int x1 = static_cast<int>(std::ceil(px->x_max())), y1 = static_cast<int>(std::ceil(px->y_max()));
+    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(impl_->r, &r);
+}
+
 bool SdlBackend::save_png(const std::string& path, std::string& error) {
     SDL_Renderer* r = impl_->r;
     SDL_SetRenderTarget(r, nullptr);

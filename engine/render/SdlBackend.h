@@ -26,6 +26,7 @@ public:
     void draw_text(const std::string& font_family, int pixel_size, const std::string& text, Vec2 top_left, Color color,
                    bool lit) override;
     void end_world() override;
+    void set_clip(const Rect* pixels) override;
     bool save_png(const std::string& path, std::string& error) override;
     void present() override;
 

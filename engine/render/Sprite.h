@@ -18,6 +18,8 @@ struct SpriteData {
     Rect rect;                 // pixels in the atlas image, y down from the top
     Vec2 pivot{0.5f, 0.5f};    // normalised, from the bottom-left corner
     float pixels_per_unit = 32.0f;
+    // Nine-slice borders in pixels: left, bottom, right, top (0: none).
+    float border[4] = {0, 0, 0, 0};
 };
 
 class Sprite {
