@@ -39,6 +39,12 @@ void DesignJson::read_template(const char* key, eng::Ref<eng::GameObject>& out) 
     }
 }
 
+json DesignJson::changes_to_json(const std::optional<EnemyChanges>& c) {
+    if (!c) return json();
+    auto a = c->ToArray();
+    return json(std::vector<int32_t>(a.begin(), a.end()));
+}
+
 EnemyChanges DesignJson::changes_from_json(const json& j, const std::string& where) {
     EnemyChanges c;
     int32_t* f[6] = {&c.hp_plus, &c.hp_percent, &c.speed_plus, &c.speed_percent, &c.damage_plus, &c.damage_percent};

@@ -44,6 +44,8 @@ public:
     void finish() const;
 
     static EnemyChanges changes_from_json(const nlohmann::json& j, const std::string& where);
+    // The six integers as an array; null when absent.
+    static nlohmann::json changes_to_json(const std::optional<EnemyChanges>& c);
     // The text of a table entry ("Table/entry" or "entry" of the menu table), else the fallback.
     static std::string localized(const std::string& loc, const std::string& fallback);
 

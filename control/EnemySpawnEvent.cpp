@@ -4,6 +4,7 @@
 
 #include "control/DesignJson.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 
 namespace vexlo {
 
@@ -63,6 +64,37 @@ EnemySpawnEvent EnemySpawnEvent::from_json(const json& j, const std::string& whe
         e.ShapeRatio = 1.0f;
     }
     return e;
+}
+
+json EnemySpawnEvent::to_json() const {
+    json j;
+    j["name"] = name;
+    const std::string prefab = eng::template_name_of(enemyPrefab.get());
+    j["enemyPrefab"] = prefab.empty() ? json() : json(prefab);
+    j["message"] = message;
+    j["messageLoc"] = messageLoc;
+    j["message_duration_seconds"] = message_duration_seconds;
+    j["enemy_respawn_count_event_percent_change"] = enemy_respawn_count_event_percent_change;
+    j["enemy_minimum_amount_event_percent_change"] = enemy_minimum_amount_event_percent_change;
+    j["enemy_params_event_changes"] = DesignJson::changes_to_json(enemy_params_event_changes);
+    j["mode"] = kModes.at(static_cast<size_t>(mode));
+    j["spawnCount"] = spawnCount;
+    j["delaySeconds"] = delaySeconds;
+    j["durationSeconds"] = durationSeconds;
+    j["spawnDistanceMinValue"] = spawnDistanceMinValue;
+    j["spawnDistanceMaxValue"] = spawnDistanceMaxValue;
+    j["spawnAngleMinValue"] = spawnAngleMinValue;
+    j["spawnAngleMaxValue"] = spawnAngleMaxValue;
+    j["spawnRadius"] = spawnRadius;
+    j["spawnRadiusMax"] = spawnRadiusMax;
+    j["minimumCount"] = minimumCount;
+    j["respawnRateSeconds"] = respawnRateSeconds;
+    j["SpawnSideDepth"] = SpawnSideDepth;
+    j["ShapeDistribution"] = kShapes.at(static_cast<size_t>(ShapeDistribution));
+    j["ShapeRatio"] = ShapeRatio;
+    j["ShapeRotationDeg"] = ShapeRotationDeg;
+    j["commonDirection"] = kDirections.at(static_cast<size_t>(commonDirection));
+    return j;
 }
 
 }  // namespace vexlo

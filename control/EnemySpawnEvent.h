@@ -70,6 +70,8 @@ public:
     // Reads a record; `where` names it in errors. Templates are looked up by name.
     // Values that would stall or break the scheduler are repaired with a warning.
     static EnemySpawnEvent from_json(const nlohmann::json& j, const std::string& where);
+    // The record as from_json reads it back (the template by name, enums by name).
+    nlohmann::json to_json() const;
 };
 
 }  // namespace vexlo

@@ -42,4 +42,23 @@ std::vector<EnemySpawnWave> EnemySpawnWave::list_from_json(const json& j, const 
     return out;
 }
 
+json EnemySpawnWave::to_json() const {
+    json j;
+    j["name"] = name;
+    j["delayMinutes"] = delayMinutes;
+    j["enemy_respawn_count_wave_percent_change"] = enemy_respawn_count_wave_percent_change;
+    j["enemy_minimum_amount_wave_percent_change"] = enemy_minimum_amount_wave_percent_change;
+    j["enemy_params_wave_changes"] = DesignJson::changes_to_json(enemy_params_wave_changes);
+    auto events = json::array();
+    for (const auto& e : spawnEvents) events.push_back(e.to_json());
+    j["spawnEvents"] = events;
+    return j;
+}
+
+json EnemySpawnWave::list_to_json(const std::vector<EnemySpawnWave>& waves) {
+    auto a = json::array();
+    for (const auto& w : waves) a.push_back(w.to_json());
+    return a;
+}
+
 }  // namespace vexlo

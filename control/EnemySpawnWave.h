@@ -24,6 +24,9 @@ public:
     static EnemySpawnWave from_json(const nlohmann::json& j, const std::string& where);
     // An array of waves, or a file name (under the data folder) holding one.
     static std::vector<EnemySpawnWave> list_from_json(const nlohmann::json& j, const std::string& where);
+    // The record as from_json reads it back; a list as an array of them.
+    nlohmann::json to_json() const;
+    static nlohmann::json list_to_json(const std::vector<EnemySpawnWave>& waves);
 };
 
 }  // namespace vexlo

@@ -71,18 +71,14 @@ void LevelSettings::describe(eng::Fields<LevelSettings>& f) {
                 if (j.is_null()) l.enemy_params_level_changes.reset();
                 else l.enemy_params_level_changes = DesignJson::changes_from_json(j, "enemy_params_level_changes");
             },
-            [](const LevelSettings& l) {
-                if (!l.enemy_params_level_changes) return nlohmann::json();
-                auto a = l.enemy_params_level_changes->ToArray();
-                return nlohmann::json(std::vector<int32_t>(a.begin(), a.end()));
-            })
+            [](const LevelSettings& l) { return DesignJson::changes_to_json(l.enemy_params_level_changes); })
         .add("tilemaps", &LevelSettings::tilemaps)
         .custom(
             "spawnWaves",
             [](LevelSettings& l, const nlohmann::json& j) {
                 l.spawnWaves = j.is_null() ? std::vector<EnemySpawnWave>{} : EnemySpawnWave::list_from_json(j, "spawnWaves");
             },
-            [](const LevelSettings& l) { return nlohmann::json(l.spawnWaves.size()); })
+            [](const LevelSettings& l) { return EnemySpawnWave::list_to_json(l.spawnWaves); })
         .add("outside", &LevelSettings::outside)
         .add("player", &LevelSettings::player)
         .add("camera", &LevelSettings::camera)

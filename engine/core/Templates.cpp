@@ -187,6 +187,14 @@ nlohmann::json object_to_json(const GameObject& go) {
     return write(go, ctx);
 }
 
+nlohmann::json objects_to_json(const std::vector<const GameObject*>& roots) {
+    SaveContext ctx;
+    ctx.top = roots;
+    auto out = nlohmann::json::array();
+    for (const GameObject* r : roots) out.push_back(write(*r, ctx));
+    return out;
+}
+
 // ---- Copies -----------------------------------------------------------------
 
 namespace {

@@ -31,6 +31,8 @@ std::unique_ptr<GameObject> object_from_json(const nlohmann::json& j, const std:
 std::vector<std::unique_ptr<GameObject>> objects_from_json(const nlohmann::json& array, const std::string& file,
                                                            const std::string& field = "objects");
 nlohmann::json object_to_json(const GameObject& go);
+// Several roots written together (a scene): references between them are paths.
+nlohmann::json objects_to_json(const std::vector<const GameObject*>& roots);
 
 // Reads and parses a JSON file; throws DataError naming the file.
 nlohmann::json read_json_file(const std::string& path);
