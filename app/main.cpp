@@ -23,7 +23,11 @@ constexpr const char* kStartScene = "TitleScreen";
 // The level scene loaded by the debug key F9 when none is selected.
 constexpr const char* kFirstLevel = "Level1";
 
-void usage() { std::fprintf(stderr, "usage: vexlo [--scene NAME]   (F9 loads the level scene)\n"); }
+void usage() {
+    std::fprintf(stderr,
+                 "usage: vexlo [--scene NAME] [--data FOLDER]   (F9 loads the level scene)\n"
+                 "       FOLDER holds data/ and assets/ (default: $VEXLO_DATA_DIR, beside the program, ../share/vexlo)\n");
+}
 
 // F9: loads the selected level scene once the game controller has started.
 class LevelKey : public eng::EngineSystem {
@@ -50,9 +54,12 @@ private:
 
 int main(int argc, char** argv) {
     std::string scene = kStartScene;
+    std::string content_root;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--scene") == 0 && i + 1 < argc) {
             scene = argv[++i];
+        } else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
+            content_root = argv[++i];
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             usage();
             return 0;
@@ -65,6 +72,7 @@ int main(int argc, char** argv) {
     try {
         eng::EngineConfig config;
         config.headless = false;
+        config.content_root = content_root;
         eng::Engine engine(config);
         auto platform = eng::Platform::init(engine);
         eng::PhysicsWorld physics;

@@ -29,7 +29,7 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: vexlo-sim [--scene NAME] [--level NAME] [--frames N] [--screenshot OUT.png]\n"
+                 "usage: vexlo-sim [--scene NAME] [--level NAME] [--frames N] [--screenshot OUT.png] [--data FOLDER]\n"
                  "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] ...\n");
 }
 
@@ -81,6 +81,7 @@ int check_pixels(const std::string& file, const std::vector<std::string>& checks
 int main(int argc, char** argv) {
     std::string scene = "Demo";
     std::string screenshot;
+    std::string content_root;  // holds data/ and assets/
     std::string level;  // loaded once the game controller has started
     long frames = 60;
     for (int i = 1; i < argc; ++i) {
@@ -99,6 +100,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "vexlo-sim: --frames needs a positive number\n");
                 return 2;
             }
+        } else if (a == "--data" && i + 1 < argc) {
+            content_root = argv[++i];
         } else if (a == "--screenshot" && i + 1 < argc) {
             screenshot = argv[++i];
         } else if (a == "--help" || a == "-h") {
@@ -113,6 +116,7 @@ int main(int argc, char** argv) {
     try {
         eng::EngineConfig config;
         config.headless = true;
+        config.content_root = content_root;
         eng::Engine engine(config);
         eng::PlatformOptions options;
         options.window = !screenshot.empty();  // screenshots are drawn in a real window
@@ -142,6 +146,7 @@ int main(int argc, char** argv) {
                     "%d texts, %d batches, %d culled\n",
                     scene.c_str(), run, static_cast<unsigned long long>(engine.fixed_step_count()), secs,
                     secs > 0 ? run / secs : 0.0, s.sprites, s.tiles, s.texts, s.batches, s.culled);
+        std::printf("data: %s\n", eng::Application::data_path().c_str());
         if (vexlo::GameLogic::Instance)
             std::printf("game controller: scene %s, step %d, game second %d\n",
                         engine.scenes().active_scene().name().c_str(), vexlo::GameLogic::frame_index,

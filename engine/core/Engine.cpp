@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/core/Component.h"
+#include "engine/core/ContentPaths.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -27,10 +28,14 @@ std::string default_persistent_dir() {
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     if (current_) throw std::logic_error("an Engine already exists");
+    // May throw (a bad --data folder): before this engine becomes the current one.
+    if (config_.data_dir.empty() || config_.assets_dir.empty()) {
+        const ContentPaths found = ContentPaths::find(config_.content_root);
+        if (config_.data_dir.empty()) config_.data_dir = found.data_dir;
+        if (config_.assets_dir.empty()) config_.assets_dir = found.assets_dir;
+    }
     current_ = this;
     if (!config_.clock) config_.clock = std::make_shared<SystemClock>();
-    if (config_.data_dir.empty()) config_.data_dir = std::string(VEXLO_SOURCE_DIR) + "/data";
-    if (config_.assets_dir.empty()) config_.assets_dir = std::string(VEXLO_SOURCE_DIR) + "/assets";
     if (config_.persistent_data_dir.empty()) config_.persistent_data_dir = default_persistent_dir();
     scenes_ = std::make_unique<SceneManager>();
     templates_ = std::make_unique<Templates>();

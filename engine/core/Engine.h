@@ -26,9 +26,13 @@ class Templates;
 struct EngineConfig {
     // Headless: no window, no sound device (tests, benchmarks, vexlo-sim).
     bool headless = true;
-    // Design data and assets; default: the source tree's data/ and assets/.
+    // Design data and assets; default: found by ContentPaths (the environment, the
+    // program's folder, an installed copy, the source tree).
     std::string data_dir;
     std::string assets_dir;
+    // A folder holding data/ and assets/ named by the user (--data); one that holds
+    // neither is a DataError.
+    std::string content_root;
     // Where the player's files go; default: $VEXLO_DATA_HOME, else $XDG_DATA_HOME/vexlo, else ~/.local/share/vexlo.
     std::string persistent_data_dir;
     std::shared_ptr<Clock> clock;  // default: SystemClock

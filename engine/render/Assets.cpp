@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/ContentPaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 
@@ -20,7 +21,7 @@ void Assets::set_folder(const std::string& dir) {
 std::string Assets::folder() const {
     if (!folder_.empty()) return folder_;
     if (Engine* e = Engine::current()) return e->config().assets_dir;
-    return std::string(VEXLO_SOURCE_DIR) + "/assets";
+    return ContentPaths::find().assets_dir;
 }
 
 bool Assets::has_atlas(const std::string& name) {
