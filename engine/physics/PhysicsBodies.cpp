@@ -56,6 +56,8 @@ void PhysicsBodies::Touching::EndContact(b2Contact* k) {
 bool PhysicsBodies::LayerFilter::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     const Col& a = w->cols[fa->GetUserData().pointer];
     const Col& b = w->cols[fb->GetUserData().pointer];
+    // Crowd members meet each other in the crowd pass, never here.
+    if ((w->crowds >> a.layer) & (w->crowds >> b.layer) & 1u) return false;
     return (w->matrix[a.layer] >> b.layer) & 1u;
 }
 

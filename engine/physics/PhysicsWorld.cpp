@@ -13,6 +13,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/ContactFinder.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/CrowdSeparation.h"
 #include "engine/physics/LayerTable.h"
 #include "engine/physics/PhysicsBodies.h"
 #include "engine/physics/PhysicsQueries.h"
@@ -31,8 +32,9 @@ constexpr int32 kPositionIterations = 3;
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    explicit Impl(PhysicsWorld* s) : bodies(s), finder(bodies), reports(bodies), queries(bodies) {}
+    explicit Impl(PhysicsWorld* s) : bodies(s), crowd(bodies), finder(bodies), reports(bodies), queries(bodies) {}
     PhysicsBodies bodies;
+    CrowdSeparation crowd;
     ContactTracker triggers, solids;
     ContactFinder finder;
     ReportDelivery reports;
@@ -83,6 +85,7 @@ void PhysicsWorld::simulate(float dt) {
     PhysicsBodies& b = w.bodies;
     b.flush();
     b.sync_before(dt);
+    if (b.crowds) w.crowd.run(b.crowds, dt);
     b.world.Step(dt, kVelocityIterations, kPositionIterations);
     b.sync_after();
     auto alive = [&](uint32_t slot, uint32_t gen) { return b.alive(slot, gen); };

@@ -1,10 +1,12 @@
 #pragma once
 // The 2D physics world: bodies, colliders, layers, queries and the step.
 //
-// Box2D resolves the solid contacts of dynamic bodies. Trigger contacts come from
-// our own overlap pass, once per step, for every pair of body types except two
-// static ones: one broad-phase tree per layer (triggers and solids apart), and a
-// layer pair is visited only when the collision matrix lets the layers touch.
+// Box2D resolves the solid contacts of dynamic bodies, except between members of
+// crowd layers: those are parted by our own push-apart pass before each Box2D step
+// (see CrowdSeparation). Trigger contacts come from our own overlap pass, once per
+// step, for every pair of body types except two static ones: one broad-phase tree
+// per layer (triggers and solids apart), and a layer pair is visited only when the
+// collision matrix lets the layers touch.
 //
 // The world is stepped by the game (`simulate`), never by the engine loop. Body
 // transforms are read from the objects before the step (moves made by code) and

@@ -1,0 +1,136 @@
+// The crowd pass: members of crowd layers part without Box2D contacts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace {
+
+using namespace eng;
+
+constexpr float kStep = 0.02f;
+
+// Counts the reports it gets.
+class Counter : public ComponentOf<Counter> {
+public:
+    static constexpr const char* TypeName = "TestCrowdCounter";
+    int triggers = 0, collisions = 0;
+    void on_trigger_enter(Collider2D&) override { ++triggers; }
+    void on_trigger_stay(Collider2D&) override { ++triggers; }
+    void on_collision_enter(const Collision2D&) override { ++collisions; }
+    void on_collision_stay(const Collision2D&) override { ++collisions; }
+};
+
+class CrowdTest : public ::testing::Test {
+protected:
+    Engine engine;
+    PhysicsWorld world;
+    const int crowd = layer_from_name("Enemy");
+
+    GameObject* member(Vec2 pos, float radius, BodyType type = BodyType::Dynamic, float mass = 1.0f) {
+        GameObject* g = GameObject::create("Member");
+        g->set_layer(crowd);
+        g->transform().set_position(pos);
+        auto* rb = g->add_component<Rigidbody2D>();
+        rb->set_body_type(type);
+        rb->set_mass(mass);
+        rb->set_freeze_rotation(true);
+        g->add_component<CircleCollider2D>()->set_radius(radius);
+        return g;
+    }
+    static Vec2 pos(GameObject* g) { return g->transform().position(); }
+};
+
+TEST_F(CrowdTest, OverlappingMembersPartToContactDistanceTheHeavierMovingLess) {
+    GameObject* light = member({0, 0}, 0.5f, BodyType::Dynamic, 1.0f);
+    GameObject* heavy = member({0.6f, 0}, 0.5f, BodyType::Dynamic, 3.0f);
+    world.simulate(kStep);
+    const Vec2 a = pos(light), b = pos(heavy);
+    EXPECT_NEAR((b - a).magnitude(), 1.0f, 1e-5f);
+    // 0.4 of overlap, shared 3 : 1 by the inverse masses.
+    EXPECT_NEAR(a.x, -0.3f, 1e-5f);
+    EXPECT_NEAR(b.x, 0.7f, 1e-5f);
+    EXPECT_FLOAT_EQ(a.y, 0.0f);
+    EXPECT_FLOAT_EQ(b.y, 0.0f);
+    // They do not close on each other again.
+    light->get_component<Rigidbody2D>()->set_velocity({1, 0});
+    heavy->get_component<Rigidbody2D>()->set_velocity({-1, 0});
+    world.simulate(kStep);
+    EXPECT_GE((pos(heavy) - pos(light)).magnitude(), 1.0f - 1e-5f);
+    EXPECT_NEAR(light->get_component<Rigidbody2D>()->velocity().x, -0.5f, 1e-5f);
+    EXPECT_NEAR(heavy->get_component<Rigidbody2D>()->velocity().x, -0.5f, 1e-5f);
+}
+
+TEST_F(CrowdTest, KinematicAndStaticMembersNeverYield) {
+    for (BodyType type : {BodyType::Kinematic, BodyType::Static}) {
+        GameObject* wall = member({10, 0}, 0.5f, type);
+        GameObject* m = member({10.2f, 0}, 0.5f);
+        world.simulate(kStep);
+        EXPECT_EQ(pos(wall), (Vec2{10, 0})) << static_cast<int>(type);
+        EXPECT_NEAR(pos(m).x, 11.0f, 1e-5f) << static_cast<int>(type);
+        destroy(wall);
+        destroy(m);
+        engine.step_frame(0.0f);
+    }
+}
+
+TEST_F(CrowdTest, MembersMakeNoSolidContactsButKeepTheirTriggerReports) {
+    GameObject* a = member({0, 0}, 0.5f);
+    GameObject* b = member({0.5f, 0}, 0.5f);
+    auto* ca = a->add_component<Counter>();
+    // A flock's sensing area: a trigger on the crowd layer.
+    GameObject* sense = GameObject::create("Sense", a);
+    sense->set_layer(crowd);
+    auto* area = sense->add_component<CircleCollider2D>();
+    area->set_radius(2.0f);
+    area->set_is_trigger(true);
+    for (int i = 0; i < 3; ++i) world.simulate(kStep);
+    EXPECT_EQ(ca->collisions, 0);
+    EXPECT_EQ(ca->triggers, 3);
+    EXPECT_NE(b, nullptr);
+}
+
+// A crowd of members of several masses closing on the origin; the positions after it.
+std::vector<Vec2> run_crowd(unsigned seed) {
+    Engine engine;
+    PhysicsWorld world;
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> coord(-4.0f, 4.0f), mass(0.5f, 3.0f);
+    std::vector<Rigidbody2D*> bodies;
+    for (int i = 0; i < 300; ++i) {
+        GameObject* g = GameObject::create("M");
+        g->set_layer(layer_from_name("Enemy"));
+        g->transform().set_position({coord(rng), coord(rng)});
+        auto* rb = g->add_component<Rigidbody2D>();
+        rb->set_mass(mass(rng));
+        g->add_component<CircleCollider2D>()->set_radius(0.3f);
+        bodies.push_back(rb);
+    }
+    for (int s = 0; s < 60; ++s) {
+        for (Rigidbody2D* rb : bodies) rb->set_velocity(rb->position() * -0.5f);
+        world.simulate(kStep);
+    }
+    std::vector<Vec2> out;
+    for (Rigidbody2D* rb : bodies) out.push_back(rb->position());
+    return out;
+}
+
+TEST(CrowdRuns, RepeatExactlyForOneSeed) {
+    const std::vector<Vec2> first = run_crowd(7), second = run_crowd(7);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].x, second[i].x) << i;
+        EXPECT_EQ(first[i].y, second[i].y) << i;
+    }
+}
+
+}  // namespace
