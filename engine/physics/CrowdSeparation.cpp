@@ -9,6 +9,9 @@ namespace eng {
 
 namespace {
 
+constexpr int kRounds = 16;
+constexpr float kSettled = 1e-4f;  // world units: a round moving less is the last
+
 uint32_t bucket_of(int32_t x, int32_t y, uint32_t mask) {
     const uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u;
     return (h ^ (h >> 15)) & mask;
@@ -18,10 +21,14 @@ uint32_t bucket_of(int32_t x, int32_t y, uint32_t mask) {
 
 void CrowdSeparation::run(uint32_t crowd_layers, float dt) {
     inv_dt_ = 1.0f / dt;
+    dt_ = dt;
     gather(crowd_layers);
     if (members_.size() < 2) return;
     build_grid();
+    // The pairs near enough to meet, each once, in a fixed order.
+    pairs_.clear();
     uint32_t seen[9];
+    const float near = 2.0f * rmax_ + skin_;
     for (uint32_t i = 0; i < members_.size(); ++i) {
         int n = 0;
         for (int dy = -1; dy <= 1; ++dy)
@@ -30,9 +37,19 @@ void CrowdSeparation::run(uint32_t crowd_layers, float dt) {
                 const uint32_t b = bucket_of(cell_x_[i] + dx, cell_y_[i] + dy, mask_);
                 if (std::find(seen, seen + n, b) != seen + n) continue;
                 seen[n++] = b;
-                for (uint32_t k = bucket_start_[b]; k < bucket_start_[b + 1]; ++k)
-                    if (by_bucket_[k] > i) separate(i, by_bucket_[k]);
+                for (uint32_t k = bucket_start_[b]; k < bucket_start_[b + 1]; ++k) {
+                    const uint32_t j = by_bucket_[k];
+                    if (j <= i || members_[i].body == members_[j].body) continue;
+                    if ((members_[j].c - members_[i].c).LengthSquared() < near * near) pairs_.push_back({i, j});
+                }
             }
+    }
+    // Rounds over them, so that a push travels through a packed crowd, until a round
+    // changes next to nothing.
+    for (int round = 0; round < kRounds; ++round) {
+        bool moved = false;
+        for (const auto& [i, j] : pairs_) moved = separate(i, j) || moved;
+        if (!moved) break;
     }
     for (uint32_t bi : bodies_) {
         Motion& m = motion_[bi];
@@ -75,6 +92,7 @@ void CrowdSeparation::build_grid() {
     // Pairs closer than their radii plus a skin of one radius take part, so that
     // members closing on each other stop at contact instead of a step later.
     skin_ = rmax;
+    rmax_ = rmax;
     cell_ = std::max(2.0f * rmax + skin_, 1e-3f);
     uint32_t buckets = 1;
     while (buckets < members_.size() * 2) buckets <<= 1;
@@ -100,20 +118,19 @@ b2Vec2 CrowdSeparation::centre(const Member& m) const {
     return m.body == kNoSlot ? m.c : m.c + motion_[m.body].shift;
 }
 
-void CrowdSeparation::separate(uint32_t i, uint32_t j) {
+bool CrowdSeparation::separate(uint32_t i, uint32_t j) {
     const Member& a = members_[i];
     const Member& b = members_[j];
-    if (a.body == b.body) return;  // one body's colliders, or two static ones
-    if (!((w_.matrix[a.layer] >> b.layer) & 1u)) return;
+    if (!((w_.matrix[a.layer] >> b.layer) & 1u)) return false;
     Motion* ma = a.body == kNoSlot ? nullptr : &motion_[a.body];
     Motion* mb = b.body == kNoSlot ? nullptr : &motion_[b.body];
     const float ia = ma ? ma->inv_mass : 0.0f, ib = mb ? mb->inv_mass : 0.0f;
-    if (ia + ib <= 0) return;
+    if (ia + ib <= 0) return false;
     const b2Vec2 d = centre(b) - centre(a);
     const float reach = a.r + b.r;
     const float dist2 = d.LengthSquared();
     const float near = reach + skin_;
-    if (dist2 >= near * near) return;
+    if (dist2 >= near * near) return false;
     const float dist = std::sqrt(dist2);
     // Members on one spot part along x, the lower slot to the left.
     const b2Vec2 n = dist > 1e-6f ? b2Vec2(d.x / dist, d.y / dist) : b2Vec2(1.0f, 0.0f);
@@ -131,10 +148,10 @@ void CrowdSeparation::separate(uint32_t i, uint32_t j) {
         if (ma) ma->v -= (excess * wa) * n;
         if (mb) mb->v += (excess * wb) * n;
     }
-    if (depth > 0 || excess > 0) {
-        if (ma && ia > 0) ma->changed = true;
-        if (mb && ib > 0) mb->changed = true;
-    }
+    if (depth <= 0 && excess <= 0) return false;
+    if (ma && ia > 0) ma->changed = true;
+    if (mb && ib > 0) mb->changed = true;
+    return depth > kSettled || excess * dt_ > kSettled;
 }
 
 }  // namespace eng

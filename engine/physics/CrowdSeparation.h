@@ -8,6 +8,7 @@
 // once, so a run repeats exactly. A box counts as the circle of its larger half
 // extent. Engine-internal.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -38,7 +39,8 @@ private:
     };
     void gather(uint32_t crowd_layers);
     void build_grid();
-    void separate(uint32_t i, uint32_t j);
+    // Whether it moved the pair by more than a trace.
+    bool separate(uint32_t i, uint32_t j);
     b2Vec2 centre(const Member& m) const;
 
     PhysicsBodies& w_;
@@ -50,7 +52,10 @@ private:
     std::vector<uint32_t> by_bucket_;      // member indices, bucket by bucket, ascending
     float cell_ = 1.0f;
     float skin_ = 0.0f;
+    float rmax_ = 0.0f;
+    std::vector<std::pair<uint32_t, uint32_t>> pairs_;
     float inv_dt_ = 50.0f;
+    float dt_ = 0.02f;
     uint32_t mask_ = 0;
     uint64_t pass_ = 0;
 };
