@@ -55,7 +55,7 @@ void ContactFinder::triggers(ContactTracker& out) {
         const Tree& sa = w_.trees[la * 2];
         const Tree& ta = w_.trees[la * 2 + 1];
         if (sa.members.empty() && ta.members.empty()) continue;
-        const uint32_t row = w_.matrix[la];
+        const uint32_t row = w_.matrix[la] & ~w_.quiet[la];
         for (int lb = la; lb < kLayerCount; ++lb) {
             if (!((row >> lb) & 1u)) continue;
             const Tree& sb = w_.trees[lb * 2];
@@ -77,7 +77,7 @@ void ContactFinder::solids(ContactTracker& out) {
     for (const PhysicsBodies::Touching::Entry& e : w_.touching.list) {
         const Col& a = w_.cols[e.a];
         const Col& b = w_.cols[e.b];
-        if (a.skip || b.skip) continue;
+        if (a.skip || b.skip || ((w_.quiet[a.layer] >> b.layer) & 1u)) continue;
         out.add(e.a, a.gen, e.b, b.gen);
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Finds the step's contacts: trigger pairs by our own overlap pass over the layer
 // trees (every pair of body types but two static ones, only layers that touch), and
-// solid pairs from the contacts Box2D keeps touching. Engine-internal.
+// solid pairs from the contacts Box2D keeps touching. Quiet layer pairs are left
+// out. Engine-internal.
 #include <cstdint>
 
 #include "engine/physics/ContactTracker.h"

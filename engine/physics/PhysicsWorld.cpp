@@ -39,6 +39,7 @@ struct PhysicsWorld::Impl {
     ContactFinder finder;
     ReportDelivery reports;
     PhysicsQueries queries;
+    StepCounts counts;
 };
 
 PhysicsWorld::PhysicsWorld() : PhysicsWorld(LayerTable::get()) {}
@@ -96,8 +97,11 @@ void PhysicsWorld::simulate(float dt) {
     w.finder.triggers(w.triggers);
     w.triggers.finish(alive,
                       [&](ContactTracker::Change c, const ContactTracker::Pair& p) { w.reports.add(c, p, false); });
+    w.counts = {w.triggers.pairs().size(), w.solids.pairs().size(), w.reports.count()};
     w.reports.deliver();
 }
+
+const PhysicsWorld::StepCounts& PhysicsWorld::last_step() const { return impl_->counts; }
 
 Vec2 PhysicsWorld::gravity() const {
     b2Vec2 g = impl_->bodies.world.GetGravity();

@@ -102,6 +102,14 @@ public:
     size_t body_count() const;
     size_t collider_count() const;
 
+    // What the last step found and sent.
+    struct StepCounts {
+        size_t trigger_pairs = 0;  // trigger contacts touching
+        size_t solid_pairs = 0;    // solid contacts touching
+        size_t reports = 0;        // reports made for a component that handles them
+    };
+    const StepCounts& last_step() const;
+
 private:
     friend class Rigidbody2D;
     friend class Collider2D;

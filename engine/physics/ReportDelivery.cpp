@@ -10,10 +10,30 @@ namespace eng {
 
 bool ReportDelivery::Live::reporting() const { return k && !obj->destroy_pending(); }
 
+Hook ReportDelivery::hook_of(Kind k) {
+    switch (k) {
+    case Kind::TriggerEnter: return Hook::TriggerEnter;
+    case Kind::TriggerStay: return Hook::TriggerStay;
+    case Kind::TriggerExit: return Hook::TriggerExit;
+    case Kind::CollisionEnter: return Hook::CollisionEnter;
+    case Kind::CollisionStay: return Hook::CollisionStay;
+    default: return Hook::CollisionExit;
+    }
+}
+
+bool ReportDelivery::listened(const PhysicsBodies::Col& c, Hook h) const {
+    if (c.obj->handles(h)) return true;
+    if (c.body == kNoSlot) return false;
+    const GameObject* body_object = w_.bodies[c.body].comp->owner();
+    return body_object != c.obj && body_object->handles(h);
+}
+
 void ReportDelivery::add(ContactTracker::Change change, const ContactTracker::Pair& p, bool solid) {
     const PhysicsBodies::Col& a = w_.cols[p.a()];
     const PhysicsBodies::Col& b = w_.cols[p.b()];
     const auto kind = static_cast<Kind>(static_cast<int>(change) + (solid ? 3 : 0));
+    const Hook hook = hook_of(kind);
+    if (!listened(a, hook) && !listened(b, hook)) return;
     Vec2 rel{};
     if (solid) rel = w_.velocity_of(b) - w_.velocity_of(a);
     reports_.push_back({kind, {p.a(), a.gen, a.id}, {p.b(), b.gen, b.id}, rel});
@@ -41,6 +61,7 @@ Rigidbody2D* ReportDelivery::body_of(const Live& l) const {
 // To the components of the receiving collider's object, or of `body_object`.
 void ReportDelivery::deliver_to(const Ref<GameObject>* body_object, const Side& self_side, const Side& other_side,
                                 Kind kind, Vec2 rel) {
+    const Hook hook = hook_of(kind);
     uint64_t seen = w_.epoch - 1;
     GameObject* g = nullptr;
     Live s, o;
@@ -51,11 +72,12 @@ void ReportDelivery::deliver_to(const Ref<GameObject>* body_object, const Side& 
             o = resolve(other_side);
             if (!s || !o) return;
             g = body_object ? body_object->get() : s.obj;
+            if (g && !g->handles(hook)) return;
         }
         if (!g || g->destroy_pending() || !s.reporting() || !o.reporting()) return;
         if (i >= g->components().size()) return;
         Component* c = g->components()[i].get();
-        if (!c->is_active_and_enabled()) continue;
+        if (!c->handles(hook) || !c->is_active_and_enabled()) continue;
         if (kind <= Kind::TriggerExit) {
             safe_call(c->type_name(), [&] {
                 if (kind == Kind::TriggerEnter) c->on_trigger_enter(*o.k);

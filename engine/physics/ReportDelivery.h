@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/physics/ContactTracker.h"
@@ -19,8 +20,11 @@ public:
 
     explicit ReportDelivery(PhysicsBodies& w) : w_(w) {}
 
-    // A tracker's change as a trigger report (solid: a collision report).
+    // A tracker's change as a trigger report (solid: a collision report), kept only
+    // when a component on either side handles that kind of report.
     void add(ContactTracker::Change change, const ContactTracker::Pair& p, bool solid);
+    // Reports kept since the last delivery began.
+    size_t count() const { return reports_.size(); }
     // Every collected report, in order; then none.
     void deliver();
     bool delivering() const { return delivering_; }
@@ -47,6 +51,9 @@ private:
         bool reporting() const;
     };
 
+    static Hook hook_of(Kind k);
+    // Whether a component on the collider's object or its body's object handles h.
+    bool listened(const PhysicsBodies::Col& c, Hook h) const;
     Live resolve(const Side& h) const;
     Rigidbody2D* body_of(const Live& l) const;
     void deliver_to(const Ref<GameObject>* body_object, const Side& self_side, const Side& other_side, Kind kind,
