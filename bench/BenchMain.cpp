@@ -1,4 +1,55 @@
-// The one entry point of vexlo-bench; benchmarks live in the other files here.
+// The one entry point of vexlo-bench; benchmarks live in the other files here. After
+// the run, each crowd benchmark is set beside its anchors of the same crowd size.
 #include <benchmark/benchmark.h>
 
-BENCHMARK_MAIN();
+#include <cstdio>
+#include <string>
+
+#include "bench/Stats.h"
+
+namespace {
+
+// "BM_LevelUpdateCrowd/3000/iterations:200/manual_time" -> "3000"
+std::string size_of(const std::string& name) {
+    const size_t a = name.find('/');
+    if (a == std::string::npos) return "";
+    const size_t b = name.find('/', a + 1);
+    return name.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
+}
+
+const std::map<std::string, double>* find(const std::string& bench, const std::string& size) {
+    for (const auto& [name, f] : bench::figures())
+        if (name.rfind(bench + "/", 0) == 0 && size_of(name) == size) return &f;
+    return nullptr;
+}
+
+void compare(const char* subject, const char* anchor, const char* overlap_anchor) {
+    for (const auto& [name, f] : bench::figures()) {
+        if (name.rfind(std::string(subject) + "/", 0) != 0) continue;
+        const std::string n = size_of(name);
+        const auto* floor = find(anchor, n);
+        const auto* box2d = find(overlap_anchor, n);
+        std::printf("%s %s enemies: step median %.3f mean %.3f p99 %.3f ms", subject, n.c_str(), f.at("step_ms_median"),
+                    f.at("step_ms_mean"), f.at("step_ms_p99"));
+        if (floor)
+            std::printf("; x floor: median %.2f mean %.2f p99 %.2f", f.at("step_ms_median") / floor->at("step_ms_median"),
+                        f.at("step_ms_mean") / floor->at("step_ms_mean"), f.at("step_ms_p99") / floor->at("step_ms_p99"));
+        if (box2d && f.count("overlap_mean"))
+            std::printf("; overlap mean %.4f p99 %.4f (Box2D crowd %.4f, %.4f)", f.at("overlap_mean"), f.at("overlap_p99"),
+                        box2d->at("overlap_mean"), box2d->at("overlap_p99"));
+        std::printf("\n");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\nAgainst the anchors (same crowd, same run):\n");
+    compare("BM_LevelUpdateCrowd", "BM_CrowdFloor", "BM_Box2DBareCrowd");
+    compare("BM_PhysicsWorldCrowd", "BM_CrowdFloor", "BM_Box2DBareCrowd");
+    return 0;
+}

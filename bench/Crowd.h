@@ -14,6 +14,10 @@
 
 namespace bench {
 
+constexpr float kCrowdRadius = 0.3f;
+constexpr int kCrowdWarmupSteps = 250;  // long enough for the crowd to pile up
+constexpr int kCrowdMeasuredSteps = 200;
+
 // Point i of n on a spiral around the origin, 4 to 24 tiles away.
 inline eng::Vec2 crowd_spawn_point(int i, int n) {
     const float t = static_cast<float>(i) / static_cast<float>(n);
@@ -30,7 +34,7 @@ inline eng::GameObject& crowd_enemy_template(eng::Engine& engine, float base_spe
     auto* rb = root->add_component<eng::Rigidbody2D>();
     rb->set_freeze_rotation(true);
     rb->set_gravity_scale(0.0f);
-    root->add_component<eng::CircleCollider2D>()->set_radius(0.3f);
+    root->add_component<eng::CircleCollider2D>()->set_radius(kCrowdRadius);
     auto* e = root->add_component<vexlo::EnemyLogic>();
     e->baseSpeed = base_speed;
     e->speedVariance = 0.0f;

@@ -1,7 +1,10 @@
 // The level's per-step update with a crowd of enemies closing in on the hero, physics
-// included: what one fixed step costs the game. Compare with BM_Box2DBareCrowd (a bare
-// Box2D world of as many dynamic circles moving toward a point). Each iteration is one
-// step; the "median_ms" counter is the median step time, "us_per_enemy" its share per enemy.
+// included: what one fixed step costs the game. Its anchors (bench_physics.cpp) are the
+// same crowd in a bare Box2D world (BM_Box2DBareCrowd) and the floor, bare Box2D with
+// enemy contacts filtered plus a grid push-apart (BM_CrowdFloor); the end of the run
+// sets them side by side. Each iteration is one step; counters give the step's median,
+// mean and 99th percentile, the median's share per enemy, and the mean and 99th
+// percentile of how deep enemies overlap each other.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "bench/Crowd.h"
+#include "bench/Stats.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -27,8 +31,6 @@
 namespace {
 
 constexpr float kDt = 0.02f;
-constexpr int kWarmupSteps = 250;
-constexpr int kMeasuredSteps = 200;
 
 void BM_LevelUpdateCrowd(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -70,24 +72,33 @@ void BM_LevelUpdateCrowd(benchmark::State& state) {
         world.simulate(kDt);
         level->FixedUpdateGamelogicUpdate();
     };
-    for (int i = 0; i < kWarmupSteps; ++i) step();
-    std::vector<double> ms;
-    ms.reserve(kMeasuredSteps);
+    for (int i = 0; i < bench::kCrowdWarmupSteps; ++i) step();
+    std::vector<double> ms, depth;
+    int k = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         step();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         ms.push_back(s * 1000.0);
+        if (++k % 20 == 0) {
+            std::vector<eng::Vec2> centres;
+            for (vexlo::EnemyLogic* e : level->registry.all_enemies.live()) centres.push_back(e->transform().position());
+            std::vector<double> d = bench::overlap_depths(centres, bench::kCrowdRadius);
+            depth.insert(depth.end(), d.begin(), d.end());
+        }
     }
-    std::sort(ms.begin(), ms.end());
-    const double median = ms.empty() ? 0.0 : ms[ms.size() / 2];
-    state.counters["median_ms"] = median;
-    state.counters["us_per_enemy"] = median * 1000.0 / n;
-    state.counters["live"] = static_cast<double>(level->registry.all_enemies.size());
+    const bench::Summary steps = bench::summarize(ms);
+    bench::Figures fig(state, "BM_LevelUpdateCrowd/" + std::to_string(n));
+    fig.add("step_ms", steps);
+    fig.add("us_per_enemy", steps.median * 1000.0 / n);
+    fig.add("live", static_cast<double>(level->registry.all_enemies.size()));
+    const bench::Summary o = bench::summarize(depth);
+    fig.add("overlap_mean", o.mean);
+    fig.add("overlap_p99", o.p99);
     vexlo::GameLogic::ResetClassState();
 }
 
 }  // namespace
 
-BENCHMARK(BM_LevelUpdateCrowd)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(kMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelUpdateCrowd)->Arg(300)->Arg(3000)->Arg(10000)->Iterations(bench::kCrowdMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);

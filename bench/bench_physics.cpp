@@ -1,6 +1,10 @@
-// One physics step with a crowd of enemies closing in on the hero: a bare Box2D world
-// against ours (trees per layer, trigger pass, reports). Each iteration is one step;
-// the "median_ms" counter is the median step time.
+// One physics step with a crowd of enemies closing in on the hero, three ways: a bare
+// Box2D world whose enemies push each other through contacts, the floor (bare Box2D
+// with enemy contacts filtered out and a plain grid push-apart), and our world alone
+// (crowd pass, layer trees, trigger pass, reports). All three use one world setting
+// (continuous collision off), one solver setting and the same crowd. Each iteration
+// is one step; counters give the step's median, mean and 99th percentile, and the
+// mean and 99th percentile of how deep enemies overlap each other.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -8,11 +12,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "bench/Crowd.h"
+#include "bench/Stats.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "bench/Crowd.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -22,93 +28,187 @@ namespace {
 
 constexpr float kDt = 0.02f;
 constexpr float kSpeed = 2.0f;
-constexpr float kEnemyRadius = 0.3f;
-constexpr int kWarmupSteps = 250;  // long enough for the crowd to pile up
-constexpr int kMeasuredSteps = 200;
+constexpr float kHeroRadius = 0.35f;
 
 b2Vec2 toward_origin(b2Vec2 p) {
     const float l = p.Length();
     return l > 1e-4f ? b2Vec2(-p.x / l * kSpeed, -p.y / l * kSpeed) : b2Vec2(0.0f, 0.0f);
 }
 
-template <class Step>
-void run_steps(benchmark::State& state, Step&& step) {
-    for (int i = 0; i < kWarmupSteps; ++i) step();
-    std::vector<double> ms;
-    ms.reserve(kMeasuredSteps);
+// Warms up, then times one step per iteration; overlaps are sampled every 20 steps.
+template <class Step, class Centres>
+void run_steps(benchmark::State& state, const char* bench_name, Step&& step, Centres&& centres) {
+    for (int i = 0; i < bench::kCrowdWarmupSteps; ++i) step();
+    std::vector<double> ms, depth;
+    int k = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         step();
-        auto t1 = std::chrono::steady_clock::now();
-        const double s = std::chrono::duration<double>(t1 - t0).count();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         ms.push_back(s * 1000.0);
+        if (++k % 20 == 0) {
+            std::vector<double> d = bench::overlap_depths(centres(), bench::kCrowdRadius);
+            depth.insert(depth.end(), d.begin(), d.end());
+        }
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
+    bench::Figures fig(state, std::string(bench_name) + "/" + std::to_string(state.range(0)));
+    fig.add("step_ms", bench::summarize(ms));
+    const bench::Summary o = bench::summarize(depth);
+    fig.add("overlap_mean", o.mean);
+    fig.add("overlap_p99", o.p99);
 }
 
-void BM_Box2DBareCrowd(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    b2World world(b2Vec2(0.0f, 0.0f));
+// A bare Box2D world with the crowd and a kinematic hero at the origin.
+struct BareCrowd {
+    b2World world{b2Vec2(0.0f, 0.0f)};
     std::vector<b2Body*> bodies;
-    b2CircleShape circle;
-    circle.m_radius = kEnemyRadius;
-    b2FixtureDef fd;
-    fd.shape = &circle;
-    fd.density = 1.0f;
-    fd.friction = 0.4f;
-    for (int i = 0; i < n; ++i) {
-        b2BodyDef d;
-        d.type = b2_dynamicBody;
-        const eng::Vec2 p = bench::crowd_spawn_point(i, n);
-        d.position = {p.x, p.y};
-        d.fixedRotation = true;
-        b2Body* b = world.CreateBody(&d);
-        b->CreateFixture(&fd);
-        bodies.push_back(b);
+    explicit BareCrowd(int n, bool enemy_contacts) {
+        world.SetContinuousPhysics(false);
+        b2CircleShape circle;
+        circle.m_radius = bench::kCrowdRadius;
+        b2FixtureDef fd;
+        fd.shape = &circle;
+        fd.density = 1.0f;
+        fd.friction = 0.4f;
+        if (!enemy_contacts) fd.filter.groupIndex = -1;  // never each other
+        for (int i = 0; i < n; ++i) {
+            b2BodyDef d;
+            d.type = b2_dynamicBody;
+            const eng::Vec2 p = bench::crowd_spawn_point(i, n);
+            d.position = {p.x, p.y};
+            d.fixedRotation = true;
+            b2Body* b = world.CreateBody(&d);
+            b->CreateFixture(&fd);
+            bodies.push_back(b);
+        }
+        b2BodyDef hd;
+        hd.type = b2_kinematicBody;
+        b2CircleShape hero;
+        hero.m_radius = kHeroRadius;
+        world.CreateBody(&hd)->CreateFixture(&hero, 1.0f);
     }
-    run_steps(state, [&] {
+    void steer() {
         for (b2Body* b : bodies) b->SetLinearVelocity(toward_origin(b->GetPosition()));
-        world.Step(kDt, 8, 3);
-    });
+    }
+    std::vector<eng::Vec2> centres() const {
+        std::vector<eng::Vec2> out;
+        for (const b2Body* b : bodies) out.push_back({b->GetPosition().x, b->GetPosition().y});
+        return out;
+    }
+};
+
+void BM_Box2DBareCrowd(benchmark::State& state) {
+    BareCrowd c(static_cast<int>(state.range(0)), true);
+    run_steps(
+        state, "BM_Box2DBareCrowd",
+        [&] {
+            c.steer();
+            c.world.Step(kDt, 8, 3);
+        },
+        [&] { return c.centres(); });
+}
+
+// The floor's push-apart: equal shares, positions only, over a dense grid of cells
+// one diameter wide, each cell against itself and four of its neighbours.
+void grid_push_apart(std::vector<b2Body*>& bodies, std::vector<b2Vec2>& p, std::vector<uint32_t>& start,
+                     std::vector<uint32_t>& order) {
+    const float reach = 2.0f * bench::kCrowdRadius;
+    p.resize(bodies.size());
+    b2Vec2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        p[i] = bodies[i]->GetPosition();
+        lo = b2Min(lo, p[i]);
+        hi = b2Max(hi, p[i]);
+    }
+    const int w = static_cast<int>((hi.x - lo.x) / reach) + 1, h = static_cast<int>((hi.y - lo.y) / reach) + 1;
+    auto cell = [&](const b2Vec2& q) {
+        return static_cast<int>((q.y - lo.y) / reach) * w + static_cast<int>((q.x - lo.x) / reach);
+    };
+    start.assign(static_cast<size_t>(w) * h + 1, 0);
+    for (const b2Vec2& q : p) ++start[cell(q) + 1];
+    for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    order.resize(p.size());
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (uint32_t i = 0; i < p.size(); ++i) order[fill[cell(p[i])]++] = i;
+    std::vector<b2Vec2> shift(p.size(), b2Vec2(0.0f, 0.0f));
+    auto pair = [&](uint32_t i, uint32_t j) {
+        const b2Vec2 d = p[j] - p[i];
+        const float l2 = d.LengthSquared();
+        if (l2 >= reach * reach || l2 <= 0) return;
+        const float l = std::sqrt(l2);
+        const b2Vec2 s = (0.5f * (reach - l) / l) * d;
+        shift[i] -= s;
+        shift[j] += s;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int c = y * w + x;
+            for (uint32_t a = start[c]; a < start[c + 1]; ++a) {
+                for (uint32_t b = a + 1; b < start[c + 1]; ++b) pair(order[a], order[b]);
+                const int nx[4] = {x + 1, x - 1, x, x + 1}, ny[4] = {y, y + 1, y + 1, y + 1};
+                for (int k = 0; k < 4; ++k) {
+                    if (nx[k] < 0 || nx[k] >= w || ny[k] >= h) continue;
+                    const int o = ny[k] * w + nx[k];
+                    for (uint32_t b = start[o]; b < start[o + 1]; ++b) pair(order[a], order[b]);
+                }
+            }
+        }
+    for (size_t i = 0; i < bodies.size(); ++i)
+        if (shift[i].x != 0 || shift[i].y != 0) bodies[i]->SetTransform(p[i] + shift[i], 0.0f);
+}
+
+void BM_CrowdFloor(benchmark::State& state) {
+    BareCrowd c(static_cast<int>(state.range(0)), false);
+    std::vector<b2Vec2> p;
+    std::vector<uint32_t> start, order;
+    run_steps(
+        state, "BM_CrowdFloor",
+        [&] {
+            c.steer();
+            grid_push_apart(c.bodies, p, start, order);
+            c.world.Step(kDt, 8, 3);
+        },
+        [&] { return c.centres(); });
 }
 
 void BM_PhysicsWorldCrowd(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     eng::Engine engine;
     eng::PhysicsWorld world;
-    const int enemy_layer = eng::layer_from_name("Enemy");
-    const int player_layer = eng::layer_from_name("Player");
-
     std::vector<eng::Rigidbody2D*> enemies;
     for (int i = 0; i < n; ++i) {
         eng::GameObject* g = eng::GameObject::create("Enemy");
-        g->set_layer(enemy_layer);
+        g->set_layer(eng::layer_from_name("Enemy"));
         g->transform().set_position(bench::crowd_spawn_point(i, n));
         auto* rb = g->add_component<eng::Rigidbody2D>();
         rb->set_freeze_rotation(true);
-        g->add_component<eng::CircleCollider2D>()->set_radius(kEnemyRadius);
+        g->add_component<eng::CircleCollider2D>()->set_radius(bench::kCrowdRadius);
         enemies.push_back(rb);
     }
     eng::GameObject* hero = eng::GameObject::create("Hero");
-    hero->set_layer(player_layer);
+    hero->set_layer(eng::layer_from_name("Player"));
     hero->add_component<eng::Rigidbody2D>()->set_body_type(eng::BodyType::Kinematic);
-    auto* contact = hero->add_component<eng::CircleCollider2D>();
-    contact->set_radius(0.5f);
-    contact->set_is_trigger(true);
-
-    run_steps(state, [&] {
-        for (eng::Rigidbody2D* rb : enemies) {
-            const eng::Vec2 p = rb->transform().position();
-            const b2Vec2 v = toward_origin({p.x, p.y});
-            rb->set_velocity({v.x, v.y});
-        }
-        world.simulate(kDt);
-    });
+    hero->add_component<eng::CircleCollider2D>()->set_radius(kHeroRadius);
+    run_steps(
+        state, "BM_PhysicsWorldCrowd",
+        [&] {
+            for (eng::Rigidbody2D* rb : enemies) {
+                const eng::Vec2 p = rb->position();
+                const b2Vec2 v = toward_origin({p.x, p.y});
+                rb->set_velocity({v.x, v.y});
+            }
+            world.simulate(kDt);
+        },
+        [&] {
+            std::vector<eng::Vec2> out;
+            for (eng::Rigidbody2D* rb : enemies) out.push_back(rb->position());
+            return out;
+        });
 }
 
 }  // namespace
 
-BENCHMARK(BM_Box2DBareCrowd)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(kMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PhysicsWorldCrowd)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(kMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Box2DBareCrowd)->Arg(300)->Arg(3000)->Arg(10000)->Iterations(bench::kCrowdMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdFloor)->Arg(300)->Arg(3000)->Arg(10000)->Iterations(bench::kCrowdMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsWorldCrowd)->Arg(300)->Arg(3000)->Arg(10000)->Iterations(bench::kCrowdMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);

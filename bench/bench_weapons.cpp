@@ -1,9 +1,12 @@
 // One fixed step of a fight: 300 enemies closing in on the hero, who carries the six
-// authored weapons at level 8. Each iteration is one step; counters give the median step
-// and the median of each part: physics (the solver, the trigger pass and the contact
-// reports, which is where projectiles hit), weapons, projectiles, and the level update
-// (enemies and damage numbers), with the live projectile count. The stress case gives the
-// hero effects that multiply the projectiles in flight (several hundred).
+// authored weapons at level 8. Enemies die and are replaced at the edge of the view, so
+// kills, removals and spawns are part of the step. Each iteration is one step; counters
+// give the step's median, mean and 99th percentile and the mean of each part, which add
+// up to the mean step: physics (the crowd pass, the solver, the trigger pass and the
+// contact reports, where projectiles hit), weapons, projectiles, the level update
+// (enemies and damage numbers), the engine's end of frame (start hooks, removals) and
+// the respawns; with the live projectiles (mean and peak) and the kills per second.
+// The stress case gives the hero effects that multiply the projectiles in flight.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "presentation/DamageBehaviour.h"
 #include "bench/Crowd.h"
+#include "bench/Stats.h"
 #include "presentation/GameObjectPool.h"
 #include "presentation/PerformanceOptions.h"
 
@@ -39,13 +43,11 @@ constexpr int kMeasuredSteps = 300;
 constexpr const char* kWeapons[] = {"Weapon_Bolt", "Weapon_Orbit", "Weapon_Bomb",
                                     "Weapon_Needle", "Weapon_Wave", "Weapon_Starfall"};
 
+constexpr int kEnemyHp = 400;
+
 using Clock = std::chrono::steady_clock;
 double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-double median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+double mean(const std::vector<double>& v) { return bench::summarize(v).mean; }
 
 void BM_WeaponsFight(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -84,13 +86,14 @@ void BM_WeaponsFight(benchmark::State& state) {
         w->level = 8;  // read when the weapon starts
         weapons.push_back(w);
     }
-    eng::GameObject& t = bench::crowd_enemy_template(engine, 1.5f, 100000000);
-    for (int i = 0; i < n; ++i) {
-        const float r = 3.0f + 12.0f * static_cast<float>(i) / static_cast<float>(n);
-        const float a = static_cast<float>(i) * 2.39996f;
+    eng::GameObject& t = bench::crowd_enemy_template(engine, 1.5f, kEnemyHp);
+    int spawned = 0;
+    auto spawn = [&](float r) {
+        const float a = static_cast<float>(spawned++) * 2.39996f;
         eng::GameObject* go = level->generate_enemy(t, {r * std::cos(a), r * std::sin(a)}, nullptr, std::nullopt);
         level->RegisterRuntimeAddedEnemy(go->get_component<vexlo::EnemyLogic>());
-    }
+    };
+    for (int i = 0; i < n; ++i) spawn(3.0f + 12.0f * static_cast<float>(i) / static_cast<float>(n));
     engine.step_frame(0.0f);  // start hooks
     if (stress) {
         // A late-run hero: more projectiles per shot and much shorter reloads.
@@ -104,9 +107,10 @@ void BM_WeaponsFight(benchmark::State& state) {
         vexlo::WeaponController::RefreshHeroWeapons(*player);
     }
 
-    std::vector<double> phys, weap, proj, lvl, total;
-    size_t live_projectiles = 0;
+    std::vector<double> phys, weap, proj, lvl, frame, respawn, total, live;
     std::vector<eng::Ref<vexlo::ProjectileBehaviour>> flying;
+    size_t live_projectiles = 0;
+    int kills = 0;
     auto step = [&](bool record) {
         ++GameLogic::frame_index;
         GameLogic::slow3_update_index = GameLogic::frame_index % 3;
@@ -124,8 +128,12 @@ void BM_WeaponsFight(benchmark::State& state) {
         t1 = Clock::now();
         flying.clear();
         for (auto* w : weapons) flying.insert(flying.end(), w->data()->all_bullet_instances.begin(), w->data()->all_bullet_instances.end());
+        live_projectiles = 0;
         for (auto& r : flying)
-            if (auto* p = r.get(); p && p->is_active_and_enabled()) p->fixed_update();
+            if (auto* p = r.get(); p && p->is_active_and_enabled()) {
+                p->fixed_update();
+                ++live_projectiles;
+            }
         const double c = ms_since(t1);
         t1 = Clock::now();
         level->FixedUpdateGamelogicUpdate();
@@ -133,15 +141,24 @@ void BM_WeaponsFight(benchmark::State& state) {
         t1 = Clock::now();
         engine.step_frame(0.0f);  // start hooks of new projectiles, end-of-frame removals
         const double e = ms_since(t1);
-        live_projectiles = flying.size();
+        t1 = Clock::now();
+        // The slain are replaced just outside the view.
+        const int missing = n - static_cast<int>(level->registry.all_enemies.live().size());
+        for (int i = 0; i < missing; ++i) spawn(14.0f);
+        const double f = ms_since(t1);
+        const double sum = a + b + c + d + e + f;
         if (record) {
             phys.push_back(a);
             weap.push_back(b);
             proj.push_back(c);
             lvl.push_back(d);
-            total.push_back(a + b + c + d + e);
+            frame.push_back(e);
+            respawn.push_back(f);
+            total.push_back(sum);
+            live.push_back(static_cast<double>(live_projectiles));
+            kills += std::max(missing, 0);
         }
-        return (a + b + c + d + e) / 1000.0;
+        return sum / 1000.0;
     };
     for (int i = 0; i < kWarmupSteps; ++i) step(false);
     size_t peak = 0;
@@ -149,13 +166,18 @@ void BM_WeaponsFight(benchmark::State& state) {
         state.SetIterationTime(step(true));
         peak = std::max(peak, live_projectiles);
     }
-    state.counters["median_ms"] = median(total);
-    state.counters["physics_ms"] = median(phys);
-    state.counters["weapons_ms"] = median(weap);
-    state.counters["projectiles_ms"] = median(proj);
-    state.counters["level_ms"] = median(lvl);
-    state.counters["projectiles_peak"] = static_cast<double>(peak);
-    state.counters["budget_pct"] = median(total) / 20.0 * 100.0;
+    bench::Figures fig(state, std::string("BM_WeaponsFight/") + (stress ? "stress" : "plain"));
+    fig.add("step_ms", bench::summarize(total));
+    fig.add("physics_mean_ms", mean(phys));
+    fig.add("weapons_mean_ms", mean(weap));
+    fig.add("projectiles_mean_ms", mean(proj));
+    fig.add("level_mean_ms", mean(lvl));
+    fig.add("frame_mean_ms", mean(frame));
+    fig.add("respawn_mean_ms", mean(respawn));
+    fig.add("projectiles_live_mean", mean(live));
+    fig.add("projectiles_live_peak", static_cast<double>(peak));
+    fig.add("kills_per_s", kills / (static_cast<double>(total.size()) * kDt));
+    fig.add("budget_pct", bench::summarize(total).median / 20.0 * 100.0);
     GameLogic::ResetClassState();
 }
 
