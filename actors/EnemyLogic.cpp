@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "actors/PlayerLogic.h"
 #include "control/GameLogic.h"
@@ -29,11 +30,11 @@ VEXLO_REGISTER_COMPONENT(EnemyLogic);
 
 void EnemyLogic::describe(eng::Fields<EnemyLogic>& f) {
     f.add("unique_id", &EnemyLogic::unique_id)
-        .add("baseSpeed", &EnemyLogic::baseSpeed)
-        .add("speedVariance", &EnemyLogic::speedVariance)
+        .add("baseSpeed", &EnemyLogic::baseSpeed, eng::Range<float>{0.0f, 1000.0f})  // tiles per second
+        .add("speedVariance", &EnemyLogic::speedVariance, eng::Range<float>{0.0f, 1000.0f})
         .add("damage", &EnemyLogic::damage)
         .add("phisical_armor", &EnemyLogic::phisical_armor)
-        .add("max_hp", &EnemyLogic::max_hp)
+        .add("max_hp", &EnemyLogic::max_hp, eng::Range<int>{1, std::numeric_limits<int>::max()})
         .add("drop", &EnemyLogic::drop)
         .add("drop_chance", &EnemyLogic::drop_chance)
         .add("resistanceToKickback", &EnemyLogic::resistanceToKickback)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 
 #include "actors/EnemyLogic.h"
@@ -36,7 +37,7 @@ float round_half_even(float v) { return static_cast<float>(std::nearbyint(static
 void PlayerLogic::describe(eng::Fields<PlayerLogic>& f) {
     f.add("unique_id", &PlayerLogic::unique_id)
         .add("priority", &PlayerLogic::priority)
-        .add("max_hp", &PlayerLogic::max_hp)
+        .add("max_hp", &PlayerLogic::max_hp, eng::Range<int>{1, std::numeric_limits<int>::max()})
         .add("armor", &PlayerLogic::armor)
         .add("weapon_slots", &PlayerLogic::weapon_slots)
         .add("equip_slots", &PlayerLogic::equip_slots)
@@ -45,7 +46,7 @@ void PlayerLogic::describe(eng::Fields<PlayerLogic>& f) {
         .add("exp_multiplier", &PlayerLogic::exp_multiplier)
         .add("gold_multiplier", &PlayerLogic::gold_multiplier)
         .add("heal_multiplier", &PlayerLogic::heal_multiplier)
-        .add("movement_speed", &PlayerLogic::movement_speed)
+        .add("movement_speed", &PlayerLogic::movement_speed, eng::Range<float>{0.0f, 1000.0f})
         .add("hp_regen", &PlayerLogic::hp_regen)
         .add("pickup_range", &PlayerLogic::pickup_range)
         .add("luck", &PlayerLogic::luck)

@@ -176,17 +176,19 @@ void WeaponController::describe(eng::Fields<WeaponController>& f) {
         .add("icon", &WeaponController::icon)
         .add("locking_gold_cost", &WeaponController::locking_gold_cost)
         .add("locking_challenge", &WeaponController::locking_challenge)
-        .add("manyShoot", &WeaponController::manyShoot)
-        .add("burstClipSize", &WeaponController::burstClipSize)
-        .add("burstTimeBtwProjectiles", &WeaponController::burstTimeBtwProjectiles)
-        .add("reloadTime", &WeaponController::reloadTime)
+        // Shots per volley and per burst: a million would stall the step.
+        .add("manyShoot", &WeaponController::manyShoot, eng::Range<int32_t>{0, 100})
+        .add("burstClipSize", &WeaponController::burstClipSize, eng::Range<int32_t>{0, 100})
+        .add("burstTimeBtwProjectiles", &WeaponController::burstTimeBtwProjectiles, eng::Range<float>{0.0f, 60.0f})
+        // Seconds; nothing acts faster than one fixed step.
+        .add("reloadTime", &WeaponController::reloadTime, eng::Range<float>{0.02f, 3600.0f})
         .add("countReloadFromEndOfBullets", &WeaponController::countReloadFromEndOfBullets)
         .add("applyAmountToClipSize", &WeaponController::applyAmountToClipSize)
         .add("startLoaded", &WeaponController::startLoaded)
         .add("AllowPooling", &WeaponController::AllowPooling)
         .add("MaxProjectileRange", &WeaponController::MaxProjectileRange)
         .add("damage", &WeaponController::damage)
-        .add("penetration", &WeaponController::penetration)
+        .add("penetration", &WeaponController::penetration)  // below 0: unlimited
         .add("explosionRadius", &WeaponController::explosionRadius)
         .add("explosionDamage", &WeaponController::explosionDamage)
         .add("shiftFromKickback", &WeaponController::shiftFromKickback)
@@ -198,7 +200,7 @@ void WeaponController::describe(eng::Fields<WeaponController>& f) {
         .add("equiSpreadAngle", &WeaponController::equiSpreadAngle)
         .add("randomSpreadAngle", &WeaponController::randomSpreadAngle)
         .add("fixedSpreadAngle", &WeaponController::fixedSpreadAngle)
-        .add("speed", &WeaponController::speed)
+        .add("speed", &WeaponController::speed, eng::Range<float>{-1000.0f, 1000.0f})  // tiles per second
         .add("normal_speed", &WeaponController::normal_speed)
         .add("bulletLife", &WeaponController::bulletLife)
         .add("casualBulletLife", &WeaponController::casualBulletLife)

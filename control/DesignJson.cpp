@@ -27,8 +27,7 @@ int DesignJson::enum_value(const char* key, const std::vector<std::string>& name
 }
 
 void DesignJson::read_template(const char* key, eng::Ref<eng::GameObject>& out) {
-    seen_.insert(key);
-    if (!j_.contains(key) || j_[key].is_null()) return;
+    if (!r_.has(key)) return;
     if (!j_[key].is_string()) throw eng::DataError(where_ + "." + key + ": expected a template name");
     std::string name = j_[key].get<std::string>();
     if (name.rfind("template:", 0) == 0) name = name.substr(9);
@@ -47,39 +46,17 @@ json DesignJson::changes_to_json(const std::optional<EnemyChanges>& c) {
 
 EnemyChanges DesignJson::changes_from_json(const json& j, const std::string& where) {
     EnemyChanges c;
-    int32_t* f[6] = {&c.hp_plus, &c.hp_percent, &c.speed_plus, &c.speed_percent, &c.damage_plus, &c.damage_percent};
-    static const char* names[6] = {"hp_plus", "hp_percent", "speed_plus", "speed_percent", "damage_plus", "damage_percent"};
-    try {
-        if (j.is_array()) {
-            if (j.size() < 6) throw eng::DataError(where + ": expected six integers");
-            for (int i = 0; i < 6; ++i) *f[i] = j[i].get<int32_t>();
-        } else if (j.is_object()) {
-            for (auto it = j.begin(); it != j.end(); ++it) {
-                int k = 0;
-                while (k < 6 && it.key() != names[k]) ++k;
-                if (k == 6) throw eng::DataError(where + ": unknown field '" + it.key() + "'");
-                *f[k] = it.value().get<int32_t>();
-            }
-        } else {
-            throw eng::DataError(where + ": expected an object or an array");
-        }
-    } catch (const eng::DataError&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw eng::DataError(where + ": " + e.what());
-    }
+    guard([&] { c = EnemyChanges::FromJson(DesignDataReader(j, where)); });
     return c;
 }
 
 void DesignJson::read_changes(const char* key, std::optional<EnemyChanges>& out) {
-    seen_.insert(key);
-    if (!j_.contains(key) || j_[key].is_null()) return;
+    if (!r_.has(key)) return;
     out = changes_from_json(j_[key], where_ + "." + key);
 }
 
 void DesignJson::finish() const {
-    for (auto it = j_.begin(); it != j_.end(); ++it)
-        if (!seen_.count(it.key())) throw eng::DataError(where_ + ": unknown field '" + it.key() + "'");
+    guard([&] { r_.finish(); });
 }
 
 std::string DesignJson::localized(const std::string& loc, const std::string& fallback) {

@@ -1,5 +1,7 @@
 #include "control/EnemySpawnEvent.h"
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "control/DesignJson.h"
@@ -17,6 +19,9 @@ const std::vector<std::string> kDirections{"None",     "PlayerThenStraightCharge
                                            "Up",       "Down",                     "Random"};
 const std::vector<std::string> kShapes{"RandomOutsideCamera", "InsideEllipse", "OnEllipseBorder", "InsideRectangle",
                                        "OnRectangleBorder",   "Line",          "Arrow"};
+// Enemies in one batch or kept alive: below 0 means none; far above the crowds the
+// game is built for, one batch would stall the step and grow memory without bound.
+constexpr eng::Range<int32_t> kCount{0, 10000};
 }  // namespace
 
 std::string EnemySpawnEvent::localizedMessage() const { return DesignJson::localized(messageLoc, message); }
@@ -34,7 +39,7 @@ EnemySpawnEvent EnemySpawnEvent::from_json(const json& j, const std::string& whe
     r.read("enemy_minimum_amount_event_percent_change", e.enemy_minimum_amount_event_percent_change);
     r.read_changes("enemy_params_event_changes", e.enemy_params_event_changes);
     r.read_enum("mode", e.mode, kModes);
-    r.read("spawnCount", e.spawnCount);
+    r.read("spawnCount", e.spawnCount, kCount);
     r.read("delaySeconds", e.delaySeconds);
     r.read("durationSeconds", e.durationSeconds);
     r.read("spawnDistanceMinValue", e.spawnDistanceMinValue);
@@ -43,8 +48,10 @@ EnemySpawnEvent EnemySpawnEvent::from_json(const json& j, const std::string& whe
     r.read("spawnAngleMaxValue", e.spawnAngleMaxValue);
     r.read("spawnRadius", e.spawnRadius);
     r.read("spawnRadiusMax", e.spawnRadiusMax);
-    r.read("minimumCount", e.minimumCount);
-    r.read("respawnRateSeconds", e.respawnRateSeconds);
+    r.read("minimumCount", e.minimumCount, kCount);
+    // A rate of 0 would divide by zero, a negative one never fire.
+    r.read("respawnRateSeconds", e.respawnRateSeconds,
+           eng::Range<int32_t>{1, std::numeric_limits<int32_t>::max(), eng::OutOfRange::Replace, 3});
     r.read("SpawnSideDepth", e.SpawnSideDepth);
     r.read_enum("ShapeDistribution", e.ShapeDistribution, kShapes);
     r.read("ShapeRatio", e.ShapeRatio);
@@ -52,13 +59,7 @@ EnemySpawnEvent EnemySpawnEvent::from_json(const json& j, const std::string& whe
     r.read_enum("commonDirection", e.commonDirection, kDirections);
     r.finish();
 
-    // A rate of 0 would divide by zero, a negative one never fire; a flat ratio
-    // puts a whole batch on one point.
-    if (e.respawnRateSeconds <= 0) {
-        eng::log_warning(where + ".respawnRateSeconds: " + std::to_string(e.respawnRateSeconds) +
-                         " is not positive; using 3");
-        e.respawnRateSeconds = 3;
-    }
+    // A flat ratio puts a whole batch on one point.
     if (!(e.ShapeRatio > 0.0f)) {
         eng::log_warning(where + ".ShapeRatio: not positive; using 1");
         e.ShapeRatio = 1.0f;

@@ -1,5 +1,7 @@
 #include "control/EnemySpawnWave.h"
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "control/DesignJson.h"
@@ -15,13 +17,14 @@ EnemySpawnWave EnemySpawnWave::from_json(const json& j, const std::string& where
     EnemySpawnWave w;
     DesignJson r(j, where);
     r.read("name", w.name);
-    r.read("delayMinutes", w.delayMinutes);
+    // The minute a wave starts: no repair would put it where the designer meant.
+    r.read("delayMinutes", w.delayMinutes,
+           eng::Range<int32_t>{0, std::numeric_limits<int32_t>::max(), eng::OutOfRange::Reject});
     r.read("enemy_respawn_count_wave_percent_change", w.enemy_respawn_count_wave_percent_change);
     r.read("enemy_minimum_amount_wave_percent_change", w.enemy_minimum_amount_wave_percent_change);
     r.read_changes("enemy_params_wave_changes", w.enemy_params_wave_changes);
     r.skip("spawnEvents");
     r.finish();
-    if (w.delayMinutes < 0) throw eng::DataError(where + ".delayMinutes: must be 0 or more");
     if (j.contains("spawnEvents")) {
         const json& ev = j["spawnEvents"];
         if (!ev.is_array()) throw eng::DataError(where + ".spawnEvents: expected an array");

@@ -53,6 +53,7 @@ ChallengeData ChallengeData::FromJson(const DesignDataReader& r) {
     r.read("descriptionTableEntryReference", c.descriptionTableEntryReference);
     r.read("priority_in_challenge_screen", c.priority_in_challenge_screen);
     r.read("steam_achi_key", c.steam_achi_key);
+    r.finish();
     return c;
 }
 

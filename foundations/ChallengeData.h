@@ -58,15 +58,3 @@ public:
 };
 
 }  // namespace vexlo
-
-namespace eng {
-template <>
-struct FieldCodec<vexlo::ChallengeData> {
-    static void read(vexlo::ChallengeData& v, const nlohmann::json& j, LoadContext&) {
-        v = vexlo::ChallengeData::FromJson(vexlo::DesignDataReader(j, ""));
-    }
-    static nlohmann::json write(const vexlo::ChallengeData& v, const SaveContext&) { return v.ToJson(); }
-    static constexpr bool has_refs = false;
-    static void remap(vexlo::ChallengeData&, const CloneMap&) {}
-};
-}  // namespace eng

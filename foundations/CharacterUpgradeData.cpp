@@ -305,6 +305,7 @@ CharacterUpgradeData CharacterUpgradeData::FromJson(const DesignDataReader& r, b
     ok = r.read_enum("operation", d.operation, kOperatorNames) && ok;
     r.read("X", d.X);
     r.read("weapon_filter", d.weapon_filter);
+    r.finish();
     return d;
 }
 

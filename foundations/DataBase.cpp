@@ -116,6 +116,7 @@ void DataBase::LoadSections(const nlohmann::json& root, const std::string& file)
                 s.read("Forge_PARAM_benchmark_range", Forge_PARAM_benchmark_range);
                 s.read("Forge_PARAM_range_limit_from_cam_size", Forge_PARAM_range_limit_from_cam_size);
                 s.read("Forge_PARAM_benchmark_radius", Forge_PARAM_benchmark_radius);
+                s.finish();
             } else if (key == "persistencies" || key == "classes") {
                 auto& list = key == "classes" ? classes : persistencies;
                 const size_t from = list.size();
@@ -131,6 +132,7 @@ void DataBase::LoadSections(const nlohmann::json& root, const std::string& file)
                     t.read("name", term.name);
                     term.nameLoc = read_localized(t, "nameLoc");
                     t.read("priority", term.priority);
+                    t.finish();
                     if (std::any_of(terms.begin(), terms.end(), [&](const auto& o) { return o.code == term.code; })) {
                         t.warn("term '" + term.code + "' listed twice; the first one kept");
                         continue;
@@ -144,6 +146,7 @@ void DataBase::LoadSections(const nlohmann::json& root, const std::string& file)
                     ColorSet set;
                     c.read("name", set.name);
                     c.each("colors", [&](const DesignDataReader& e) { set.colors.push_back(read_color(e)); });
+                    c.finish();
                     colorSets.push_back(std::move(set));
                 }
             } else if (key == "dropSets") {

@@ -18,21 +18,23 @@ nlohmann::json enum_to_json(std::span<const EnumName> names, int32_t value) {
     return n ? nlohmann::json(n) : nlohmann::json(value);
 }
 
-DesignDataReader::DesignDataReader(const nlohmann::json& node, std::string path, std::string file)
-    : node_(&node), path_(std::move(path)), file_(std::move(file)) {}
+DesignDataReader::DesignDataReader(const nlohmann::json& node, std::string path, std::string file, Mode mode)
+    : node_(&node), path_(std::move(path)), file_(std::move(file)), mode_(mode) {}
 
 bool DesignDataReader::has(const char* key) const {
     if (!node_->is_object()) return false;
+    seen_->insert(key);
     auto it = node_->find(key);
     return it != node_->end() && !it->is_null();
 }
 
 DesignDataReader DesignDataReader::child(const char* key) const {
     expect_object();
+    seen_->insert(key);
     auto it = node_->find(key);
-    std::string p = path_.empty() ? std::string(key) : path_ + "." + key;
+    std::string p = field_path(key);
     if (it == node_->end()) throw FieldError(p + ": missing");
-    return DesignDataReader(*it, p, file_);
+    return DesignDataReader(*it, p, file_, mode_);
 }
 
 void DesignDataReader::expect_object() const {
@@ -46,7 +48,7 @@ size_t DesignDataReader::size() const {
 
 DesignDataReader DesignDataReader::at(size_t i) const {
     if (!node_->is_array() || i >= node_->size()) fail("no element " + std::to_string(i));
-    return DesignDataReader((*node_)[i], path_ + "[" + std::to_string(i) + "]", file_);
+    return DesignDataReader((*node_)[i], path_ + "[" + std::to_string(i) + "]", file_, mode_);
 }
 
 int32_t DesignDataReader::as_int() const {
@@ -69,7 +71,9 @@ int32_t DesignDataReader::as_int() const {
 float DesignDataReader::as_float() const {
     if (!node_->is_number()) fail("expected a number");
     // Authored values are single precision: read the text as a float, never keep a double.
-    return node_->get<float>();
+    const float f = node_->get<float>();
+    if (!std::isfinite(f)) fail("number out of range");
+    return f;
 }
 
 bool DesignDataReader::as_bool() const {
@@ -107,28 +111,38 @@ bool DesignDataReader::as_enum(int32_t& v, std::span<const EnumName> names) cons
 }
 
 void DesignDataReader::read(const char* key, int32_t& v) const {
-    if (has(key)) v = child(key).as_int();
+    if (has(key)) guarded(key, [&] { v = child(key).as_int(); });
 }
 void DesignDataReader::read(const char* key, float& v) const {
-    if (has(key)) v = child(key).as_float();
+    if (has(key)) guarded(key, [&] { v = child(key).as_float(); });
 }
 void DesignDataReader::read(const char* key, bool& v) const {
-    if (has(key)) v = child(key).as_bool();
+    if (has(key)) guarded(key, [&] { v = child(key).as_bool(); });
 }
 void DesignDataReader::read(const char* key, std::string& v) const {
-    if (has(key)) v = child(key).as_string();
+    if (has(key)) guarded(key, [&] { v = child(key).as_string(); });
 }
 void DesignDataReader::read(const char* key, std::vector<int32_t>& v) const {
     if (!has(key)) return;
-    std::vector<int32_t> out;
-    each(key, [&](const DesignDataReader& e) { out.push_back(e.as_int()); });
-    v = std::move(out);
+    guarded(key, [&] {
+        std::vector<int32_t> out;
+        each(key, [&](const DesignDataReader& e) { out.push_back(e.as_int()); });
+        v = std::move(out);
+    });
 }
 void DesignDataReader::read(const char* key, std::vector<std::string>& v) const {
     if (!has(key)) return;
-    std::vector<std::string> out;
-    each(key, [&](const DesignDataReader& e) { out.push_back(e.as_string()); });
-    v = std::move(out);
+    guarded(key, [&] {
+        std::vector<std::string> out;
+        each(key, [&](const DesignDataReader& e) { out.push_back(e.as_string()); });
+        v = std::move(out);
+    });
+}
+
+void DesignDataReader::finish() const {
+    if (mode_ != Mode::Design || !node_->is_object()) return;
+    for (auto it = node_->begin(); it != node_->end(); ++it)
+        if (!seen_->count(it.key())) throw FieldError(field_path(it.key().c_str()) + ": unknown field");
 }
 
 eng::LocalizedString read_localized(const DesignDataReader& r, const char* key) {
@@ -138,6 +152,7 @@ eng::LocalizedString read_localized(const DesignDataReader& r, const char* key) 
     l.expect_object();
     l.read("table", s.table);
     l.read("entry", s.entry);
+    l.finish();
     return s;
 }
 
@@ -147,7 +162,7 @@ nlohmann::json localized_to_json(const eng::LocalizedString& s) {
 }
 
 void DesignDataReader::fail(const std::string& what) const {
-    throw FieldError((path_.empty() ? std::string("(top)") : path_) + ": " + what);
+    throw FieldError(path_.empty() ? what : path_ + ": " + what);
 }
 
 void DesignDataReader::warn(const std::string& what) const {

@@ -1,5 +1,7 @@
 #include "foundations/DropData.h"
 
+#include <limits>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
@@ -32,11 +34,9 @@ DropData DropData::FromJson(const DesignDataReader& r) {
     DropData d;
     r.read("name", d.name);
     r.read("prefab", d.prefab);
-    r.read("percent_chance", d.percent_chance);
-    if (d.percent_chance < 0) {
-        r.warn("percent_chance below 0, set to 0");
-        d.percent_chance = 0;
-    }
+    // A weight below 0 would take from the other entries' share.
+    r.read("percent_chance", d.percent_chance, eng::Range<int32_t>{0, std::numeric_limits<int32_t>::max()});
+    r.finish();
     return d;
 }
 

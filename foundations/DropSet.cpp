@@ -29,6 +29,7 @@ DropSet DropSet::FromJson(const DesignDataReader& r) {
     DropSet s;
     r.read("name", s.name);
     r.each("drops", [&](const DesignDataReader& e) { s.drops.push_back(DropData::FromJson(e)); });
+    r.finish();
     return s;
 }
 

@@ -66,6 +66,7 @@ EnemyChanges EnemyChanges::FromJson(const DesignDataReader& r) {
     r.read("speed_percent", c.speed_percent);
     r.read("damage_plus", c.damage_plus);
     r.read("damage_percent", c.damage_percent);
+    r.finish();
     return c;
 }
 

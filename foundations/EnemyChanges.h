@@ -41,15 +41,3 @@ public:
 };
 
 }  // namespace vexlo
-
-namespace eng {
-template <>
-struct FieldCodec<vexlo::EnemyChanges> {
-    static void read(vexlo::EnemyChanges& v, const nlohmann::json& j, LoadContext&) {
-        v = vexlo::EnemyChanges::FromJson(vexlo::DesignDataReader(j, ""));
-    }
-    static nlohmann::json write(const vexlo::EnemyChanges& v, const SaveContext&) { return v.ToJson(); }
-    static constexpr bool has_refs = false;
-    static void remap(vexlo::EnemyChanges&, const CloneMap&) {}
-};
-}  // namespace eng

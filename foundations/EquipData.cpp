@@ -1,9 +1,13 @@
 #include "foundations/EquipData.h"
 
+#include <limits>
+
 namespace vexlo {
 
 namespace {
 constexpr EnumName kTraitTypes[] = {{0, "Class"}, {1, "Persistent"}, {2, "Temporary"}};
+// A negative price would pay the player for buying.
+constexpr eng::Range<int32_t> kPrice{0, std::numeric_limits<int32_t>::max()};
 
 std::vector<CharacterUpgradeData> effects(const DesignDataReader& r, const char* key) {
     if (!r.has(key)) return {};
@@ -30,25 +34,19 @@ EquipData EquipData::FromJson(const DesignDataReader& r) {
     r.read("ShowInSummary", e.ShowInSummary);
     r.read("ShowInGameover", e.ShowInGameover);
     if (r.has("locking_challenge")) e.locking_challenge = ChallengeData::FromJson(r.child("locking_challenge"));
-    r.read("locking_gold_cost", e.locking_gold_cost);
-    if (e.locking_gold_cost < 0) {
-        r.warn("locking_gold_cost below 0, set to 0");
-        e.locking_gold_cost = 0;
-    }
+    r.read("locking_gold_cost", e.locking_gold_cost, kPrice);
     e.level1_features = effects(r, "level1_features");
     r.each("levelup_configuration", [&](const DesignDataReader& l) {
         l.expect_object();
         EquipLevelup step;
         l.read("name", step.name);
-        l.read("gold_cost", step.gold_cost);
-        if (step.gold_cost < 0) {
-            l.warn("gold_cost below 0, set to 0");
-            step.gold_cost = 0;
-        }
+        l.read("gold_cost", step.gold_cost, kPrice);
         step.features = effects(l, "features");
+        l.finish();
         e.levelup_configuration.push_back(std::move(step));
     });
     r.read("notaSviluppatori", e.notaSviluppatori);
+    r.finish();
     return e;
 }
 

@@ -61,6 +61,7 @@ ForgeSliderPresetData ForgeSliderPresetData::FromJson(const DesignDataReader& r)
     r.read("slider_default_value", p.slider_default_value);
     r.read("displayName", p.displayName);
     p.displayNameLoc = read_localized(r, "displayNameLoc");
+    r.finish();
     return p;
 }
 

@@ -1,5 +1,7 @@
 #include "foundations/PlayerData.h"
 
+#include <limits>
+
 namespace vexlo {
 
 namespace {
@@ -10,6 +12,7 @@ PlayerData::Animation read_animation(const DesignDataReader& r, PlayerData::Anim
     r.read("frames_per_second", a.frames_per_second);
     r.read("mode", a.mode);
     r.read("random_start_frame", a.random_start_frame);
+    r.finish();
     return a;
 }
 }  // namespace
@@ -45,14 +48,14 @@ PlayerData PlayerData::FromJson(const DesignDataReader& r) {
     }
     if (r.has("idle_animation")) p.idle_animation = read_animation(r.child("idle_animation"), p.idle_animation);
     if (r.has("move_animation")) p.move_animation = read_animation(r.child("move_animation"), p.move_animation);
-    r.read("max_hp", p.max_hp);
+    r.read("max_hp", p.max_hp, eng::Range<int32_t>{1, std::numeric_limits<int32_t>::max(), eng::OutOfRange::Replace, 1000});
     r.read("armor", p.armor);
     r.read("weapon_slots", p.weapon_slots);
     r.read("equip_slots", p.equip_slots);
     r.read("exp_multiplier", p.exp_multiplier);
     r.read("gold_multiplier", p.gold_multiplier);
     r.read("heal_multiplier", p.heal_multiplier);
-    r.read("movement_speed", p.movement_speed);
+    r.read("movement_speed", p.movement_speed, eng::Range<float>{0.0f, 1000.0f});
     r.read("hp_regen", p.hp_regen);
     r.read("numero_oggetti_scia", p.numero_oggetti_scia);
     r.read("scia", p.scia);
@@ -62,10 +65,7 @@ PlayerData PlayerData::FromJson(const DesignDataReader& r) {
     r.read("pickup_range", p.pickup_range);
     r.read("levelup_experience_multiplier", p.levelup_experience_multiplier);
     r.read("levelup_experience_add", p.levelup_experience_add);
-    if (p.max_hp <= 0) {
-        r.warn("max_hp must be above 0; set to 1000");
-        p.max_hp = 1000;
-    }
+    r.finish();
     return p;
 }
 

@@ -1,5 +1,7 @@
 #include "foundations/PowerUpData.h"
 
+#include <limits>
+
 namespace vexlo {
 
 namespace {
@@ -23,11 +25,9 @@ PowerUpData PowerUpData::FromJson(const DesignDataReader& r) {
     if (!r.read_enum("type", p.type, kTypes)) p.type = Type::None;
     r.read_enum("operation", p.operation, kOperations);
     r.read("value", p.value);
-    r.read("duration_seconds", p.duration_seconds);
-    if (p.duration_seconds < 0) {
-        r.warn("duration_seconds below 0, set to 0");
-        p.duration_seconds = 0;
-    }
+    // value has no range: a negative Hp or Gold pick-up takes away, as authored.
+    r.read("duration_seconds", p.duration_seconds, eng::Range<float>{0.0f, std::numeric_limits<float>::max()});
+    r.finish();
     return p;
 }
 

@@ -50,15 +50,3 @@ public:
 };
 
 }  // namespace vexlo
-
-namespace eng {
-template <>
-struct FieldCodec<vexlo::PowerUpData> {
-    static void read(vexlo::PowerUpData& v, const nlohmann::json& j, LoadContext&) {
-        v = vexlo::PowerUpData::FromJson(vexlo::DesignDataReader(j, ""));
-    }
-    static nlohmann::json write(const vexlo::PowerUpData& v, const SaveContext&) { return v.ToJson(); }
-    static constexpr bool has_refs = false;
-    static void remap(vexlo::PowerUpData&, const CloneMap&) {}
-};
-}  // namespace eng

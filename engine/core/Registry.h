@@ -21,7 +21,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldRange.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 
 namespace eng {
@@ -42,6 +44,13 @@ public:
     // Top-level objects of the file being read (a template's root, a scene's roots).
     std::vector<GameObject*> top;
     std::vector<std::function<void()>> deferred;
+    // The file and the object being read, for warnings ("" when unknown).
+    std::string file;
+    std::string where;
+    std::string describe(const std::string& field) const {
+        std::string p = where.empty() ? field : where + "." + field;
+        return file.empty() ? p : file + ": " + p;
+    }
     GameObject* resolve_path(const std::string& path) const;
     GameObject* resolve(const std::string& ref) const;  // path or "template:Name"
 };
@@ -174,6 +183,22 @@ public:
         if constexpr (FieldCodec<V>::has_refs)
             f.remap = [member](Component& c, const CloneMap& m) { FieldCodec<V>::remap(static_cast<C&>(c).*member, m); };
         type_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // A number with its declared range: out of it, the value read is clamped or
+    // replaced with a warning naming the field, or rejected as broken data.
+    template <class V, class Owner>
+    Fields& add(const char* name, V Owner::*member, Range<V> range) {
+        add(name, member);
+        FieldInfo& f = type_.fields.back();
+        f.read = [read = std::move(f.read), member, range, n = std::string(name)](Component& c, const nlohmann::json& j,
+                                                                                 LoadContext& ctx) {
+            read(c, j, ctx);
+            RangeCheck r = check_range(static_cast<C&>(c).*member, range);
+            if (r.in_range) return;
+            if (r.rejected) throw DataError(r.message);
+            log_warning(ctx.describe(n) + " " + r.message);
+        };
         return *this;
     }
     // A field read and written through functions (for values kept in another form).

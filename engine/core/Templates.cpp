@@ -96,6 +96,7 @@ std::unique_ptr<GameObject> build(const nlohmann::json& j, const std::string& pa
             if (!ct) throw DataError(where + ".type: unknown component type '" + type + "'");
             Component* c = go->add_component(ct->make());
             size_t before = ctx.deferred.size();
+            ctx.where = where;
             try {
                 component_from_json(*c, cj, ctx);
             } catch (const std::exception& e) {
@@ -128,6 +129,7 @@ void resolve_all(LoadContext& ctx, const std::string& file) {
 
 std::unique_ptr<GameObject> object_from_json(const nlohmann::json& j, const std::string& file) {
     LoadContext ctx;
+    ctx.file = file;
     std::unique_ptr<GameObject> root;
     try {
         root = build(j, "root", ctx);
@@ -143,6 +145,7 @@ std::vector<std::unique_ptr<GameObject>> objects_from_json(const nlohmann::json&
                                                            const std::string& field) {
     if (!array.is_array()) throw DataError(file + ": " + field + ": expected an array");
     LoadContext ctx;
+    ctx.file = file;
     std::vector<std::unique_ptr<GameObject>> out;
     for (size_t i = 0; i < array.size(); ++i) {
         try {

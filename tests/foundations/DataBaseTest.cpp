@@ -69,6 +69,23 @@ TEST(DataBase, BrokenFilesNameTheFileAndTheField) {
         {R"({"terms": [{"icon": "i"}]})", "terms[0].code: missing"},
         {R"({"colorSets": [{"name": "c", "colors": ["#12345"]}]})", "colorSets[0].colors[0]: expected a colour"},
         {R"({"classes": [ {"ID": 1}, )", "invalid JSON"},
+        // A misspelt field, at every depth a record reaches.
+        {R"({"classes": [{"ID": 1, "nmae": "Ranger"}]})", "classes[0].nmae: unknown field"},
+        {R"({"persistencies": [{"ID": 1, "levelup_configuration": [{"glod_cost": 5}]}]})",
+         "persistencies[0].levelup_configuration[0].glod_cost: unknown field"},
+        {R"({"classes": [{"ID": 1, "level1_features": [{"type": "Damage", "x": 2}]}]})",
+         "classes[0].level1_features[0].x: unknown field"},
+        {R"({"classes": [{"ID": 1, "locking_challenge": {"type": "DefeatXEnemies", "Z": 3}}]})",
+         "classes[0].locking_challenge.Z: unknown field"},
+        {R"({"classes": [{"ID": 1, "nameLoc": {"table": "MenuContentTable", "entyr": "k"}}]})",
+         "classes[0].nameLoc.entyr: unknown field"},
+        {R"({"dropSets": [{"name": "D", "drops": [{"prefab": "Coin", "weight": 3}]}]})",
+         "dropSets[0].drops[0].weight: unknown field"},
+        {R"({"heroes": [{"idle_animation": {"fps": 12}}]})", "heroes[0].idle_animation.fps: unknown field"},
+        {R"({"enemies": [{"name": "Bat", "maxhp": 3}]})", "enemies[0].maxhp: unknown field"},
+        {R"({"settings": {"Forge_PARAM_benchmark_rang": 3}})", "settings.Forge_PARAM_benchmark_rang: unknown field"},
+        {R"({"terms": [{"code": "c", "icn": "i"}]})", "terms[0].icn: unknown field"},
+        {R"({"colorSets": [{"name": "c", "colours": []}]})", "colorSets[0].colours: unknown field"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -132,13 +132,11 @@ std::string joined(const std::vector<std::string>& v) {
     return s;
 }
 
-// The layers the physics code and the objects may name: those of the layers file.
+// The layers objects may name: those of the physics layer file.
 std::set<std::string> known_layers(const fs::path& data) {
-    const std::string file = (data / "physics" / "layers.json").string();
-    const eng::LayerTable table = eng::LayerTable::from_json(eng::read_json_file(file), file);
     std::set<std::string> out;
-    for (int l = 0; l < eng::LayerTable::kCount; ++l)
-        if (!table.name(l).empty()) out.insert(table.name(l));
+    json j = eng::read_json_file((data / "physics" / "layers.json").string());
+    for (auto it = j["layers"].begin(); it != j["layers"].end(); ++it) out.insert(it.key());
     return out;
 }
 
