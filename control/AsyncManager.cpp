@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "interface/NotificationManager.h"
 
 namespace vexlo {
 
@@ -11,10 +12,19 @@ void AsyncManager::describe(eng::Fields<AsyncManager>& f) {
     f.add("mainMenu", &AsyncManager::mainMenu).add("loadingScreen", &AsyncManager::loadingScreen);
 }
 
-void AsyncManager::awake() { Instance = this; }
+void AsyncManager::awake() {
+    Instance = this;
+    // A broken scene keeps the player where they are: say so on screen, not only in the log.
+    load_failed_token_ = eng::Engine::get().scenes().scene_load_failed.subscribe(
+        [](const std::string& scene, const std::string& error) {
+            NotificationManager::ShowNotification(NotificationManager::Notification::Type::Error,
+                                                  "The scene \"" + scene + "\" could not be loaded", 0.0f, error);
+        });
+}
 
 void AsyncManager::on_destroy() {
     if (Instance == this) Instance = nullptr;
+    if (eng::Engine* e = eng::Engine::current()) e->scenes().scene_load_failed.unsubscribe(load_failed_token_);
 }
 
 void AsyncManager::LoadSceneAsyncWithLoadingScreen(const std::string& scene_name) {

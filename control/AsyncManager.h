@@ -1,5 +1,6 @@
 #pragma once
 // Loads scenes by name.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ public:
 
     void awake() override;
     void on_destroy() override;
+
+private:
+    uint64_t load_failed_token_ = 0;
 };
 
 }  // namespace vexlo

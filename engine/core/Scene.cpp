@@ -147,6 +147,7 @@ void SceneManager::process_loads() {
     if (!pending_) return;
     Pending& p = *pending_;
     const bool async = p.op != nullptr;
+    const std::string name = p.name;
     try {
         if (!p.op) {
             std::unique_ptr<Pending> done = std::move(pending_);
@@ -182,6 +183,8 @@ void SceneManager::process_loads() {
             pending_->op->error = e.what();
         }
         pending_.reset();
+        const std::string error = e.what();
+        safe_call("scene load failure", [&] { scene_load_failed(name, error); });
         (void)async;  // a failed load keeps the current scene
     }
 }

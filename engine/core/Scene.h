@@ -115,6 +115,8 @@ public:
 
     Event<Scene&> scene_loaded;
     Event<Scene&> scene_unloading;
+    // A load that failed (the scene's name, the error); the current scene stays.
+    Event<const std::string&, const std::string&> scene_load_failed;
 
     // Called by the engine at the end of each frame.
     void process_loads();

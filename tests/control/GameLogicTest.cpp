@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "control/SpineFixture.h"
+#include "engine/core/Templates.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -72,6 +73,22 @@ TEST_F(GameLogicTest, TitleScreenWaitsForSignInBehindThePrestartCanvas) {
     EXPECT_TRUE(engine->scenes().find("Canvas")->active_self());
     EXPECT_FALSE(GameLogic::DebugMode);
     EXPECT_EQ(LevelSettings::Instance, nullptr);
+}
+
+// A level that cannot be built leaves the player on the title, told so on screen.
+TEST_F(GameLogicTest, ABrokenLevelSceneKeepsTheTitleAndShowsAnError) {
+    engine->scenes().set_scene_source([](const std::string& name, std::string& file) {
+        file = eng::Application::data_path() + "/scenes/" + name + ".json";
+        if (name == "BrokenLevel")
+            return nlohmann::json{{"objects", {{{"name", "Ground"}, {"components", {{{"type", "NoSuchComponent"}}}}}}}};
+        return eng::read_json_file(file);
+    });
+    engine->scenes().load_scene_now("TitleScreen");
+    frames(1);
+    AsyncManager::Instance->LoadSceneAsyncWithLoadingScreen("BrokenLevel");
+    frames(1);
+    EXPECT_EQ(engine->scenes().active_scene().name(), "TitleScreen");
+    EXPECT_LT(log_index("Notification: The scene \"BrokenLevel\" could not be loaded"), logs.size());
 }
 
 TEST_F(GameLogicTest, EveryLoadedSceneIsHandedOverToTheFirstController) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
 #include "engine/core/Registry.h"
 #include "foundations/DataBase.h"
 
@@ -13,17 +14,7 @@ using namespace vexlo;
 
 namespace {
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    int id;
-    LogCapture() : id(eng::add_log_sink([this](eng::LogLevel, const std::string& m) { lines.push_back(m); })) {}
-    ~LogCapture() { eng::remove_log_sink(id); }
-    bool has(const std::string& part) const {
-        for (auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
+using testing_support::LogCapture;
 
 class TempDir {
 public:

@@ -17,6 +17,7 @@
 #include "control/EnemySpawnWave.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Templates.h"
 #include "foundations/DataBase.h"
@@ -27,17 +28,7 @@ namespace {
 
 using nlohmann::json;
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    int id;
-    LogCapture() : id(eng::add_log_sink([this](eng::LogLevel, const std::string& m) { lines.push_back(m); })) {}
-    ~LogCapture() { eng::remove_log_sink(id); }
-    std::string all() const {
-        std::string s;
-        for (const auto& l : lines) s += l + "\n";
-        return s;
-    }
-};
+using testing_support::LogCapture;
 
 class DesignDataRanges : public ::testing::Test {
 protected:

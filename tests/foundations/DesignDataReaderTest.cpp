@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
 #include "foundations/EquipData.h"
 
 namespace vexlo {
@@ -16,17 +17,7 @@ namespace {
 using nlohmann::json;
 using Mode = DesignDataReader::Mode;
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    int id;
-    LogCapture() : id(eng::add_log_sink([this](eng::LogLevel, const std::string& m) { lines.push_back(m); })) {}
-    ~LogCapture() { eng::remove_log_sink(id); }
-    bool has(const std::string& part) const {
-        for (auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
+using testing_support::LogCapture;
 
 // A record written by an older or newer game: a member this one does not know, one
 // of the wrong kind, one absent.
