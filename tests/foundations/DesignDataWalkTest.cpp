@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioClips.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Templates.h"
@@ -157,12 +158,7 @@ protected:
         data = eng::Application::data_path();
         known.template_exists = [this](const std::string& n) { return engine->templates().has(n); };
         known.sprite_exists = [](const std::string& n) { return eng::Assets::get().try_sprite(n) != nullptr; };
-        known.clip_exists = [](const std::string& n) {
-            const fs::path a = eng::Application::assets_path();
-            for (const char* ext : {".wav", ".ogg"})
-                if (fs::exists(a / (n + ext)) || fs::exists(a / "sounds" / (n + ext))) return true;
-            return false;
-        };
+        known.clip_exists = [](const std::string& n) { return eng::AudioClips::get().try_clip(n) != nullptr; };
         known.locale = default_locale(data);
         known.layers = known_layers(data);
     }
