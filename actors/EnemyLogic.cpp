@@ -16,6 +16,7 @@
 #include "foundations/Extensions.h"
 #include "foundations/NetworkLogic.h"
 #include "presentation/Camera_Effects.h"
+#include "presentation/SoundManager.h"
 #include "presentation/SpriteAnimator.h"
 
 namespace vexlo {
@@ -34,6 +35,8 @@ void EnemyLogic::describe(eng::Fields<EnemyLogic>& f) {
         .add("speedVariance", &EnemyLogic::speedVariance, eng::Range<float>{0.0f, 1000.0f})
         .add("damage", &EnemyLogic::damage)
         .add("phisical_armor", &EnemyLogic::phisical_armor)
+        .add("SE_onHit", &EnemyLogic::SE_onHit)
+        .add("SE_onDeath", &EnemyLogic::SE_onDeath)
         .add("max_hp", &EnemyLogic::max_hp, eng::Range<int>{1, std::numeric_limits<int>::max()})
         .add("drop", &EnemyLogic::drop)
         .add("drop_chance", &EnemyLogic::drop_chance)
@@ -233,10 +236,12 @@ float EnemyLogic::applyDamage(float dmg, bool, Vec2, bool, int) {
     flash_total_duration = 10;
     flash_duration = 0;
     if (_hp <= 0.0f && alive_) die();
+    else if (SoundManager* sound = SoundManager::Instance.get()) sound->playSEClip(SE_onHit, transform().position());
     return dealt;
 }
 
 void EnemyLogic::die() {
+    if (SoundManager* sound = SoundManager::Instance.get()) sound->playSEClip(SE_onDeath, transform().position());
     alive_ = false;
     if (stopMovement) stopMovement_end();
     NetworkLogic::MyDestroy(eng::Ref<GameObject>(&game_object()));

@@ -19,6 +19,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundations/EnemyChanges.h"
+#include "presentation/SoundEffect.h"
 #include "presentation/SpriteAnimator.h"
 
 namespace vexlo {
@@ -72,6 +73,9 @@ public:
     float speedVariance = 0.2f;
     int damage = 5;  // tenths of the hero's hit points
     int phisical_armor = 0;
+    // Played where the enemy is hit and where it dies.
+    SoundEffect SE_onHit;
+    SoundEffect SE_onDeath;
     int max_hp = 10;
     eng::Ref<eng::GameObject> drop;
     float drop_chance = 0.0f;

@@ -20,7 +20,9 @@
 #include "engine/core/Templates.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "foundations/GM.h"
 #include "presentation/PerformanceOptions.h"
+#include "presentation/SoundManager.h"
 
 namespace vexlo {
 
@@ -39,6 +41,7 @@ void PlayerLogic::describe(eng::Fields<PlayerLogic>& f) {
         .add("priority", &PlayerLogic::priority)
         .add("max_hp", &PlayerLogic::max_hp, eng::Range<int>{1, std::numeric_limits<int>::max()})
         .add("armor", &PlayerLogic::armor)
+        .add("SE_onHit", &PlayerLogic::SE_onHit)
         .add("weapon_slots", &PlayerLogic::weapon_slots)
         .add("equip_slots", &PlayerLogic::equip_slots)
         .add("rerolls_amount", &PlayerLogic::rerolls_amount)
@@ -376,7 +379,12 @@ float PlayerLogic::applyDamage_internal(float d) {
         set_hp(hp_ - damage);
         if (hp_ <= 0.0f) die();
     }
-    // The hit sound comes with the hero's sound effects.
+    const float clock = static_cast<float>(eng::Engine::get().time());
+    if (clock > next_damage_se_time && !SE_onHit.empty()) {
+        SoundEffect& se = SE_onHit[static_cast<size_t>(GM::rand(0, static_cast<int32_t>(SE_onHit.size())))];
+        if (SoundManager* sound = SoundManager::Instance.get()) sound->playSEClip(se, Component::transform().position());
+        next_damage_se_time = clock + 0.5f;
+    }
     return damage;
 }
 

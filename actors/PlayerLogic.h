@@ -12,6 +12,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Routine.h"
 #include "foundations/CharacterUpgradeData.h"
+#include "presentation/SoundEffect.h"
 
 namespace eng {
 class SpriteRenderer;
@@ -48,6 +49,9 @@ public:
     float pickup_range = 1.0f;
     float luck = 100.0f;           // per cent
     int numero_oggetti_scia = 4;
+    // Hurt sounds, one drawn at random per hit, at most one every 0.5 s of game clock.
+    std::vector<SoundEffect> SE_onHit;
+    float next_damage_se_time = 0.0f;
 
     // Current stats.
     float max_hp_c = 1000.0f;

@@ -19,6 +19,7 @@
 #include "foundations/NetworkLogic.h"
 #include "presentation/DamageBehaviour.h"
 #include "presentation/GameObjectPool.h"
+#include "presentation/SoundManager.h"
 #include "presentation/SpriteAnimator.h"
 
 namespace vexlo {
@@ -417,6 +418,8 @@ void ProjectileBehaviour::StartExplosionFromFixedUpdate() {
         if (forced_bullet_scale.sqr_magnitude() < 1e-10f) c->set_radius(data_->explosionRadius_c / std::fabs(ls.x));
         else c->set_radius(data_->explosionRadius_c * forced_bullet_scale.x / ls.x);
     }
+    if (SoundManager* sound = SoundManager::Instance.get())
+        sound->playSEClip(data_->soundWhenBulletExplodes, transform().position());
     explode_in_radius();
 }
 

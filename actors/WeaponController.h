@@ -31,6 +31,7 @@
 #include "foundations/CharacterUpgradeData.h"
 #include "foundations/Random.h"
 #include "foundations/WeaponFeatureTypes.h"
+#include "presentation/SoundEffect.h"
 
 namespace vexlo {
 
@@ -163,6 +164,7 @@ public:
         int32_t subWeaponDepth = 0;
         SubWeaponType subWeaponType = SubWeaponType::Main;
         SubWeaponFeatureTable subWeaponFeatures;
+        SoundEffect soundWhenBulletExplodes;
         bool dirty = false;
 
         const std::shared_ptr<Data>& originalData() const { return originalData_; }
@@ -251,7 +253,9 @@ public:
     int32_t level = 0;
     std::vector<WeaponLevelup> levelup_configuration;
     std::vector<WeaponAdditionalFeature> additionalFeatures;
+    SoundEffect soundWhenFired;
     bool playAudioOnlyAtBurstStart = true;
+    SoundEffect soundWhenBulletExplodes;
     int32_t weapontype = static_cast<int32_t>(WeaponType::Bullets);
     int32_t pauseWeapons = static_cast<int32_t>(WeaponType::None);
     eng::Ref<eng::GameObject> previewSprite;

@@ -137,6 +137,7 @@ void WeaponController::attack(bool first) {
             projcoroutines.push_back({timeAnticipoPreview, rotated_directions[ui], life, init_positions[ui], i});
         } else {
             GenerateProjectileMain(rotated_directions[ui], life, init_positions[ui], i);
+            if (first || !playAudioOnlyAtBurstStart) soundWhenFired.Play();
         }
         instantiatePreview(init_positions[ui] + rotated_directions[ui] * startDistance, rotated_directions[ui], life);
     }

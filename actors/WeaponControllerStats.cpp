@@ -74,6 +74,7 @@ void WeaponController::refresh_weapon_stats() {
         if (f.type == AF::AlternativeBullet && f.value3) prefabs_list.push_back(f.value3);
 
     d.subWeaponFeatures = subWeaponFeatures;
+    d.soundWhenBulletExplodes = soundWhenBulletExplodes;
     d.scaleBullet_c *= d.forgeScaleMultiplier_c;
     d.explosionRadius_c *= d.forgeScaleMultiplier_c;
 

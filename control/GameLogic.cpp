@@ -26,7 +26,9 @@
 #include "foundations/LocalizationHelper.h"
 #include "foundations/SaveSystem.h"
 #include "interface/NotificationManager.h"
+#include "presentation/AudioOptions.h"
 #include "presentation/PerformanceOptions.h"
+#include "presentation/SoundManager.h"
 #include "services/ServiceWrapper.h"
 
 namespace vexlo {
@@ -210,6 +212,10 @@ void GameLogic::PostCloudDownloadInitialization() {
 
     LocalizationHelper::Init(debugLocale);
     if (!GameOptions::Instance) GameOptions::Init();
+    AudioOptions::Load();
+    // The title's music; the title screen takes this over when it exists.
+    if (scene == "TitleScreen")
+        if (SoundManager* sound = SoundManager::Instance.get()) sound->PlayBGMTitle(-1);
 
     // Completions first, so that registering attaches the stored ones to their elements;
     // then the statistics, whose loaded counts complete what they already meet.
@@ -303,6 +309,8 @@ void GameLogic::OnNewSceneLoaded() {
 
     auto* engine = eng::Engine::current();
     const std::string scene = active_scene_name();
+    if (engine && starts_with(scene, "TitleScreen"))
+        if (SoundManager* sound = SoundManager::Instance.get()) sound->PlayBGMTitle(-1);
     if (engine && !starts_with(scene, "TitleScreen")) {
         Player.reset();
         for_each_object(engine->scenes().active_scene(), [](eng::GameObject& go) {

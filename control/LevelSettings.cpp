@@ -6,8 +6,8 @@
 
 #include "actors/EnemyLogic.h"
 #include "actors/PlayerLogic.h"
-#include "control/DesignJson.h"
 #include "control/ChallengeManager.h"
+#include "control/DesignJson.h"
 #include "control/GameLogic.h"
 #include "control/PurchaseList.h"
 #include "control/SpawnPlacement.h"
@@ -82,6 +82,7 @@ void LevelSettings::describe(eng::Fields<LevelSettings>& f) {
         .add("outside", &LevelSettings::outside)
         .add("player", &LevelSettings::player)
         .add("camera", &LevelSettings::camera)
+        .add("music", &LevelSettings::music)
         .add("IsForge", &LevelSettings::IsForge);
 }
 
@@ -215,6 +216,7 @@ void LevelSettings::start() {
     PlayerLogic* p = hero();
     AnalitycsManager::RunStarted(p ? p->unique_id : 0, unique_level_id, GameLogic::GameModeIndex,
                                 GameLogic::total_level_unlocks());
+    music.Play();
     apply_performance_caps();
     if (eng::Scene* scene = game_object().scene())
         for (GameObject* go : scene->find_all_with_tag("Enemy")) {

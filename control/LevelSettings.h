@@ -25,6 +25,7 @@
 #include "engine/render/Tilemap.h"
 #include "foundations/ChallengeData.h"
 #include "foundations/EnemyChanges.h"
+#include "presentation/BGM.h"
 
 namespace vexlo {
 
@@ -78,6 +79,7 @@ public:
     bool outside = true;
     eng::Ref<PlayerLogic> player;
     eng::Ref<eng::Camera> camera;
+    BGM music;
     bool IsForge = false;
 
     // Run time.

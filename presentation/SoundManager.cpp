@@ -59,9 +59,10 @@ void SoundManager::on_destroy() {
     Instance.reset();
 }
 
+// Real time of the loop: monotonic, and stepped by the injected clock in tests.
 double SoundManager::now() const {
     eng::Engine* e = eng::Engine::current();
-    return e ? e->clock().now() : 0.0;
+    return e ? e->unscaled_time() : 0.0;
 }
 
 bool SoundManager::effects_off() const {

@@ -3,8 +3,8 @@
 // through one source, looping ambience through one source per clip asset, one-shot
 // effects through short-lived sources made from a template, and the four interface
 // system sounds, which silence each other for a short window. One clip starts at
-// most once per seconds_cooldown. Times are read from the engine's clock, which is
-// monotonic (and injected in tests).
+// most once per seconds_cooldown. Times are the loop's real time, which is monotonic
+// (and injected in tests).
 #include <map>
 #include <optional>
 #include <string>
@@ -41,7 +41,7 @@ public:
     std::map<std::string, eng::Ref<eng::AudioSource>> BGSSources;
     BGM BGM_titlescreen;
     SoundEffect SE_ok, SE_back, SE_buzzer, SE_cursor;
-    // Clip name -> clock time of its last start (or the end of a suppression).
+    // Clip name -> real time of its last start (or the end of a suppression).
     std::map<std::string, double> audioClipsPlaying;
     float seconds_cooldown = 0.2f;
     // The music volume remembered by a pause or a duck.
