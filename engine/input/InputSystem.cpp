@@ -155,6 +155,8 @@ void InputSystem::update() {
         }
     changes.insert(changes.end(), queue_.begin(), queue_.end());
     queue_.clear();
+    text_ = std::move(text_queue_);
+    text_queue_.clear();
     // Handlers may queue more; those wait for the next update.
     for (const Change& c : changes) apply(c);
 }

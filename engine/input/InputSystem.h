@@ -53,6 +53,10 @@ public:
     // Adds to a vector (pointer delta, scroll) instead of replacing it.
     void queue_add(const InputDevice& device, std::string_view control, Vec2 amount);
     size_t queued() const { return queue_.size(); }
+    // Typed text (UTF-8), as the platform composes it from keys; the next update
+    // makes it this update's text.
+    void queue_text(std::string_view text) { text_queue_ += text; }
+    const std::string& text_this_update() const { return text_; }
 
     // Applies the queue and runs the enabled action maps.
     void update();
@@ -78,6 +82,7 @@ private:
     Engine* engine_;
     std::vector<std::unique_ptr<InputDevice>> devices_;
     std::vector<Change> queue_;
+    std::string text_queue_, text_;
     uint32_t next_device_id_ = 1;
 };
 

@@ -195,6 +195,9 @@ void SdlInput::handle_sdl_event(const SDL_Event& e) {
             if (m) input_.queue_add(*m, "scroll", Vec2{e.wheel.preciseX * sign, e.wheel.preciseY * sign});
             return;
         }
+        case SDL_TEXTINPUT:
+            input_.queue_text(e.text.text);
+            return;
         case SDL_CONTROLLERDEVICEADDED:
             add_controller(e.cdevice.which);
             return;

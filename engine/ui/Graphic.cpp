@@ -14,12 +14,17 @@ bool Graphic::hit(Vec2 world) {
     return rt->rect().contains(local);
 }
 
-void Graphic::corners_of(const Rect& r, Vec2 out[4]) const {
+Graphic::Basis Graphic::basis() const {
     const Transform& t = transform();
-    out[0] = t.transform_point({r.x, r.y});
-    out[1] = t.transform_point({r.x_max(), r.y});
-    out[2] = t.transform_point({r.x_max(), r.y_max()});
-    out[3] = t.transform_point({r.x, r.y_max()});
+    const Vec2 o = t.transform_point({0, 0});
+    return {o, t.transform_point({1, 0}) - o, t.transform_point({0, 1}) - o};
+}
+
+void Graphic::corners_of(const Basis& b, const Rect& r, Vec2 out[4]) {
+    out[0] = b.at({r.x, r.y});
+    out[1] = b.at({r.x_max(), r.y});
+    out[2] = b.at({r.x_max(), r.y_max()});
+    out[3] = b.at({r.x, r.y_max()});
 }
 
 }  // namespace eng::ui

@@ -12,6 +12,8 @@ class Graphic : public Component {
 public:
     Color color = Color::white();
     bool raycast_target = true;
+    // Multiplies the colour when drawn: set by a selectable's colour transition.
+    Color tint = Color::white();
 
     // `alpha` is the combined alpha of the canvas groups above.
     virtual void draw(UiPainter& painter, float alpha) = 0;
@@ -24,9 +26,15 @@ protected:
     static void describe_graphic(Fields<C>& f) {
         f.add("color", &Graphic::color).add("raycast_target", &Graphic::raycast_target);
     }
-    // The rectangle's corners in UI world space for a local sub-rectangle:
-    // bottom-left, bottom-right, top-right, top-left (the painter's order).
-    void corners_of(const Rect& local, Vec2 out[4]) const;
+    // The object's local-to-world mapping, taken once per draw.
+    struct Basis {
+        Vec2 origin, x, y;
+        Vec2 at(Vec2 p) const { return origin + x * p.x + y * p.y; }
+    };
+    Basis basis() const;
+    // A local sub-rectangle's corners in UI world space: bottom-left, bottom-right,
+    // top-right, top-left (the painter's order).
+    static void corners_of(const Basis& b, const Rect& local, Vec2 out[4]);
 };
 
 }  // namespace eng::ui

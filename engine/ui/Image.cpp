@@ -19,7 +19,7 @@ VEXLO_UI_ENUM_JSON(FillMethod, "fill method", {{FillMethod::Horizontal, "Horizon
 void Image::describe(Fields<Image>& f) {
     describe_graphic(f);
     f.add("sprite", &Image::sprite)
-        .add("type", &Image::type)
+        .add("image_type", &Image::image_type)
         .add("preserve_aspect", &Image::preserve_aspect)
         .add("fill_center", &Image::fill_center)
         .add("pixels_per_unit_multiplier", &Image::pixels_per_unit_multiplier)
@@ -33,10 +33,11 @@ Vec2 Image::native_size() const {
     return d ? Vec2{d->rect.w, d->rect.h} : Vec2{};
 }
 
-void Image::draw_part(UiPainter& p, const Rect& local, float u0, float v0, float u1, float v1, Color c) const {
+void Image::draw_part(UiPainter& p, const Basis& b, const Rect& local, float u0, float v0, float u1, float v1,
+                      Color c) const {
     if (local.w <= 0 || local.h <= 0) return;
     Vec2 corners[4];
-    corners_of(local, corners);
+    corners_of(b, local, corners);
     const SpriteData* d = sprite.data();
     Rect region;
     if (d) {
@@ -51,30 +52,31 @@ void Image::draw(UiPainter& p, float alpha) {
     RectTransform* rt = rect_transform();
     if (!rt) return;
     Rect r = rt->rect();
-    Color c{color.r, color.g, color.b, color.a * alpha};
+    Color c{color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a * alpha};
     if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
     const SpriteData* d = sprite.data();
+    const Basis b = basis();
 
-    if (type == ImageType::Sliced && d) {
+    if (image_type == ImageType::Sliced && d) {
         const float m = pixels_per_unit_multiplier > 0 ? pixels_per_unit_multiplier : 1.0f;
-        float l = d->border[0] * m, b = d->border[1] * m, rr = d->border[2] * m, t = d->border[3] * m;
+        float l = d->border[0] * m, bo = d->border[1] * m, rr = d->border[2] * m, t = d->border[3] * m;
         // Borders wider than the rectangle shrink together.
         if (l + rr > r.w) {
             float k = r.w / (l + rr);
             l *= k, rr *= k;
         }
-        if (b + t > r.h) {
-            float k = r.h / (b + t);
-            b *= k, t *= k;
+        if (bo + t > r.h) {
+            float k = r.h / (bo + t);
+            bo *= k, t *= k;
         }
         const float xs[4] = {r.x, r.x + l, r.x_max() - rr, r.x_max()};
-        const float ys[4] = {r.y, r.y + b, r.y_max() - t, r.y_max()};
+        const float ys[4] = {r.y, r.y + bo, r.y_max() - t, r.y_max()};
         const float us[4] = {0, d->border[0] / d->rect.w, 1 - d->border[2] / d->rect.w, 1};
         const float vs[4] = {0, d->border[1] / d->rect.h, 1 - d->border[3] / d->rect.h, 1};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
                 if (i == 1 && j == 1 && !fill_center) continue;
-                draw_part(p, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, us[i], vs[j], us[i + 1], vs[j + 1],
+                draw_part(p, b, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, us[i], vs[j], us[i + 1], vs[j + 1],
                           c);
             }
         return;
@@ -93,7 +95,7 @@ void Image::draw(UiPainter& p, float alpha) {
         }
     }
 
-    if (type == ImageType::Filled) {
+    if (image_type == ImageType::Filled) {
         const float a = std::clamp(fill_amount, 0.0f, 1.0f);
         if (a <= 0) return;
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
@@ -107,10 +109,10 @@ void Image::draw(UiPainter& p, float alpha) {
             if (fill_origin == 1) part.y = r.y_max() - part.h, v0 = 1 - a;
             else v1 = a;
         }
-        draw_part(p, part, u0, v0, u1, v1, c);
+        draw_part(p, b, part, u0, v0, u1, v1, c);
         return;
     }
-    draw_part(p, r, 0, 0, 1, 1, c);
+    draw_part(p, b, r, 0, 0, 1, 1, c);
 }
 
 }  // namespace eng::ui

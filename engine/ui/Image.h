@@ -23,7 +23,7 @@ public:
     static void describe(Fields<Image>& f);
 
     Sprite sprite;
-    ImageType type = ImageType::Simple;
+    ImageType image_type = ImageType::Simple;
     bool preserve_aspect = false;
     bool fill_center = true;
     float pixels_per_unit_multiplier = 1.0f;
@@ -36,7 +36,7 @@ public:
     Vec2 native_size() const;
 
 private:
-    void draw_part(UiPainter& p, const Rect& local, float u0, float v0, float u1, float v1, Color c) const;
+    void draw_part(UiPainter& p, const Basis& b, const Rect& local, float u0, float v0, float u1, float v1, Color c) const;
 };
 
 }  // namespace eng::ui

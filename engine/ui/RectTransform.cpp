@@ -20,6 +20,7 @@ void RectTransform::describe(Fields<RectTransform>& f) {
 void RectTransform::set_dirty() {
     dirty_ = true;
     ++version_;
+    ++epoch_;
 }
 
 void RectTransform::set_anchor_min(Vec2 v) {
@@ -141,6 +142,7 @@ bool RectTransform::update(const Rect& parent_rect, bool parent_changed) {
     compute(parent_rect);
     const bool changed = !(before == rect_) || !(before_pos == transform().local_position());
     if (changed) ++version_;
+    if (changed) ++epoch_;  // rectangles below this one are out of date
     return changed;
 }
 
@@ -156,11 +158,14 @@ void RectTransform::drive_as_root(Vec2 size) {
 }
 
 void RectTransform::force_update_rectangle() {
+    sync_from_transform();
+    // Nothing anywhere changed since this rectangle was last known good.
+    if (!dirty_ && clean_at_ == epoch_) return;
     RectTransform* p = parent_rect();
     if (p) p->force_update_rectangle();
     const Rect pr = p ? p->rect_ : Rect{};
-    sync_from_transform();
     if (dirty_ || !(parent_seen_ == pr)) update(pr, true);
+    clean_at_ = epoch_;
 }
 
 Rect RectTransform::rect() {

@@ -98,7 +98,9 @@ private:
     bool dirty_ = true;
     bool root_ = false;
     uint32_t version_ = 0;
+    uint64_t clean_at_ = 0;
     static inline uint64_t recomputes_ = 0;
+    static inline uint64_t epoch_ = 1;  // changes whenever any rectangle may have changed
 };
 
 }  // namespace eng::ui

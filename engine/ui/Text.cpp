@@ -161,15 +161,9 @@ std::string Text::plain_text() const {
     return s;
 }
 
-std::string Text::key() const {
-    std::string k = text;
-    k += '\x1f';
-    k += font;
-    k += '\x1f';
-    k += std::to_string(font_size) + (wrap ? "w" : "n") + (rich_text ? "r" : "p") + sprite_atlas;
-    for (float m : margins) k += ',' + std::to_string(m);
-    k += '\x1f' + std::to_string(color.r) + std::to_string(color.g) + std::to_string(color.b) + std::to_string(color.a);
-    return k;
+bool Text::Style::operator==(const Text& t) const {
+    return text == t.text && font == t.font && font_size == t.font_size && wrap == t.wrap && rich_text == t.rich_text &&
+           sprite_atlas == t.sprite_atlas && margins == t.margins && color == t.color;
 }
 
 void Text::layout(float width, float scale) {
@@ -265,8 +259,8 @@ const std::vector<Text::Line>& Text::lines() {
     float scale = std::fabs(transform().lossy_scale().x);
     if (scale <= 1e-6f) scale = 1.0f;
     const float width = r.w - margins[0] - margins[2];
-    if (key_width_ != width || key_scale_ != scale || key_ != key()) {
-        key_ = key();
+    if (key_width_ != width || key_scale_ != scale || !(laid_out_ == *this)) {
+        laid_out_ = {text, font, font_size, wrap, rich_text, sprite_atlas, margins, color};
         key_width_ = width;
         key_scale_ = scale;
         layout(width, scale);
@@ -295,23 +289,23 @@ void Text::draw(UiPainter& p, float alpha) {
     float y = vertical_alignment == VerticalAlign::Top      ? top
               : vertical_alignment == VerticalAlign::Bottom ? bottom + total
                                                             : (top + bottom + total) * 0.5f;
-    const Transform& t = transform();
+    const Basis t = basis();
     for (const Line& l : ls) {
         const float x0 = alignment == TextAlign::Left    ? left
                          : alignment == TextAlign::Right ? right - l.width
                                                          : (left + right - l.width) * 0.5f;
         for (const Piece& pc : l.pieces) {
-            Color c{pc.color.r, pc.color.g, pc.color.b, pc.color.a * alpha};
+            Color c{pc.color.r * tint.r, pc.color.g * tint.g, pc.color.b * tint.b, pc.color.a * tint.a * alpha};
             if (pc.sprite) {
                 // A square one font size high, standing on the line's bottom; drawn untinted.
                 const float sx = x0 + pc.x, sy = y - l.height;
-                Vec2 corners[4] = {t.transform_point({sx, sy}), t.transform_point({sx + pc.size, sy}),
-                                   t.transform_point({sx + pc.size, sy + pc.size}),
-                                   t.transform_point({sx, sy + pc.size})};
-                p.quad(pc.sprite, corners, pc.sprite->rect, Color{1, 1, 1, alpha});
+                Vec2 corners[4] = {t.at({sx, sy}), t.at({sx + pc.size, sy}),
+                                   t.at({sx + pc.size, sy + pc.size}),
+                                   t.at({sx, sy + pc.size})};
+                p.quad(pc.sprite, corners, pc.sprite->rect, Color{1, 1, 1, tint.a * alpha});
             } else {
                 const float h = measure_text(font, pc.size * scale, "A").y / scale;
-                p.text(font, pc.size * scale, pc.text, t.transform_point({x0 + pc.x, y - (l.height - h)}), c);
+                p.text(font, pc.size * scale, pc.text, t.at({x0 + pc.x, y - (l.height - h)}), c);
             }
         }
         y -= l.height * line_spacing;

@@ -72,11 +72,20 @@ private:
     };
     void parse(std::vector<Run>& out) const;
     void layout(float width, float scale);
-    std::string key() const;
+    // What the current layout was made from.
+    struct Style {
+        std::string text, font;
+        float font_size = -1;
+        bool wrap = false, rich_text = false;
+        std::string sprite_atlas;
+        std::array<float, 4> margins{};
+        Color color;
+        bool operator==(const Text& t) const;
+    };
 
     std::vector<Line> lines_;
     float unwrapped_width_ = 0;
-    std::string key_;
+    Style laid_out_;
     float key_width_ = -1, key_scale_ = -1;
     static inline uint64_t layouts_ = 0;
 };

@@ -49,7 +49,7 @@ TEST_F(UiDrawTest, ImagesDrawAboveTheWorldInSiblingOrder) {
 TEST_F(UiDrawTest, SlicedFilledAndPreservedImages) {
     auto* panel = rect("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100});
     Image* img = image(panel, "ui/panel");  // 24x24 with borders of 8
-    img->type = ImageType::Sliced;
+    img->image_type = ImageType::Sliced;
     frame();
     ASSERT_EQ(backend->quads.size(), 9u);
     // The lower-left corner slice keeps its 8 pixels.
@@ -59,7 +59,7 @@ TEST_F(UiDrawTest, SlicedFilledAndPreservedImages) {
     frame();
     EXPECT_EQ(backend->quads.size(), 8u);
 
-    img->type = ImageType::Filled;
+    img->image_type = ImageType::Filled;
     img->fill_amount = 0.25f;
     frame();
     ASSERT_EQ(backend->quads.size(), 1u);
@@ -73,7 +73,7 @@ TEST_F(UiDrawTest, SlicedFilledAndPreservedImages) {
     frame();
     EXPECT_TRUE(backend->quads.empty());
 
-    img->type = ImageType::Simple;
+    img->image_type = ImageType::Simple;
     img->preserve_aspect = true;
     frame();
     ASSERT_EQ(backend->quads.size(), 1u);
