@@ -1,5 +1,6 @@
 #include "engine/render/Window.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <SDL.h>
@@ -18,6 +19,16 @@ Window::Window(Engine& engine, const std::string& title, int width, int height) 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // pixel art: nearest
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        int w = width, h = height;
+        fit_size(width, height, usable.w, usable.h, w, h);
+        if (w != width || h != height)
+            log_info("window " + std::to_string(width) + "x" + std::to_string(height) + " does not fit the display (" +
+                     std::to_string(usable.w) + "x" + std::to_string(usable.h) + "): opening at " +
+                     std::to_string(w) + "x" + std::to_string(h));
+        width = w, height = h;
+    }
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -65,9 +76,35 @@ int Window::height() const {
     return h;
 }
 
+void Window::fit_size(int want_w, int want_h, int usable_w, int usable_h, int& w, int& h) {
+    w = want_w, h = want_h;
+    if (want_w <= 0 || want_h <= 0 || usable_w <= 0 || usable_h <= 0) return;
+    if (want_w <= usable_w && want_h <= usable_h) return;
+    const double k = std::min(double(usable_w) / want_w, double(usable_h) / want_h);
+    w = std::max(1, static_cast<int>(want_w * k));
+    h = std::max(1, static_cast<int>(want_h * k));
+}
+
+void Window::set_fullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (on) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log_warning(std::string("cannot change full screen: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
+    if (!on && windowed_w_ > 0 && windowed_h_ > 0) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+}
+
 void Window::begin_frame() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+            (e.key.keysym.sym == SDLK_F11 ||
+             ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))) {
+            toggle_fullscreen();
+            continue;  // a window chord, not game input
+        }
         sdl_events()(static_cast<const void*>(&e));
         if (e.type == SDL_QUIT) {
             engine_.quit();

@@ -4,6 +4,11 @@
 // every one to sdl_events() (the pointer is an SDL_Event*) for the input layer.
 // Closing quits the engine; focus and minimise fire Engine::focus_changed and
 // Engine::pause_changed.
+//
+// The window opens at the size asked for, or the largest size of the same shape
+// that fits the display's usable area; it can be resized. F11 and Alt+Enter
+// toggle desktop full screen (those keys are not passed on); leaving full screen
+// returns to the windowed size. Full screen is not remembered between runs.
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -33,6 +38,12 @@ public:
     int height() const;
     bool minimized() const { return minimized_; }
     bool focused() const { return focused_; }
+    bool fullscreen() const { return fullscreen_; }
+    void set_fullscreen(bool on);
+    void toggle_fullscreen() { set_fullscreen(!fullscreen_); }
+
+    // The largest size of the shape of `want` that fits `usable` (never larger than `want`).
+    static void fit_size(int want_w, int want_h, int usable_w, int usable_h, int& w, int& h);
     const std::string& renderer_name() const { return renderer_name_; }
 
     SDL_Window* sdl_window() const { return window_; }
@@ -46,6 +57,8 @@ private:
     std::string renderer_name_;
     bool minimized_ = false;
     bool focused_ = true;
+    bool fullscreen_ = false;
+    int windowed_w_ = 0, windowed_h_ = 0;
 };
 
 }  // namespace eng
