@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/Crowd.h"
@@ -110,63 +111,74 @@ void BM_Box2DBareCrowd(benchmark::State& state) {
 }
 
 // The floor's push-apart: equal shares, positions only, over a dense grid of cells
-// one diameter wide, each cell against itself and four of its neighbours.
-void grid_push_apart(std::vector<b2Body*>& bodies, std::vector<b2Vec2>& p, std::vector<uint32_t>& start,
-                     std::vector<uint32_t>& order) {
-    const float reach = 2.0f * bench::kCrowdRadius;
-    p.resize(bodies.size());
-    b2Vec2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        p[i] = bodies[i]->GetPosition();
-        lo = b2Min(lo, p[i]);
-        hi = b2Max(hi, p[i]);
-    }
-    const int w = static_cast<int>((hi.x - lo.x) / reach) + 1, h = static_cast<int>((hi.y - lo.y) / reach) + 1;
-    auto cell = [&](const b2Vec2& q) {
-        return static_cast<int>((q.y - lo.y) / reach) * w + static_cast<int>((q.x - lo.x) / reach);
-    };
-    start.assign(static_cast<size_t>(w) * h + 1, 0);
-    for (const b2Vec2& q : p) ++start[cell(q) + 1];
-    for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-    order.resize(p.size());
-    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-    for (uint32_t i = 0; i < p.size(); ++i) order[fill[cell(p[i])]++] = i;
-    std::vector<b2Vec2> shift(p.size(), b2Vec2(0.0f, 0.0f));
-    auto pair = [&](uint32_t i, uint32_t j) {
-        const b2Vec2 d = p[j] - p[i];
-        const float l2 = d.LengthSquared();
-        if (l2 >= reach * reach || l2 <= 0) return;
-        const float l = std::sqrt(l2);
-        const b2Vec2 s = (0.5f * (reach - l) / l) * d;
-        shift[i] -= s;
-        shift[j] += s;
-    };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int c = y * w + x;
-            for (uint32_t a = start[c]; a < start[c + 1]; ++a) {
-                for (uint32_t b = a + 1; b < start[c + 1]; ++b) pair(order[a], order[b]);
-                const int nx[4] = {x + 1, x - 1, x, x + 1}, ny[4] = {y, y + 1, y + 1, y + 1};
-                for (int k = 0; k < 4; ++k) {
-                    if (nx[k] < 0 || nx[k] >= w || ny[k] >= h) continue;
-                    const int o = ny[k] * w + nx[k];
-                    for (uint32_t b = start[o]; b < start[o + 1]; ++b) pair(order[a], order[b]);
+// one diameter wide, each cell against itself and four of its neighbours; the pairs
+// found are relaxed in up to 16 rounds (as the crowd pass does), so that the floor
+// keeps the pile as loose as ours.
+struct GridPushApart {
+    std::vector<b2Vec2> p;
+    std::vector<uint32_t> start, order, fill;
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+
+    void run(std::vector<b2Body*>& bodies) {
+        const float reach = 2.0f * bench::kCrowdRadius;
+        p.resize(bodies.size());
+        b2Vec2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            p[i] = bodies[i]->GetPosition();
+            lo = b2Min(lo, p[i]);
+            hi = b2Max(hi, p[i]);
+        }
+        const int w = static_cast<int>((hi.x - lo.x) / reach) + 1, h = static_cast<int>((hi.y - lo.y) / reach) + 1;
+        auto cell = [&](const b2Vec2& q) {
+            return static_cast<int>((q.y - lo.y) / reach) * w + static_cast<int>((q.x - lo.x) / reach);
+        };
+        start.assign(static_cast<size_t>(w) * h + 1, 0);
+        for (const b2Vec2& q : p) ++start[cell(q) + 1];
+        for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+        order.resize(p.size());
+        fill.assign(start.begin(), start.end() - 1);
+        for (uint32_t i = 0; i < p.size(); ++i) order[fill[cell(p[i])]++] = i;
+        pairs.clear();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int c = y * w + x;
+                for (uint32_t a = start[c]; a < start[c + 1]; ++a) {
+                    for (uint32_t b = a + 1; b < start[c + 1]; ++b) pairs.push_back({order[a], order[b]});
+                    const int nx[4] = {x + 1, x - 1, x, x + 1}, ny[4] = {y, y + 1, y + 1, y + 1};
+                    for (int k = 0; k < 4; ++k) {
+                        if (nx[k] < 0 || nx[k] >= w || ny[k] >= h) continue;
+                        const int o = ny[k] * w + nx[k];
+                        for (uint32_t b = start[o]; b < start[o + 1]; ++b) pairs.push_back({order[a], order[b]});
+                    }
                 }
             }
+        for (int round = 0; round < 16; ++round) {
+            bool moved = false;
+            for (const auto& [i, j] : pairs) {
+                const b2Vec2 d = p[j] - p[i];
+                const float l2 = d.LengthSquared();
+                if (l2 >= reach * reach || l2 <= 0) continue;
+                const float l = std::sqrt(l2);
+                const b2Vec2 s = (0.5f * (reach - l) / l) * d;
+                p[i] -= s;
+                p[j] += s;
+                moved = moved || reach - l > 1e-4f;
+            }
+            if (!moved) break;
         }
-    for (size_t i = 0; i < bodies.size(); ++i)
-        if (shift[i].x != 0 || shift[i].y != 0) bodies[i]->SetTransform(p[i] + shift[i], 0.0f);
-}
+        for (size_t i = 0; i < bodies.size(); ++i)
+            if (p[i] != bodies[i]->GetPosition()) bodies[i]->SetTransform(p[i], 0.0f);
+    }
+};
 
 void BM_CrowdFloor(benchmark::State& state) {
     BareCrowd c(static_cast<int>(state.range(0)), false);
-    std::vector<b2Vec2> p;
-    std::vector<uint32_t> start, order;
+    GridPushApart pass;
     run_steps(
         state, "BM_CrowdFloor",
         [&] {
             c.steer();
-            grid_push_apart(c.bodies, p, start, order);
+            pass.run(c.bodies);
             c.world.Step(kDt, 8, 3);
         },
         [&] { return c.centres(); });

@@ -28,6 +28,27 @@ int clamp_layer(int l) { return l >= 0 && l < kLayerCount ? l : 0; }
 float damping_of(float d) { return std::isfinite(d) && d > 0 ? d : 0.0f; }
 float gravity_scale_of(float s) { return std::isfinite(s) ? s : 1.0f; }
 
+// A free slot of recs (reused first), and a slot given back: cleared, its generation
+// moved on so that old references to it no longer match.
+template <class Rec>
+uint32_t take_slot(std::vector<Rec>& recs, std::vector<uint32_t>& free) {
+    if (free.empty()) {
+        recs.emplace_back();
+        return static_cast<uint32_t>(recs.size() - 1);
+    }
+    const uint32_t i = free.back();
+    free.pop_back();
+    return i;
+}
+
+template <class Rec>
+void free_slot(std::vector<Rec>& recs, std::vector<uint32_t>& free, uint32_t i) {
+    const uint32_t gen = recs[i].gen + 1;
+    recs[i] = Rec{};
+    recs[i].gen = gen;
+    free.push_back(i);
+}
+
 }  // namespace
 
 bool refuse(const char* what, bool ok) {
@@ -434,14 +455,7 @@ void PhysicsBodies::sync_after() {
 
 void PhysicsBodies::add_body(Rigidbody2D& rb) {
     if (rb.link_.world) return;
-    uint32_t bi;
-    if (!free_bodies.empty()) {
-        bi = free_bodies.back();
-        free_bodies.pop_back();
-    } else {
-        bi = static_cast<uint32_t>(bodies.size());
-        bodies.emplace_back();
-    }
+    const uint32_t bi = take_slot(bodies, free_bodies);
     Body& b = bodies[bi];
     b.comp = &rb;
     rb.link_.world = self;
@@ -490,10 +504,7 @@ void PhysicsBodies::remove_body(Rigidbody2D& rb) {
         queue(ci, false);
     }
     world.DestroyBody(b.b);
-    const uint32_t gen = b.gen + 1;
-    b = Body{};
-    b.gen = gen;
-    free_bodies.push_back(bi);
+    free_slot(bodies, free_bodies, bi);
     rb.link_.world = nullptr;
     --body_count;
     ++epoch;
@@ -522,14 +533,7 @@ void PhysicsBodies::body_simulated_changed(Rigidbody2D& rb) {
 
 void PhysicsBodies::add_collider(Collider2D& c) {
     if (c.link_.world) return;
-    uint32_t ci;
-    if (!free_cols.empty()) {
-        ci = free_cols.back();
-        free_cols.pop_back();
-    } else {
-        ci = static_cast<uint32_t>(cols.size());
-        cols.emplace_back();
-    }
+    const uint32_t ci = take_slot(cols, free_cols);
     cols[ci].comp = &c;
     cols[ci].obj = c.owner();
     cols[ci].id = c.id();
@@ -543,11 +547,7 @@ void PhysicsBodies::remove_collider(Collider2D& c) {
     if (c.link_.world != self) return;
     const uint32_t ci = c.link_.slot;
     detach(ci);
-    Col& rec = cols[ci];
-    const uint32_t gen = rec.gen + 1;
-    rec = Col{};
-    rec.gen = gen;
-    free_cols.push_back(ci);
+    free_slot(cols, free_cols, ci);
     c.link_.world = nullptr;
     --col_count;
     ++epoch;
