@@ -99,10 +99,10 @@ void BM_WeaponsFight(benchmark::State& state) {
         // A late-run hero: more projectiles per shot and much shorter reloads.
         vexlo::CharacterUpgradeData more, faster;
         more.type = vexlo::CharacterUpgradeData::CharacterFeatureType::MoreProjectiles;
-        more.X = 5;
+        more.X = 20;
         faster.type = vexlo::CharacterUpgradeData::CharacterFeatureType::ReloadTime;
         faster.operation = vexlo::CharacterUpgradeData::Operator::MultiplyX;
-        faster.X = 0.3f;
+        faster.X = 0.15f;
         player->class_n_temp_effects = {more, faster};
         vexlo::WeaponController::RefreshHeroWeapons(*player);
     }
