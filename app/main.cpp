@@ -15,6 +15,7 @@
 #include "engine/text/Font.h"
 #include "control/AsyncManager.h"
 #include "control/GameLogic.h"
+#include "foundations/SaveSystem.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
         config.headless = false;
         config.content_root = content_root;
         eng::Engine engine(config);
+        eng::Engine::watch_termination_signal();
         auto platform = eng::Platform::init(engine);
         eng::PhysicsWorld physics;
         eng::InputSystem input(&engine);  // after the window: it reads the events the window polls
@@ -85,6 +87,10 @@ int main(int argc, char** argv) {
         engine.scenes().load_scene_now(scene);
         engine.run();
         engine.remove_system(&level_key);
+        if (vexlo::SaveSystem::AlreadyRunning) {
+            std::fprintf(stderr, "vexlo: the game is already running; this copy quits without saving\n");
+            return 1;
+        }
     } catch (const eng::DataError& e) {
         std::fprintf(stderr, "vexlo: %s\n", e.what());
         return 1;

@@ -24,6 +24,7 @@
 #include "control/AsyncManager.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
+#include "foundations/SaveSystem.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
         config.headless = true;
         config.content_root = content_root;
         eng::Engine engine(config);
+        eng::Engine::watch_termination_signal();
         eng::PlatformOptions options;
         options.window = !screenshot.empty();  // screenshots are drawn in a real window
         auto platform = eng::Platform::init(engine, options);
@@ -154,6 +156,10 @@ int main(int argc, char** argv) {
         if (auto* level = vexlo::LevelSettings::Instance)
             std::printf("level %s: %zu live enemies, %zu waves running, %zu completed\n", level->SceneName.c_str(),
                         level->registry.all_enemies.size(), level->waves.runningWaves.size(), level->waves.completedWaves.size());
+        if (vexlo::SaveSystem::AlreadyRunning) {
+            std::fprintf(stderr, "vexlo-sim: the game is already running; this copy quits without saving\n");
+            return 1;
+        }
         if (!screenshot.empty() && !renderer.screenshot_written()) {
             std::fprintf(stderr, "vexlo-sim: no screenshot: %s\n", renderer.screenshot_error().c_str());
             return 1;

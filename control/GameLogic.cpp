@@ -121,6 +121,7 @@ void GameLogic::awake() {
     eng::log_info("Gamelogic initializing");
     Instance = this;
     eng::dont_destroy_on_load(&game_object());
+    closing_token_ = eng::Engine::get().closing.subscribe([this] { OnApplicationClosing(); });
     SaveSystem::PreInit();
     if (active_scene_name() == "TitleScreen") {
         set_canvases(true);
@@ -137,7 +138,14 @@ void GameLogic::awake() {
 }
 
 void GameLogic::on_destroy() {
+    if (closing_token_)
+        if (eng::Engine* e = eng::Engine::current()) e->closing.unsubscribe(closing_token_);
     if (Instance == this) Instance = nullptr;
+}
+
+void GameLogic::OnApplicationClosing() {
+    if (Instance != this || LevelSettings::Instance || !SaveSystem::Initialized) return;
+    SaveSystem::Save(SaveSystem::UrgencyMode::Immediate);
 }
 
 std::vector<GameLogic::HeroEntry> GameLogic::hero_entries() const {

@@ -186,6 +186,10 @@ public:
     void on_destroy() override;
 
 private:
+    // Closing the application outside a level saves at once (a level saves on its own
+    // pause handler).
+    void OnApplicationClosing();
+    uint64_t closing_token_ = 0;
     void MainFixedStep();
     void RunInstanceJob(GLInstanceJob& job);
     void Clear();

@@ -34,12 +34,45 @@ float real_time_now() {
     return e ? static_cast<float>(e->unscaled_time()) : 0.0f;
 }
 
-// First name of the form <folder>_backup, <folder>_backup_2, ... that is not taken.
-std::string free_backup_path(std::string folder) {
+// The backup of the save file sits beside the data folder: <folder>_backup, _backup_2 ...
+std::string backup_base(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    std::string candidate = folder + "_backup";
-    for (int n = 2; fs::exists(candidate); ++n) candidate = folder + "_backup_" + std::to_string(n);
-    return candidate;
+    return folder + "_backup";
+}
+
+void show_error(const std::string& message) {
+    NotificationManager::ShowNotification(NotificationManager::Notification::Type::Error, message);
+}
+
+// Hands finished writes back to the game in each frame.
+class SaveResults : public eng::EngineSystem {
+public:
+    void update(float, float) override { SaveSystem::PollSaves(); }
+};
+SaveResults save_results;
+eng::Engine* attached_engine = nullptr;
+eng::Event<>::Token quitting_token = 0;
+
+void detach_from_engine() {
+    if (attached_engine && eng::Engine::current() == attached_engine) {
+        attached_engine->remove_system(&save_results);
+        attached_engine->quitting.unsubscribe(quitting_token);
+    }
+    attached_engine = nullptr;
+    quitting_token = 0;
+}
+
+void attach_to_engine() {
+    detach_from_engine();
+    eng::Engine* e = eng::Engine::current();
+    if (!e) return;
+    attached_engine = e;
+    e->add_system(&save_results);
+    // Quitting waits for the save in flight.
+    quitting_token = e->quitting.subscribe([] {
+        SaveSystem::WaitForSaves();
+        detach_from_engine();
+    });
 }
 }  // namespace
 
@@ -56,20 +89,9 @@ std::string SaveSystem::folder() {
 
 std::string SaveSystem::filename() { return (fs::path(folder()) / FBPPFileName).string(); }
 
-bool SaveSystem::open_store(std::string& error) {
-    eng::PrefsConfig config;
-    config.file_name = FBPPFileName;
-    config.folder = folder();
-    config.auto_save = false;
-    config.scramble = ScrambleEnabled;
-    if (ScrambleEnabled) config.secret = ScrambleSecret;
-    config.on_load_error = [&error](const std::string& e) { error = e; };
-    store_ = std::make_unique<eng::PrefsStore>();
-    return store_->open(config) && store_->is_open();
-}
-
 bool SaveSystem::Init() {
     Initialized = false;
+    AlreadyRunning = false;
     std::error_code ec;
     const std::string dir = folder();
     if (dir.empty()) {
@@ -82,54 +104,63 @@ bool SaveSystem::Init() {
         return false;
     }
 
-    std::string error;
-    if (open_store(error)) {
-        Initialized = true;
-        return true;
-    }
-    if (error.empty()) error = "the store could not be opened";
-    const std::string file = filename();
-    if (!fs::exists(file, ec)) {
-        eng::log_error("SaveSystem: " + error);
-        return false;
-    }
+    eng::PrefsConfig config;
+    config.file_name = FBPPFileName;
+    config.folder = dir;
+    config.auto_save = false;
+    config.scramble = ScrambleEnabled;
+    if (ScrambleEnabled) config.secret = ScrambleSecret;
+    store_ = std::make_unique<eng::PrefsStore>();
+    store_->before_rename = BeforeRename;
+    const bool opened = store_->open(config);
+    attach_to_engine();
 
-    // Keep the unreadable file under a name that overwrites nothing, and only then
-    // clear the way for a fresh one.
-    const std::string backup = free_backup_path(dir);
-    if (!fs::copy_file(file, backup, fs::copy_options::none, ec) || ec) {
-        eng::log_error("SaveSystem: the save file cannot be read (" + error + ") and its backup to " + backup +
-                       " failed: " + ec.message() + "; saving is off");
-        NotificationManager::ShowNotification(NotificationManager::Notification::Type::Error,
-                                              "Error when reading save file: " + error);
-        store_ = std::make_unique<eng::PrefsStore>();
+    if (!opened) {
+        if (store_->locked_out()) {
+            // A second copy of the game: it writes nothing and ends.
+            AlreadyRunning = true;
+            eng::log_error("Vexlo is already running: " + store_->load_error() + "; this copy quits without saving");
+            if (eng::Engine::current()) eng::Application::quit();
+            return false;
+        }
+        eng::log_error("SaveSystem: " + store_->load_error() + "; this session will not be saved");
+        show_error("Error when reading save file: " + store_->load_error());
         return false;
     }
-    LastBackupPath = backup;
-    const std::string message = "Error when reading save file: a backup save was created at " + backup;
-    eng::log_error(message + " (" + error + ")");
-    NotificationManager::ShowNotification(NotificationManager::Notification::Type::Error, message);
-
-    fs::remove(file, ec);
-    std::string again;
-    if (ec || !open_store(again)) {
-        eng::log_error("SaveSystem: cannot start a fresh save file at " + file + "; saving is off");
-        store_ = std::make_unique<eng::PrefsStore>();
-        return false;
+    if (store_->damaged()) {
+        // Keep the file as it was before anything is written over it.
+        std::string backup;
+        try {
+            backup = store_->backup_copy(backup_base(dir));
+        } catch (const std::exception& e) {
+            eng::log_error("SaveSystem: the save file was read only in part (" + store_->load_error() +
+                           ") and its backup failed: " + e.what() + "; this session will not be saved");
+            show_error("Error when reading save file: " + store_->load_error() +
+                       "; no backup could be made, so nothing will be saved");
+            return false;
+        }
+        LastBackupPath = backup;
+        const std::string message = "Error when reading save file: a backup save was created at " + backup;
+        eng::log_error(message + " (" + store_->load_error() + ")");
+        show_error(message);
     }
     Initialized = true;
     return true;
 }
 
 void SaveSystem::Reset() {
+    if (store_) store_->wait();
+    detach_from_engine();
     store_.reset();
     Initialized = false;
+    AlreadyRunning = false;
     _saveRequestedCounter = -1;
     SaveToCloudRequested = false;
     unscaledTimeLastRecorded_f = 0.0f;
     playtime = 0.0;
     SaveCount = 0;
     LastBackupPath.clear();
+    BeforeRename = nullptr;
 }
 
 void SaveSystem::Save(UrgencyMode mode, bool saveToCloud) {
@@ -173,19 +204,33 @@ void SaveSystem::DoSaveNow() {
     unscaledTimeLastRecorded_f = now;
     SetFloat("totalTime", static_cast<float>(playtime));
     try {
-        store().save();
+        store().save_async();
     } catch (const std::exception& e) {
-        NotificationManager::ShowNotification(NotificationManager::Notification::Type::Error,
-                                              std::string("Save error:") + e.what());
+        show_error(std::string("Save error:") + e.what());
         return;
     }
     ++SaveCount;
-    try {
-        ServiceWrapper::OnDataSaved();
-    } catch (const std::exception& e) {
-        NotificationManager::ShowNotification(NotificationManager::Notification::Type::Error,
-                                              std::string("Cloud save error:") + e.what());
+}
+
+void SaveSystem::PollSaves() {
+    if (!store_) return;
+    for (const eng::PrefsStore::SaveResult& r : store_->take_results()) {
+        if (!r.error.empty()) {
+            show_error("Save error:" + r.error);
+            continue;
+        }
+        try {
+            ServiceWrapper::OnDataSaved();
+        } catch (const std::exception& e) {
+            show_error(std::string("Cloud save error:") + e.what());
+        }
     }
+}
+
+void SaveSystem::WaitForSaves() {
+    if (!store_) return;
+    store_->wait();
+    PollSaves();
 }
 
 void SaveSystem::SetString(const std::string& key, const std::string& value) { store().set_string(key, value); }

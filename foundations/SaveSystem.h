@@ -2,6 +2,7 @@
 // The one way to the save file: typed values by key over the preferences store,
 // save requests by urgency counted down by the fixed step, play time accumulated
 // at every save, and the hook that lets the platform services upload the file.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,22 +28,35 @@ public:
     static inline double playtime = 0.0;
 
     static void PreInit() {}
-    // Opens the store. An unreadable file is kept under a fresh backup name, the error
-    // is shown and the game starts with an empty store. Returns false when the store
-    // could not be opened at all (saves are then refused).
+    // Opens the store. A file read only in part keeps its good entries and is first
+    // copied to a fresh backup name beside the data folder; the player is told once.
+    // Returns false when saving is off for this session: the file is not a regular
+    // file or cannot be read, its backup failed, or another copy of the game runs
+    // (AlreadyRunning; the engine is asked to quit).
     static bool Init();
-    // Closes the store and forgets every pending request (tests, shutdown).
+    // Waits for the save in flight, closes the store and forgets every pending request.
     static void Reset();
 
     static std::string filename();
-    // Files written by this process.
+    // Saves handed to the store's writer by this process.
     static inline int SaveCount = 0;
-    // Where the last unreadable file was kept ("" when none).
+    // Where the last damaged file was kept ("" when none).
     static inline std::string LastBackupPath;
+    // Another copy of the game holds the save file.
+    static inline bool AlreadyRunning = false;
+    // Test seam: runs on the writer between writing and renaming the file.
+    static inline std::function<void()> BeforeRename;
 
     static void Save(UrgencyMode mode, bool saveToCloud = false);
     static void Update();
+    // Copies the values and hands them to the store's writer; the result comes back
+    // through PollSaves ("Save error:", or the platform services' OnDataSaved).
     static void DoSaveNow();
+    // Delivers finished writes; the engine calls it every frame.
+    static void PollSaves();
+    // Blocks until the save in flight is on disk, then delivers its result (quitting,
+    // cloud downloads, a save that must be on disk now).
+    static void WaitForSaves();
 
     static void SetString(const std::string& key, const std::string& value);
     static void SetInt(const std::string& key, int value);
@@ -60,7 +74,6 @@ public:
 
 private:
     static eng::PrefsStore& store();
-    static bool open_store(std::string& error);
     static std::unique_ptr<eng::PrefsStore> store_;
 };
 

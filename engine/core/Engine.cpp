@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <unordered_map>
@@ -18,6 +19,10 @@ namespace eng {
 Engine* Engine::current_ = nullptr;
 
 namespace {
+volatile std::sig_atomic_t termination_signalled = 0;
+
+void on_termination_signal(int) { termination_signalled = 1; }
+
 std::string default_persistent_dir() {
     if (const char* d = std::getenv("VEXLO_DATA_HOME"); d && *d) return d;
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/vexlo";
@@ -90,7 +95,27 @@ void Engine::run() {
     }
 }
 
+void Engine::watch_termination_signal() {
+    struct sigaction sa {};
+    sa.sa_handler = on_termination_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+void Engine::request_close() {
+    if (closing_) return;
+    closing_ = true;
+    pause_changed(true);
+    closing();
+    quit();
+}
+
 void Engine::step_frame(float dt) {
+    if (termination_signalled) {
+        termination_signalled = 0;
+        request_close();
+        if (quit_requested_) return;
+    }
     if (dt < 0) dt = 0;
     if (dt > max_delta_) dt = max_delta_;
     unscaled_delta_ = dt;

@@ -74,6 +74,11 @@ public:
     void run();
     void quit() { quit_requested_ = true; }
     bool quit_requested() const { return quit_requested_; }
+    // The player or the system ends the application (window closed, SIGTERM): the
+    // pause handlers run (pause_changed(true)), then `closing`, then quit(). Once.
+    void request_close();
+    // From now on a SIGTERM asks for request_close() at the start of the next frame.
+    static void watch_termination_signal();
 
     // Fixed steps one frame runs at most, at any time scale (17 x 1/50 s covers the
     // longest frame, a third of a second).
@@ -120,6 +125,7 @@ public:
     Event<bool> focus_changed;  // true: focus gained
     Event<bool> pause_changed;  // true: paused (minimised)
     Event<> quitting;
+    Event<> closing;            // request_close, after the pause handlers
     Event<> fixed_step;         // after the fixed_update hooks of each step
 
     // Routines, for Component.
@@ -187,6 +193,7 @@ private:
     uint64_t fixed_step_count_ = 0;
     double last_clock_ = -1;
     bool quit_requested_ = false;
+    bool closing_ = false;
 
     // Per-frame hooks: the components called, in registration order.
     HookList fixed_list_, update_list_, late_list_;

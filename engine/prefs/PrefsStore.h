@@ -1,13 +1,24 @@
 #pragma once
 // File-backed preferences store: typed values (string, 32-bit int, 32-bit float;
-// booleans as ints) by key, in one file. Saves write a temporary file and rename
-// it over the old one, so a crash or a full disk never destroys the last good file.
+// booleans as ints) by key, in one file.
+//
+// Loading reads entry by entry (PrefsReader): bad entries are dropped and named, the
+// good ones kept; a damaged file is never written over until it has been backed up.
+// Only a regular file is read; anything else in its place is left alone and the store
+// refuses to save. A lock file keeps a second process off the same file, and the
+// temporary file of a save is named for the process; both live in the ".store"
+// subfolder. Saves can run on the store's own writer thread (save_async).
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
-#include <variant>
+#include <vector>
+
+#include "engine/prefs/PrefsValue.h"
+#include "engine/prefs/PrefsWriter.h"
 
 namespace eng {
 
@@ -17,24 +28,47 @@ struct PrefsConfig {
     bool auto_save = false;           // save after every set/delete
     bool scramble = false;            // obfuscate the file with `secret`
     std::string secret;               // a setting; unused with scramble off
-    // Called when the file exists but cannot be read or parsed (the store is then empty
-    // and the file is left untouched).
+    // Called once when the file exists but cannot be read, or only in part (the
+    // message names the file; load_problems() lists what was dropped).
     std::function<void(const std::string& error)> on_load_error;
 };
 
 class PrefsStore {
 public:
-    using Value = std::variant<std::string, int32_t, float>;
+    using Value = PrefsValue;
+    using SaveResult = PrefsWriter::Result;
 
     PrefsStore() = default;
-    // Opens with the configuration, loading the file when it exists.
-    // Returns false (and reports through on_load_error) when the file cannot be read.
+    // Waits for writes in flight, then lets go of the lock.
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    // Opens with the configuration, loading the file when it exists. Returns false
+    // (and reports through on_load_error) when the store cannot be used: the file is
+    // not a regular file or cannot be read, another process holds it, or the
+    // configuration is unusable. A file read only in part opens (true) with the good
+    // entries, damaged() set.
     bool open(const PrefsConfig& config);
     bool is_open() const { return open_; }
-    // Why the last open failed ("" when it did not).
+    // Waits for writes in flight and lets go of the file; the values stay readable.
+    void close();
+    // Why the last open failed or what it found wrong ("" when nothing).
     const std::string& load_error() const { return load_error_; }
+    // Another process of the game holds the lock on this file.
+    bool locked_out() const { return locked_out_; }
+    // The file was read only in part; saves are refused until backup_copy() succeeds.
+    bool damaged() const { return damaged_; }
+    const std::vector<std::string>& load_problems() const { return load_problems_; }
+    // Copies the file, as it is on disk, to `base`, else `base`_2, _3 ...: never over an
+    // existing file. Returns the path. Throws std::runtime_error; a partial copy is removed.
+    std::string backup_copy(const std::string& base);
+
     const PrefsConfig& config() const { return config_; }
-    std::string path() const;  // folder + "/" + file_name
+    std::string path() const;       // folder + "/" + file_name
+    std::string work_folder() const;  // the ".store" subfolder
+    std::string lock_path() const;
+    std::string temp_path() const;  // unique to the process
 
     bool has(const std::string& key) const;
     void remove(const std::string& key);
@@ -42,28 +76,53 @@ public:
 
     void set_string(const std::string& key, const std::string& v);
     void set_int(const std::string& key, int32_t v);
+    // A non-finite value is refused with a warning; the key keeps what it had.
     void set_float(const std::string& key, float v);
-    // Typed reads; a key stored with another type reads as the default.
+    // Typed reads; a key stored with another type reads as the default (warned once)
+    // and stays stored as it is.
     std::string get_string(const std::string& key, const std::string& def = "") const;
     int32_t get_int(const std::string& key, int32_t def = 0) const;
     float get_float(const std::string& key, float def = 0.0f) const;
 
-    // Writes every value to the file (temporary file, then rename).
-    // Throws std::runtime_error with a message when it fails; the old file survives.
-    // Refuses (throws) when the store is not open.
+    // Writes every value to the file now and waits for it (writes in flight first).
+    // Throws std::runtime_error with a message when it fails or is refused; the old
+    // file survives.
     void save();
+    // Copies the values and writes them on the store's writer thread; returns the
+    // ticket of the request. Throws std::runtime_error when saving is refused.
+    uint64_t save_async();
+    // Blocks until no write is in flight.
+    void wait();
+    bool saving() const { return writer_ && writer_->busy(); }
+    // Finished writes of save_async since the last call.
+    std::vector<SaveResult> take_results();
 
     const std::map<std::string, Value>& values() const { return values_; }
 
-    // Test seam: called between writing the temporary file and renaming it.
+    // Test seam: runs between writing the temporary file and renaming it (on the
+    // writer thread for save_async).
     std::function<void()> before_rename;
 
 private:
     void changed();
+    void refuse_if_closed() const;
+    PrefsSnapshot snapshot() const;
+    PrefsWriter::Target target() const;
+    template <class T>
+    T get(const std::string& key, const T& def, const char* type) const;
+    bool lock();
+    void unlock();
+
     PrefsConfig config_;
     bool open_ = false;
+    bool locked_out_ = false;
+    bool damaged_ = false;
     std::string load_error_;
+    std::vector<std::string> load_problems_;
     std::map<std::string, Value> values_;
+    int lock_fd_ = -1;
+    std::unique_ptr<PrefsWriter> writer_;
+    mutable std::set<std::string> warned_types_;
 };
 
 }  // namespace eng

@@ -107,11 +107,11 @@ void Window::begin_frame() {
         }
         sdl_events()(static_cast<const void*>(&e));
         if (e.type == SDL_QUIT) {
-            engine_.quit();
+            engine_.request_close();
         } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(window_)) {
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE:
-                engine_.quit();
+                engine_.request_close();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 if (!focused_) {

@@ -80,12 +80,12 @@ protected:
     std::string save_path() const { return (dir / "save_data.dat").string(); }
     // Writes a save file with the given string values, as an earlier session would.
     void write_store(const std::vector<std::pair<std::string, std::string>>& strings) {
-        eng::PrefsStore s;
-        eng::PrefsConfig c;
-        c.folder = dir.string();
-        ASSERT_TRUE(s.open(c));
-        for (auto& [k, v] : strings) s.set_string(k, v);
-        s.save();
+        eng::PrefsSnapshot values;
+        for (auto& [k, v] : strings) values.emplace_back(k, v);
+        eng::PrefsWriter::Target target;
+        target.file = save_path();
+        target.temp = save_path() + ".earlier";
+        eng::PrefsWriter::write(values, target);
     }
     void frames(int n, float dt = 0.02f) {
         for (int i = 0; i < n; ++i) engine->step_frame(dt);

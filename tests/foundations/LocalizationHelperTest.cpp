@@ -69,9 +69,11 @@ TEST_F(LocalizationHelperTest, FontsFollowChineseAndRussianLocales) {
 
 TEST_F(LocalizationHelperTest, SelectingStoresTheLanguageAndUploadsEvenWhenUnchanged) {
     LocalizationHelper::SetGameLocale("it");
+    SaveSystem::WaitForSaves();  // else the next request joins this write
     const int saves = SaveSystem::SaveCount;
     LocalizationHelper::SetGameLocale("it");
     EXPECT_EQ(SaveSystem::SaveCount, saves + 1);
+    SaveSystem::WaitForSaves();
     EXPECT_EQ(uploads, 2);
     EXPECT_EQ(SaveSystem::GetString("Language"), "it");
 

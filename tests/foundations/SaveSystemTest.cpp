@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <functional>
+#include <thread>
 #include <sstream>
 #include <stdexcept>
 
@@ -103,6 +112,7 @@ TEST_F(SaveSystemTest, TypedValuesAndBooleansAsInts) {
 TEST_F(SaveSystemTest, WriteAndUploadErrorsAreShown) {
     ServiceWrapper::Uploader = [](const std::string&) { throw std::runtime_error("no network"); };
     SaveSystem::Save(U::Immediate, true);
+    SaveSystem::WaitForSaves();
     ASSERT_EQ(NotificationManager::Held().size(), 1u);
     EXPECT_EQ(NotificationManager::Held()[0]->message, "Cloud save error:no network");
     EXPECT_EQ(NotificationManager::Held()[0]->type, NotificationManager::Notification::Type::Error);
@@ -112,6 +122,7 @@ TEST_F(SaveSystemTest, WriteAndUploadErrorsAreShown) {
     std::ofstream(dir.string()) << "x";
     SaveSystem::SetInt("kept", 5);
     SaveSystem::Save(U::Immediate);
+    SaveSystem::WaitForSaves();
     ASSERT_EQ(NotificationManager::Held().size(), 2u);
     EXPECT_EQ(NotificationManager::Held()[1]->message.rfind("Save error:", 0), 0u);
     EXPECT_EQ(SaveSystem::GetInt("kept"), 5);
@@ -143,6 +154,141 @@ TEST_F(SpineFixture, UnreadableSaveFileIsKeptAndTheGameStartsEmpty) {
     SaveSystem::Reset();
     ASSERT_TRUE(SaveSystem::Init());
     EXPECT_EQ(SaveSystem::GetInt("fresh"), 1);
+}
+
+TEST_F(SpineFixture, BrokenSaveFilesKeepTheirGoodEntriesAndABackup) {
+    const std::string head = "{\"format\": \"vexlo-prefs\", \"version\": 1, \"values\": {"
+                             "\"Persistent_PlayerGold\": {\"t\": \"i\", \"v\": 950}, ";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool keeps_gold;
+    };
+    const std::vector<Case> cases = {
+        {"wrong shape in one entry", head + "\"Language\": [\"it\"]}}", true},
+        {"out of range", head + "\"TotalEnemyDefeated\": {\"t\": \"i\", \"v\": 1e12}}}", true},
+        {"non-finite", head + "\"totalTime\": {\"t\": \"f\", \"v\": \"inf\"}}}", true},
+        {"cut short", head, true},
+        {"empty", "", false},
+        {"garbage", "\x7f\x45garbage", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveSystem::Reset();
+        NotificationManager::Clear();
+        std::filesystem::remove(dir.string() + "_backup");
+        std::ofstream(save_path(), std::ios::binary) << c.bytes;
+        ASSERT_TRUE(SaveSystem::Init());
+        EXPECT_EQ(SaveSystem::GetInt("Persistent_PlayerGold"), c.keeps_gold ? 950 : 0);
+        EXPECT_FALSE(SaveSystem::HasKey("totalTime"));
+        EXPECT_EQ(SaveSystem::LastBackupPath, dir.string() + "_backup");
+        EXPECT_EQ(read_file(SaveSystem::LastBackupPath), c.bytes);
+        ASSERT_EQ(NotificationManager::Held().size(), 1u);
+        EXPECT_EQ(NotificationManager::Held()[0]->message,
+                  "Error when reading save file: a backup save was created at " + dir.string() + "_backup");
+
+        // The next save keeps the good entries.
+        SaveSystem::Save(U::Immediate);
+        SaveSystem::Reset();
+        ASSERT_TRUE(SaveSystem::Init());
+        EXPECT_EQ(SaveSystem::GetInt("Persistent_PlayerGold"), c.keeps_gold ? 950 : 0);
+        EXPECT_TRUE(SaveSystem::HasKey("totalTime"));
+        EXPECT_TRUE(SaveSystem::LastBackupPath.empty());
+    }
+}
+
+TEST_F(SpineFixture, SomethingElseInPlaceOfTheSaveFileIsLeftAloneAndNothingIsSaved) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases = {
+        {"directory", [&] { std::filesystem::create_directories(save_path() + "/x"); }},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(save_path().c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveSystem::Reset();
+        NotificationManager::Clear();
+        std::filesystem::remove_all(save_path());
+        c.make();
+        EXPECT_FALSE(SaveSystem::Init());
+        ASSERT_EQ(NotificationManager::Held().size(), 1u);
+        EXPECT_EQ(NotificationManager::Held()[0]->message.rfind("Error when reading save file: " + save_path(), 0), 0u)
+            << NotificationManager::Held()[0]->message;
+        SaveSystem::SetInt("x", 1);
+        SaveSystem::Save(U::Immediate);
+        SaveSystem::WaitForSaves();
+        EXPECT_EQ(SaveSystem::SaveCount, 0);
+        EXPECT_FALSE(std::filesystem::is_regular_file(save_path()));
+        EXPECT_FALSE(std::filesystem::exists(dir.string() + "_backup"));
+    }
+}
+
+TEST_F(SpineFixture, AFailedBackupTurnsSavingOffAndKeepsTheValuesReadable) {
+    const std::string bytes = "{\"format\": \"vexlo-prefs\", \"values\": {\"Language\": {\"t\": \"s\", \"v\": \"it\"}, " +
+                              std::string(4000, ' ');
+    std::ofstream(save_path(), std::ios::binary) << bytes;
+    // A disk that is full after 100 bytes.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = SaveSystem::Init();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(std::filesystem::exists(dir.string() + "_backup"));  // no partial copy
+    ASSERT_EQ(NotificationManager::Held().size(), 1u);
+    EXPECT_NE(NotificationManager::Held()[0]->message.find("no backup could be made"), std::string::npos);
+    EXPECT_EQ(SaveSystem::GetString("Language"), "it");
+    SaveSystem::Save(U::Immediate);
+    SaveSystem::WaitForSaves();
+    EXPECT_EQ(read_file(save_path()), bytes);
+}
+
+TEST_F(SpineFixture, ASaveInFlightWhenTheGameQuitsIsOnDiskWhole) {
+    std::atomic<bool> writing{false};
+    SaveSystem::BeforeRename = [&] {
+        writing = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    };
+    ASSERT_TRUE(SaveSystem::Init());
+    SaveSystem::SetString("SavedScene", std::string(2 << 20, 's'));
+    SaveSystem::SetInt("Persistent_PlayerGold", 77);
+    SaveSystem::Save(U::Immediate);
+    while (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    engine.reset();  // quitting
+
+    eng::PrefsStore s;
+    eng::PrefsConfig c;
+    c.folder = dir.string();
+    SaveSystem::Reset();
+    ASSERT_TRUE(s.open(c));
+    EXPECT_FALSE(s.damaged());
+    EXPECT_EQ(s.get_int("Persistent_PlayerGold"), 77);
+    EXPECT_EQ(s.get_string("SavedScene").size(), size_t{2} << 20);
+}
+
+TEST_F(SpineFixture, ASecondCopyOfTheGameQuitsWithoutWriting) {
+    write_store({{"Language", "it"}});
+    const std::string before = read_file(save_path());
+    eng::PrefsStore first_copy;
+    eng::PrefsConfig c;
+    c.folder = dir.string();
+    ASSERT_TRUE(first_copy.open(c));
+
+    EXPECT_FALSE(SaveSystem::Init());
+    EXPECT_TRUE(SaveSystem::AlreadyRunning);
+    EXPECT_TRUE(engine->quit_requested());
+    EXPECT_TRUE(logged("Vexlo is already running"));
+    SaveSystem::SetInt("x", 1);
+    SaveSystem::Save(U::Immediate);
+    SaveSystem::WaitForSaves();
+    EXPECT_EQ(read_file(save_path()), before);
 }
 
 TEST_F(SpineFixture, SaveWhileTheStoreIsClosedIsRefused) {

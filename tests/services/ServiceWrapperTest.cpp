@@ -30,15 +30,19 @@ TEST_F(SpineFixture, UploadsWaitTenSecondsUnlessRequested) {
     };
     frames(30, 0.25f);  // 7.5 s
     SaveSystem::Save(SaveSystem::UrgencyMode::Immediate);
+    SaveSystem::WaitForSaves();
     EXPECT_EQ(uploads, 0);
     SaveSystem::Save(SaveSystem::UrgencyMode::Immediate, true);
+    SaveSystem::WaitForSaves();
     EXPECT_EQ(uploads, 1);
     EXPECT_FALSE(SaveSystem::SaveToCloudRequested);
     frames(40, 0.25f);  // 10 s later: not more than 10
     SaveSystem::Save(SaveSystem::UrgencyMode::Immediate);
+    SaveSystem::WaitForSaves();
     EXPECT_EQ(uploads, 1);
     frames(1, 0.25f);
     SaveSystem::Save(SaveSystem::UrgencyMode::Immediate);
+    SaveSystem::WaitForSaves();
     EXPECT_EQ(uploads, 2);
 }
 
