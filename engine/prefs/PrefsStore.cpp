@@ -184,7 +184,8 @@ bool PrefsStore::open(const PrefsConfig& config) {
     ::close(fd);
     if (!buffer.error().empty()) return fail("cannot read " + file + ": " + buffer.error());
 
-    values_ = std::move(r.values);
+    for (auto& [key, value] : r.values) values_.emplace(key, std::make_shared<const PrefsEntry>(PrefsEntry{key, std::move(value)}));
+    r.values.clear();
     load_problems_ = std::move(r.problems);
     open_ = true;
     if (!load_problems_.empty()) {
@@ -261,30 +262,31 @@ void PrefsStore::clear() {
     changed();
 }
 
-void PrefsStore::set_string(const std::string& key, const std::string& v) {
-    values_[key] = v;
+void PrefsStore::put(const std::string& key, Value v) {
+    auto entry = std::make_shared<const PrefsEntry>(PrefsEntry{key, std::move(v)});
+    auto it = values_.find(key);
+    if (it == values_.end()) values_.emplace(key, std::move(entry));
+    else it->second = std::move(entry);
     changed();
 }
 
-void PrefsStore::set_int(const std::string& key, int32_t v) {
-    values_[key] = v;
-    changed();
-}
+void PrefsStore::set_string(const std::string& key, const std::string& v) { put(key, v); }
+
+void PrefsStore::set_int(const std::string& key, int32_t v) { put(key, v); }
 
 void PrefsStore::set_float(const std::string& key, float v) {
     if (!std::isfinite(v)) {
         log_warning("preferences: '" + key + "' set to a non-finite float; it keeps its stored value");
         return;
     }
-    values_[key] = v;
-    changed();
+    put(key, v);
 }
 
 template <class T>
 T PrefsStore::get(const std::string& key, const T& def, const char* type) const {
     auto it = values_.find(key);
     if (it == values_.end()) return def;
-    if (auto* v = std::get_if<T>(&it->second)) return *v;
+    if (auto* v = std::get_if<T>(&it->second->value)) return *v;
     if (warned_types_.insert(key).second)
         log_warning("preferences: '" + key + "' is stored with another type than " + type +
                     "; read as the default, the stored value is kept");
@@ -305,7 +307,12 @@ void PrefsStore::refuse_if_closed() const {
         throw std::runtime_error("preferences: " + path() + " was read only in part and is kept until it is backed up");
 }
 
-PrefsSnapshot PrefsStore::snapshot() const { return PrefsSnapshot(values_.begin(), values_.end()); }
+PrefsSnapshot PrefsStore::snapshot() const {
+    PrefsSnapshot out;
+    out.reserve(values_.size());
+    for (const auto& [key, entry] : values_) out.push_back(entry);
+    return out;
+}
 
 PrefsWriter::Target PrefsStore::target() const {
     PrefsWriter::Target t;

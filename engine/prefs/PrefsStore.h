@@ -97,8 +97,6 @@ public:
     // Finished writes of save_async since the last call.
     std::vector<SaveResult> take_results();
 
-    const std::map<std::string, Value>& values() const { return values_; }
-
     // Test seam: runs between writing the temporary file and renaming it (on the
     // writer thread for save_async).
     std::function<void()> before_rename;
@@ -119,7 +117,8 @@ private:
     bool damaged_ = false;
     std::string load_error_;
     std::vector<std::string> load_problems_;
-    std::map<std::string, Value> values_;
+    std::map<std::string, std::shared_ptr<const PrefsEntry>> values_;
+    void put(const std::string& key, Value v);
     int lock_fd_ = -1;
     std::unique_ptr<PrefsWriter> writer_;
     mutable std::set<std::string> warned_types_;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -110,7 +111,9 @@ std::string PrefsWriter::serialize(const PrefsSnapshot& snapshot) {
     out += PrefsReader::kFormat;
     out += "\", \"version\": 1, \"values\": {";
     bool first = true;
-    for (const auto& [key, value] : snapshot) {
+    for (const auto& entry : snapshot) {
+        const std::string& key = entry->key;
+        const PrefsValue& value = entry->value;
         out += first ? "\n " : ",\n ";
         first = false;
         append_string(out, key);
@@ -153,9 +156,8 @@ void PrefsWriter::write(const PrefsSnapshot& snapshot, const Target& target) {
         throw;
     }
     // Make the rename itself durable.
-    std::string dir = std::filesystem::path(file).parent_path().string();
-    if (dir.empty()) dir = ".";
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string parent = std::filesystem::path(file).parent_path().string();
+    int dfd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);

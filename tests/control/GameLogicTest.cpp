@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "control/SpineFixture.h"
@@ -410,6 +411,71 @@ TEST_F(GameLogicTest, StatisticsRunOnRoundSixEvenOnALaterStepOfAFrame) {
     EXPECT_EQ(GameLogic::slow_second_update_index, 6);
     EXPECT_EQ(SaveSystem::_saveRequestedCounter, 10 * GameLogic::FixedFps);
     EXPECT_TRUE(SaveSystem::HasKey("AllTrackedAnalitycsWeaponNotChosenCounters"));
+}
+
+}  // namespace
+}  // namespace vexlo
+
+namespace vexlo {
+namespace {
+
+TEST_F(GameLogicTest, ClosingTheApplicationSavesThroughTheEngineQuitPath) {
+    enum class How { Close, Signal, F6Tap };
+    struct Case {
+        const char* name;
+        const char* scene;
+        How how;
+        int uploads;  // the level saves with an upload, elsewhere a plain save
+    };
+    const std::vector<Case> cases = {
+        {"window closed in a level", "Level1", How::Close, 1},
+        {"SIGTERM in a level", "Level1", How::Signal, 1},
+        {"F6 tapped within one frame", "Level1", How::F6Tap, 1},
+        {"window closed on the title", "TitleScreen", How::Close, 0},
+        {"SIGTERM on the title", "TitleScreen", How::Signal, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto input = std::make_unique<eng::InputSystem>(engine.get());
+        eng::InputDevice& kb = input->add_device("Keyboard");
+        int uploads = 0;
+        ServiceWrapper::Uploader = [&](const std::string&) { ++uploads; };
+        engine->scenes().load_scene_now(c.scene);
+        frames(2);
+        ASSERT_TRUE(SaveSystem::Initialized);
+        SaveSystem::WaitForSaves();
+        uploads = 0;  // start-up's own saves
+        SaveSystem::SetInt("Persistent_PlayerGold", 321);  // changed, no save asked for
+        switch (c.how) {
+            case How::Close:
+                engine->request_close();
+                break;
+            case How::Signal:
+                eng::Engine::watch_termination_signal();
+                std::raise(SIGTERM);
+                frames(1);
+                std::signal(SIGTERM, SIG_DFL);
+                break;
+            case How::F6Tap:
+                input->queue_button(kb, "f6", true);
+                input->queue_button(kb, "f6", false);
+                frames(1);
+                break;
+        }
+        EXPECT_TRUE(engine->quit_requested());
+        input.reset();
+        engine.reset();  // the end of the loop: waits for the save
+        EXPECT_EQ(uploads, c.uploads);
+
+        SaveSystem::Reset();
+        eng::PrefsStore s;
+        eng::PrefsConfig cfg;
+        cfg.folder = dir.string();
+        ASSERT_TRUE(s.open(cfg));
+        EXPECT_EQ(s.get_int("Persistent_PlayerGold"), 321);
+    }
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ protected:
     // Writes a save file with the given string values, as an earlier session would.
     void write_store(const std::vector<std::pair<std::string, std::string>>& strings) {
         eng::PrefsSnapshot values;
-        for (auto& [k, v] : strings) values.emplace_back(k, v);
+        for (auto& [k, v] : strings) values.push_back(std::make_shared<const eng::PrefsEntry>(eng::PrefsEntry{k, v}));
         eng::PrefsWriter::Target target;
         target.file = save_path();
         target.temp = save_path() + ".earlier";

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -14,6 +12,7 @@
 #include <stdexcept>
 
 #include "control/SpineFixture.h"
+#include "support/FileSizeLimit.h"
 
 namespace vexlo {
 namespace {
@@ -229,16 +228,12 @@ TEST_F(SpineFixture, AFailedBackupTurnsSavingOffAndKeepsTheValuesReadable) {
     const std::string bytes = "{\"format\": \"vexlo-prefs\", \"values\": {\"Language\": {\"t\": \"s\", \"v\": \"it\"}, " +
                               std::string(4000, ' ');
     std::ofstream(save_path(), std::ios::binary) << bytes;
-    // A disk that is full after 100 bytes.
-    struct rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto* old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = SaveSystem::Init();
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, old_handler);
+    bool ok = true;
+    {
+        testing::FileSizeLimit full(100);  // a disk that is full after 100 bytes
+        ASSERT_TRUE(full.ok());
+        ok = SaveSystem::Init();
+    }
 
     EXPECT_FALSE(ok);
     EXPECT_FALSE(std::filesystem::exists(dir.string() + "_backup"));  // no partial copy

@@ -1,15 +1,14 @@
 #include "engine/prefs/PrefsStore.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -250,15 +249,11 @@ TEST_F(PrefsStoreTest, BackupsNeverReplaceAnEarlierOneAndAFailedCopyLeavesNothin
     EXPECT_EQ(read_bytes(base + "_3"), std::string(4000, 'x'));
 
     // A disk that fills up after 100 bytes: the copy fails and leaves no partial file.
-    struct rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto* old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    EXPECT_THROW(s.backup_copy(base), std::runtime_error);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, old_handler);
+    {
+        vexlo::testing::FileSizeLimit full(100);
+        ASSERT_TRUE(full.ok());
+        EXPECT_THROW(s.backup_copy(base), std::runtime_error);
+    }
     EXPECT_FALSE(fs::exists(base + "_4"));
 }
 
