@@ -26,6 +26,7 @@ namespace vexlo {
 
 class Gravity;
 class PlayerLogic;
+class WeaponController;
 
 class EnemyLogic : public eng::ComponentOf<EnemyLogic>, public IDamageable {
 public:
@@ -183,6 +184,8 @@ public:
     void restoreColor();
     void deactivateFear();
     void PauseWeapons(int weaponsToPause, float time);
+    // The weapons on the enemy's direct children, in child order (destroyed ones skipped).
+    std::vector<WeaponController*> all_weapons() const;
 
     // Contacts: the hero touching the enemy's trigger area, breakable objects pushed.
     void hero_contact_begin(eng::GameObject& other);

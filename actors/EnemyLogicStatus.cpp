@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "actors/WeaponController.h"
 #include "control/GameLogic.h"
 #include "engine/core/Engine.h"
 #include "engine/render/SpriteRenderer.h"
@@ -19,8 +20,19 @@ void EnemyLogic::StopMovement(float duration, std::optional<Color> color, bool f
     if (freeze) {
         stopMovementFrozen = true;
         if (SpriteAnimator* a = animator_.get()) a->paused = true;
-        // Weapons carried by enemies hold fire through their own halt once they exist.
+        for (WeaponController* w : all_weapons()) w->StopMovement(stopMovement_timer);
     }
+}
+
+std::vector<WeaponController*> EnemyLogic::all_weapons() const {
+    std::vector<WeaponController*> out;
+    const eng::Transform& t = transform();
+    for (size_t i = 0; i < t.child_count(); ++i) {
+        eng::GameObject& child = t.child_object(i);
+        if (child.destroy_pending()) continue;
+        if (auto* w = child.get_component<WeaponController>()) out.push_back(w);
+    }
+    return out;
 }
 
 void EnemyLogic::stopMovement_end() {

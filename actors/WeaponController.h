@@ -364,14 +364,13 @@ private:
     bool has_feature(WeaponAdditionalFeature::FeatureType t) const;
     void advance_delayed_shots();
     eng::Vec2 towards(eng::Vec2 point) const;
-    eng::Vec2 player_direction();
+    eng::Vec2 player_direction() const;
     static float unseeded01();
     eng::Rect camera_rect() const;
     float projectile_height() const;
     static int32_t trunc_int(float v) { return static_cast<int32_t>(std::trunc(v)); }
 
     std::shared_ptr<Data> data_;
-    eng::Vec2 last_player_dir_{1.0f, 0.0f};
 };
 
 }  // namespace vexlo

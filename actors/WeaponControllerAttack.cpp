@@ -194,12 +194,8 @@ void WeaponController::generate_angles() {
 
 Vec2 WeaponController::towards(Vec2 p) const { return (p - transform().position()).normalized(); }
 
-Vec2 WeaponController::player_direction() {
-    if (PlayerMovement* m = data_->playermovement.get()) {
-        Vec2 dir = m->dir_vector();
-        if (dir.sqr_magnitude() > 9.9999994e-11f) last_player_dir_ = dir.normalized();
-        return last_player_dir_;
-    }
+Vec2 WeaponController::player_direction() const {
+    if (const PlayerMovement* m = data_->playermovement.get()) return m->dir_vector();
     return {};
 }
 

@@ -291,6 +291,80 @@ TEST_F(WeaponControllerTest, RangeCheckRetriesEveryHalfSecond) {
     EXPECT_EQ(w.data()->all_bullet_instances.size(), 1u);
 }
 
+// A weapon on an enemy, firing at the hero: a burst of three, half a second apart.
+WeaponController& enemy_gun(EnemyLogic& e, eng::GameObject& shot, bool reset_on_stop) {
+    auto* go = eng::GameObject::create("Gun", &e.game_object());
+    auto* w = go->add_component<WeaponController>();
+    w->prefab = &shot;
+    w->manyShoot = 1;
+    w->burstClipSize = 3;
+    w->burstTimeBtwProjectiles = 0.5f;
+    w->reloadTime = 4.0f;
+    w->speed = 1.0f;
+    w->bulletLife = 5.0f;
+    w->startLoaded = true;
+    w->directionType = TypeDirection::TargetPlayer;
+    w->resetProjectilesOnStop = reset_on_stop;
+    return *w;
+}
+
+TEST_F(WeaponControllerTest, AFreezeReachesTheEnemysWeapons) {
+    EnemyLogic& e = enemy_at({4, 0});
+    eng::GameObject::create("Ornament", &e.game_object());  // a child without a weapon
+    WeaponController& resets = enemy_gun(e, projectile_template(), true);
+    WeaponController& keeps = enemy_gun(e, projectile_template(), false);
+    frames(2);
+    ASSERT_EQ(e.all_weapons(), (std::vector<WeaponController*>{&resets, &keeps}));
+    for (WeaponController* w : {&resets, &keeps}) {
+        ASSERT_TRUE(w->attack_in_progress);
+        ASSERT_EQ(w->data()->all_bullet_instances.size(), 1u);
+    }
+    e.StopMovement(2.0f, std::nullopt, false);  // a plain halt leaves the weapons alone
+    EXPECT_TRUE(resets.attack_in_progress);
+    EXPECT_EQ(resets.data()->all_bullet_instances.size(), 1u);
+
+    const float keeps_burst = keeps.currentBurstCooldown;
+    e.StopMovement(2.0f, std::nullopt, true);
+    EXPECT_TRUE(resets.data()->all_bullet_instances.empty());
+    EXPECT_FALSE(resets.attack_in_progress);
+    EXPECT_FLOAT_EQ(resets.currentReloadCooldown, 0.01f);
+    EXPECT_FLOAT_EQ(resets.currentBurstCooldown, 0.01f);
+    EXPECT_EQ(keeps.data()->all_bullet_instances.size(), 1u);
+    EXPECT_TRUE(keeps.attack_in_progress);
+    EXPECT_FLOAT_EQ(keeps.currentBurstCooldown, keeps_burst);
+
+    frames(40);  // both hold fire while frozen
+    EXPECT_TRUE(resets.data()->all_bullet_instances.empty());
+    EXPECT_EQ(keeps.data()->all_bullet_instances.size(), 1u);
+    e.stopMovement_end();
+    frames(2);  // and the reset one fires at once when the freeze ends
+    EXPECT_EQ(resets.data()->all_bullet_instances.size(), 1u);
+    EXPECT_TRUE(resets.attack_in_progress);
+}
+
+TEST_F(WeaponControllerTest, PlayerDirectionFollowsTheHeroAndAZeroDirectionAbandonsTheBurst) {
+    WeaponController& w = hero_weapon([](WeaponController& w) {
+        w.reloadTime = 2.0f;
+        w.burstClipSize = 3;
+        w.burstTimeBtwProjectiles = 0.5f;
+    });
+    const struct {
+        Vec2 facing, expected;
+    } cases[] = {{{0, 1}, {0, 1}}, {{-2, 0}, {-1, 0}}, {{0, 0}, {0, 0}}};
+    for (const auto& c : cases) {
+        movement->control_direction_non_empty = c.facing;
+        const Vec2 d = w.choose_type_direction();
+        EXPECT_FLOAT_EQ(d.x, c.expected.x) << c.facing.x << "," << c.facing.y;
+        EXPECT_FLOAT_EQ(d.y, c.expected.y) << c.facing.x << "," << c.facing.y;
+    }
+    movement->control_direction_non_empty = {0, 0};
+    w.beginAttack();
+    EXPECT_FALSE(w.attack_in_progress);
+    EXPECT_TRUE(w.angles.empty());
+    EXPECT_FLOAT_EQ(w.currentReloadCooldown, 2.0f);
+    EXPECT_TRUE(w.data()->all_bullet_instances.empty());
+}
+
 TEST_F(WeaponControllerTest, StartPointsOfTheCameraKinds) {
     WeaponController& w = hero_weapon([](WeaponController& w) { w.startPositionType = TypeStartPosition::AbovePlayer; });
     w.data()->target_player = hero;
