@@ -21,6 +21,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundations/GM.h"
+#include "presentation/DamageBehaviour.h"
 #include "presentation/PerformanceOptions.h"
 #include "presentation/SoundManager.h"
 
@@ -209,7 +210,7 @@ void PlayerLogic::refresh_player_stats(bool warmup) {
     // The forge dummy gains nothing, whatever rebuilds it.
     if (forge_mode_) exp_multiplier_c = gold_multiplier_c = heal_multiplier_c = 0.0f;
 
-    if (RefreshWeapons) RefreshWeapons(*this);
+    StatsRefreshed(*this);
 }
 
 namespace {
@@ -418,9 +419,9 @@ void PlayerLogic::die() {
 void PlayerLogic::show_hp_change(int delta, bool critical) {
     if (!PerformanceOptions::ShowDamage || !LevelSettings::Instance) return;
     if (std::abs(delta) < 10) return;
-    if (!ShowFloatingNumber) return;
-    if (delta <= 0) ShowFloatingNumber(*this, -delta / 10, critical ? eng::Color{1, 0, 0, 1} : eng::Color::white());
-    else ShowFloatingNumber(*this, delta / 10, {0, 1, 0, 1});
+    const eng::Vec2 at = transform().position();
+    if (delta <= 0) DamageBehaviour::Show(at, -delta / 10, critical ? eng::Color{1, 0, 0, 1} : eng::Color::white());
+    else DamageBehaviour::Show(at, delta / 10, {0, 1, 0, 1});
 }
 
 void PlayerLogic::fixed_update() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "actors/IDamageable.h"
+#include "engine/core/Event.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Routine.h"
 #include "foundations/CharacterUpgradeData.h"
@@ -103,12 +104,10 @@ public:
     std::string scia;
     std::vector<eng::Ref<eng::SpriteRenderer>> scie;
 
-    // Stand-in hooks for the interface of a run; unset, death raises an error and
-    // floating numbers are not shown.
+    // Stand-in hook for the interface of a run; unset, death raises an error.
     static inline std::function<void(PlayerLogic&)> DeathTransition;
-    static inline std::function<void(PlayerLogic&, int shown, eng::Color color)> ShowFloatingNumber;
-    // Asks every weapon to rebuild its stats (set by the weapons).
-    static inline std::function<void(PlayerLogic&)> RefreshWeapons;
+    // Raised at the end of every stat rebuild; the hero's weapons rebuild theirs.
+    eng::Event<PlayerLogic&> StatsRefreshed;
 
     bool ForgeMode() const { return forge_mode_; }
 

@@ -9,7 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "presentation/DamageBehaviour.h"
 
 namespace vexlo {
 
@@ -67,6 +66,25 @@ void WeaponController::RefreshHeroWeapons(PlayerLogic& hero) {
         if (w->is_active_and_enabled() && w->started()) w->refresh_weapon_stats();
 }
 
+void WeaponController::follow_hero_rebuilds() {
+    PlayerLogic* hero = game_object().get_component_in_parent<PlayerLogic>();
+    if (hero == rebuild_hero_.get()) return;
+    stop_following_hero();
+    if (!hero) return;
+    rebuild_hero_ = hero;
+    rebuild_token_ = hero->StatsRefreshed.subscribe([this](PlayerLogic& h) {
+        if (transform().is_child_of(h.transform()) && is_active_and_enabled() && started()) refresh_weapon_stats();
+    });
+}
+
+void WeaponController::stop_following_hero() {
+    if (PlayerLogic* hero = rebuild_hero_.get()) hero->StatsRefreshed.unsubscribe(rebuild_token_);
+    rebuild_hero_.reset();
+    rebuild_token_ = 0;
+}
+
+void WeaponController::on_destroy() { stop_following_hero(); }
+
 bool WeaponController::has_feature(AF t) const {
     for (auto& f : additionalFeatures)
         if (f.type == t) return true;
@@ -74,11 +92,7 @@ bool WeaponController::has_feature(AF t) const {
 }
 
 void WeaponController::start() {
-    if (!PlayerLogic::RefreshWeapons) PlayerLogic::RefreshWeapons = &WeaponController::RefreshHeroWeapons;
-    if (!PlayerLogic::ShowFloatingNumber)
-        PlayerLogic::ShowFloatingNumber = [](PlayerLogic& hero, int shown, eng::Color c) {
-            DamageBehaviour::Show(hero.transform().position(), shown, c);
-        };
+    follow_hero_rebuilds();
     if (name.empty()) name = game_object().name();
     data_->environment_multiplier = environment_multiplier;
     data_->originalExplosionRadius = explosionRadius;

@@ -359,6 +359,7 @@ public:
     void start() override;
     void fixed_update() override;
     void on_disable() override;
+    void on_destroy() override;
 
 private:
     bool has_feature(WeaponAdditionalFeature::FeatureType t) const;
@@ -370,7 +371,13 @@ private:
     float projectile_height() const;
     static int32_t trunc_int(float v) { return static_cast<int32_t>(std::trunc(v)); }
 
+    // Rebuilds with the hero above it: subscribed at start, unsubscribed when the weapon dies.
+    void follow_hero_rebuilds();
+    void stop_following_hero();
+
     std::shared_ptr<Data> data_;
+    eng::Ref<PlayerLogic> rebuild_hero_;
+    eng::Event<PlayerLogic&>::Token rebuild_token_ = 0;
 };
 
 }  // namespace vexlo

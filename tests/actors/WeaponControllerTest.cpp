@@ -365,6 +365,23 @@ TEST_F(WeaponControllerTest, PlayerDirectionFollowsTheHeroAndAZeroDirectionAband
     EXPECT_TRUE(w.data()->all_bullet_instances.empty());
 }
 
+TEST_F(WeaponControllerTest, TheHerosRebuildReachesItsWeaponsUntilTheyDie) {
+    WeaponController& w = hero_weapon();
+    WeaponController& other = hero_weapon([](WeaponController& w) { w.damage = 20; });
+    EXPECT_EQ(hero->StatsRefreshed.size(), 2u);
+    hero->class_n_temp_effects = {effect(CFT::Damage, Op::AddX, 5)};
+    hero->refresh_player_stats(false);
+    EXPECT_FLOAT_EQ(w.data()->damage_c, 15);
+    EXPECT_FLOAT_EQ(other.data()->damage_c, 25);
+
+    eng::destroy(&w.game_object());
+    frames(1);
+    EXPECT_EQ(hero->StatsRefreshed.size(), 1u);
+    hero->class_n_temp_effects = {effect(CFT::Damage, Op::AddX, 7)};
+    hero->refresh_player_stats(false);  // the dead weapon is not called
+    EXPECT_FLOAT_EQ(other.data()->damage_c, 27);
+}
+
 TEST_F(WeaponControllerTest, StartPointsOfTheCameraKinds) {
     WeaponController& w = hero_weapon([](WeaponController& w) { w.startPositionType = TypeStartPosition::AbovePlayer; });
     w.data()->target_player = hero;
