@@ -351,16 +351,23 @@ bool ProjectileBehaviour::roll_critical() const {
     return chance > static_cast<float>(roll);
 }
 
+ProjectileBehaviour::Hit ProjectileBehaviour::hit_damage(float base, IDamageable& target) const {
+    const WeaponController::Data& d = *data_;
+    Hit hit{base, roll_critical()};
+    if (hit.critical) hit.damage = hit.damage * d.criticalMultiplier_c + d.criticalBonus_c;
+    const bool breakable = !dynamic_cast<EnemyLogic*>(&target) && !dynamic_cast<PlayerLogic*>(&target);
+    if (d.environment_multiplier != 1.0f && breakable) hit.damage *= d.environment_multiplier;
+    return hit;
+}
+
 float ProjectileBehaviour::ProcessNonExplodingContactWithDamageable(eng::Collider2D& other, IDamageable& target) {
     WeaponController::Data& d = *data_;
     enemyPierced.push_back(eng::Ref<eng::Component>(component_of(target)));
     enemyPierced_cooldown.push_back(durationInvulnerability);
-    float dmg = d.damage_c + (d.explosionDamageOnDirectHit ? d.explosionDamage_c : 0.0f);
-    const bool critical = roll_critical();
-    if (critical) dmg = dmg * d.criticalMultiplier_c + d.criticalBonus_c;
+    const Hit hit = hit_damage(d.damage_c + (d.explosionDamageOnDirectHit ? d.explosionDamage_c : 0.0f), target);
+    const float dmg = hit.damage;
+    const bool critical = hit.critical;
     auto* enemy = dynamic_cast<EnemyLogic*>(&target);
-    const bool breakable = !enemy && !dynamic_cast<PlayerLogic*>(&target);
-    if (d.environment_multiplier != 1.0f && breakable) dmg *= d.environment_multiplier;
     if (coloronHit) target.setDefaultColor(*coloronHit);
     float dealt = 0.0f;
     switch (typeEffect) {
@@ -394,12 +401,10 @@ float ProjectileBehaviour::ProcessExplodingContactWithDamageable(eng::Collider2D
     WeaponController::Data& d = *data_;
     if (d.explosionDamageOnDirectHit && in_pierce_list(target)) return 0.0f;
     const Vec2 push = normalized_or_zero(target.transform().position() - transform().position());
-    float dmg = d.explosionDamage_c;
-    const bool critical = roll_critical();
-    if (critical) dmg = dmg * d.criticalMultiplier_c + d.criticalBonus_c;
+    const Hit hit = hit_damage(d.explosionDamage_c, target);
+    const float dmg = hit.damage;
+    const bool critical = hit.critical;
     auto* enemy = dynamic_cast<EnemyLogic*>(&target);
-    const bool breakable = !enemy && !dynamic_cast<PlayerLogic*>(&target);
-    if (d.environment_multiplier != 1.0f && breakable) dmg *= d.environment_multiplier;
     if (coloronHit) target.setDefaultColor(*coloronHit);
     const float dealt = target.applyDamage(dmg, critical, push, false, d.weapon_id);
     if (dealt > 0.0f) show_number(target, dealt, critical);

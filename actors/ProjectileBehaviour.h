@@ -118,6 +118,13 @@ public:
     bool in_pierce_list(const IDamageable& d) const;
     // Critical roll for this projectile's weapon.
     bool roll_critical() const;
+    // The damage of one hit on target from base: the critical roll with its
+    // multiplier and bonus, and the environment factor on breakable objects.
+    struct Hit {
+        float damage;
+        bool critical;
+    };
+    Hit hit_damage(float base, IDamageable& target) const;
     // The target's component, for identity.
     static eng::Component* component_of(IDamageable& d);
 

@@ -175,6 +175,9 @@ public:
         const Data& GetPrimitiveData() const;
         // The first value above 0 up the chain, else default_value.
         float InheritValueFloat(float default_value, const std::function<float(const Data&)>& getter) const;
+        // The current value a weapon stat names; none for AreaOfEffect, StartDistance,
+        // RandomizedStart (which act on several values or none) and unknown kinds.
+        float* stat(WeaponFeatureType type);
         // A sub-weapon override; false (and nothing changed) for a kind that cannot be overridden.
         static bool applyFeatureValue(Data& data, float value, WeaponFeatureType featureType);
 
@@ -318,6 +321,9 @@ public:
     void apply_levelup_effect(const WeaponFeature& levelup);
     static float change_weapon_stat(const WeaponFeature& levelup, float actual_stat);
     static int32_t change_weapon_stat_int(const WeaponFeature& levelup, int32_t actual_stat);
+    // The weapon stat a hero effect acts on (its first twelve kinds are the weapon
+    // stats themselves); none for the hero's own kinds and MoreProjectiles.
+    static std::optional<WeaponFeatureType> WeaponStatOf(CharacterUpgradeData::CharacterFeatureType type);
     // False when the effect was refused (logged).
     bool apply_equip_effect(CharacterUpgradeData& levelup, int32_t player_level);
     // The hero's lists applied in order; a bad entry is logged and skipped.

@@ -38,34 +38,36 @@ float WeaponController::Data::InheritValueFloat(float default_value,
     return default_value;
 }
 
-bool WeaponController::Data::applyFeatureValue(Data& d, float value, WeaponFeatureType t) {
+float* WeaponController::Data::stat(WeaponFeatureType t) {
     switch (t) {
-        case WFT::Damage: d.damage_c = value; break;
-        case WFT::AmmoInClip: d.burstClipSize_c = value; break;
-        case WFT::ManyShot: d.manyShoot_c = value; break;
-        case WFT::BulletLife: d.bulletLife_c = value; break;
-        case WFT::BulletSpeed: d.speed_c = value; break;
-        case WFT::ReloadTime: d.reloadTime_c = value; break;
-        case WFT::TimeBtwShots: d.burstTimeBtwProjectiles_c = value; break;
-        case WFT::EquiSpread: d.equiSpreadAngle_c = value; break;
-        case WFT::RandomSpread: d.randomSpreadAngle_c = value; break;
-        case WFT::Penetration: d.penetration_c = value; break;
-        case WFT::NormalSpeed: d.normal_speed_c = value; break;
-        case WFT::KickBack: d.shiftFromKickback_c = value; break;
-        case WFT::ExplosionRadius: d.explosionRadius_c = value; break;
-        case WFT::ExplosionDamage: d.explosionDamage_c = value; break;
-        case WFT::ScaleBullet: d.scaleBullet_c = value; break;
-        case WFT::CriticalChance: d.criticalChance_c = value; break;
-        case WFT::CriticalMultiplier: d.criticalMultiplier_c = value; break;
-        case WFT::CriticalBonus: d.criticalBonus_c = value; break;
-        case WFT::ForgeScaleMultiplier: d.forgeScaleMultiplier_c = value; break;
-        case WFT::BulletTransformLife: d.bulletTransformLife_c = value; break;
-        case WFT::FixedSpread: d.fixedSpreadAngle_c = value; break;
-        case WFT::AreaOfEffect:
-        case WFT::StartDistance:
-        case WFT::RandomizedStart: return false;
-        default: break;  // unknown kinds are ignored
+        case WFT::Damage: return &damage_c;
+        case WFT::AmmoInClip: return &burstClipSize_c;
+        case WFT::ManyShot: return &manyShoot_c;
+        case WFT::BulletLife: return &bulletLife_c;
+        case WFT::BulletSpeed: return &speed_c;
+        case WFT::ReloadTime: return &reloadTime_c;
+        case WFT::TimeBtwShots: return &burstTimeBtwProjectiles_c;
+        case WFT::EquiSpread: return &equiSpreadAngle_c;
+        case WFT::RandomSpread: return &randomSpreadAngle_c;
+        case WFT::Penetration: return &penetration_c;
+        case WFT::NormalSpeed: return &normal_speed_c;
+        case WFT::KickBack: return &shiftFromKickback_c;
+        case WFT::ExplosionRadius: return &explosionRadius_c;
+        case WFT::ExplosionDamage: return &explosionDamage_c;
+        case WFT::ScaleBullet: return &scaleBullet_c;
+        case WFT::CriticalChance: return &criticalChance_c;
+        case WFT::CriticalMultiplier: return &criticalMultiplier_c;
+        case WFT::CriticalBonus: return &criticalBonus_c;
+        case WFT::ForgeScaleMultiplier: return &forgeScaleMultiplier_c;
+        case WFT::BulletTransformLife: return &bulletTransformLife_c;
+        case WFT::FixedSpread: return &fixedSpreadAngle_c;
+        default: return nullptr;
     }
+}
+
+bool WeaponController::Data::applyFeatureValue(Data& d, float value, WeaponFeatureType t) {
+    if (t == WFT::AreaOfEffect || t == WFT::StartDistance || t == WFT::RandomizedStart) return false;
+    if (float* v = d.stat(t)) *v = value;  // unknown kinds are ignored
     return true;
 }
 

@@ -121,36 +121,22 @@ bool WeaponController::apply_equip_effect(CharacterUpgradeData& e, int32_t L) {
     const int32_t t = static_cast<int32_t>(e.type);
     if (t < 0 || t > 39) return true;
     auto f = [&](float& v) { v = e.Apply(v, L); };
-    switch (e.type) {
-        case CFT::Damage: f(d.damage_c); break;
-        case CFT::ReloadTime: f(d.reloadTime_c); break;
-        case CFT::TimeBtwShots: f(d.burstTimeBtwProjectiles_c); break;
-        case CFT::EquiSpread: f(d.equiSpreadAngle_c); break;
-        case CFT::RandomSpread: f(d.randomSpreadAngle_c); break;
-        case CFT::NormalSpeed: f(d.normal_speed_c); break;
-        case CFT::Kickback: f(d.shiftFromKickback_c); break;
-        case CFT::ExplosionRadius: f(d.explosionRadius_c); break;
-        case CFT::ExplosionDamage: f(d.explosionDamage_c); break;
-        case CFT::ScaleBullet: f(d.scaleBullet_c); break;
-        case CFT::CriticalChance: f(d.criticalChance_c); break;
-        case CFT::CriticalMultiplier: f(d.criticalMultiplier_c); break;
-        case CFT::CriticalBonus: f(d.criticalBonus_c); break;
-        case CFT::FixedSpread: f(d.fixedSpreadAngle_c); break;
-        case CFT::AmmoInClip:
-            if (!suppressedLevelUpOfAmount) f(d.burstClipSize_c);
+    if (e.type == CFT::MoreProjectiles) {
+        if (!suppressedLevelUpOfAmount) f(applyAmountToClipSize ? d.burstClipSize_c : d.manyShoot_c);
+        return true;
+    }
+    const std::optional<WFT> stat = WeaponStatOf(e.type);
+    if (!stat) return true;
+    switch (*stat) {
+        case WFT::AmmoInClip:
+        case WFT::ManyShot:
+            if (!suppressedLevelUpOfAmount) f(*d.stat(*stat));
             break;
-        case CFT::ManyShot:
-            if (!suppressedLevelUpOfAmount) f(d.manyShoot_c);
-            break;
-        case CFT::MoreProjectiles:
-            if (!suppressedLevelUpOfAmount) f(applyAmountToClipSize ? d.burstClipSize_c : d.manyShoot_c);
-            break;
-        case CFT::BulletLife:
-        case CFT::DurationOfEffect:
+        case WFT::BulletLife:
             if (!suppressedLevelUpOfBulletLife) f(d.bulletLife_c);
             if (d.bulletTransformLife_c > 0.0f) f(d.bulletTransformLife_c);
             break;
-        case CFT::BulletSpeed:
+        case WFT::BulletSpeed:
             if (e.IsAdditionalOperation()) {
                 // A bad record must not stop the rebuild of every other value.
                 eng::log_error("Cannot use additional operation in BulletSpeed or it can break certain weapons (effect " +
@@ -160,16 +146,33 @@ bool WeaponController::apply_equip_effect(CharacterUpgradeData& e, int32_t L) {
             f(d.speed_c);
             f(d.normal_speed_c);
             break;
-        case CFT::Penetration:
+        case WFT::Penetration:
             if (d.penetration_c >= 0.0f) f(d.penetration_c);
             break;
-        case CFT::AreaOfEffect:
+        case WFT::AreaOfEffect:
             f(d.scaleBullet_c);
             f(d.explosionRadius_c);
             break;
-        default: break;
+        default: f(*d.stat(*stat)); break;
     }
     return true;
+}
+
+std::optional<WeaponFeatureType> WeaponController::WeaponStatOf(CFT t) {
+    const int32_t n = static_cast<int32_t>(t);
+    if (n >= 0 && n <= static_cast<int32_t>(CFT::NormalSpeed)) return static_cast<WFT>(n);
+    switch (t) {
+        case CFT::Kickback: return WFT::KickBack;
+        case CFT::ExplosionRadius: return WFT::ExplosionRadius;
+        case CFT::ExplosionDamage: return WFT::ExplosionDamage;
+        case CFT::ScaleBullet: return WFT::ScaleBullet;
+        case CFT::DurationOfEffect: return WFT::BulletLife;
+        case CFT::CriticalChance: return WFT::CriticalChance;
+        case CFT::CriticalMultiplier: return WFT::CriticalMultiplier;
+        case CFT::CriticalBonus: return WFT::CriticalBonus;
+        case CFT::FixedSpread: return WFT::FixedSpread;
+        default: return std::nullopt;
+    }
 }
 
 float WeaponController::change_weapon_stat(const WeaponFeature& lv, float a) {
@@ -194,23 +197,6 @@ void WeaponController::apply_levelup_effect(const WeaponFeature& lv) {
     Data& d = *data_;
     auto f = [&](float& v) { v = change_weapon_stat(lv, v); };
     switch (lv.type) {
-        case WFT::Damage: f(d.damage_c); break;
-        case WFT::AmmoInClip: f(d.burstClipSize_c); break;
-        case WFT::ManyShot: f(d.manyShoot_c); break;
-        case WFT::ReloadTime: f(d.reloadTime_c); break;
-        case WFT::TimeBtwShots: f(d.burstTimeBtwProjectiles_c); break;
-        case WFT::EquiSpread: f(d.equiSpreadAngle_c); break;
-        case WFT::RandomSpread: f(d.randomSpreadAngle_c); break;
-        case WFT::NormalSpeed: f(d.normal_speed_c); break;
-        case WFT::KickBack: f(d.shiftFromKickback_c); break;
-        case WFT::ExplosionRadius: f(d.explosionRadius_c); break;
-        case WFT::ExplosionDamage: f(d.explosionDamage_c); break;
-        case WFT::ScaleBullet: f(d.scaleBullet_c); break;
-        case WFT::CriticalChance: f(d.criticalChance_c); break;
-        case WFT::CriticalMultiplier: f(d.criticalMultiplier_c); break;
-        case WFT::CriticalBonus: f(d.criticalBonus_c); break;
-        case WFT::BulletTransformLife: f(d.bulletTransformLife_c); break;
-        case WFT::FixedSpread: f(d.fixedSpreadAngle_c); break;
         case WFT::BulletLife:
             if (!suppressedLevelUpOfBulletLife) f(d.bulletLife_c);
             if (d.bulletTransformLife_c > 0.0f) f(d.bulletTransformLife_c);
@@ -227,7 +213,10 @@ void WeaponController::apply_levelup_effect(const WeaponFeature& lv) {
             f(d.scaleBullet_c);
             f(d.explosionRadius_c);
             break;
-        default: break;
+        case WFT::ForgeScaleMultiplier: break;  // set by the forge only
+        default:
+            if (float* v = d.stat(lv.type)) f(*v);
+            break;
     }
 }
 

@@ -19,24 +19,26 @@
 #include "engine/core/Registry.h"
 #include "engine/text/Localization.h"
 #include "foundations/DesignDataReader.h"
+#include "foundations/WeaponFeatureTypes.h"
 
 namespace vexlo {
 
 class CharacterUpgradeData {
 public:
+    // The first twelve kinds are the weapon stats, with their numbers.
     enum class CharacterFeatureType : int32_t {
-        Damage = 0,
-        AmmoInClip = 1,
-        ManyShot = 2,
-        BulletLife = 3,
-        BulletSpeed = 4,
-        ReloadTime = 5,
-        TimeBtwShots = 6,
-        EquiSpread = 7,
-        RandomSpread = 8,
-        Penetration = 9,
-        AreaOfEffect = 10,
-        NormalSpeed = 11,
+        Damage = static_cast<int32_t>(WeaponFeatureType::Damage),
+        AmmoInClip = static_cast<int32_t>(WeaponFeatureType::AmmoInClip),
+        ManyShot = static_cast<int32_t>(WeaponFeatureType::ManyShot),
+        BulletLife = static_cast<int32_t>(WeaponFeatureType::BulletLife),
+        BulletSpeed = static_cast<int32_t>(WeaponFeatureType::BulletSpeed),
+        ReloadTime = static_cast<int32_t>(WeaponFeatureType::ReloadTime),
+        TimeBtwShots = static_cast<int32_t>(WeaponFeatureType::TimeBtwShots),
+        EquiSpread = static_cast<int32_t>(WeaponFeatureType::EquiSpread),
+        RandomSpread = static_cast<int32_t>(WeaponFeatureType::RandomSpread),
+        Penetration = static_cast<int32_t>(WeaponFeatureType::Penetration),
+        AreaOfEffect = static_cast<int32_t>(WeaponFeatureType::AreaOfEffect),
+        NormalSpeed = static_cast<int32_t>(WeaponFeatureType::NormalSpeed),
         WeaponLevel = 12,
         WeaponSlots = 13,
         EquipmentSlots = 14,

@@ -11,6 +11,18 @@ namespace {
 
 using eng::Vec2;
 
+// A breakable object.
+struct Barrel : eng::ComponentOf<Barrel>, IDamageable {
+    static constexpr const char* TypeName = "TestBarrel";
+    float hp() const override { return 1; }
+    void set_hp(float) override {}
+    bool is_alive() const override { return true; }
+    eng::Transform& transform() const override { return Component::transform(); }
+    int PenetrationCost() const override { return 1; }
+    void setDefaultColor(eng::Color) override {}
+    float applyDamage(float d, bool, Vec2, bool, int) override { return d; }
+};
+
 class ProjectileBehaviourTest : public testing::WeaponsFixture {
 protected:
     // A projectile object set up with data d, flying along dir.
@@ -116,6 +128,40 @@ TEST_F(ProjectileBehaviourTest, CriticalRollsByChanceAndLuck) {
             EXPECT_EQ(crit, roll < c.crits_in_100) << c.chance << " " << c.luck << " roll " << roll;
         }
         EXPECT_EQ(crits, expected);
+    }
+}
+
+// One hit's damage: critical multiplier and bonus, then the environment factor on breakables only.
+TEST_F(ProjectileBehaviourTest, HitDamageOfCriticalsAndBreakables) {
+    EnemyLogic& enemy = enemy_at({3, 0});
+    Barrel& barrel = *eng::GameObject::create("Barrel")->add_component<Barrel>();
+    enum Target { AnEnemy, ABarrel, TheHero };
+    struct Case {
+        float base, chance, multiplier, bonus, environment;
+        Target target;
+        float damage;
+        bool critical;
+    };
+    const std::vector<Case> cases = {
+        {10, 0, 2, 0, 1, AnEnemy, 10, false},     {10, 100, 2, 3, 1, AnEnemy, 23, true},
+        {10, 0, 2, 0, 0.5f, ABarrel, 5, false},   {10, 100, 2, 3, 0.5f, ABarrel, 11.5f, true},
+        {10, 0, 2, 0, 0.5f, AnEnemy, 10, false},  {10, 0, 2, 0, 0.5f, TheHero, 10, false},
+        {0, 100, 3, 4, 2, ABarrel, 8, true},
+    };
+    for (const Case& c : cases) {
+        hero->luckf_c = 1;
+        auto d = hero_data();
+        d->criticalChance_c = c.chance;
+        d->criticalMultiplier_c = c.multiplier;
+        d->criticalBonus_c = c.bonus;
+        d->environment_multiplier = c.environment;
+        ProjectileBehaviour& p = flying(d, {0, 0}, {1, 0});
+        IDamageable& target = c.target == AnEnemy ? static_cast<IDamageable&>(enemy)
+                              : c.target == ABarrel ? static_cast<IDamageable&>(barrel)
+                                                    : static_cast<IDamageable&>(*hero);
+        const ProjectileBehaviour::Hit hit = p.hit_damage(c.base, target);
+        EXPECT_FLOAT_EQ(hit.damage, c.damage) << c.base << " target " << c.target;
+        EXPECT_EQ(hit.critical, c.critical) << c.base << " target " << c.target;
     }
 }
 

@@ -112,6 +112,53 @@ TEST_F(WeaponControllerTest, LevelUpsApplyEntriesUpToLevelMinusTwo) {
     EXPECT_EQ(w.level, 5);
 }
 
+// A hero effect and a weapon level-up that name the same stat change the same value.
+TEST_F(WeaponControllerTest, HeroEffectsAndLevelUpsOfOneStatChangeTheSameValue) {
+    using WFT = WeaponFeatureType;
+    const auto values = [](const WeaponController::Data& d) {
+        return std::vector<float>{d.damage_c,          d.burstClipSize_c,     d.manyShoot_c,
+                                  d.bulletLife_c,      d.speed_c,             d.normal_speed_c,
+                                  d.reloadTime_c,      d.burstTimeBtwProjectiles_c, d.equiSpreadAngle_c,
+                                  d.randomSpreadAngle_c, d.penetration_c,     d.shiftFromKickback_c,
+                                  d.explosionRadius_c, d.explosionDamage_c,   d.scaleBullet_c,
+                                  d.criticalChance_c,  d.criticalMultiplier_c, d.criticalBonus_c,
+                                  d.fixedSpreadAngle_c};
+    };
+    const std::pair<CFT, WFT> same[] = {
+        {CFT::Damage, WFT::Damage},           {CFT::AmmoInClip, WFT::AmmoInClip},
+        {CFT::ManyShot, WFT::ManyShot},       {CFT::BulletLife, WFT::BulletLife},
+        {CFT::ReloadTime, WFT::ReloadTime},   {CFT::TimeBtwShots, WFT::TimeBtwShots},
+        {CFT::EquiSpread, WFT::EquiSpread},   {CFT::RandomSpread, WFT::RandomSpread},
+        {CFT::Penetration, WFT::Penetration}, {CFT::AreaOfEffect, WFT::AreaOfEffect},
+        {CFT::NormalSpeed, WFT::NormalSpeed}, {CFT::Kickback, WFT::KickBack},
+        {CFT::ExplosionRadius, WFT::ExplosionRadius}, {CFT::ExplosionDamage, WFT::ExplosionDamage},
+        {CFT::ScaleBullet, WFT::ScaleBullet}, {CFT::CriticalChance, WFT::CriticalChance},
+        {CFT::CriticalMultiplier, WFT::CriticalMultiplier}, {CFT::CriticalBonus, WFT::CriticalBonus},
+        {CFT::FixedSpread, WFT::FixedSpread},
+    };
+    WeaponController& w = hero_weapon([](WeaponController& w) {
+        w.reloadTime = 2;
+        w.explosionRadius = 1;
+    });
+    const std::vector<float> base = values(*w.data());
+    for (auto [hero_kind, weapon_kind] : same) {
+        set_class_effects({effect(hero_kind, Op::AddX, 3)});
+        w.levelup_configuration.clear();
+        w.level = 1;
+        w.refresh_weapon_stats();
+        const std::vector<float> by_hero = values(*w.data());
+
+        set_class_effects({});
+        WeaponController::WeaponLevelup lv;
+        lv.features.push_back(feature(weapon_kind, WF::Operator::AddX, 3));
+        w.levelup_configuration = {lv};
+        w.level = 2;
+        w.refresh_weapon_stats();
+        EXPECT_EQ(values(*w.data()), by_hero) << NameOf(weapon_kind);
+        EXPECT_NE(by_hero, base) << NameOf(weapon_kind);
+    }
+}
+
 TEST_F(WeaponControllerTest, WeaponsWithoutAHeroKeepTheirDesignValues) {
     auto* go = eng::GameObject::create("Loose");
     auto* w = go->add_component<WeaponController>();
