@@ -3,6 +3,7 @@
 // Removal leaves a hole that compact() closes, so indices stay valid while the
 // owner walks the set by index and members are removed under it.
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +48,13 @@ public:
     // Slots in insertion order; a removed member leaves an empty slot until compact().
     size_t slots() const { return items_.size(); }
     const eng::Ref<T>& slot(size_t i) const { return items_[i]; }
+    // The slot of a member; none for a non-member.
+    std::optional<size_t> slot_of(const T* p) const {
+        if (!p) return std::nullopt;
+        auto it = index_.find(key(static_cast<const eng::Object*>(p)->id()));
+        if (it == index_.end()) return std::nullopt;
+        return it->second;
+    }
 
     // Removes the members for which pred(T* or nullptr when destroyed) holds.
     template <class P>
