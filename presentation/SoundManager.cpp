@@ -147,18 +147,7 @@ void SoundManager::BGSPlay(const BGS& record, eng::Vec2 position) {
     eng::AudioSource* src = nullptr;
     if (auto it = BGSSources.find(key); it != BGSSources.end()) src = it->second.get();
     if (!src) {
-        eng::GameObject* go = nullptr;
-        if (eng::GameObject* tmpl = BGSSource_prefab.get()) {
-            go = eng::instantiate(*tmpl, position, 0.0f);
-            go->set_active(true);
-            src = go->get_component<eng::AudioSource>();
-        }
-        if (!src) {
-            if (!go) go = eng::GameObject::create("BGSSource");
-            go->transform().set_position(position);
-            src = go->add_component<eng::AudioSource>();
-            src->set_output(eng::MixerGroup::Effects);
-        }
+        src = make_source(BGSSource_prefab.get(), "BGSSource", position);
         src->set_loop(true);
         BGSSources[key] = src;
     }
@@ -223,20 +212,26 @@ void SoundManager::playSEClip(SoundEffect& record, eng::Vec2 position) {
     play_effect(record, position);
 }
 
-void SoundManager::play_effect(SoundEffect& record, eng::Vec2 position) {
+eng::AudioSource* SoundManager::make_source(eng::GameObject* tmpl, const char* name, eng::Vec2 position) {
     eng::GameObject* go = nullptr;
     eng::AudioSource* src = nullptr;
-    if (eng::GameObject* tmpl = soundEffectObject.get()) {
+    if (tmpl) {
         go = eng::instantiate(*tmpl, position, 0.0f);
         go->set_active(true);
         src = go->get_component<eng::AudioSource>();
     }
     if (!src) {
-        if (!go) go = eng::GameObject::create("SoundEffect");
+        if (!go) go = eng::GameObject::create(name);
         go->transform().set_position(position);
         src = go->add_component<eng::AudioSource>();
         src->set_output(eng::MixerGroup::Effects);
     }
+    return src;
+}
+
+void SoundManager::play_effect(SoundEffect& record, eng::Vec2 position) {
+    eng::AudioSource* src = make_source(soundEffectObject.get(), "SoundEffect", position);
+    eng::GameObject* go = src->owner();
     src->set_effect_voice(true);
     src->set_loop(false);
     float speed = octaves_to_speed(record.pitch);

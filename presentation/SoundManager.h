@@ -100,6 +100,9 @@ private:
     double now() const;
     bool effects_off() const;
     bool music_off() const;
+    // A source made from the template at the position, or a plain effect-group one
+    // when there is no template or it has no source.
+    static eng::AudioSource* make_source(eng::GameObject* tmpl, const char* name, eng::Vec2 position);
     void play_effect(SoundEffect& record, eng::Vec2 position);
     void refresh_weather() const;
     // The music source; one is made when the scene gave none.

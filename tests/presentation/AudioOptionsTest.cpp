@@ -31,7 +31,7 @@ TEST_F(AudioOptionsTest, StoredOptionsSetTheMixerAndBadValuesAreClamped) {
     SaveSystem::SetInt("Mute", 1);
     AudioOptions::Load();
     EXPECT_FLOAT_EQ(GameOptions::Instance->BG_volume, 1.0f);
-    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(logged("option VolumeBG is outside 0..1; clamped"));
     EXPECT_EQ(m.level_db(eng::MixerGroup::Music), 0.0f);
     EXPECT_FLOAT_EQ(m.level_db(eng::MixerGroup::Effects), eng::AudioMixer::kFloorDb);
     EXPECT_FLOAT_EQ(m.level_db(eng::MixerGroup::Master), eng::AudioMixer::kFloorDb);

@@ -1,15 +1,12 @@
 #pragma once
-// An engine on a manual clock with a silent audio output, the options record, and
-// an audio manager whose clips are tones made in memory.
+// The spine's engine on a manual clock, with a silent audio output, the options
+// record, and an audio manager whose clips are tones made in memory.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <filesystem>
-#include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "control/SpineFixture.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -31,27 +28,14 @@ inline eng::AudioClip test_tone(const std::string& name, float seconds) {
     return eng::AudioClip(&eng::AudioClips::get().add(std::move(d)));
 }
 
-class SoundFixture : public ::testing::Test {
+class SoundFixture : public SpineFixture {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("vexlo_sound_" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
-        SaveSystem::Reset();
-        GameOptions::Reset();
-        clock = std::make_shared<eng::ManualClock>();
-        eng::EngineConfig c;
-        c.headless = true;
-        c.persistent_data_dir = dir.string();
-        c.clock = clock;
-        engine = std::make_unique<eng::Engine>(c);
+        SpineFixture::SetUp();
         engine->set_maximum_delta_time(10.0f);
         GameOptions::Init();
         GameOptions::Instance->BG_volume = 0.8f;
         GameOptions::Instance->effect_volume = 0.8f;
-        sink = eng::add_log_sink([this](eng::LogLevel l, const std::string& m) {
-            if (l != eng::LogLevel::Info) warnings.push_back(m);
-        });
         auto* go = eng::GameObject::create("SoundManager");
         auto* music = eng::GameObject::create("BGMSource", go)->add_component<eng::AudioSource>();
         music->set_loop(true);
@@ -64,14 +48,6 @@ protected:
         manager->SE_cursor.audioClip = test_tone("t_cursor", 0.05f);
         manager->BGM_titlescreen.audioClip = test_tone("t_title", 2.0f);
         frame(0.0f);
-    }
-    void TearDown() override {
-        eng::remove_log_sink(sink);
-        engine.reset();
-        GameOptions::Reset();
-        SaveSystem::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     // Real time passes: the clock and one frame.
     void frame(float seconds) {
@@ -96,12 +72,7 @@ protected:
         return out;
     }
 
-    std::filesystem::path dir;
-    std::shared_ptr<eng::ManualClock> clock;
-    std::unique_ptr<eng::Engine> engine;
     SoundManager* manager = nullptr;
-    std::vector<std::string> warnings;
-    int sink = 0;
 };
 
 }  // namespace vexlo::testing
