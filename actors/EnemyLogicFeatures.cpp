@@ -119,7 +119,10 @@ void FieldCodec<std::vector<EnemyLogic::EnemyFeature>>::read(V& v, const nlohman
     for (size_t i = 0; i < j.size(); ++i) {
         const auto& fj = j[i];
         auto& f = v[i];
-        std::string where = "[" + std::to_string(i) + "]";
+        // Built in steps: g++ 12 at -O3 warns falsely on "[" + std::string.
+        std::string where = "[";
+        where += std::to_string(i);
+        where += "]";
         if (!fj.is_object()) throw DataError(where + ": expected an object");
         for (auto it = fj.begin(); it != fj.end(); ++it) {
             const std::string& k = it.key();
