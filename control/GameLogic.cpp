@@ -27,6 +27,7 @@
 #include "foundations/SaveSystem.h"
 #include "interface/NotificationManager.h"
 #include "presentation/AudioOptions.h"
+#include "presentation/GameObjectPool.h"
 #include "presentation/PerformanceOptions.h"
 #include "presentation/SoundManager.h"
 #include "services/ServiceWrapper.h"
@@ -438,8 +439,12 @@ void GameLogic::RunInstanceJob(GLInstanceJob& job) {
         // Enemies come from the level's enemy factory once it exists; position x, y only.
         go = eng::instantiate(*prefab, eng::Vec2{job.position.x, job.position.y});
     } else {
-        // Keyed pools serve dinamicPoolName once they exist; a copy meanwhile.
-        go = eng::instantiate(*prefab);
+        // A keyed pool serves dinamicPoolName when it exists; a copy otherwise.
+        GameObjectPool* pool = GameObjectPool::SharedInstance();
+        if (!job.dinamicPoolName.empty() && pool && pool->HasPool(job.dinamicPoolName))
+            go = pool->GetFromDynamicPool(job.dinamicPoolName, *prefab);
+        else
+            go = eng::instantiate(*prefab);
         auto& t = go->transform();
         eng::Vec2 s = t.local_scale();
         t.set_local_scale({s.x * job.scale.x, s.y * job.scale.y});

@@ -22,6 +22,7 @@
 #include "foundations/SaveSystem.h"
 #include "presentation/Camera_Effects.h"
 #include "presentation/DamageBehaviour.h"
+#include "presentation/FadeInOut.h"
 #include "presentation/PerformanceOptions.h"
 #include "services/AnalitycsManager.h"
 
@@ -246,9 +247,10 @@ void LevelSettings::update() {
 }
 
 void LevelSettings::apply_performance_caps() {
-    _enemy_cap = PerformanceOptions::ManyEnemies ? enemy_cap_quality : enemy_cap_performance;
-    _max_exp_drops = PerformanceOptions::ManyDrops ? max_exp_drops_quality : max_exp_drops_performance;
-    _max_gold_drops = PerformanceOptions::ManyDrops ? max_gold_drops_quality : max_gold_drops_performance;
+    if (Instance != this) return;
+    PerformanceOptions::ManyEnemiesChanged();
+    PerformanceOptions::ManyDropsChanged();
+    PerformanceOptions::DirtMorePersistentChanged();
 }
 
 void LevelSettings::on_application_pause(bool paused) {
@@ -307,9 +309,12 @@ void LevelSettings::FixedUpdateGamelogicUpdate() {
     if (GameLogic::slow_second_update_round == FixedUpdateRounds::WaveUpdate) {
         waves.update(*this);
         // The drop registry's effects run here once drops exist.
+    } else if (GameLogic::slow_second_update_round == FixedUpdateRounds::CleanupFaders) {
+        FadeInOut::maintenance_static_update();
     }
     if (GameLogic::slow3_update_round == FixedUpdate3Rounds::UpdateDamages) DamageBehaviour::UpdateAll();
-    // Faders and breakable objects' death features join this update with their own classes.
+    if (GameLogic::slow12_update_round == FixedUpdate12Rounds::UpdateFaders) FadeInOut::UpdateAll();
+    // Breakable objects' death features join this update with their own class.
 }
 
 // ---- Placement -------------------------------------------------------------------------

@@ -22,6 +22,11 @@ public:
     void ShowBossBulletTime(eng::GameObject* boss);
     int boss_cinematics_started = 0;
 
+    // Change hooks of the PostProcessing and ToneChangeEnabled quality flags.
+    void RefreshPostprocessingEnabled();
+    void RefreshToneEnabled();
+    bool tone_changing = false;
+
     void awake() override;
     void on_destroy() override;
 };

@@ -22,6 +22,21 @@ public:
     static inline bool RestartRequired = false;
 
     static void Setup(GameOptions::PerformanceMode mode);
+
+    // Change hooks: applied at once where they can be, else RestartRequired.
+    static void DirtMorePersistentChanged();
+    static void EnemyDeathParticlesChanged() {}
+    static void LightingEnabledChanged() { RestartRequired = true; }
+    static void ManyDropsChanged();
+    static void ManyEnemiesChanged();
+    static void ParticlesOnDropsChanged() { RestartRequired = true; }
+    static void PlayerTrailChanged();
+    static void ProjectileTrailsChanged() {}
+    static void PostProcessingChanged();
+    static void ShowDamageChanged() {}
+    static void ShowDestructableShadersChanged() {}
+    static void ToneChangeEnabledChanged();
+    static void WeatherEnabledChanged() { RestartRequired = true; }
 };
 
 }  // namespace vexlo

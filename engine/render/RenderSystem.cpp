@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Atlas.h"
 #include "engine/render/Camera.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Light2D.h"
 #include "engine/render/PostProcess.h"
 #include "engine/render/SpriteRenderer.h"
@@ -230,6 +231,27 @@ void RenderSystem::draw_item(const Item& it, Camera& cam, const Rect& view, Colo
                               to_screen({w0.x, w0.y + ch})};
                 if (push_quad(d->atlas, lit, sc, d->rect, c)) ++stats_.tiles;
             }
+        break;
+    }
+    case Renderer::Kind::Particles: {
+        auto* ps = static_cast<ParticleSystem*>(it.renderer);
+        const SpriteData* d = ps->sprite.data();
+        if (!d || !d->atlas || d->rect.w <= 0) break;
+        const float aspect = d->rect.h / d->rect.w;
+        for (const Particle& p : ps->particles()) {
+            const float size = ps->size_of(p);
+            if (size <= 0.0f) continue;
+            bool lit;
+            Color c = lit_color(ps->color_of(p), ps->material, lit);
+            if (c.a <= 0.0f) continue;
+            const Vec2 center = ps->to_world(p.position);
+            const Vec2 ax = Vec2{size * 0.5f, 0}.rotated(p.rotation);
+            const Vec2 ay = Vec2{0, size * 0.5f * aspect}.rotated(p.rotation);
+            Vec2 sc[4] = {to_screen(center - ax - ay), to_screen(center + ax - ay), to_screen(center + ax + ay),
+                          to_screen(center - ax + ay)};
+            if (!push_quad(d->atlas, lit, sc, d->rect, c)) break;
+            ++stats_.particles;
+        }
         break;
     }
     case Renderer::Kind::Text: {

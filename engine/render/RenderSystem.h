@@ -29,6 +29,7 @@ struct RenderStats {
     int culled = 0;     // out of view, not drawn
     int sprites = 0;    // sprite quads drawn
     int tiles = 0;      // tile quads drawn
+    int particles = 0;  // particle quads drawn
     int texts = 0;      // texts drawn
     int batches = 0;    // triangle draw calls
     int point_lights = 0;

@@ -35,7 +35,7 @@ public:
     // Used by the renderer when the visibility against the camera changes.
     void set_visible_state(bool v) { visible_ = v; }
 
-    enum class Kind : uint8_t { Other, Sprite, Tilemap, Text };
+    enum class Kind : uint8_t { Other, Sprite, Tilemap, Text, Particles };
     Kind kind() const { return kind_; }
     // The sorting layer's place, cached until the layers are redefined.
     int sorting_layer_order() const;

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "presentation/FadeInOut.h"
+#include "presentation/PerformanceOptions.h"
+
+namespace vexlo {
+namespace {
+
+using P = PerformanceOptions;
+using M = GameOptions::PerformanceMode;
+
+std::array<bool, 12> flags() {
+    return {P::DirtMorePersistent, P::EnemyDeathParticles, P::LightingEnabled, P::ManyDrops,
+            P::ManyEnemies,        P::ParticlesOnDrops,    P::PlayerTrail,     P::ProjectileTrails,
+            P::PostProcessing,     P::ShowDestructableShaders, P::ToneChangeEnabled, P::WeatherEnabled};
+}
+
+TEST(PerformanceOptionsTest, EachPresetSetsItsFlagsAndAutomaticKeepsThem) {
+    struct Case {
+        M mode;
+        std::array<bool, 12> expect;
+    } cases[] = {
+        {M::Performance, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}},
+        {M::Standard, {1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 0, 1}},
+        {M::Quality, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1}},
+        {M::Automatic, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1}},  // left as Quality set them
+        {M::Performance, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}},
+        {M::Automatic, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}},
+    };
+    P::ShowDamage = false;
+    for (auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        P::Setup(c.mode);
+        EXPECT_EQ(flags(), c.expect);
+        EXPECT_FALSE(P::ShowDamage);  // only the Custom preset reads the damage switch
+    }
+    P::ShowDamage = true;
+}
+
+TEST(PerformanceOptionsTest, HooksThatCannotApplyAtOnceAskForARestart) {
+    void (*restart[])() = {P::LightingEnabledChanged, P::ParticlesOnDropsChanged, P::WeatherEnabledChanged};
+    void (*at_once[])() = {P::EnemyDeathParticlesChanged, P::ProjectileTrailsChanged, P::ShowDamageChanged,
+                           P::ShowDestructableShadersChanged, P::ManyDropsChanged, P::ManyEnemiesChanged,
+                           P::DirtMorePersistentChanged, P::PlayerTrailChanged, P::PostProcessingChanged,
+                           P::ToneChangeEnabledChanged};
+    for (auto hook : at_once) {
+        P::RestartRequired = false;
+        hook();  // without a level, camera or hero: nothing to reach, nothing breaks
+        EXPECT_FALSE(P::RestartRequired);
+    }
+    for (auto hook : restart) {
+        P::RestartRequired = false;
+        hook();
+        EXPECT_TRUE(P::RestartRequired);
+    }
+    P::RestartRequired = false;
+}
+
+TEST(PerformanceOptionsTest, DecalThresholdsScaleByTheLevelPercentageTruncated) {
+    FadeInOut::SetThresholdsPercent(40.0f);
+    EXPECT_EQ((std::array<int, 6>{FadeInOut::option_defcon3_start, FadeInOut::option_defcon3_end,
+                                  FadeInOut::option_defcon2_start, FadeInOut::option_defcon2_end,
+                                  FadeInOut::option_defcon1_start, FadeInOut::option_defcon1_end}),
+              (std::array<int, 6>{200, 100, 400, 240, 600, 440}));
+    FadeInOut::SetThresholdsPercent(33.3f);
+    EXPECT_EQ(FadeInOut::option_defcon3_start, 166);
+    FadeInOut::ResetClassState();
+}
+
+}  // namespace
+}  // namespace vexlo
