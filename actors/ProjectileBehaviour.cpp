@@ -15,6 +15,8 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tween/TweenManager.h"
+#include "foundations/DesignDataReader.h"
 #include "foundations/Extensions.h"
 #include "foundations/NetworkLogic.h"
 #include "presentation/DamageBehaviour.h"
@@ -63,7 +65,48 @@ void ProjectileBehaviour::describe(eng::Fields<ProjectileBehaviour>& f) {
         .add("previewSprite", &ProjectileBehaviour::previewSprite)
         .add("durationPreview", &ProjectileBehaviour::durationPreview)
         .add("detachDestroyAnimationFromParent", &ProjectileBehaviour::detachDestroyAnimationFromParent)
-        .add("useSubAnimator", &ProjectileBehaviour::useSubAnimator);
+        .add("useSubAnimator", &ProjectileBehaviour::useSubAnimator)
+        .custom(
+            "features",
+            [](ProjectileBehaviour& p, const nlohmann::json& j) {
+                // {"type": name or number, "value1", "value2"}; a bad entry is skipped with a warning.
+                p.features.clear();
+                DesignDataReader list(j, "features");
+                if (!list.is_array()) {
+                    list.warn("expected an array of bullet features");
+                    return;
+                }
+                for (size_t i = 0; i < list.size(); ++i) {
+                    DesignDataReader e = list.at(i);
+                    if (!e.is_object()) {
+                        e.warn("bullet feature skipped");
+                        continue;
+                    }
+                    auto f = std::make_shared<BulletFeature>();
+                    try {
+                        bool ok = e.read_enum("type", f->type, BulletFeatureTypeNames());
+                        e.read("value1", f->value1);
+                        e.read("value2", f->value2);
+                        e.finish();
+                        if (!ok) {
+                            e.warn("bullet feature skipped");
+                            continue;
+                        }
+                    } catch (const DesignDataReader::FieldError& err) {
+                        eng::log_warning(std::string(err.what()) + ": bullet feature skipped");
+                        continue;
+                    }
+                    p.features.push_back(std::move(f));
+                }
+            },
+            [](const ProjectileBehaviour& p) {
+                auto a = nlohmann::json::array();
+                for (auto& f : p.features)
+                    a.push_back({{"type", enum_to_json(BulletFeatureTypeNames(), f->type)},
+                                 {"value1", f->value1},
+                                 {"value2", f->value2}});
+                return a;
+            });
 }
 
 VEXLO_REGISTER_COMPONENT(ProjectileBehaviour);
@@ -111,10 +154,8 @@ void ProjectileBehaviour::set_position_in_frame(Vec2 p) {
 
 void ProjectileBehaviour::Setup(std::shared_ptr<WeaponController::Data> d, Vec2 startDir, float startDistance,
                                 float bulletLife_c, int32_t randomSeed) {
-    if (!cleaned) {
-        clear_pierce_list();
-        exploded_.clear();
-    }
+    if (!cleaned) CleanUpBeforeDestroy({});
+    exploded_.clear();
     Initialize();
     random = Random(randomSeed);
     cleaned = false;
@@ -128,7 +169,7 @@ void ProjectileBehaviour::Setup(std::shared_ptr<WeaponController::Data> d, Vec2 
     direction = startDir;
     UpdateObjectRotation();
     life = bulletLife_c;
-    // Bullet features set themselves up here once they exist.
+    for (auto& f : features) BulletFeatures::setup(*this, *f);
     if (!usesEnemyGameObject)
         for (size_t i = 0; i < transform().child_count(); ++i)
             if (auto* w = transform().child_object(i).get_component<WeaponController>())
@@ -143,7 +184,7 @@ void ProjectileBehaviour::SetupClone(ProjectileBehaviour& other, float delta_ang
         UpdateObjectRotation();
         return;
     }
-    if (!cleaned) clear_pierce_list();
+    if (!cleaned) CleanUpBeforeDestroy({});
     cleaned = false;
     destroy_started = false;
     data_ = other.data_;
@@ -176,7 +217,12 @@ void ProjectileBehaviour::Reset() {
 void ProjectileBehaviour::fixed_update() {
     const float dt = GameLogic::GamePlayFixedDeltaTime;
     if (accelerated_motion) acceleration_for_accelerated_motion = {};
-    if (destroy_started) return;
+    if (destroy_started) {
+        for (auto& f : features) BulletFeatures::step_destroy_started(*this, *f);
+        return;
+    }
+    if (!data_) return;
+    for (size_t i = 0; i < features.size() && !destroy_started; ++i) BulletFeatures::step(*this, *features[i]);
     life -= dt;
     if (life >= 0.0f) {
         age_pierce_list(dt);
@@ -470,9 +516,55 @@ void ProjectileBehaviour::show_number(IDamageable& target, float dealt, bool cri
 
 void ProjectileBehaviour::StartDestroy() {
     if (destroy_started) return;
+    if (!exploding && !usesEnemyGameObject) play_destroy_animation();
     destroy_started = true;
-    cleaned = true;
-    clear_pierce_list();
+    if (destroyDelay > 0.0f)
+        if (eng::CircleCollider2D* c = circle_.get()) c->set_enabled(false);
+    if (AllowPooling) {
+        if (destroyDelay <= 0.0f) {
+            releaseToPool();
+            return;
+        }
+        // In real time, and owned by this object: it never runs on a destroyed projectile.
+        eng::TweenManager& tweens = eng::TweenManager::get();
+        eng::Ref<ProjectileBehaviour> self(this);
+        eng::Tween t = tweens.delayed_call(destroyDelay, [self] {
+            if (ProjectileBehaviour* p = self.get()) {
+                p->release_tween_ = 0;
+                p->releaseToPool();
+            }
+        });
+        tweens.set_unscaled(t.id(), true);
+        tweens.set_owner(t.id(), game_object().id());
+        release_tween_ = t.id();
+    } else {
+        NetworkLogic::MyDestroy(eng::Ref<eng::GameObject>(&game_object()), destroyDelay);
+    }
+}
+
+void ProjectileBehaviour::play_destroy_animation() {
+    if (data_)
+        if (SoundManager* sound = SoundManager::Instance.get())
+            sound->playSEClip(data_->soundWhenBulletExplodes, transform().position());
+    if (GameLogic::Instance)
+        for (auto& f : features) BulletFeatures::start_destroy(*this, *f);
+    SpriteAnimator* a = animator_.get();
+    if (!a || !a->has_animation("Destroy")) return;
+    destroyDelay = std::max(destroyDelay, a->animation_duration("Destroy") - 0.017f);
+    a->try_play("Destroy", true, nullptr);
+    if (!data_) return;
+    float s = data_->destroyAnimationScale;
+    if (s <= 0.0f) return;
+    if (exploding && data_->originalExplosionRadius > 0.01f) s *= data_->explosionRadius_c / data_->originalExplosionRadius;
+    transform().set_local_scale({s * original_scale.x, s * original_scale.y});
+}
+
+void ProjectileBehaviour::CleanUpBeforeDestroy(CleanUpSpawns spawns) {
+    if (cleaned) return;  // once per flight
+    if (release_tween_ != 0) {
+        if (eng::Engine::current()) eng::TweenManager::get().kill(release_tween_);
+        release_tween_ = 0;
+    }
     if (data_) {
         auto& list = data_->all_bullet_instances;
         for (size_t i = 0; i < list.size(); ++i)
@@ -482,15 +574,35 @@ void ProjectileBehaviour::StartDestroy() {
                 break;
             }
     }
+    destroyDelay = 0.0f;
+    clear_pierce_list();
+    if (data_)
+        for (auto& f : features) BulletFeatures::clean_up(*this, *f, spawns);
+    for (auto& go : instancedGameObjects)
+        if (go) NetworkLogic::MyDestroy(go);
+    instancedGameObjects.clear();
+    cleaned = true;
     data_.reset();  // the weapon's record lives on only while projectiles fly
-    GameObjectPool* pool = GameObjectPool::SharedInstance();
-    if (AllowPooling && pool && pool->HasPool(game_object().name())) {
-        pool->ReleaseObjectToDynamicPool(game_object().name(), &game_object());
-    } else {
-        NetworkLogic::MyDestroy(eng::Ref<eng::GameObject>(&game_object()));
-    }
 }
 
-void ProjectileBehaviour::DestroyOnWeaponRequest() { StartDestroy(); }
+void ProjectileBehaviour::releaseToPool() {
+    if (cleaned) return;  // already released or removed
+    CleanUpBeforeDestroy({});
+    GameObjectPool* pool = GameObjectPool::SharedInstance();
+    if (pool && pool->HasPool(game_object().name())) pool->ReleaseObjectToDynamicPool(game_object().name(), &game_object());
+    else NetworkLogic::MyDestroy(eng::Ref<eng::GameObject>(&game_object()));
+}
+
+void ProjectileBehaviour::DestroyFromGameover(bool victory_begun) {
+    CleanUpBeforeDestroy({.templates = false, .enemies = !victory_begun});
+    NetworkLogic::MyDestroy(eng::Ref<eng::GameObject>(&game_object()));
+}
+
+void ProjectileBehaviour::destroyFromWeaponController() {
+    CleanUpBeforeDestroy({.templates = false, .enemies = true});
+    NetworkLogic::MyDestroy(eng::Ref<eng::GameObject>(&game_object()));
+}
+
+void ProjectileBehaviour::on_destroy() { CleanUpBeforeDestroy({}); }
 
 }  // namespace vexlo

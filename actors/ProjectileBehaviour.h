@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "actors/BulletFeatures.h"
 #include "actors/WeaponController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
@@ -35,6 +36,9 @@ struct BulletFeature {
     eng::Ref<eng::GameObject> temp_tag1;
     bool temp_flag1 = false;
     float temp_value1 = 0.0f;
+    // Trail copies, oldest first, and the seek's next allowed search (game time).
+    std::vector<eng::Ref<eng::GameObject>> trail;
+    double next_search = 0.0;
 };
 
 class ProjectileBehaviour : public eng::ComponentOf<ProjectileBehaviour> {
@@ -128,15 +132,23 @@ public:
     // The target's component, for identity.
     static eng::Component* component_of(IDamageable& d);
 
-    // Destruction: removal on the weapon's request and at the end of life.
+    // Destruction: the end of life starts it; the clean-up runs once per flight on
+    // every way out (pool release, removal, the shortcuts below).
     void StartDestroy();
-    void DestroyOnWeaponRequest();
+    void play_destroy_animation();
+    void CleanUpBeforeDestroy(CleanUpSpawns spawns);
+    void releaseToPool();
+    // Removal without replacement templates; with victory_begun no enemy either.
+    void DestroyFromGameover(bool victory_begun = true);
+    void destroyFromWeaponController();
+    std::vector<eng::Ref<eng::GameObject>> instancedGameObjects;
 
     void awake() override;
     void start() override;
     void fixed_update() override;
     void on_trigger_enter(eng::Collider2D& other) override;
     void on_trigger_stay(eng::Collider2D& other) override;
+    void on_destroy() override;
 
     eng::SpriteRenderer* sprite_renderer() const;
     eng::CircleCollider2D* circle_collider() const;
@@ -156,6 +168,8 @@ private:
 
     // Targets the explosion has hit, so each is hit once.
     std::vector<eng::ObjectId> exploded_;
+    // The pending delayed release to the pool (0: none).
+    uint64_t release_tween_ = 0;
 
     std::shared_ptr<WeaponController::Data> data_;
     eng::Ref<eng::SpriteRenderer> sprite_;

@@ -243,7 +243,7 @@ void WeaponController::BulletCountChanged(bool forced) {
     if (!forced && !resetProjectilesOnStop) return;
     for (auto& r : std::vector<eng::Ref<ProjectileBehaviour>>(data_->all_bullet_instances))
         if (ProjectileBehaviour* p = r.get())
-            if (p->enabled()) p->DestroyOnWeaponRequest();
+            if (p->enabled()) p->destroyFromWeaponController();
     if (attack_in_progress) terminate_burst(true);
     currentReloadCooldown = 0.01f;
     currentBurstCooldown = 0.01f;
