@@ -18,6 +18,7 @@
 #include "presentation/Camera_Effects.h"
 #include "presentation/SoundManager.h"
 #include "presentation/SpriteAnimator.h"
+#include "presentation/ParticleEffects.h"
 
 namespace vexlo {
 
@@ -229,10 +230,11 @@ void EnemyLogic::run_dead_features() {
 
 void EnemyLogic::set_hp(float value) { _hp = value; }
 
-float EnemyLogic::applyDamage(float dmg, bool, Vec2, bool, int) {
+float EnemyLogic::applyDamage(float dmg, bool, Vec2 hit_direction, bool, int) {
     float dealt = dmg - static_cast<float>(phisical_armor);
     if (dealt <= 0.0f) return 0.0f;
     set_hp(_hp - dealt);
+    ParticleEffects::AtHit(transform().position(), hit_direction.angle_deg());
     flash_total_duration = 10;
     flash_duration = 0;
     if (_hp <= 0.0f && alive_) die();
@@ -241,6 +243,7 @@ float EnemyLogic::applyDamage(float dmg, bool, Vec2, bool, int) {
 }
 
 void EnemyLogic::die() {
+    ParticleEffects::AtDeath(transform().position());
     if (SoundManager* sound = SoundManager::Instance.get()) sound->playSEClip(SE_onDeath, transform().position());
     alive_ = false;
     if (stopMovement) stopMovement_end();

@@ -24,6 +24,7 @@
 #include "presentation/DamageBehaviour.h"
 #include "presentation/PerformanceOptions.h"
 #include "presentation/SoundManager.h"
+#include "presentation/ParticleEffects.h"
 
 namespace vexlo {
 
@@ -389,8 +390,8 @@ float PlayerLogic::applyDamage_internal(float d) {
     return damage;
 }
 
-float PlayerLogic::applyDamage(float damage, bool, eng::Vec2, bool, int) {
-    // Hit particles come with the object pool's particle cannon.
+float PlayerLogic::applyDamage(float damage, bool, eng::Vec2 direction, bool, int) {
+    ParticleEffects::AtHit(Component::transform().position(), direction.angle_deg());
     return applyDamage_internal(damage);
 }
 

@@ -15,6 +15,7 @@
 #include "foundations/Extensions.h"
 #include "foundations/NetworkLogic.h"
 #include "presentation/GameObjectPool.h"
+#include "presentation/ParticleEffects.h"
 
 namespace vexlo {
 
@@ -218,6 +219,7 @@ eng::GameObject* WeaponController::GenerateProjectile(Vec2 dir, float life, Vec2
     }
     if (forced_bullet_rotation != 0.0f) go->transform().set_rotation(forced_bullet_rotation);
     d.all_bullet_instances.push_back(pb);
+    ParticleEffects::AtShot(go->transform().position(), dir.angle_deg());
     ProjectileFired(pb);
     return go;
 }

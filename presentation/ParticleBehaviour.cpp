@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "control/GameLogic.h"
+#include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "foundations/Extensions.h"
 #include "foundations/NetworkLogic.h"
@@ -86,12 +87,42 @@ void ParticleBehaviour::CopyParticleSystemSettings(const eng::ParticleSystem& so
     target.shape.enabled = source.shape.enabled;
     target.shape.type = source.shape.type;
     target.shape.random_direction_amount = source.shape.random_direction_amount;
+    // Every template shares one pool: a reused burst takes its template's arc, radius,
+    // box and size curve too, or a directed hit could spray a death burst's full circle.
+    target.shape.arc = source.shape.arc;
+    target.shape.radius = source.shape.radius;
+    target.shape.angle = source.shape.angle;
+    target.shape.box = source.shape.box;
+    target.size_over_lifetime = source.size_over_lifetime;
     target.rotation_over_lifetime = source.rotation_over_lifetime;
     target.color_over_lifetime = source.color_over_lifetime;
     target.sprite = source.sprite;
     target.material = source.material;
     target.order_in_layer = source.order_in_layer;
     target.sorting_layer = source.sorting_layer;
+}
+
+ParticleBehaviour* ParticleBehaviour::Spawn(const eng::GameObject& burst_template, eng::Vec2 position, float angle,
+                                            float intensity) {
+    const ParticleBehaviour* from = burst_template.get_component<ParticleBehaviour>();
+    const eng::ParticleSystem* from_system = burst_template.get_component<eng::ParticleSystem>();
+    if (!from || !from_system) {
+        eng::log_warning("'" + burst_template.name() + "' is not a particle burst");
+        return nullptr;
+    }
+    GameObjectPool* pool = GameObjectPool::SharedInstance();
+    eng::GameObject* go = pool ? pool->GetFromDynamicPool(GameObjectPool::ParticleCannonPoolKey, burst_template)
+                               : eng::instantiate(burst_template);
+    go->transform().set_position(position);
+    auto* pb = go->get_component<ParticleBehaviour>();
+    eng::ParticleSystem* ps = pb ? pb->system() : nullptr;
+    if (!ps) return nullptr;
+    CopyBehaviourSettings(*from, *pb);
+    CopyParticleSystemSettings(*from_system, *ps);
+    pb->SetAngle(angle);
+    if (intensity != 1.0f) pb->SetIntensity(intensity);
+    pb->Play();
+    return pb;
 }
 
 void ParticleBehaviour::LeaveDecals() {

@@ -36,6 +36,10 @@ public:
     void Play();
     static void CopyBehaviourSettings(const ParticleBehaviour& source, ParticleBehaviour& target);
     static void CopyParticleSystemSettings(const eng::ParticleSystem& source, eng::ParticleSystem& target);
+    // Takes a burst for the template from "ParticleCannon" at position, sets it up
+    // from the template, aims it (degrees), scales it and plays it.
+    static ParticleBehaviour* Spawn(const eng::GameObject& burst_template, eng::Vec2 position, float angle,
+                                    float intensity = 1.0f);
 
     // Leaves the decals of particles about to die (the frame's late hook).
     void LeaveDecals();

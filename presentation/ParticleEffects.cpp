@@ -1,0 +1,63 @@
+#include "presentation/ParticleEffects.h"
+
+#include "presentation/GameObjectPool.h"
+#include "presentation/ParticleBehaviour.h"
+#include "presentation/PerformanceOptions.h"
+
+namespace vexlo {
+
+VEXLO_REGISTER_COMPONENT(ParticleEffects);
+
+void ParticleEffects::awake() {
+    if (!Instance) Instance = this;
+}
+
+template <class F>
+void ParticleEffects::for_each_template(F&& fn) {
+    for (auto* t : {&hitParticles, &deathParticles, &pickupParticles, &levelUpParticles, &shotParticles,
+                    &victoryParticles})
+        if (eng::GameObject* go = t->get()) fn(*go);
+}
+
+void ParticleEffects::start() {
+    GameObjectPool* pool = GameObjectPool::SharedInstance();
+    if (!pool || Instance.get() != this) return;
+    for_each_template([&](eng::GameObject& t) { pool->PrepareParticleCannon(this, &t); });
+    prepared_ = true;
+}
+
+void ParticleEffects::on_destroy() {
+    if (Instance.get() == this) Instance.reset();
+    GameObjectPool* pool = GameObjectPool::SharedInstance();
+    if (!prepared_ || !pool) return;
+    for_each_template([&](eng::GameObject& t) {
+        pool->MarkDynamicPoolNotNeeded(GameObjectPool::ParticleCannonPoolKey, this);
+        if (auto* pb = t.get_component<ParticleBehaviour>())
+            for (size_t i = 0; i < pb->spritePrefab.size(); ++i)
+                pool->MarkDynamicPoolNotNeeded(GameObjectPool::ParticleDirtPoolKey, this);
+    });
+}
+
+void ParticleEffects::burst(eng::Ref<eng::GameObject> ParticleEffects::*which, eng::Vec2 position, float angle) {
+    ParticleEffects* fx = Instance.get();
+    if (!fx) return;
+    if (eng::GameObject* t = (fx->*which).get()) ParticleBehaviour::Spawn(*t, position, angle, 1.0f);
+}
+
+void ParticleEffects::AtHit(eng::Vec2 position, float angle) { burst(&ParticleEffects::hitParticles, position, angle); }
+
+void ParticleEffects::AtDeath(eng::Vec2 position) {
+    if (PerformanceOptions::EnemyDeathParticles) burst(&ParticleEffects::deathParticles, position, 90.0f);
+}
+
+void ParticleEffects::AtPickup(eng::Vec2 position) { burst(&ParticleEffects::pickupParticles, position, 90.0f); }
+
+void ParticleEffects::AtLevelUp(eng::Vec2 position) { burst(&ParticleEffects::levelUpParticles, position, 90.0f); }
+
+void ParticleEffects::AtShot(eng::Vec2 position, float angle) {
+    burst(&ParticleEffects::shotParticles, position, angle);
+}
+
+void ParticleEffects::AtVictory(eng::Vec2 position) { burst(&ParticleEffects::victoryParticles, position, 90.0f); }
+
+}  // namespace vexlo
