@@ -18,7 +18,6 @@
 #include "presentation/Camera_Effects.h"
 #include "presentation/SoundManager.h"
 #include "presentation/SpriteAnimator.h"
-#include "presentation/ParticleEffects.h"
 
 namespace vexlo {
 
@@ -40,7 +39,8 @@ void EnemyLogic::describe(eng::Fields<EnemyLogic>& f) {
         .add("SE_onDeath", &EnemyLogic::SE_onDeath)
         .add("max_hp", &EnemyLogic::max_hp, eng::Range<int>{1, std::numeric_limits<int>::max()})
         .add("drop", &EnemyLogic::drop)
-        .add("drop_chance", &EnemyLogic::drop_chance)
+        .add("dropset", &EnemyLogic::dropset)
+        .add("drop_chance", &EnemyLogic::drop_chance, eng::Range<float>{0.0f, 100.0f})
         .add("resistanceToKickback", &EnemyLogic::resistanceToKickback)
         .add("isBoss", &EnemyLogic::isBoss)
         .add("suppressBulletTime", &EnemyLogic::suppressBulletTime)
@@ -218,36 +218,6 @@ void EnemyLogic::SlowUpdate() {
 
 Vec2 EnemyLogic::calculateFrameDisplacement() {
     return control_direction * movementSpeed_c * GameLogic::GamePlayFixedDeltaTime;
-}
-
-
-void EnemyLogic::run_dead_features() {
-    // Death features (spawns, dissolve, drops) belong to the enemy's death handling.
-    time_since_death += GameLogic::GamePlayFixedDeltaTime;
-}
-
-// ---- Damage (until death handling with drops and statistics arrives) ---------
-
-void EnemyLogic::set_hp(float value) { _hp = value; }
-
-float EnemyLogic::applyDamage(float dmg, bool, Vec2 hit_direction, bool, int) {
-    float dealt = dmg - static_cast<float>(phisical_armor);
-    if (dealt <= 0.0f) return 0.0f;
-    set_hp(_hp - dealt);
-    ParticleEffects::AtHit(transform().position(), hit_direction.angle_deg());
-    flash_total_duration = 10;
-    flash_duration = 0;
-    if (_hp <= 0.0f && alive_) die();
-    else if (SoundManager* sound = SoundManager::Instance.get()) sound->playSEClip(SE_onHit, transform().position());
-    return dealt;
-}
-
-void EnemyLogic::die() {
-    ParticleEffects::AtDeath(transform().position());
-    if (SoundManager* sound = SoundManager::Instance.get()) sound->playSEClip(SE_onDeath, transform().position());
-    alive_ = false;
-    if (stopMovement) stopMovement_end();
-    NetworkLogic::MyDestroy(eng::Ref<GameObject>(&game_object()));
 }
 
 

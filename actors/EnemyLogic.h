@@ -7,6 +7,7 @@
 // colours, fear, weapon pauses) and EnemyLogicContacts.cpp.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -14,6 +15,8 @@
 
 #include "actors/IDamageable.h"
 #include "control/EnemySpawnEvent.h"
+#include "engine/core/Event.h"
+#include "foundations/DropSet.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -79,7 +82,8 @@ public:
     SoundEffect SE_onDeath;
     int max_hp = 10;
     eng::Ref<eng::GameObject> drop;
-    float drop_chance = 0.0f;
+    std::shared_ptr<DropSet> dropset;
+    float drop_chance = 0.0f;  // per cent, before the hero's luck
     float resistanceToKickback = 0.0f;
     bool isBoss = false;
     bool suppressBulletTime = false;
@@ -136,6 +140,9 @@ public:
     // The last phase handed out; never reset, so phases keep rotating across levels.
     static inline int UPDATE_INDEX_ENEMY_COUNTER = -1;
 
+    // Raised once, when the enemy dies; handlers are dropped right after.
+    eng::Event<EnemyLogic&> onDie;
+
     // IDamageable.
     float hp() const override { return _hp; }
     void set_hp(float value) override;
@@ -143,8 +150,14 @@ public:
     eng::Transform& transform() const override { return Component::transform(); }
     int PenetrationCost() const override { return _penetrationCost; }
     void setDefaultColor(eng::Color c) override { defaultColor = c; }
+    // A dead enemy takes no damage: returns 0.
     float applyDamage(float damage, bool critical, eng::Vec2 hit_direction, bool suppress_animation,
                       int weapon_id) override;
+    void flash(eng::Color color, int duration);
+    void show_hp_change(int delta, bool critical);
+    // Runs once: later calls on a dead enemy do nothing.
+    void die(eng::Vec2 direction_hit, int weapon_id);
+    void update_dead_features() { run_dead_features(); }
 
     // Set-up.
     virtual void Initialize();
@@ -224,11 +237,14 @@ protected:
     static PlayerLogic* current_hero();
     eng::Routine weapon_pause_routine(std::vector<int> types, float time);
     void run_dead_features();
-    void die();
+    void roll_drops();
+    float death_animation(eng::Vec2 direction_hit, bool& started);
+    void run_death_features(eng::Vec2 direction_hit, float& delay);
     void move_step(float dt);
     void damage_destructables_tick();
 
     bool alive_ = true;
+    bool dying_ = false;
     bool initialized_ = false;
     eng::Ref<eng::Rigidbody2D> body_;
     eng::Ref<eng::SpriteRenderer> sprite_;

@@ -59,6 +59,13 @@ void PlayerLogic::describe(eng::Fields<PlayerLogic>& f) {
         .add("hero_traits", &PlayerLogic::hero_traits)
         .add("level", &PlayerLogic::level)
         .add("isBot", &PlayerLogic::isBot)
+        .add("levelup_experience_multiplier", &PlayerLogic::levelup_experience_multiplier, eng::Range<float>{0.0f, 100.0f})
+        .add("levelup_experience_add", &PlayerLogic::levelup_experience_add, eng::Range<int>{0, 1000000})
+        .add("next_exp", &PlayerLogic::next_exp, eng::Range<int>{1, 1000000})
+        .add("target_level", &PlayerLogic::target_level)
+        .add("fourth_choice_base_chance", &PlayerLogic::fourth_choice_base_chance)
+        .add("override_unlockable_weapons", &PlayerLogic::override_unlockable_weapons)
+        .add("starting_weapon", &PlayerLogic::starting_weapon)
         .add("scia", &PlayerLogic::scia);
 }
 
@@ -93,7 +100,7 @@ void PlayerLogic::start() {
     refresh_player_stats(true);
     refresh_every_weapon();
     set_hp(max_hp_c);
-    // Starting weapon and the offer lists come with the level-up offers.
+    setup_weapons();
 }
 
 void PlayerLogic::RefreshNumeroOggettiScia() {
@@ -190,8 +197,7 @@ void PlayerLogic::refresh_player_stats(bool warmup) {
     apply_list(class_n_temp_effects, "classes and equipment");
 
     luckf_c = luck_c / 100.0f;
-    // Collectables take the new pickup range once they exist.
-    (void)old_pickup;
+    if (pickup_range_c != old_pickup) refresh_collectables_range();
 
     armor_c = round_half_even(armor_c);
     movement_speed_c = round_half_even(movement_speed_c);
@@ -435,7 +441,7 @@ void PlayerLogic::fixed_update() {
             if (eng::SpriteRenderer* s = spriteRenderer_.get()) s->color = defaultColor;
         }
     }
-    // Timed equipment counts down with the pickups.
+    update_temporary_equips(GameLogic::GamePlayFixedDeltaTime);
     if (GameLogic::slow_second_update_round == FixedUpdateRounds::PlayerHpUpdate) {
         if (hp_ < max_hp_c && hp_regen_c != 0.0f && !dead) {
             const int before = static_cast<int>(hp_);
@@ -476,7 +482,10 @@ void PlayerLogic::return_to_centre() {
 
 // ---- Afterimage trail ---------------------------------------------------------------
 
-void PlayerLogic::update() { update_afterimages(); }
+void PlayerLogic::update() {
+    update_attraction(GameLogic::GamePlayFixedDeltaTime);
+    update_afterimages();
+}
 
 void PlayerLogic::update_afterimages() {
     const int n = numero_oggetti_scia_c;

@@ -3,6 +3,7 @@
 // ordered effect lists, hit points with armour, the last-hit survival rule,
 // regeneration and the health bar, death, and the afterimage trail.
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,6 +13,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Routine.h"
+#include "foundations/EquipData.h"
+#include "foundations/TimeAccumulationMode.h"
 #include "foundations/CharacterUpgradeData.h"
 #include "presentation/SoundEffect.h"
 
@@ -21,8 +24,10 @@ class SpriteRenderer;
 
 namespace vexlo {
 
+class CollectibleLogic;
 class EnemyLogic;
 class Game_Equip;
+class WeaponController;
 
 class PlayerLogic : public eng::ComponentOf<PlayerLogic>, public IDamageable {
 public:
@@ -104,6 +109,39 @@ public:
     std::string scia;
     std::vector<eng::Ref<eng::SpriteRenderer>> scie;
 
+    // Experience and level-ups (sources: PlayerLogicLevelup.cpp).
+    float exp = 0.0f;
+    int next_exp = 10;
+    float levelup_experience_multiplier = 1.0f;
+    int levelup_experience_add = 10;
+    int target_level = 45;
+    int fourth_choice_base_chance = 25;
+    std::vector<eng::Ref<eng::GameObject>> unlockable_weapons_internal;
+    std::vector<eng::Ref<eng::GameObject>> override_unlockable_weapons;
+    eng::Ref<eng::GameObject> starting_weapon;
+    // Availability, rebuilt by refresh_equipment_availability_and_levelups.
+    std::vector<eng::Ref<eng::GameObject>> armi_possedute, armi_possedute_non_maxate, armi_non_possedute;
+    std::vector<std::shared_ptr<Game_Equip>> class_possedute, class_possedute_non_maxate, class_non_possedute;
+    // Levels reserved by weapon id during a treasure draw.
+    std::map<int, int> temp_weapon_equip_level;
+
+    // What a level-up or a weapon chest offers. The level-up screens subscribe to the
+    // hero's offer events; with no subscriber the first candidate is taken at once
+    // and logged, so a run without screens still levels up.
+    struct ClassOffer {
+        std::vector<std::shared_ptr<Game_Equip>> candidates;
+        int choices = 4;
+    };
+    struct WeaponOffer {
+        std::vector<eng::Ref<eng::GameObject>> candidates;  // owned weapons or templates
+        int choices = 3;
+    };
+    eng::Event<const ClassOffer&> class_offer_opened;
+    eng::Event<const WeaponOffer&> weapon_offer_opened;
+
+    // Pickups (sources: PlayerLogicPickups.cpp). -1 while no magnet runs.
+    float attracting_exp_duration = -1.0f;
+
     // Stand-in hook for the interface of a run; unset, death raises an error.
     static inline std::function<void(PlayerLogic&)> DeathTransition;
     // Raised at the end of every stat rebuild; the hero's weapons rebuild theirs.
@@ -144,6 +182,36 @@ public:
     void die();
     void show_hp_change(int delta, bool critical);
     void flash(eng::Color color, int duration);
+
+    // Pickups.
+    bool Collect(CollectibleLogic& coll);
+    bool can_collect(const CollectibleLogic& coll) const;
+    bool collectWeapon(eng::GameObject& weapon, float temp_seconds, TimeAccumulationMode mode);
+    bool collectEquipment(const EquipData& equip, float temp_seconds, TimeAccumulationMode mode);
+    // Counts timed equipment down by one step; expired entries are removed.
+    void update_temporary_equips(float dt);
+    // The magnet's countdown, once per rendered frame.
+    void update_attraction(float dt);
+    // Applies the pickup range to every lying collectable.
+    void refresh_collectables_range();
+
+    // Experience and offers.
+    void check_xp();
+    void level_up_classi();
+    void level_up_weapon();
+    void show_classi_levelup_screen();
+    void show_weapon_levelup_screen();
+    ClassOffer class_offer() const;
+    WeaponOffer weapon_offer(int draw) const;
+    void refresh_equipment_availability_and_levelups();
+    eng::GameObject* gain_or_levelup_weapon(eng::GameObject* arma_da_ottenere);
+    void levelup_class(Game_Equip& g);
+    void setWeaponLevel(WeaponController& weapon, int new_level);
+    void removeWeapon(WeaponController& weapon);
+    std::vector<WeaponController*> all_weapons() const;
+    std::vector<eng::GameObject*> weapons_selected_for_treasure(int value);
+    // The hero's weapon list and starting weapon, at the end of the start-up.
+    void setup_weapons();
 
     eng::SpriteRenderer* healthBar_sprite() const;
     eng::Color healthBar_color() const;

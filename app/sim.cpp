@@ -6,15 +6,23 @@
 //   vexlo-sim --scene Demo --frames 5 --screenshot shot.png    (needs a display: Xvfb)
 //   vexlo-sim --check-pixel shot.png 5,5,26,26,36[,tolerance] ...
 //   vexlo-sim --level Level1 --frames 120    (the title scene, then the level once started)
+//   vexlo-sim --level Level1 --autoplay      (a five-minute run; the hero walks away from
+//                                             the nearest enemies, as a player's stick would)
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "actors/EnemyLogic.h"
+#include "actors/PlayerLogic.h"
+#include "control/Statistics.h"
 #include "engine/core/Engine.h"
+#include "engine/input/InputSystem.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Image.h"
@@ -30,7 +38,7 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: vexlo-sim [--scene NAME] [--level NAME] [--frames N] [--screenshot OUT.png] [--data FOLDER]\n"
+                 "usage: vexlo-sim [--scene NAME] [--level NAME] [--frames N] [--autoplay] [--screenshot OUT.png] [--data FOLDER]\n"
                  "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] ...\n");
 }
 
@@ -77,6 +85,28 @@ int check_pixels(const std::string& file, const std::vector<std::string>& checks
     return failures ? 1 : 0;
 }
 
+// The stick of the autopilot: away from the enemies near the hero, each weighed by
+// how close it is, with a pull back toward the middle of the level.
+eng::Vec2 autopilot_stick() {
+    auto* level = vexlo::LevelSettings::Instance;
+    eng::GameObject* hero = vexlo::GameLogic::Player.get();
+    if (!level || !hero) return {};
+    const eng::Vec2 at = hero->transform().position();
+    eng::Vec2 away{};
+    for (vexlo::EnemyLogic* e : level->registry.all_enemies.live()) {
+        if (!e->is_alive()) continue;
+        const eng::Vec2 d = at - e->Component::transform().position();
+        const float dist2 = d.x * d.x + d.y * d.y;
+        if (dist2 > 64.0f || dist2 < 1e-6f) continue;
+        away += d * (1.0f / dist2);
+    }
+    const float bx = static_cast<float>(level->PlayerOutOfBoundsX) * 0.6f;
+    const float by = static_cast<float>(level->PlayerOutOfBoundsY) * 0.6f;
+    if (bx > 0 && by > 0) away += eng::Vec2{-at.x / bx, -at.y / by} * 0.15f;
+    const float m = away.magnitude();
+    return m > 1e-4f ? away * (1.0f / m) : eng::Vec2{};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +115,8 @@ int main(int argc, char** argv) {
     std::string content_root;  // holds data/ and assets/
     std::string level;  // loaded once the game controller has started
     long frames = 60;
+    bool frames_given = false;
+    bool autoplay = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--check-pixel" && i + 1 < argc) {
@@ -101,6 +133,9 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "vexlo-sim: --frames needs a positive number\n");
                 return 2;
             }
+            frames_given = true;
+        } else if (a == "--autoplay") {
+            autoplay = true;
         } else if (a == "--data" && i + 1 < argc) {
             content_root = argv[++i];
         } else if (a == "--screenshot" && i + 1 < argc) {
@@ -114,6 +149,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // Five minutes of play at 60 frames a second, plus the title and loading.
+    if (autoplay && !frames_given) frames = 5 * 60 * 60 + 600;
     try {
         eng::EngineConfig config;
         config.headless = true;
@@ -128,13 +165,24 @@ int main(int argc, char** argv) {
             return 1;
         }
         eng::PhysicsWorld physics;
+        std::unique_ptr<eng::InputSystem> own_input;
+        eng::InputSystem* input = eng::InputSystem::current();
+        if (autoplay && !input) {
+            own_input = std::make_unique<eng::InputSystem>(&engine);
+            input = own_input.get();
+        }
+        eng::InputDevice* stick = autoplay ? &input->add_device("Gamepad", "Autopilot") : nullptr;
+        int died_at = -1;
         engine.scenes().load_scene_now(scene);
         auto& renderer = platform->renderer();
         auto start = std::chrono::steady_clock::now();
         long run = 0;
         for (; run < frames && !engine.quit_requested(); ++run) {
             if (run == frames - 1 && !screenshot.empty()) renderer.request_screenshot(screenshot);
+            if (stick) input->queue_value(*stick, "leftStick", autopilot_stick());
             engine.step_frame(1.0f / 60.0f);
+            if (autoplay && died_at < 0)
+                if (auto* l = vexlo::LevelSettings::Instance; l && l->gameover) died_at = vexlo::GameLogic::secondi_passati;
             auto* gl = vexlo::GameLogic::Instance;
             if (!level.empty() && gl && gl->ServicesInitialized && vexlo::AsyncManager::Instance) {
                 vexlo::GameLogic::ChangingScene = true;
@@ -159,6 +207,14 @@ int main(int argc, char** argv) {
         if (vexlo::SaveSystem::AlreadyRunning) {
             std::fprintf(stderr, "vexlo-sim: the game is already running; this copy quits without saving\n");
             return 1;
+        }
+        if (autoplay) {
+            vexlo::PlayerLogic* hero = nullptr;
+            if (auto* l = vexlo::LevelSettings::Instance) hero = l->hero();
+            std::printf("autoplay: hero level %d, gold collected %ld, kills %d, %s at second %d\n",
+                        hero ? hero->level : 0, static_cast<long>(std::nearbyint(vexlo::Statistics::gold_earned)),
+                        vexlo::Statistics::num_enemies_defeated, died_at >= 0 ? "died" : "survived",
+                        died_at >= 0 ? died_at : vexlo::GameLogic::secondi_passati);
         }
         if (!screenshot.empty() && !renderer.screenshot_written()) {
             std::fprintf(stderr, "vexlo-sim: no screenshot: %s\n", renderer.screenshot_error().c_str());

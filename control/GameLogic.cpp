@@ -77,7 +77,9 @@ void GameLogic::describe(eng::Fields<GameLogic>& f) {
         .add("skaboiga_asset", &GameLogic::skaboiga_asset)
         .add("heroObjects", &GameLogic::heroObjects)
         .add("mapObjects", &GameLogic::mapObjects)
-        .add("weaponObjects", &GameLogic::weaponObjects);
+        .add("weaponObjects", &GameLogic::weaponObjects)
+        .add("exp20prefab", &GameLogic::exp20prefab)
+        .add("gold20prefab", &GameLogic::gold20prefab);
 }
 
 double GameLogic::playtime() { return SaveSystem::playtime; }

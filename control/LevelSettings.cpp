@@ -263,6 +263,7 @@ void LevelSettings::on_destroy() {
     if (eng::Engine* e = eng::Engine::current(); e && pause_token_) e->pause_changed.unsubscribe(pause_token_);
     if (Instance == this) Instance = nullptr;
     registry.clear();
+    drops.clear();
     dead_destructable_id.clear();
 }
 

@@ -13,6 +13,7 @@
 
 #include "actors/PlayerLogic.h"
 #include "control/DestructableRegistry.h"
+#include "control/DropRegistry.h"
 #include "control/EnemyRegistry.h"
 #include "control/EnemySpawnWave.h"
 #include "control/Game_EnemySpawnEvent.h"
@@ -85,6 +86,7 @@ public:
     // Run time.
     EnemyRegistry registry;
     DestructableRegistry destructables;
+    DropRegistry drops;
     WaveDirector waves;
     int _enemy_cap = 300, _max_exp_drops = 200, _max_gold_drops = 200;
     eng::Ref<eng::Light2D> globalLight;

@@ -221,6 +221,73 @@ def gem_sprite(base):
     return from_map(shape, {"a": base, "l": light, "b": dark})
 
 
+def small_gem_sprite(base):
+    light, dark = shade(base, 1.5), shade(base, 0.6)
+    shape = [
+        "................", "................", "................", "................",
+        "................", "......aaaa......", ".....alaaab.....", ".....aaaaab.....",
+        "......aaab......", ".......ab.......", "................", "................",
+        "................", "................", "................", "................",
+    ]
+    return from_map(shape, {"a": base, "l": light, "b": dark})
+
+
+def big_gem_sprite(base):
+    light, dark = shade(base, 1.5), shade(base, 0.6)
+    shape = [
+        "................", "....aaaaaaaa....", "...allaaaaaabb..", "..alllaaaaaaabb.",
+        ".aaaaaaaaaaaaabb", ".aaaaaaaaaaaabbb", "..aaaaaaaaaaabb.", "...aaaaaaaaabb..",
+        "....aaaaaaabb...", ".....aaaaabb....", "......aaabb.....", ".......abb......",
+        "........b.......", "................", "................", "................",
+    ]
+    return from_map(shape, {"a": base, "l": light, "b": dark})
+
+
+ITEM_PAL = {
+    "r": (220, 50, 70, 255), "R": (150, 28, 48, 255), "w": (255, 220, 225, 255),
+    "m": (200, 40, 50, 255), "M": (130, 24, 32, 255), "g": (200, 204, 214, 255),
+    "k": (52, 48, 60, 255), "K": (28, 26, 34, 255), "f": (255, 200, 80, 255), "o": (255, 130, 40, 255),
+    "b": (150, 96, 52, 255), "B": (104, 64, 34, 255), "y": (250, 204, 60, 255), "Y": (196, 140, 30, 255),
+    "p": (120, 90, 200, 255), "P": (80, 56, 150, 255), "s": (210, 220, 240, 255),
+}
+HEART = [
+    "................", "................", "................", "...rrr....rrr...",
+    "..rwwrr..rrrrr..", ".rwwrrrrrrrrrRr.", ".rwrrrrrrrrrrRr.", ".rrrrrrrrrrrrRr.",
+    "..rrrrrrrrrrRR..", "...rrrrrrrrRR...", "....rrrrrrRR....", ".....rrrrRR.....",
+    "......rrRR......", ".......RR.......", "................", "................",
+]
+MAGNET = [
+    "................", "................", "...mmmm..mmmm...", "...mmMm..mMmm...",
+    "...mmMm..mMmm...", "...mmMm..mMmm...", "...mmMm..mMmm...", "...mmMmmmmMmm...",
+    "...mmMMMMMMmm...", "....mmMMMMmm....", ".....mmmmmm.....", "................",
+    "...gggg..gggg...", "...gggg..gggg...", "................", "................",
+]
+BOMB = [
+    "................", "..........f.....", ".........fo.....", "........k.......",
+    "........k.......", "......kkkkk.....", ".....kkkkkkk....", "....kkgkkkkkk...",
+    "....kgkkkkkkK...", "....kkkkkkkkK...", "....kkkkkkkKK...", ".....kkkkkKK....",
+    "......kkKKK.....", "................", "................", "................",
+]
+CHEST = [
+    "................", "................", "................", "...BBBBBBBBBB...",
+    "..BbbbbbbbbbbB..", "..BbbbbbbbbbbB..", "..BBBBBByBBBBB..", "..yyyyyYYyyyyy..",
+    "..BbbbbbYbbbbB..", "..BbbbbbbbbbbB..", "..BbbbbbbbbbbB..", "..BBBBBBBBBBBB..",
+    "................", "................", "................", "................",
+]
+WEAPON_CHEST = [
+    "................", "................", "................", "...PPPPPPPPPP...",
+    "..PppppppppppP..", "..PppsppppppP...", "..PPPPPsyPPPPP..", "..sssssYYsssss..",
+    "..PppppsYpppP...", "..PppppppppppP..", "..PppppppppppP..", "..PPPPPPPPPPPP..",
+    "................", "................", "................", "................",
+]
+COIN_PILE = [
+    "................", "................", "................", "................",
+    "................", "......yyy.......", ".....yyyyY......", "...yyyYYyyyy....",
+    "..yyyyyyyyyyY...", "..yYyyyYyyyyyY..", ".yyyyyyyyyyyyYY.", ".yyYyyyyYyyyyyY.",
+    "..YYYYYYYYYYYY..", "................", "................", "................",
+]
+
+
 def bullet_sprite():
     c = Canvas(16, 16)
     for y in range(16):
@@ -306,6 +373,12 @@ def main():
             ("coin_0", coin_frame(0)), ("coin_1", coin_frame(1)), ("coin_2", coin_frame(2)),
             ("gem_blue", gem_sprite((70, 140, 240, 255))), ("gem_green", gem_sprite((70, 210, 110, 255))),
             ("gem_red", gem_sprite((230, 70, 80, 255))),
+            ("gem_small", small_gem_sprite((80, 170, 250, 255))),
+            ("gem_medium", gem_sprite((70, 210, 110, 255))),
+            ("gem_large", big_gem_sprite((200, 90, 230, 255))),
+            ("heart", from_map(HEART, ITEM_PAL)), ("magnet", from_map(MAGNET, ITEM_PAL)),
+            ("bomb", from_map(BOMB, ITEM_PAL)), ("chest", from_map(CHEST, ITEM_PAL)),
+            ("weapon_chest", from_map(WEAPON_CHEST, ITEM_PAL)), ("coin_pile", from_map(COIN_PILE, ITEM_PAL)),
         ], 4),
         "tiles": sheet("tiles", [
             ("grass_0", noise_tile(1, (84, 156, 74, 255), (66, 130, 60, 255), 0.12)),

@@ -1,0 +1,299 @@
+// The hero's experience curve, level-ups, the class and weapon offers, and gaining,
+// levelling, setting and removing weapons.
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "actors/PlayerLogic.h"
+#include "actors/WeaponController.h"
+#include "control/GameLogic.h"
+#include "control/Game_Equip.h"
+#include "control/LevelSettings.h"
+#include "control/Statistics.h"
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "foundations/NetworkLogic.h"
+#include "foundations/SaveSystem.h"
+#include "services/ServiceWrapper.h"
+
+namespace vexlo {
+
+using eng::GameObject;
+
+namespace {
+
+WeaponController* weapon_of(GameObject* go) { return go ? go->get_component<WeaponController>() : nullptr; }
+
+bool contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+std::mt19937& general_random() {
+    static std::mt19937 g{std::random_device{}()};
+    return g;
+}
+
+std::string describe_weapon(GameObject* go) { return go ? go->name() : std::string("(none)"); }
+
+}  // namespace
+
+// ---- Experience ---------------------------------------------------------------------
+
+void PlayerLogic::check_xp() {
+    LevelSettings* l = LevelSettings::Instance;
+    if (l && l->waves.spawn_paused) return;
+    if (exp >= static_cast<float>(next_exp)) level_up_classi();
+}
+
+void PlayerLogic::level_up_classi() {
+    level += 1;
+    Statistics::level_reached = level;
+    exp -= static_cast<float>(next_exp);
+    next_exp = levelup_experience_add +
+               static_cast<int>(std::trunc(levelup_experience_multiplier * static_cast<float>(next_exp)));
+    refresh_equipment_availability_and_levelups();
+    Statistics::LevelGained(level, unique_id);
+    if (unique_id == 1 && level >= target_level && !SaveSystem::GetBoolean("DorvinAchievementUnlocked", false)) {
+        ServiceWrapper::Unlock("DorvinAchievementUnlocked");
+        SaveSystem::SetBoolean("DorvinAchievementUnlocked", true);
+        SaveSystem::Save(SaveSystem::UrgencyMode::NextUpdate, false);
+    }
+    show_classi_levelup_screen();
+}
+
+void PlayerLogic::level_up_weapon() {
+    refresh_equipment_availability_and_levelups();
+    show_weapon_levelup_screen();
+}
+
+// ---- Availability --------------------------------------------------------------------
+
+void PlayerLogic::refresh_equipment_availability_and_levelups() {
+    armi_possedute.clear();
+    armi_possedute_non_maxate.clear();
+    armi_non_possedute.clear();
+    class_possedute.clear();
+    class_possedute_non_maxate.clear();
+    class_non_possedute.clear();
+    eng::Transform& me = Component::transform();
+    for (auto& r : unlockable_weapons_internal) {
+        GameObject* tpl = r.get();
+        if (!tpl) continue;
+        WeaponController* t = tpl->get_component<WeaponController>();
+        if (!t) {
+            eng::log_warning("An object with the WeaponController component is expected");
+            continue;
+        }
+        GameObject* owned = nullptr;
+        for (size_t i = 0; i < me.child_count(); ++i) {
+            GameObject& child = me.child_object(i);
+            if (child.destroy_pending()) continue;
+            WeaponController* w = child.get_component<WeaponController>();
+            if (w && w->unique_id == t->unique_id) {
+                owned = &child;
+                break;
+            }
+        }
+        if (owned) {
+            WeaponController* w = owned->get_component<WeaponController>();
+            w->owned = true;
+            armi_possedute.emplace_back(owned);
+            auto reserved = temp_weapon_equip_level.find(w->unique_id);
+            const int extra = reserved == temp_weapon_equip_level.end() ? 0 : reserved->second;
+            if (w->level + extra < w->max_level()) armi_possedute_non_maxate.emplace_back(owned);
+        } else {
+            t->owned = false;
+            armi_non_possedute.emplace_back(tpl);
+        }
+    }
+    for (const auto& g : GameLogic::game_classes) {
+        if (!g || !g->data) {
+            eng::log_warning("An object with the Equipment component is expected");
+            continue;
+        }
+        if (g->level <= 0) {
+            class_non_possedute.push_back(g);
+        } else {
+            class_possedute.push_back(g);
+            if (g->level < g->max_level()) class_possedute_non_maxate.push_back(g);
+        }
+    }
+}
+
+// ---- Offers ----------------------------------------------------------------------------
+
+PlayerLogic::ClassOffer PlayerLogic::class_offer() const {
+    ClassOffer offer;
+    if (equip_slots_c > static_cast<float>(class_possedute.size()))
+        offer.candidates.insert(offer.candidates.end(), class_non_possedute.begin(), class_non_possedute.end());
+    offer.candidates.insert(offer.candidates.end(), class_possedute_non_maxate.begin(), class_possedute_non_maxate.end());
+    std::erase_if(offer.candidates, [](const std::shared_ptr<Game_Equip>& g) {
+        return contains(GameLogic::banished_class_ids, g->data->ID) || !g->IsUnlocked();
+    });
+    offer.choices = 4;
+    return offer;
+}
+
+PlayerLogic::WeaponOffer PlayerLogic::weapon_offer(int draw) const {
+    WeaponOffer offer;
+    if (weapon_slots_c > static_cast<float>(armi_possedute.size()))
+        offer.candidates.insert(offer.candidates.end(), armi_non_possedute.begin(), armi_non_possedute.end());
+    offer.candidates.insert(offer.candidates.end(), armi_possedute_non_maxate.begin(), armi_possedute_non_maxate.end());
+    std::erase_if(offer.candidates, [](const eng::Ref<GameObject>& r) {
+        WeaponController* w = weapon_of(r.get());
+        if (!w) return true;
+        return contains(GameLogic::banished_weapon_ids, w->unique_id) || (w->debug_only && !GameLogic::DebugMode) ||
+               !w->IsUnlocked();
+    });
+    offer.choices = luckf_c * static_cast<float>(fourth_choice_base_chance) > static_cast<float>(draw) ? 4 : 3;
+    return offer;
+}
+
+void PlayerLogic::show_classi_levelup_screen() {
+    ClassOffer offer = class_offer();
+    if (!class_offer_opened.empty()) {
+        class_offer_opened(offer);
+        return;
+    }
+    // No level-up screen listens: take the first class and go on.
+    if (offer.candidates.empty()) {
+        eng::log_info("Level " + std::to_string(level) + ": no class to offer");
+    } else {
+        Game_Equip& g = *offer.candidates.front();
+        eng::log_info("Level " + std::to_string(level) + ": took class " + g.data->name);
+        levelup_class(g);
+    }
+    check_xp();
+}
+
+void PlayerLogic::show_weapon_levelup_screen() {
+    const int draw = static_cast<int>(general_random()() % 100u);
+    WeaponOffer offer = weapon_offer(draw);
+    if (!weapon_offer_opened.empty()) {
+        weapon_offer_opened(offer);
+        return;
+    }
+    if (offer.candidates.empty()) {
+        eng::log_info("Weapon offer: nothing to offer");
+    } else {
+        GameObject* pick = offer.candidates.front().get();
+        eng::log_info("Weapon offer: took " + describe_weapon(pick));
+        gain_or_levelup_weapon(pick);
+    }
+}
+
+std::vector<GameObject*> PlayerLogic::weapons_selected_for_treasure(int value) {
+    std::vector<GameObject*> result;
+    // The reservations go on every exit, the error included.
+    struct Clear {
+        PlayerLogic& p;
+        ~Clear() {
+            p.temp_weapon_equip_level.clear();
+            p.refresh_equipment_availability_and_levelups();
+        }
+    } clear{*this};
+    for (int n = 0; n < value; ++n) {
+        refresh_equipment_availability_and_levelups();
+        if (armi_possedute_non_maxate.empty()) break;
+        const int i = NetworkLogic::weapons_random.Next(static_cast<int32_t>(armi_possedute_non_maxate.size()));
+        GameObject* go = armi_possedute_non_maxate[static_cast<size_t>(i)].get();
+        WeaponController* w = weapon_of(go);
+        if (!w || w->unique_id <= 0) throw std::runtime_error("could not find weapon id");
+        temp_weapon_equip_level[w->unique_id] += 1;
+        result.push_back(go);
+    }
+    return result;
+}
+
+// ---- Gaining -----------------------------------------------------------------------------
+
+GameObject* PlayerLogic::gain_or_levelup_weapon(GameObject* obj) {
+    if (!obj) return nullptr;
+    for (auto& r : armi_possedute_non_maxate) {
+        if (r.get() != obj) continue;
+        WeaponController* w = obj->get_component<WeaponController>();
+        if (!w) {
+            eng::log_warning(obj->name() + " invalida come oggetto di levelup in weapon_screen_selection_done");
+            return nullptr;
+        }
+        w->levelup();
+        return obj;
+    }
+    if (obj->parent() == &game_object()) {
+        // One of the hero's own weapons at its top level, or not in the lists.
+        eng::log_warning(obj->name() + " invalida come oggetto di levelup in weapon_screen_selection_done");
+        return nullptr;
+    }
+    GameObject* inst = eng::instantiate(*obj);
+    if (!inst) return nullptr;
+    inst->transform().set_parent(&Component::transform());
+    inst->transform().set_position(obj->transform().position() + Component::transform().position());
+    GameLogic::ui_weapon_dirty = true;
+    GameLogic::ui_any_dirty = true;
+    return inst;
+}
+
+void PlayerLogic::levelup_class(Game_Equip& g) {
+    g.levelup();
+    onEquipmentChanged();
+}
+
+std::vector<WeaponController*> PlayerLogic::all_weapons() const {
+    std::vector<WeaponController*> out;
+    eng::Transform& me = Component::transform();
+    for (size_t i = 0; i < me.child_count(); ++i) {
+        GameObject& child = me.child_object(i);
+        if (child.destroy_pending()) continue;
+        if (WeaponController* w = child.get_component<WeaponController>()) out.push_back(w);
+    }
+    return out;
+}
+
+void PlayerLogic::setWeaponLevel(WeaponController& weapon, int new_level) {
+    WeaponController* mine = nullptr;
+    for (WeaponController* w : all_weapons())
+        if (w->unique_id == weapon.unique_id) {
+            mine = w;
+            break;
+        }
+    if (!mine) {
+        refresh_equipment_availability_and_levelups();
+        mine = weapon_of(gain_or_levelup_weapon(&weapon.game_object()));
+        if (!mine) return;
+    }
+    mine->level = new_level;
+    if (mine->started()) mine->refresh_weapon_stats();
+    if (mine->data() && mine->data()->player.get()) {
+        GameLogic::ui_weapon_dirty = true;
+        GameLogic::ui_any_dirty = true;
+    }
+}
+
+void PlayerLogic::removeWeapon(WeaponController& weapon) {
+    for (WeaponController* w : all_weapons())
+        if (w->unique_id == weapon.unique_id) {
+            GameObject& go = w->game_object();
+            go.transform().set_parent(nullptr);
+            NetworkLogic::MyDestroy(eng::Ref<GameObject>(&go));
+            return;
+        }
+}
+
+void PlayerLogic::setup_weapons() {
+    unlockable_weapons_internal.clear();
+    bool override_list = false;
+    for (auto& r : override_unlockable_weapons)
+        if (r.get()) override_list = true;
+    if (override_list) unlockable_weapons_internal = override_unlockable_weapons;
+    else if (GameLogic* g = GameLogic::Instance) unlockable_weapons_internal = g->weaponObjects;
+    for (WeaponController* w : all_weapons()) {
+        bool listed = false;
+        for (auto& r : unlockable_weapons_internal)
+            if (WeaponController* t = weapon_of(r.get()); t && t->unique_id == w->unique_id) listed = true;
+        if (!listed) unlockable_weapons_internal.emplace_back(&w->game_object());
+    }
+    refresh_equipment_availability_and_levelups();
+    if (all_weapons().empty() && starting_weapon.get()) gain_or_levelup_weapon(starting_weapon.get());
+}
+
+}  // namespace vexlo
