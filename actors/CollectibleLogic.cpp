@@ -81,7 +81,8 @@ void CollectibleLogic::start() {
     if (GameObject* s = shadow_.get()) s->set_active(inside_screen_);
     if (eng::SpriteRenderer* s = sprite_.get()) original_sprite_ = s->sprite;
     // Chests get their off-screen arrow from the camera follower with the in-run interface.
-    Reset();
+    // Only the range here: a drop merged or collected before its first frame stays used up.
+    apply_pickup_range();
     initialized_ = true;
 }
 

@@ -158,6 +158,8 @@ public:
     // Runs once: later calls on a dead enemy do nothing.
     void die(eng::Vec2 direction_hit, int weapon_id);
     void update_dead_features() { run_dead_features(); }
+    // The drop roll: r1 in [0, 1) against drop_chance x luck factor / 100.
+    static bool drop_roll_passes(double r1, float drop_chance, float luckf);
 
     // Set-up.
     virtual void Initialize();

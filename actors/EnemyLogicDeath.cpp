@@ -81,13 +81,16 @@ float EnemyLogic::applyDamage(float dmg, bool critical, Vec2 hit_direction, bool
     return dealt;
 }
 
+bool EnemyLogic::drop_roll_passes(double r1, float chance_percent, float luckf) {
+    const float chance = chance_percent * luckf / 100.0f;
+    return r1 <= static_cast<double>(chance);
+}
+
 void EnemyLogic::roll_drops() {
     PlayerLogic* hero = current_hero();
     if (hero && hero->ForgeMode()) return;
     const double r1 = NetworkLogic::weapons_random.NextDouble();
-    const float luck = hero ? hero->luckf_c : 1.0f;
-    const float chance = drop_chance * luck / 100.0f;
-    if (!(r1 <= static_cast<double>(chance))) return;
+    if (!drop_roll_passes(r1, drop_chance, hero ? hero->luckf_c : 1.0f)) return;
     LevelSettings* level = LevelSettings::Instance;
     if (!level) return;
     const Vec2 at = Component::transform().position();

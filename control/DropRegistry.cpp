@@ -182,12 +182,14 @@ float DropRegistry::total_value(Kind kind) {
 
 void DropRegistry::compact_exp() {
     const GameLogic* g = GameLogic::Instance;
-    compact(Kind::Exp, max_exp_drops, g ? g->exp20prefab.get() : nullptr, "exp20prefab");
+    const GameObject* t = exp20prefab.get() ? exp20prefab.get() : g ? g->exp20prefab.get() : nullptr;
+    compact(Kind::Exp, exp_cap(), t, "exp20prefab");
 }
 
 void DropRegistry::compact_gold() {
     const GameLogic* g = GameLogic::Instance;
-    compact(Kind::Gold, max_gold_drops, g ? g->gold20prefab.get() : nullptr, "gold20prefab");
+    const GameObject* t = gold20prefab.get() ? gold20prefab.get() : g ? g->gold20prefab.get() : nullptr;
+    compact(Kind::Gold, gold_cap(), t, "gold20prefab");
 }
 
 void DropRegistry::compact(Kind kind, int cap, const GameObject* merged, const char* template_name) {

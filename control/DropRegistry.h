@@ -28,6 +28,8 @@ public:
     // The caps are the level's (_max_exp_drops, _max_gold_drops); 200 without a level.
     static int exp_cap();
     static int gold_cap();
+    // What merged drops are made from when set; else the game controller's templates.
+    eng::Ref<eng::GameObject> exp20prefab, gold20prefab;
 
     static Kind kind_of(const CollectibleLogic& c);
     // Gone for the registry: destroyed, inactive (back in a pool) or used up for good.
