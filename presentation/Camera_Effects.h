@@ -4,6 +4,7 @@
 // are drawn by the presentation layer.
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace vexlo {
 
@@ -22,12 +23,22 @@ public:
     void ShowBossBulletTime(eng::GameObject* boss);
     int boss_cinematics_started = 0;
 
+    // A full-screen flash of the colour fading to clear over duration seconds.
+    void start_flash(eng::Color colour, float duration);
+    // A sideways shake: a triangle wave of amplitude power / 16 and half-period
+    // power / (speed * 4), for duration seconds of game time.
+    void start_shake(float power, float speed, float duration);
+    void moderateShake() { start_shake(5.0f, 5.0f, 5.0f); }
+    eng::Ref<eng::SpriteRenderer> flash_sprite;  // "xFlash"
+
     // Change hooks of the PostProcessing and ToneChangeEnabled quality flags.
     void RefreshPostprocessingEnabled();
     void RefreshToneEnabled();
     bool tone_changing = false;
 
     void awake() override;
+    void start() override;
+    void update() override;
     void on_destroy() override;
 };
 
