@@ -14,6 +14,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundations/DesignDataReader.h"
+#include "foundations/DataBase.h"
+#include "foundations/ExtensionMethods.h"
 #include "foundations/Extensions.h"
 #include "foundations/NetworkLogic.h"
 #include "foundations/NumberFormat.h"
@@ -172,6 +174,103 @@ void retarget(ProjectileBehaviour& p, BulletFeature& f) {
     p.change_direction(e ? toward(p.transform().position(), e->transform().position()) : Vec2{});
 }
 
+}  // namespace
+
+// The zig-zag's legs: alternating up and side distances (see the feature's set-up).
+std::vector<float> BulletFeatures::zigzag_plan(int n, float pause, float speed, float life, float d0, Random& rng) {
+    std::vector<float> plan;
+    if (n < 1 || speed <= 0.0f) return plan;
+    const float nf = static_cast<float>(n);
+    const float first = d0 + 1.5f;
+    const float spare = life - (nf * pause + (nf * 1.5f + (nf - 1.0f) * 3.0f + first) / speed);
+    if (spare < 0.0f) {
+        for (int i = 0; i < 2 * n; ++i) plan.push_back(i == 1 ? first : 1.5f);
+        return plan;
+    }
+    const float d = spare * speed / 3.0f, f = 2.0f * d;
+    int c = n;
+    while (d / static_cast<float>(c) >= 2.0f && f / static_cast<float>(c) >= 15.0f) ++c;
+    const float cf = static_cast<float>(c);
+    float g = f / cf;
+    std::vector<float> up;
+    float sum = 0.0f;
+    for (int i = 0; i < c; ++i) {
+        up.push_back(Extensions::Range(rng, 1.5f, std::min(d / cf + 1.5f, 2.0f)));
+        sum += up.back();
+    }
+    if (d > sum) g = (d + f - sum) / cf;
+    else
+        for (float& x : up) x = (d / sum) * x + 1.5f;
+    std::vector<float> side;
+    float h = 0.0f;
+    for (int i = 1; i <= c; ++i) {
+        if (i == 1) {
+            if (first < g + 1.5f) {
+                const float r = Extensions::Range(rng, 1.5f, std::min(g - first, 15.0f));
+                side.push_back(d0 + r);
+                h = r;
+            } else {
+                side.push_back(first);
+                h = 1.5f;
+            }
+        } else if (h < g) {
+            const float r = Extensions::Range(rng, 1.5f, std::min(g - h + 1.5f, 15.0f));
+            side.push_back(h + r);
+            h = r;
+        } else {
+            side.push_back(1.5f);
+            h = 1.5f;
+        }
+    }
+    for (int i = 0; i < c; ++i) {
+        plan.push_back(up[static_cast<size_t>(i)]);
+        plan.push_back(side[static_cast<size_t>(i)]);
+    }
+    return plan;
+}
+
+namespace {
+
+// The x of the view's centre line, the level's camera first.
+float view_centre_x() {
+    eng::Camera* cam = LevelSettings::Instance ? LevelSettings::Instance->camera.get() : nullptr;
+    if (!cam) cam = eng::Camera::main();
+    return cam ? cam->world_rect().center().x : 0.0f;
+}
+
+bool same(Vec2 a, Vec2 b) { return (a - b).sqr_magnitude() < 1e-10f; }
+
+// Starts the corner pause once the leg's end is reached.
+bool leg_done(ProjectileBehaviour& p, Vec2 end) {
+    const Vec2 at = p.transform().position();
+    if ((same(p.direction, {-1, 0}) && at.x <= end.x) || (same(p.direction, {1, 0}) && at.x >= end.x) ||
+        (same(p.direction, {0, 1}) && at.y >= end.y))
+        p.timer_wait_feature = 0.0f;
+    return p.timer_wait_feature == 0.0f;
+}
+
+void zigzag(ProjectileBehaviour& p, BulletFeature& f) {
+    if (f.plan.empty()) {
+        p.change_direction({0, 1});
+        f.leg_end = {};
+        return;
+    }
+    if (running_wait(p, f.value2)) return;
+    const bool none = same(f.leg_end, {});
+    if (!none && !leg_done(p, f.leg_end)) return;
+    const float dist = f.plan.front();
+    f.plan.erase(f.plan.begin());
+    const Vec2 at = p.transform().position();
+    if (same(p.direction, {0, 1}) && !none) {
+        const bool left = view_centre_x() < at.x;
+        p.change_direction({left ? -1.0f : 1.0f, 0});
+        f.leg_end = {left ? at.x - dist : at.x + dist, at.y};
+    } else {
+        p.change_direction({0, 1});
+        f.leg_end = {at.x, at.y + dist};
+    }
+}
+
 // Spawns a feature's template where the projectile is, at the end of this fixed step.
 void queue_spawn(ProjectileBehaviour& p, const BulletFeature& f, Vec2 scale) {
     eng::GameObject* t = f.value3.get();
@@ -275,6 +374,31 @@ void BulletFeatures::setup(ProjectileBehaviour& p, BulletFeature& f) {
         case T::SciaSpriteDiverso:
             if (PerformanceOptions::ProjectileTrails) setup_trail(p, f);
             break;
+        case T::ChangeDirRightUpLeft: {
+            const float d0 = std::fabs(p.transform().position().x - view_centre_x());
+            f.plan = zigzag_plan(static_cast<int>(std::trunc(f.value1)), f.value2, d.speed_c, p.life, d0,
+                                 NetworkLogic::weapons_random);
+            f.leg_end = {};
+            break;
+        }
+        case T::RandomizedColorSet: {
+            const auto& sets = DataBase::Instance().colorSets;
+            const int i = static_cast<int>(std::trunc(f.value1));
+            eng::SpriteRenderer* sr = p.sprite_renderer();
+            if (i < 0 || static_cast<size_t>(i) >= sets.size()) {
+                eng::log_warning("Bullet colour set " + NumberFormat::ToString(i) + " does not exist; colour kept");
+            } else if (sr && !sets[static_cast<size_t>(i)].colors.empty()) {
+                sr->color = ExtensionMethods::RandomOrDefault(sets[static_cast<size_t>(i)].colors,
+                                                              NetworkLogic::graphics_random);
+            }
+            break;
+        }
+        case T::UseWeapon:
+            if (eng::GameObject* t = f.value3.get()) {
+                eng::GameObject* w = eng::instantiate(*t, &p.game_object());
+                p.instancedGameObjects.emplace_back(w);
+            }
+            break;
         case T::ColorOnHit:
             if (eng::SpriteRenderer* sr = p.sprite_renderer()) p.coloronHit = sr->color;
             break;
@@ -351,6 +475,7 @@ void BulletFeatures::step(ProjectileBehaviour& p, BulletFeature& f) {
             break;
         }
         case T::ChangeDirTargetEnemy: retarget(p, f); break;
+        case T::ChangeDirRightUpLeft: zigzag(p, f); break;
         default: break;
     }
 }

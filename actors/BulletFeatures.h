@@ -11,6 +11,8 @@
 
 namespace vexlo {
 
+class Random;
+
 class ProjectileBehaviour;
 struct BulletFeature;
 
@@ -76,6 +78,9 @@ public:
         std::vector<int> order;
     };
     static TrailLook trail_look(int n);
+    // The zig-zag's legs, up and side in turn, for n side moves with pause seconds at
+    // each corner, at speed for life seconds, starting d0 from the view's centre line.
+    static std::vector<float> zigzag_plan(int n, float pause, float speed, float life, float d0, Random& rng);
 };
 
 }  // namespace vexlo

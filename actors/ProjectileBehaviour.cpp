@@ -516,11 +516,16 @@ void ProjectileBehaviour::show_number(IDamageable& target, float dealt, bool cri
 
 void ProjectileBehaviour::StartDestroy() {
     if (destroy_started) return;
+    if (detachDestroyAnimationFromParent) transform().set_parent(nullptr, true);
+    if (!usesEnemyGameObject)
+        if (auto* w = game_object().get_component_in_children<WeaponController>()) w->game_object().set_active(false);
     if (!exploding && !usesEnemyGameObject) play_destroy_animation();
     destroy_started = true;
     if (destroyDelay > 0.0f)
         if (eng::CircleCollider2D* c = circle_.get()) c->set_enabled(false);
-    if (AllowPooling) {
+    if (usesEnemyGameObject) {
+        start_routine(RestoreEnemyGameObject(destroyDelay));
+    } else if (AllowPooling) {
         if (destroyDelay <= 0.0f) {
             releaseToPool();
             return;
@@ -604,5 +609,16 @@ void ProjectileBehaviour::destroyFromWeaponController() {
 }
 
 void ProjectileBehaviour::on_destroy() { CleanUpBeforeDestroy({}); }
+
+eng::Routine ProjectileBehaviour::RestoreEnemyGameObject(float delay) {
+    while (delay > 0.0f) {
+        delay -= GameLogic::GamePlayFixedDeltaTime;
+        co_await eng::NextFrame{};
+    }
+    CleanUpBeforeDestroy({.templates = false, .enemies = true});
+    cleaned = false;  // a later removal of the enemy cleans up with spawning
+    if (auto* e = game_object().get_component<EnemyLogic>()) e->set_enabled(true);
+    set_enabled(false);
+}
 
 }  // namespace vexlo

@@ -13,6 +13,7 @@
 #include "actors/WeaponController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Routine.h"
 #include "engine/render/Sprite.h"
 #include "foundations/Random.h"
 
@@ -39,6 +40,9 @@ struct BulletFeature {
     // Trail copies, oldest first, and the seek's next allowed search (game time).
     std::vector<eng::Ref<eng::GameObject>> trail;
     double next_search = 0.0;
+    // The zig-zag's remaining legs and the current leg's end ((0, 0): none yet).
+    std::vector<float> plan;
+    eng::Vec2 leg_end{};
 };
 
 class ProjectileBehaviour : public eng::ComponentOf<ProjectileBehaviour> {
@@ -149,6 +153,8 @@ public:
     void on_trigger_enter(eng::Collider2D& other) override;
     void on_trigger_stay(eng::Collider2D& other) override;
     void on_destroy() override;
+    // A launched enemy becomes an enemy again after delay seconds (one fixed step per frame).
+    eng::Routine RestoreEnemyGameObject(float delay);
 
     eng::SpriteRenderer* sprite_renderer() const;
     eng::CircleCollider2D* circle_collider() const;

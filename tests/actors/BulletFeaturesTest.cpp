@@ -241,6 +241,34 @@ TEST_F(BulletFeaturesTest, RetargetFliesAtAnEnemyThenPauses) {
     (void)e;
 }
 
+TEST_F(BulletFeaturesTest, ZigZagPlansItsLegs) {
+    Random rng(3);
+    // Too little life: the shortest legs, the first side leg 1.5 past the centre line.
+    EXPECT_EQ(BulletFeatures::zigzag_plan(2, 0.5f, 5, 1.0f, 2.0f, rng), (std::vector<float>{1.5f, 3.5f, 1.5f, 1.5f}));
+    const std::vector<float> plan = BulletFeatures::zigzag_plan(2, 0.2f, 5, 10.0f, 0.0f, rng);
+    ASSERT_GE(plan.size(), 4u);
+    ASSERT_EQ(plan.size() % 2, 0u);
+    for (float leg : plan) EXPECT_GE(leg, 1.5f);
+}
+
+TEST_F(BulletFeaturesTest, ZigZagClimbsSidewaysAndPausesAtCorners) {
+    // Too little life for the plan: up 1.5, across to 1.5 past the centre, up 1.5, one step aside.
+    ProjectileBehaviour& p =
+        flying({feature(FT::ChangeDirRightUpLeft, 2, 0.1f)}, {0, 0}, {1, 0}, data(5.0f), 1.0f);
+    p.life = 10.0f;  // the plan was made for one second; fly on to see all of it
+    std::vector<Vec2> dirs;
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        if (dirs.empty() || !(dirs.back().x == p.direction.x && dirs.back().y == p.direction.y))
+            dirs.push_back(p.direction);
+    }
+    ASSERT_GE(dirs.size(), 4u);
+    EXPECT_FLOAT_EQ(dirs[0].y, 1.0f);
+    EXPECT_FLOAT_EQ(std::fabs(dirs[1].x), 1.0f);
+    EXPECT_FLOAT_EQ(dirs[2].y, 1.0f);
+    EXPECT_FLOAT_EQ(p.direction.y, 1.0f) << "straight up once the plan is used";
+}
+
 // ---- Destruction ----
 
 TEST_F(BulletFeaturesTest, DelayedPooledReleaseRunsInRealTimeOnce) {
@@ -281,6 +309,22 @@ TEST_F(BulletFeaturesTest, ReleaseDelayedPastAnEarlierRemovalDoesNothing) {
     ref->releaseToPool();  // as the stale delayed call would
     frames(20);
     EXPECT_FALSE(ref);
+}
+
+TEST_F(BulletFeaturesTest, LaunchedEnemyBecomesAnEnemyAgainAfterItsDelay) {
+    EnemyLogic& e = enemy_at({3, 0});
+    e.set_enabled(false);
+    auto* p = e.game_object().add_component<ProjectileBehaviour>();
+    p->usesEnemyGameObject = true;
+    p->Setup(data(), {1, 0}, 0.0f, 0.01f, 1);
+    p->destroyDelay = 0.1f;
+    frames(2);
+    ASSERT_TRUE(p->destroy_started);
+    EXPECT_FALSE(e.enabled());
+    frames(6);
+    EXPECT_TRUE(e.enabled());
+    EXPECT_FALSE(p->enabled());
+    EXPECT_FALSE(p->cleaned) << "a later removal still cleans up";
 }
 
 TEST_F(BulletFeaturesTest, ShortcutsSpawnOnlyWhatTheyMay) {
