@@ -39,7 +39,7 @@ void NotificationManager::deliver(const std::shared_ptr<Notification>& n) {
     }
     n->presenter_ = it->second;
     n->state_ = State::Shown;
-    it->second->Show(*n);
+    it->second->Accept(n);
 }
 
 void NotificationManager::UpdateNotifications() {
@@ -50,10 +50,29 @@ void NotificationManager::UpdateNotifications() {
         if (n->state_ == State::Held) deliver(n);
 }
 
-void NotificationManager::RegisterPresenter(Type type, Presenter* presenter) { presenters_[type] = presenter; }
+void NotificationManager::RegisterPresenter(Type type, Presenter* presenter) {
+    Presenter*& slot = presenters_[type];
+    Presenter* old = slot;
+    slot = presenter;
+    if (!old || old == presenter || !presenter) return;
+    // The one on screen finishes where it is; the waiting ones move, pointing at
+    // their new presenter.
+    for (auto& n : old->TakeQueued(false)) {
+        n->presenter_ = presenter;
+        presenter->Accept(n);
+    }
+}
 
 void NotificationManager::UnregisterPresenter(Presenter* presenter) {
+    if (!presenter) return;
     std::erase_if(presenters_, [presenter](const auto& kv) { return kv.second == presenter; });
+    for (auto& n : presenter->TakeQueued(true)) {
+        if (n->state_ != State::Shown) continue;
+        n->presenter_ = nullptr;
+        n->state_ = State::Held;
+        n->visible_ = false;
+        held_.push_back(n);
+    }
 }
 
 void NotificationManager::Clear() {
@@ -76,7 +95,13 @@ void NotificationManager::Notification::Close() {
 void NotificationManager::Notification::MarkClosed() {
     if (state_ != State::Shown) return;
     state_ = State::Closed;
+    visible_ = false;
     completed();
+}
+
+void NotificationManager::Notification::MarkCancelled() {
+    if (state_ == State::Held || state_ == State::Shown) state_ = State::Cancelled;
+    visible_ = false;
 }
 
 }  // namespace vexlo

@@ -1,6 +1,8 @@
 #pragma once
 // Queued on-screen notifications. Each one goes to the presenter registered for its
-// type, or waits until one registers.
+// type, or waits until one registers. A presenter that replaces another of its type
+// takes over the notifications still waiting there; a presenter that goes away hands
+// back what it had not finished, for the next one.
 #include <deque>
 #include <map>
 #include <memory>
@@ -19,7 +21,12 @@ public:
     class Presenter {
     public:
         virtual ~Presenter() = default;
-        virtual void Show(Notification& n) = 0;
+        // Takes a notification handed over to it (queued presenters keep it).
+        virtual void Accept(const std::shared_ptr<Notification>& n) { Show(*n); }
+        virtual void Show(Notification&) {}
+        // Gives up the notifications it has not started showing (with unfinished
+        // true, also the one on screen), oldest first.
+        virtual std::vector<std::shared_ptr<Notification>> TakeQueued(bool /*unfinished*/) { return {}; }
         // Closes a shown notification; call n.MarkClosed() when the closing has finished.
         virtual void Close(Notification& n);
     };
@@ -36,6 +43,12 @@ public:
         eng::Event<> completed;
 
         State state() const { return state_; }
+        // On screen now (presenters set it when they start showing it).
+        bool visible() const { return visible_; }
+        void MarkVisible() { visible_ = true; }
+        // A presenter drops it unseen; completed never runs.
+        void MarkCancelled();
+        Presenter* presenter() const { return presenter_; }
         // Closes a shown notification, cancels a held one, leaves a closed one alone.
         void Close();
         // Presenters call this when the closing has finished; raises completed once.
@@ -44,6 +57,7 @@ public:
     private:
         friend class NotificationManager;
         State state_ = State::Held;
+        bool visible_ = false;
         Presenter* presenter_ = nullptr;
     };
 
