@@ -26,6 +26,16 @@ inline eng::Vec2 crowd_spawn_point(int i, int n) {
     return {r * std::cos(a), r * std::sin(a)};
 }
 
+// The hero the crowd closes in on: a kinematic body with one solid circle, at the origin.
+inline eng::GameObject* crowd_hero() {
+    eng::GameObject* hero = eng::GameObject::create("Hero");
+    hero->set_tag("Player");
+    hero->set_layer(eng::layer_from_name("Player"));
+    hero->add_component<eng::Rigidbody2D>()->set_body_type(eng::BodyType::Kinematic);
+    hero->add_component<eng::CircleCollider2D>()->set_radius(0.35f);
+    return hero;
+}
+
 inline eng::GameObject& crowd_enemy_template(eng::Engine& engine, float base_speed, int max_hp = 0) {
     auto root = std::make_unique<eng::GameObject>("Crowd");
     root->set_tag("Enemy");

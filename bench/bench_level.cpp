@@ -40,11 +40,7 @@ void BM_LevelUpdateCrowd(benchmark::State& state) {
     vexlo::GameLogic::ChangingScene = false;
     vexlo::GameLogic::GamePlayFixedDeltaTime = kDt;
 
-    eng::GameObject* hero = eng::GameObject::create("Hero");
-    hero->set_tag("Player");
-    hero->set_layer(eng::layer_from_name("Player"));
-    hero->add_component<eng::Rigidbody2D>()->set_body_type(eng::BodyType::Kinematic);
-    hero->add_component<eng::CircleCollider2D>()->set_radius(0.35f);
+    eng::GameObject* hero = bench::crowd_hero();
     eng::GameObject* contact = eng::GameObject::create("xContact", hero);
     contact->set_tag("Player");
     contact->set_layer(hero->layer());

@@ -64,11 +64,7 @@ void BM_LootLoop(benchmark::State& state) {
     vexlo::GameLogic::ChangingScene = false;
     vexlo::GameLogic::GamePlayFixedDeltaTime = kDt;
 
-    eng::GameObject* hero = eng::GameObject::create("Hero");
-    hero->set_tag("Player");
-    hero->set_layer(eng::layer_from_name("Player"));
-    hero->add_component<eng::Rigidbody2D>()->set_body_type(eng::BodyType::Kinematic);
-    hero->add_component<eng::CircleCollider2D>()->set_radius(0.35f);
+    eng::GameObject* hero = bench::crowd_hero();
     auto* logic = hero->add_component<vexlo::PlayerLogic>();
     logic->pickup_range = 2.5f;
     logic->next_exp = 1000000000;  // no level-ups: this measures the drops
