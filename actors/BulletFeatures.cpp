@@ -278,7 +278,12 @@ void queue_spawn(ProjectileBehaviour& p, const BulletFeature& f, Vec2 scale) {
     const Vec2 at = p.transform().position();
     const bool enemy = t->get_component<EnemyLogic>() != nullptr;
     const Vec2 s = enemy ? Vec2{1, 1} : scale;
-    GameLogic::QueueInstanceJob(t, {at.x, at.y, 0}, {0, 0, 0}, {s.x, s.y, 1});
+    GameLogic::GLInstanceJob& job = GameLogic::QueueInstanceJob(t, {at.x, at.y, 0}, {0, 0, 0}, {s.x, s.y, 1});
+    const float life = p.weaponcontrollerData() ? p.weaponcontrollerData()->bulletTransformLife_c : 0.0f;
+    if (life > 0.0f)
+        job.action = [life](eng::GameObject* go) {
+            if (go) ProjectileBehaviour::change_self_destroy_action_duration(*go, life);
+        };
 }
 
 }  // namespace

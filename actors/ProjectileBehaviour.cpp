@@ -7,6 +7,7 @@
 #include "actors/IDamageable.h"
 #include "actors/PlayerLogic.h"
 #include "control/GameLogic.h"
+#include "control/TriggeredAction.h"
 #include "control/Statistics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -609,6 +610,23 @@ void ProjectileBehaviour::destroyFromWeaponController() {
 }
 
 void ProjectileBehaviour::on_destroy() { CleanUpBeforeDestroy({}); }
+
+void ProjectileBehaviour::change_self_destroy_action_duration(eng::GameObject& go, float new_duration) {
+    TriggeredAction* trigger = nullptr;
+    for (auto& c : go.components())
+        if (auto* t = dynamic_cast<TriggeredAction*>(c.get()); t && t->has_destroy_self()) {
+            trigger = t;
+            break;
+        }
+    if (!trigger)
+        throw std::logic_error("Implementare caso in cui il destroy avviene con una timed action o su un oggetto "
+                               "diverso da this.gameobject");
+    if (trigger->trigger_type != TriggeredAction::TriggerType::ElapsedTime)
+        throw std::logic_error("Implementare gestione trigger type differente");
+    const float old = trigger->value1;
+    trigger->value1 = new_duration;
+    trigger->temp_value1 = new_duration - old + trigger->temp_value1;
+}
 
 eng::Routine ProjectileBehaviour::RestoreEnemyGameObject(float delay) {
     while (delay > 0.0f) {

@@ -146,6 +146,9 @@ public:
     void DestroyFromGameover(bool victory_begun = true);
     void destroyFromWeaponController();
     std::vector<eng::Ref<eng::GameObject>> instancedGameObjects;
+    // Re-times the self-destruction of a spawned object: its first trigger that
+    // destroys it, which must count elapsed time.
+    static void change_self_destroy_action_duration(eng::GameObject& go, float new_duration);
 
     void awake() override;
     void start() override;

@@ -5,6 +5,7 @@
 
 #include "WeaponsFixture.h"
 #include "actors/BulletFeatures.h"
+#include "control/TriggeredAction.h"
 #include "engine/render/SpriteRenderer.h"
 #include "presentation/PerformanceOptions.h"
 
@@ -352,6 +353,27 @@ TEST_F(BulletFeaturesTest, ShortcutsSpawnOnlyWhatTheyMay) {
         frames(1);
         EXPECT_EQ(game_->InstantiateJobQueue.size(), c.spawned) << c.name;
     }
+}
+
+TEST_F(BulletFeaturesTest, SpawnedObjectsAreReTimedThroughTheirSelfDestruction) {
+    eng::GameObject* go = eng::GameObject::create("Puddle");
+    auto* t = go->add_component<TriggeredAction>();
+    t->value1 = 2.0f;
+    t->actions.push_back({});
+    frames(11);
+    const float left = t->temp_value1;
+    ASSERT_LT(left, 2.0f);
+    ProjectileBehaviour::change_self_destroy_action_duration(*go, 0.5f);
+    EXPECT_FLOAT_EQ(t->value1, 0.5f);
+    EXPECT_NEAR(t->temp_value1, left - 1.5f, 1e-5f) << "the time already run counts";
+    eng::Ref<eng::GameObject> ref(go);
+    const int steps = static_cast<int>(std::lround(t->temp_value1 / 0.02f));
+    frames(steps - 1);
+    EXPECT_TRUE(ref);
+    frames(3);
+    EXPECT_FALSE(ref);
+    eng::GameObject* bare = eng::GameObject::create("Bare");
+    EXPECT_THROW(ProjectileBehaviour::change_self_destroy_action_duration(*bare, 1.0f), std::logic_error);
 }
 
 TEST_F(BulletFeaturesTest, FeaturesReadFromDesignData) {
