@@ -493,10 +493,26 @@ void BulletFeatures::step_destroy_started(ProjectileBehaviour& p, BulletFeature&
 void BulletFeatures::start_destroy(ProjectileBehaviour& p, BulletFeature& f) {
     if (!GameLogic::Instance) return;
     switch (kind(f)) {
-        case T::MakePrefabOnStartDestroy:
-        case T::MakePrefabProjDirectionColorOnStartDestroy:
-            queue_spawn(p, f, p.transform().local_scale());
+        case T::MakePrefabOnStartDestroy: queue_spawn(p, f, p.transform().local_scale()); break;
+        case T::MakePrefabProjDirectionColorOnStartDestroy: {
+            // Turned as the projectile flies and coloured as it is.
+            eng::GameObject* t = f.value3.get();
+            if (!t) break;
+            const Vec2 at = p.transform().position();
+            const Vec2 s = t->get_component<EnemyLogic>() ? Vec2{1, 1} : p.transform().local_scale();
+            float angle = std::fmod(p.transform().rotation(), 360.0f);
+            if (angle < 0.0f) angle += 360.0f;
+            eng::SpriteRenderer* sr = p.sprite_renderer();
+            const eng::Color color = sr ? sr->color : eng::Color::white();
+            GameLogic::QueueInstanceJob(t, {at.x, at.y, 0}, {0, 0, angle}, {s.x, s.y, 1}).action =
+                [color](eng::GameObject* go) {
+                    if (!go) return;
+                    auto* r = go->get_component<eng::SpriteRenderer>();
+                    if (!r) r = go->get_component_in_children<eng::SpriteRenderer>(true);
+                    if (r) r->color = color;
+                };
             break;
+        }
         default: break;
     }
 }

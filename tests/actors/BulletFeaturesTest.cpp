@@ -376,6 +376,23 @@ TEST_F(BulletFeaturesTest, SpawnedObjectsAreReTimedThroughTheirSelfDestruction) 
     EXPECT_THROW(ProjectileBehaviour::change_self_destroy_action_duration(*bare, 1.0f), std::logic_error);
 }
 
+TEST_F(BulletFeaturesTest, DirectionalSpawnTakesTheProjectilesTurnAndColour) {
+    with_game();
+    eng::GameObject& mark = enemy_template("Mark");
+    auto f = feature(FT::MakePrefabProjDirectionColorOnStartDestroy);
+    f->value3 = &mark;
+    flying({f}, {0, 0}, {0, 1}, {}, 0.01f);
+    frames(2);
+    ASSERT_EQ(game_->InstantiateJobQueue.size(), 1u);
+    GameLogic::GLInstanceJob& job = game_->InstantiateJobQueue.front();
+    EXPECT_FLOAT_EQ(job.rotation.z, 90.0f);
+    eng::GameObject* spawned = eng::instantiate(mark);
+    spawned->get_component<eng::SpriteRenderer>()->color = {0, 0, 0, 0};
+    ASSERT_TRUE(job.action);
+    job.action(spawned);  // a projectile without a sprite passes on white
+    EXPECT_EQ(spawned->get_component<eng::SpriteRenderer>()->color.a, 1.0f);
+}
+
 TEST_F(BulletFeaturesTest, FeaturesReadFromDesignData) {
     eng::GameObject& t = projectile_template("Bouncer");
     auto* p = t.get_component<ProjectileBehaviour>();
