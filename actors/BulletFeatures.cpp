@@ -30,7 +30,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 
-float dt() { return GameLogic::GamePlayFixedDeltaTime; }
+float dt() { return GameLogic::process.GamePlayFixedDeltaTime; }
 
 T kind(const BulletFeature& f) { return static_cast<T>(f.type); }
 

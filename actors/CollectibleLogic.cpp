@@ -101,7 +101,7 @@ void CollectibleLogic::apply_pickup_range() {
     eng::CircleCollider2D* c = circle_.get();
     if (!(pickup_range_influence > 0.0f) || !c) return;
     float range = 0.0f;
-    if (GameObject* h = GameLogic::Player.get())
+    if (GameObject* h = GameLogic::run.Player.get())
         if (PlayerLogic* p = h->get_component<PlayerLogic>()) range = p->pickup_range_c;
     c->set_radius(std::max(collect_original_radius, range * pickup_range_influence));
 }
@@ -140,7 +140,7 @@ void CollectibleLogic::fixed_update() {
     const Vec2 v = b->velocity();
     const float c = v.x * u.x + v.y * u.y;
     if (c > 12.0f && !continuous_collision_mode) continuous_collision_mode = true;
-    const float speed = std::min(exp_limit_velocity, c + 32.0f * GameLogic::GamePlayFixedDeltaTime);
+    const float speed = std::min(exp_limit_velocity, c + 32.0f * GameLogic::process.GamePlayFixedDeltaTime);
     b->set_velocity(u * speed);
     used_up_ = false;
 }
@@ -164,7 +164,7 @@ void CollectibleLogic::on_trigger_enter(eng::Collider2D& other) { contact(other,
 void CollectibleLogic::on_trigger_stay(eng::Collider2D& other) { contact(other, true); }
 
 void CollectibleLogic::contact(eng::Collider2D& other, bool staying) {
-    if (isUsedUp() || GameLogic::Paused) return;
+    if (isUsedUp() || GameLogic::run.Paused) return;
     PlayerLogic* p = other.game_object().get_component<PlayerLogic>();
     if (!p)
         if (eng::Rigidbody2D* b = other.attached_rigidbody()) p = b->game_object().get_component<PlayerLogic>();

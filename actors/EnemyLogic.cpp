@@ -89,7 +89,7 @@ float EnemyLogic::random_value() {
 float EnemyLogic::random_range(float lo, float hi) { return lo + (hi - lo) * random_value(); }
 
 PlayerLogic* EnemyLogic::current_hero() {
-    if (GameObject* p = GameLogic::Player.get()) return p->get_component<PlayerLogic>();
+    if (GameObject* p = GameLogic::run.Player.get()) return p->get_component<PlayerLogic>();
     if (LevelSettings* l = LevelSettings::Instance) return l->player.get();
     return nullptr;
 }
@@ -189,13 +189,13 @@ void EnemyLogic::Setup(EnemyLogic&) {}
 // ---- Per step ----------------------------------------------------------------------
 
 void EnemyLogic::FixedUpdateGamelogic() {
-    if (GameLogic::Paused) return;
+    if (GameLogic::run.Paused) return;
     if (!alive_) {
         run_dead_features();
         return;
     }
     if (!updatable_features.empty()) update_features();
-    if (slow_update_index == GameLogic::slow12_update_index) SlowUpdate();
+    if (slow_update_index == GameLogic::run.slow12_update_index) SlowUpdate();
     if (flash_duration < flash_total_duration) {
         paint(flash_color);
         if (++flash_duration >= flash_total_duration) {
@@ -204,7 +204,7 @@ void EnemyLogic::FixedUpdateGamelogic() {
         }
     }
     damage_destructables_tick();
-    if (alive_) move_step(GameLogic::GamePlayFixedDeltaTime);
+    if (alive_) move_step(GameLogic::process.GamePlayFixedDeltaTime);
     else run_dead_features();
 }
 
@@ -217,7 +217,7 @@ void EnemyLogic::SlowUpdate() {
 }
 
 Vec2 EnemyLogic::calculateFrameDisplacement() {
-    return control_direction * movementSpeed_c * GameLogic::GamePlayFixedDeltaTime;
+    return control_direction * movementSpeed_c * GameLogic::process.GamePlayFixedDeltaTime;
 }
 
 

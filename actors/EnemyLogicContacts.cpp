@@ -36,12 +36,12 @@ void EnemyLogic::hurt_hero(GameObject& other) {
 }
 
 void EnemyLogic::hero_contact_begin(GameObject& other) {
-    if (GameLogic::Paused || !alive_ || stopMovementFrozen) return;
+    if (GameLogic::run.Paused || !alive_ || stopMovementFrozen) return;
     hurt_hero(other);
 }
 
 void EnemyLogic::hero_contact_stay(GameObject& other, bool touching) {
-    if (GameLogic::Paused || !alive_) return;
+    if (GameLogic::run.Paused || !alive_) return;
     if (other.compare_tag("Player") && !stopMovementFrozen && touching) hurt_hero(other);
 }
 
@@ -70,7 +70,7 @@ void EnemyLogic::on_collision_stay(const eng::Collision2D& c) {
 }
 
 void EnemyLogic::destructable_contact(GameObject& other) {
-    if (GameLogic::Paused || !alive_ || damageToDestructable <= 0.0f) return;
+    if (GameLogic::run.Paused || !alive_ || damageToDestructable <= 0.0f) return;
     if (!other.compare_tag("Destructable") || !damageable_of(other)) return;
     for (auto& r : collided_destructables)
         if (r.get() == &other) return;

@@ -154,7 +154,7 @@ void EnemyLogic::die(Vec2 direction_hit, int weapon_id) {
 }
 
 void EnemyLogic::run_dead_features() {
-    time_since_death += GameLogic::GamePlayFixedDeltaTime;
+    time_since_death += GameLogic::process.GamePlayFixedDeltaTime;
     for (auto& f : features) {
         if (f.type != FT::DeathShader || !(f.value1 > 0.0f)) continue;
         // The dissolve: the sprite fades out over value1 seconds.

@@ -64,7 +64,7 @@ void EnemyLogic::start_features() {
 }
 
 void EnemyLogic::update_features() {
-    const float dt = GameLogic::GamePlayFixedDeltaTime;
+    const float dt = GameLogic::process.GamePlayFixedDeltaTime;
     for (size_t idx : updatable_features) {
         if (idx >= features.size()) continue;
         Feature& f = features[idx];

@@ -64,7 +64,7 @@ void EnemyLogic::deactivateFear() {
 
 eng::Routine EnemyLogic::weapon_pause_routine(std::vector<int> types, float time) {
     for (;;) {
-        const float step = GameLogic::GamePlayFixedDeltaTime;
+        const float step = GameLogic::process.GamePlayFixedDeltaTime;
         if (time > 0.0f) {
             if (!pause_all_weapons) co_return;
             time -= step;

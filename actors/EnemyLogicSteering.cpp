@@ -91,7 +91,7 @@ void EnemyLogic::SetupCommonDirection(EnemySpawnEvent::CommonDirection c) {
 
 void EnemyLogic::update_control_to_target() {
     if (!alive_) return;
-    const float dt = GameLogic::GamePlayFixedDeltaTime;
+    const float dt = GameLogic::process.GamePlayFixedDeltaTime;
     const Vec2 pos = transform().position();
     Vec2 a = pos;
     switch (targetType) {

@@ -52,7 +52,7 @@ void FallingController::stopXMovement() {
 
 void FallingController::fixed_update() {
     if (!falling_) return;
-    const float dt = GameLogic::GamePlayFixedDeltaTime;
+    const float dt = GameLogic::process.GamePlayFixedDeltaTime;
     if (eng::Rigidbody2D* b = rigidbody2D_.get()) {
         eng::Vec2 v = b->velocity();
         v.y -= gravity * dt;

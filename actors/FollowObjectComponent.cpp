@@ -65,7 +65,7 @@ void FollowObjectComponent::start() {
 }
 
 void FollowObjectComponent::fixed_update() {
-    if (GameLogic::Paused) return;
+    if (GameLogic::run.Paused) return;
     PlayerLogic* me = logic_.get();
     PlayerLogic* target = targetPlayer.get();
     if (me && me->max_hp_c > 0.0f) {

@@ -271,8 +271,8 @@ std::string label(const Game_Equip& g) {
 void PlayerLogic::refresh_persistency_effects() {
     powerup_data_persistency.clear();
     if (forge_mode_) return;
-    if (!GameLogic::game_unlocks || GameLogic::game_unlocks->empty()) return;
-    for (const auto& g : *GameLogic::game_unlocks) {
+    if (!GameLogic::profile.game_unlocks || GameLogic::profile.game_unlocks->empty()) return;
+    for (const auto& g : *GameLogic::profile.game_unlocks) {
         if (!g || !g->data) {
             eng::log_error("A null persistency is assigned to the player, following errors could arise.");
             continue;
@@ -289,7 +289,7 @@ void PlayerLogic::refresh_equip_effects() {
     class_n_temp_effects.clear();
     std::vector<const CharacterUpgradeData*> collected;
     std::vector<CharacterUpgradeData> held;
-    for (const auto& g : GameLogic::game_classes) {
+    for (const auto& g : GameLogic::profile.game_classes) {
         if (!g || !g->data || g->level <= 0) continue;
         for (CharacterUpgradeData& e : combine_safely(effects_of(*g, label(*g)), label(*g))) {
             e.ShowInSummary = e.ShowInSummary && g->data->ShowInSummary;
@@ -310,12 +310,12 @@ void PlayerLogic::refresh_equip_effects() {
 void PlayerLogic::onEquipmentChanged() {
     refresh_equip_effects();
     refresh_player_stats(false);
-    GameLogic::ui_equip_dirty = true;
-    GameLogic::ui_any_dirty = true;
+    GameLogic::run.ui_equip_dirty = true;
+    GameLogic::run.ui_any_dirty = true;
 }
 
 void PlayerLogic::onPersistancyChanged() {
-    PlayerLogic* run_hero = GameLogic::Player ? GameLogic::Player->get_component<PlayerLogic>() : nullptr;
+    PlayerLogic* run_hero = GameLogic::run.Player ? GameLogic::run.Player->get_component<PlayerLogic>() : nullptr;
     (run_hero ? run_hero : this)->refresh_persistency_effects();
     onEquipmentChanged();
 }
@@ -379,7 +379,7 @@ float PlayerLogic::applyDamage_internal(float d) {
     if (forge_mode_) return 0.0f;
     if (d - armor_c <= 0.0f) return 0.0f;
     const float damage = (d - armor_c) * GameLogic::damageFixMultiplier;
-    Statistics::damage += damage;
+    Statistics::run.damage += damage;
     flash({1, 0, 0, 1}, 10);
     if (hp_ > 100.0f && damage >= hp_) {
         set_hp(1.0f);
@@ -432,7 +432,7 @@ void PlayerLogic::show_hp_change(int delta, bool critical) {
 }
 
 void PlayerLogic::fixed_update() {
-    if (GameLogic::Paused) return;
+    if (GameLogic::run.Paused) return;
     enemies_that_damaged_me_this_frame_.clear();
     if (flash_duration < flash_total_duration) {
         if (eng::SpriteRenderer* s = spriteRenderer_.get()) s->color = flash_color;
@@ -441,8 +441,8 @@ void PlayerLogic::fixed_update() {
             if (eng::SpriteRenderer* s = spriteRenderer_.get()) s->color = defaultColor;
         }
     }
-    update_temporary_equips(GameLogic::GamePlayFixedDeltaTime);
-    if (GameLogic::slow_second_update_round == FixedUpdateRounds::PlayerHpUpdate) {
+    update_temporary_equips(GameLogic::process.GamePlayFixedDeltaTime);
+    if (GameLogic::run.slow_second_update_round == FixedUpdateRounds::PlayerHpUpdate) {
         if (hp_ < max_hp_c && hp_regen_c != 0.0f && !dead) {
             const int before = static_cast<int>(hp_);
             set_hp(std::min(max_hp_c, hp_ + hp_regen_c));
@@ -483,7 +483,7 @@ void PlayerLogic::return_to_centre() {
 // ---- Afterimage trail ---------------------------------------------------------------
 
 void PlayerLogic::update() {
-    update_attraction(GameLogic::GamePlayFixedDeltaTime);
+    update_attraction(GameLogic::process.GamePlayFixedDeltaTime);
     update_afterimages();
 }
 

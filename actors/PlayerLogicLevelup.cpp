@@ -47,7 +47,7 @@ void PlayerLogic::check_xp() {
 
 void PlayerLogic::level_up_classi() {
     level += 1;
-    Statistics::level_reached = level;
+    Statistics::run.level_reached = level;
     exp -= static_cast<float>(next_exp);
     next_exp = levelup_experience_add +
                static_cast<int>(std::trunc(levelup_experience_multiplier * static_cast<float>(next_exp)));
@@ -106,7 +106,7 @@ void PlayerLogic::refresh_equipment_availability_and_levelups() {
             armi_non_possedute.emplace_back(tpl);
         }
     }
-    for (const auto& g : GameLogic::game_classes) {
+    for (const auto& g : GameLogic::profile.game_classes) {
         if (!g || !g->data) {
             eng::log_warning("An object with the Equipment component is expected");
             continue;
@@ -128,7 +128,7 @@ PlayerLogic::ClassOffer PlayerLogic::class_offer() const {
         offer.candidates.insert(offer.candidates.end(), class_non_possedute.begin(), class_non_possedute.end());
     offer.candidates.insert(offer.candidates.end(), class_possedute_non_maxate.begin(), class_possedute_non_maxate.end());
     std::erase_if(offer.candidates, [](const std::shared_ptr<Game_Equip>& g) {
-        return contains(GameLogic::banished_class_ids, g->data->ID) || !g->IsUnlocked();
+        return contains(GameLogic::run.banished_class_ids, g->data->ID) || !g->IsUnlocked();
     });
     offer.choices = 4;
     return offer;
@@ -142,7 +142,7 @@ PlayerLogic::WeaponOffer PlayerLogic::weapon_offer(int draw) const {
     std::erase_if(offer.candidates, [](const eng::Ref<GameObject>& r) {
         WeaponController* w = weapon_of(r.get());
         if (!w) return true;
-        return contains(GameLogic::banished_weapon_ids, w->unique_id) || (w->debug_only && !GameLogic::DebugMode) ||
+        return contains(GameLogic::run.banished_weapon_ids, w->unique_id) || (w->debug_only && !GameLogic::process.DebugMode) ||
                !w->IsUnlocked();
     });
     offer.choices = luckf_c * static_cast<float>(fourth_choice_base_chance) > static_cast<float>(draw) ? 4 : 3;
@@ -228,8 +228,8 @@ GameObject* PlayerLogic::gain_or_levelup_weapon(GameObject* obj) {
     if (!inst) return nullptr;
     inst->transform().set_parent(&Component::transform());
     inst->transform().set_position(obj->transform().position() + Component::transform().position());
-    GameLogic::ui_weapon_dirty = true;
-    GameLogic::ui_any_dirty = true;
+    GameLogic::run.ui_weapon_dirty = true;
+    GameLogic::run.ui_any_dirty = true;
     return inst;
 }
 
@@ -264,8 +264,8 @@ void PlayerLogic::setWeaponLevel(WeaponController& weapon, int new_level) {
     mine->level = new_level;
     if (mine->started()) mine->refresh_weapon_stats();
     if (mine->data() && mine->data()->player.get()) {
-        GameLogic::ui_weapon_dirty = true;
-        GameLogic::ui_any_dirty = true;
+        GameLogic::run.ui_weapon_dirty = true;
+        GameLogic::run.ui_any_dirty = true;
     }
 }
 

@@ -68,8 +68,8 @@ bool PlayerLogic::Collect(CollectibleLogic& coll) {
             } else {
                 exp += e.value * exp_multiplier_c;
                 check_xp();
-                GameLogic::ui_exp_dirty = true;
-                GameLogic::ui_any_dirty = true;
+                GameLogic::run.ui_exp_dirty = true;
+                GameLogic::run.ui_any_dirty = true;
             }
             break;
         case T::Gold:
@@ -79,7 +79,7 @@ bool PlayerLogic::Collect(CollectibleLogic& coll) {
             } else {
                 const float change = e.value * gold_multiplier_c;
                 GameLogic::change_gold(change);
-                Statistics::gold_earned += change;
+                Statistics::run.gold_earned += change;
             }
             break;
         case T::Enemies:

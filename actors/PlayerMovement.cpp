@@ -56,8 +56,8 @@ int PlayerMovement::Direction2468(Vec2 d, int current) {
 
 bool PlayerMovement::menu_actions_allowed() const {
     const PlayerLogic* p = player_.get();
-    if (!GameLogic::DebugMode || (p && p->ForgeMode())) return false;
-    return !GameLogic::Paused || (PauseMenuOpen && PauseMenuOpen());
+    if (!GameLogic::process.DebugMode || (p && p->ForgeMode())) return false;
+    return !GameLogic::run.Paused || (PauseMenuOpen && PauseMenuOpen());
 }
 
 void PlayerMovement::awake() {
@@ -108,12 +108,12 @@ void PlayerMovement::on_destroy() {
 }
 
 void PlayerMovement::fixed_update() {
-    if (GameLogic::Paused) return;
+    if (GameLogic::run.Paused) return;
     MovementStep();
 }
 
 void PlayerMovement::update() {
-    if (!GameLogic::DebugMode || !actions_) return;
+    if (!GameLogic::process.DebugMode || !actions_) return;
     if (actions_->Gameplay().LT().is_pressed() && actions_->Gameplay().RT().was_released_this_frame() &&
         OnToggleBenchmark)
         OnToggleBenchmark();
@@ -147,12 +147,12 @@ void PlayerMovement::MovementStep() {
     }
     last_position = pos;
     if (!body) {
-        transform().set_position(pos + control_direction * (speed * GameLogic::GamePlayFixedDeltaTime));
+        transform().set_position(pos + control_direction * (speed * GameLogic::process.GamePlayFixedDeltaTime));
     } else if (body->body_type() == eng::BodyType::Dynamic) {
         const Vec2 wanted = control_direction * (speed * GameLogic::dynamicSpeedModifier);
         body->add_impulse((wanted - body->velocity()) * body->mass());
     } else {
-        body->move_position(pos + control_direction * (speed * GameLogic::GamePlayFixedDeltaTime));
+        body->move_position(pos + control_direction * (speed * GameLogic::process.GamePlayFixedDeltaTime));
     }
 }
 

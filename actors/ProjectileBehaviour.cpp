@@ -216,7 +216,7 @@ void ProjectileBehaviour::Reset() {
 // ---- Step ----
 
 void ProjectileBehaviour::fixed_update() {
-    const float dt = GameLogic::GamePlayFixedDeltaTime;
+    const float dt = GameLogic::process.GamePlayFixedDeltaTime;
     if (accelerated_motion) acceleration_for_accelerated_motion = {};
     if (destroy_started) {
         for (auto& f : features) BulletFeatures::step_destroy_started(*this, *f);
@@ -370,7 +370,7 @@ void ProjectileBehaviour::on_trigger_enter(eng::Collider2D& other) { ManageGener
 void ProjectileBehaviour::on_trigger_stay(eng::Collider2D& other) { ManageGenericCollision(other); }
 
 void ProjectileBehaviour::ManageGenericCollision(eng::Collider2D& other) {
-    if (GameLogic::Paused || !data_ || destroy_started) return;
+    if (GameLogic::run.Paused || !data_ || destroy_started) return;
     eng::Component* comp = nullptr;
     IDamageable* target = target_of(other, comp);
     if (!target || !target->is_alive()) return;
@@ -498,12 +498,12 @@ void ProjectileBehaviour::credit(float dealt) {
     if (root.enemy.id().valid() && !root.player) return;
     const int32_t whole = static_cast<int32_t>(std::trunc(dealt));
     auto add = [whole](Statistics::Counts& damage, Statistics::Counts& acquired, int32_t key) {
-        if (!damage.count(key)) acquired[key] = GameLogic::secondi_passati;
+        if (!damage.count(key)) acquired[key] = GameLogic::run.secondi_passati;
         damage[key] += whole;
     };
-    add(Statistics::weapon_damage, Statistics::weapon_acquired_times, root.weapon_id);
+    add(Statistics::run.weapon_damage, Statistics::run.weapon_acquired_times, root.weapon_id);
     if (GameLogic::advancedStatsEnabled)
-        add(Statistics::weapon_damage_advanced, Statistics::weapon_acquired_times_advanced,
+        add(Statistics::run.weapon_damage_advanced, Statistics::run.weapon_acquired_times_advanced,
             root.weapon_id + root.level * 1000);
 }
 
@@ -630,7 +630,7 @@ void ProjectileBehaviour::change_self_destroy_action_duration(eng::GameObject& g
 
 eng::Routine ProjectileBehaviour::RestoreEnemyGameObject(float delay) {
     while (delay > 0.0f) {
-        delay -= GameLogic::GamePlayFixedDeltaTime;
+        delay -= GameLogic::process.GamePlayFixedDeltaTime;
         co_await eng::NextFrame{};
     }
     CleanUpBeforeDestroy({.templates = false, .enemies = true});

@@ -115,7 +115,7 @@ void WeaponController::refresh_parent_change() {
     d.player = game_object().get_component_in_parent<PlayerLogic>();
     if (!d.player && !d.enemy) {
         d.enemy = game_object().get_component_in_parent<EnemyLogic>();
-        if (GameLogic::Player) d.target_player = GameLogic::Player->get_component<PlayerLogic>();
+        if (GameLogic::run.Player) d.target_player = GameLogic::run.Player->get_component<PlayerLogic>();
     }
     if (d.playermovement || d.enemy) return;
     ProjectileBehaviour* carrier = nullptr;
@@ -131,9 +131,9 @@ void WeaponController::refresh_parent_change() {
         d.target_player = from->target_player;
         return;
     }
-    if (GameLogic::Player) {
-        d.player = GameLogic::Player->get_component<PlayerLogic>();
-        d.playermovement = GameLogic::Player->get_component<PlayerMovement>();
+    if (GameLogic::run.Player) {
+        d.player = GameLogic::run.Player->get_component<PlayerLogic>();
+        d.playermovement = GameLogic::run.Player->get_component<PlayerMovement>();
     }
 }
 
@@ -150,7 +150,7 @@ std::set<int32_t> WeaponController::usable_weapon_ids() {
 void WeaponController::on_disable() {
     EnemyLogic* e = data_->player ? nullptr : data_->enemy.get();
     if (!e || !e->pause_all_weapons) return;
-    const float dt = GameLogic::GamePlayFixedDeltaTime;
+    const float dt = GameLogic::process.GamePlayFixedDeltaTime;
     for (auto& [type, left] : *e->pause_all_weapons) {
         if ((type & pauseWeapons) != type) continue;
         if (type == static_cast<int32_t>(WeaponType::All) && pauseWeapons != type) continue;

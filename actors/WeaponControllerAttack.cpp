@@ -27,7 +27,7 @@ float WeaponController::unseeded01() {
 }
 
 void WeaponController::fixed_update() {
-    const float dt = GameLogic::GamePlayFixedDeltaTime;
+    const float dt = GameLogic::process.GamePlayFixedDeltaTime;
     bool hold = false;
     if (!data_->player && data_->enemy.id().valid()) {
         EnemyLogic* e = data_->enemy.get();
@@ -66,7 +66,7 @@ void WeaponController::advance_delayed_shots() {
             DelayedShot copy = s;
             GenerateProjectileMain(copy.direction, copy.life, copy.start, copy.index);
         } else {
-            s.delay -= GameLogic::GamePlayFixedDeltaTime;
+            s.delay -= GameLogic::process.GamePlayFixedDeltaTime;
         }
     }
     std::erase_if(projcoroutines, [](const DelayedShot& s) { return s.done; });

@@ -222,12 +222,12 @@ void WeaponController::apply_levelup_effect(const WeaponFeature& lv) {
 
 void WeaponController::levelup() {
     if (GameLogic::advancedStatsEnabled)
-        Statistics::weapon_upgraded_advanced[data_->weapon_id + data_->level * 1000] = GameLogic::secondi_passati;
+        Statistics::run.weapon_upgraded_advanced[data_->weapon_id + data_->level * 1000] = GameLogic::run.secondi_passati;
     ++level;
     refresh_weapon_stats();
     if (data_->player) {
-        GameLogic::ui_weapon_dirty = true;
-        GameLogic::ui_any_dirty = true;
+        GameLogic::run.ui_weapon_dirty = true;
+        GameLogic::run.ui_any_dirty = true;
     }
 }
 

@@ -44,9 +44,9 @@ private:
     static void load_level() {
         auto* gl = vexlo::GameLogic::Instance;
         if (!gl || !gl->ServicesInitialized || !vexlo::AsyncManager::Instance) return;
-        std::string level = vexlo::GameLogic::selected_level_name.empty() ? kFirstLevel
-                                                                           : vexlo::GameLogic::selected_level_name;
-        vexlo::GameLogic::ChangingScene = true;
+        std::string level = vexlo::GameLogic::profile.selected_level_name.empty() ? kFirstLevel
+                                                                           : vexlo::GameLogic::profile.selected_level_name;
+        vexlo::GameLogic::process.ChangingScene = true;
         vexlo::AsyncManager::Instance->LoadSceneAsyncWithLoadingScreen(level);
     }
 };

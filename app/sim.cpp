@@ -89,7 +89,7 @@ int check_pixels(const std::string& file, const std::vector<std::string>& checks
 // how close it is, with a pull back toward the middle of the level.
 eng::Vec2 autopilot_stick() {
     auto* level = vexlo::LevelSettings::Instance;
-    eng::GameObject* hero = vexlo::GameLogic::Player.get();
+    eng::GameObject* hero = vexlo::GameLogic::run.Player.get();
     if (!level || !hero) return {};
     const eng::Vec2 at = hero->transform().position();
     eng::Vec2 away{};
@@ -182,10 +182,10 @@ int main(int argc, char** argv) {
             if (stick) input->queue_value(*stick, "leftStick", autopilot_stick());
             engine.step_frame(1.0f / 60.0f);
             if (autoplay && died_at < 0)
-                if (auto* l = vexlo::LevelSettings::Instance; l && l->gameover) died_at = vexlo::GameLogic::secondi_passati;
+                if (auto* l = vexlo::LevelSettings::Instance; l && l->gameover) died_at = vexlo::GameLogic::run.secondi_passati;
             auto* gl = vexlo::GameLogic::Instance;
             if (!level.empty() && gl && gl->ServicesInitialized && vexlo::AsyncManager::Instance) {
-                vexlo::GameLogic::ChangingScene = true;
+                vexlo::GameLogic::process.ChangingScene = true;
                 vexlo::AsyncManager::Instance->LoadSceneAsyncWithLoadingScreen(level);
                 level.clear();
             }
@@ -199,8 +199,8 @@ int main(int argc, char** argv) {
         std::printf("data: %s\n", eng::Application::data_path().c_str());
         if (vexlo::GameLogic::Instance)
             std::printf("game controller: scene %s, step %d, game second %d\n",
-                        engine.scenes().active_scene().name().c_str(), vexlo::GameLogic::frame_index,
-                        vexlo::GameLogic::secondi_passati);
+                        engine.scenes().active_scene().name().c_str(), vexlo::GameLogic::run.frame_index,
+                        vexlo::GameLogic::run.secondi_passati);
         if (auto* level = vexlo::LevelSettings::Instance)
             std::printf("level %s: %zu live enemies, %zu waves running, %zu completed\n", level->SceneName.c_str(),
                         level->registry.all_enemies.size(), level->waves.runningWaves.size(), level->waves.completedWaves.size());
@@ -212,9 +212,9 @@ int main(int argc, char** argv) {
             vexlo::PlayerLogic* hero = nullptr;
             if (auto* l = vexlo::LevelSettings::Instance) hero = l->hero();
             std::printf("autoplay: hero level %d, gold collected %ld, kills %d, %s at second %d\n",
-                        hero ? hero->level : 0, static_cast<long>(std::nearbyint(vexlo::Statistics::gold_earned)),
-                        vexlo::Statistics::num_enemies_defeated, died_at >= 0 ? "died" : "survived",
-                        died_at >= 0 ? died_at : vexlo::GameLogic::secondi_passati);
+                        hero ? hero->level : 0, static_cast<long>(std::nearbyint(vexlo::Statistics::run.gold_earned)),
+                        vexlo::Statistics::run.num_enemies_defeated, died_at >= 0 ? "died" : "survived",
+                        died_at >= 0 ? died_at : vexlo::GameLogic::run.secondi_passati);
         }
         if (!screenshot.empty() && !renderer.screenshot_written()) {
             std::fprintf(stderr, "vexlo-sim: no screenshot: %s\n", renderer.screenshot_error().c_str());

@@ -37,8 +37,8 @@ void BM_LevelUpdateCrowd(benchmark::State& state) {
     vexlo::GameLogic::ResetClassState();
     eng::Engine engine;
     eng::PhysicsWorld world;
-    vexlo::GameLogic::ChangingScene = false;
-    vexlo::GameLogic::GamePlayFixedDeltaTime = kDt;
+    vexlo::GameLogic::process.ChangingScene = false;
+    vexlo::GameLogic::process.GamePlayFixedDeltaTime = kDt;
 
     eng::GameObject* hero = bench::crowd_hero();
     eng::GameObject* contact = eng::GameObject::create("xContact", hero);
@@ -48,7 +48,7 @@ void BM_LevelUpdateCrowd(benchmark::State& state) {
     area->set_radius(0.5f);
     area->set_is_trigger(true);
     hero->add_component<vexlo::PlayerLogic>();
-    vexlo::GameLogic::Player = hero;
+    vexlo::GameLogic::run.Player = hero;
     auto* level = eng::GameObject::create("Level")->add_component<vexlo::LevelSettings>();
     engine.step_frame(0.0f);  // start hooks
     vexlo::EnemyLogic::rect = {-30, -30, 60, 60};
@@ -60,11 +60,11 @@ void BM_LevelUpdateCrowd(benchmark::State& state) {
     }
     auto step = [&] {
         using vexlo::GameLogic;
-        ++GameLogic::frame_index;
-        GameLogic::slow12_update_index = GameLogic::frame_index % 12;
-        GameLogic::slow_second_update_index = GameLogic::frame_index % 50;
-        GameLogic::slow_second_update_round =
-            static_cast<vexlo::FixedUpdateRounds>(GameLogic::slow_second_update_index);
+        ++GameLogic::run.frame_index;
+        GameLogic::run.slow12_update_index = GameLogic::run.frame_index % 12;
+        GameLogic::run.slow_second_update_index = GameLogic::run.frame_index % 50;
+        GameLogic::run.slow_second_update_round =
+            static_cast<vexlo::FixedUpdateRounds>(GameLogic::run.slow_second_update_index);
         world.simulate(kDt);
         level->FixedUpdateGamelogicUpdate();
     };

@@ -61,14 +61,14 @@ void BM_LootLoop(benchmark::State& state) {
     const int quiet = eng::add_log_sink([](eng::LogLevel, const std::string&) {});
     eng::Engine engine;
     eng::PhysicsWorld world;
-    vexlo::GameLogic::ChangingScene = false;
-    vexlo::GameLogic::GamePlayFixedDeltaTime = kDt;
+    vexlo::GameLogic::process.ChangingScene = false;
+    vexlo::GameLogic::process.GamePlayFixedDeltaTime = kDt;
 
     eng::GameObject* hero = bench::crowd_hero();
     auto* logic = hero->add_component<vexlo::PlayerLogic>();
     logic->pickup_range = 2.5f;
     logic->next_exp = 1000000000;  // no level-ups: this measures the drops
-    vexlo::GameLogic::Player = hero;
+    vexlo::GameLogic::run.Player = hero;
     auto* level = eng::GameObject::create("Level")->add_component<vexlo::LevelSettings>();
     auto* pool = eng::GameObject::create("GameObjectPool")->add_component<vexlo::GameObjectPool>();
     engine.step_frame(0.0f);  // start hooks
@@ -106,10 +106,10 @@ void BM_LootLoop(benchmark::State& state) {
 
     auto level_update = [&] {
         using vexlo::GameLogic;
-        ++GameLogic::frame_index;
-        GameLogic::slow12_update_index = GameLogic::frame_index % 12;
-        GameLogic::slow_second_update_index = GameLogic::frame_index % 50;
-        GameLogic::slow_second_update_round = static_cast<vexlo::FixedUpdateRounds>(GameLogic::slow_second_update_index);
+        ++GameLogic::run.frame_index;
+        GameLogic::run.slow12_update_index = GameLogic::run.frame_index % 12;
+        GameLogic::run.slow_second_update_index = GameLogic::run.frame_index % 50;
+        GameLogic::run.slow_second_update_round = static_cast<vexlo::FixedUpdateRounds>(GameLogic::run.slow_second_update_index);
         level->FixedUpdateGamelogicUpdate();
     };
     using clock = std::chrono::steady_clock;
@@ -159,7 +159,7 @@ void BM_LootLoop(benchmark::State& state) {
     fig.add("compactions", static_cast<double>(merging.size()));
     fig.add("gems", static_cast<double>(level->drops.count(vexlo::DropRegistry::Kind::Exp)));
     fig.add("coins", static_cast<double>(level->drops.count(vexlo::DropRegistry::Kind::Gold)));
-    fig.add("gold_collected", static_cast<double>(vexlo::Statistics::gold_earned));
+    fig.add("gold_collected", static_cast<double>(vexlo::Statistics::run.gold_earned));
     eng::remove_log_sink(quiet);
     vexlo::GameLogic::ResetClassState();
     vexlo::Statistics::ResetClassState();

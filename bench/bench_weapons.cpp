@@ -56,8 +56,8 @@ void BM_WeaponsFight(benchmark::State& state) {
     GameLogic::ResetClassState();
     eng::Engine engine;
     eng::PhysicsWorld world;
-    GameLogic::ChangingScene = false;
-    GameLogic::GamePlayFixedDeltaTime = kDt;
+    GameLogic::process.ChangingScene = false;
+    GameLogic::process.GamePlayFixedDeltaTime = kDt;
     vexlo::PerformanceOptions::ShowDamage = true;
 
     auto* cam = eng::GameObject::create("Main Camera")->add_component<eng::Camera>();
@@ -73,7 +73,7 @@ void BM_WeaponsFight(benchmark::State& state) {
     hero->add_component<eng::CircleCollider2D>()->set_radius(0.35f);
     auto* player = hero->add_component<vexlo::PlayerLogic>();
     player->max_hp = 1e9f;
-    GameLogic::Player = hero;
+    GameLogic::run.Player = hero;
     auto* level = eng::GameObject::create("Level")->add_component<vexlo::LevelSettings>();
     level->camera = cam;
     engine.step_frame(0.0f);
@@ -112,12 +112,12 @@ void BM_WeaponsFight(benchmark::State& state) {
     size_t live_projectiles = 0;
     int kills = 0;
     auto step = [&](bool record) {
-        ++GameLogic::frame_index;
-        GameLogic::slow3_update_index = GameLogic::frame_index % 3;
-        GameLogic::slow3_update_round = static_cast<vexlo::FixedUpdate3Rounds>(GameLogic::slow3_update_index);
-        GameLogic::slow12_update_index = GameLogic::frame_index % 12;
-        GameLogic::slow_second_update_index = GameLogic::frame_index % 50;
-        GameLogic::slow_second_update_round = static_cast<vexlo::FixedUpdateRounds>(GameLogic::slow_second_update_index);
+        ++GameLogic::run.frame_index;
+        GameLogic::run.slow3_update_index = GameLogic::run.frame_index % 3;
+        GameLogic::run.slow3_update_round = static_cast<vexlo::FixedUpdate3Rounds>(GameLogic::run.slow3_update_index);
+        GameLogic::run.slow12_update_index = GameLogic::run.frame_index % 12;
+        GameLogic::run.slow_second_update_index = GameLogic::run.frame_index % 50;
+        GameLogic::run.slow_second_update_round = static_cast<vexlo::FixedUpdateRounds>(GameLogic::run.slow_second_update_index);
         const auto t0 = Clock::now();
         world.simulate(kDt);
         const double a = ms_since(t0);

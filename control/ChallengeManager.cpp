@@ -37,7 +37,7 @@ std::vector<std::string> split(const std::string& s, char sep) {
     }
 }
 
-bool held_back(const IChallengeLockableElement* e) { return e && e->ComingSoon() && !GameLogic::DebugMode; }
+bool held_back(const IChallengeLockableElement* e) { return e && e->ComingSoon() && !GameLogic::process.DebugMode; }
 
 // A registered element's own record: the pair refers to it without owning it.
 std::shared_ptr<const ChallengeData> borrowed(const ChallengeData* c) {
@@ -138,15 +138,15 @@ bool ChallengeManager::UpdateChallenge(IChallengeLockableElement* element, const
 
 void ChallengeManager::GenerateUnlockNotification(IChallengeLockableElement* element) {
     if (!element) return;
-    if (element->DebugOnly() && !GameLogic::DebugMode) return;
+    if (element->DebugOnly() && !GameLogic::process.DebugMode) return;
     // Forge forms wait for their archetype weapon, and the forge archetypes (weapons
     // 15, 16, 17) open their title panel and then announce their forms: both hook in
     // here once the weapons and the forge register their elements.
     using N = NotificationManager::Notification::Type;
     NotificationManager::ShowNotification(N::UnlockMessage, element->GetUnlockMessage(),
                                           NotificationManager::DefaultDuration(N::UnlockMessage));
-    GameLogic::challenges_completed.push_back(element);
-    GameLogic::some_challenges_completed = true;
+    GameLogic::profile.challenges_completed.push_back(element);
+    GameLogic::profile.some_challenges_completed = true;
 }
 
 bool ChallengeManager::IsUnlocked(const ChallengeData* chal) {
@@ -226,7 +226,7 @@ void ChallengeManager::RegisterAll(GameLogic* game) {
         eng::log_warning("RegisterAllChallenges: no design data");
         return;
     }
-    if (!GameLogic::game_unlocks) {
+    if (!GameLogic::profile.game_unlocks) {
         std::vector<std::shared_ptr<Game_Equip>> unlocks;
         for (size_t i = 0; i < db->persistencies.size(); ++i) {
             auto e = std::make_shared<Game_Equip>(db->persistencies[i]);
@@ -239,14 +239,14 @@ void ChallengeManager::RegisterAll(GameLogic* game) {
             if (pa != pb) return pa < pb;
             return a->ElementID() < b->ElementID();
         });
-        GameLogic::game_unlocks = std::move(unlocks);
-        GameLogic::game_unlocks_sorted = std::move(sorted);
+        GameLogic::profile.game_unlocks = std::move(unlocks);
+        GameLogic::profile.game_unlocks_sorted = std::move(sorted);
     }
-    for (auto& old : GameLogic::game_classes) RetiredElements.push_back(old);
-    GameLogic::game_classes.clear();
+    for (auto& old : GameLogic::profile.game_classes) RetiredElements.push_back(old);
+    GameLogic::profile.game_classes.clear();
     for (size_t i = 0; i < db->classes.size(); ++i) {
         auto e = std::make_shared<Game_Equip>(db->classes[i]);
-        GameLogic::game_classes.push_back(e);
+        GameLogic::profile.game_classes.push_back(e);
         register_logged(e.get(), "Could not register game_classes " + std::to_string(i) + " challenge");
     }
 }

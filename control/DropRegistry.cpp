@@ -27,7 +27,7 @@ uint64_t key(eng::ObjectId id) { return (uint64_t(id.index) << 32) | id.generati
 
 PlayerLogic* level_hero() {
     if (LevelSettings* l = LevelSettings::Instance) return l->hero();
-    if (GameObject* h = GameLogic::Player.get()) return h->get_component<PlayerLogic>();
+    if (GameObject* h = GameLogic::run.Player.get()) return h->get_component<PlayerLogic>();
     return nullptr;
 }
 }  // namespace
@@ -81,10 +81,10 @@ void DropRegistry::RegisterCollectable(CollectibleLogic& drop) {
     PrepareDropEffects(drop);
     if (listed(drop)) {
         // A pooled coin back on the ground: its old entry already stands for it.
-        Statistics::dropped_collectables_by_id.Increase(drop.unique_id);
+        Statistics::run.dropped_collectables_by_id.Increase(drop.unique_id);
         return;
     }
-    Statistics::dropped_collectables_by_id.Increase(drop.unique_id);
+    Statistics::run.dropped_collectables_by_id.Increase(drop.unique_id);
     switch (kind_of(drop)) {
         case Kind::Gold:
             if (static_cast<int>(drop_gold_objects.size()) > gold_cap()) {
@@ -235,7 +235,7 @@ void DropRegistry::compact(Kind kind, int cap, const GameObject* merged, const c
             const Vec2 p = c->transform().position();
             // Marked used up by the release at once, so it cannot be collected meanwhile.
             c->DestroyOrRelease(0.1f);
-            Statistics::dropped_collectables_by_id.Decrease(c->unique_id);
+            Statistics::run.dropped_collectables_by_id.Decrease(c->unique_id);
             erase(l, i);
             group += v;
             weighted = weighted + p * v;
@@ -267,7 +267,7 @@ void DropRegistry::insert_compacted(Kind kind, const GameObject& merged, float s
     c->immediateEffect.value = sum;
     PrepareDropEffects(*c);
     append(list(kind), *c);
-    Statistics::dropped_collectables_by_id.Increase(c->unique_id);
+    Statistics::run.dropped_collectables_by_id.Increase(c->unique_id);
 }
 
 }  // namespace vexlo

@@ -7,7 +7,10 @@
 #include <limits>
 #include <sstream>
 
+#include "actors/EnemyLogic.h"
 #include "actors/PlayerLogic.h"
+#include "actors/WeaponController.h"
+#include "control/AsyncManager.h"
 #include "control/ChallengeManager.h"
 #include "control/Game_Equip.h"
 #include "control/LevelSettings.h"
@@ -27,9 +30,12 @@
 #include "foundations/SaveSystem.h"
 #include "interface/NotificationManager.h"
 #include "presentation/AudioOptions.h"
+#include "presentation/Camera_Effects.h"
+#include "presentation/DamageBehaviour.h"
 #include "presentation/GameObjectPool.h"
 #include "presentation/PerformanceOptions.h"
 #include "presentation/SoundManager.h"
+#include "services/AnalitycsManager.h"
 #include "services/ServiceWrapper.h"
 
 namespace vexlo {
@@ -86,20 +92,20 @@ double GameLogic::playtime() { return SaveSystem::playtime; }
 void GameLogic::set_playtime(double seconds) { SaveSystem::playtime = seconds; }
 
 void GameLogic::set_selected_hero_id(int id) {
-    selected_hero_id = id;
+    profile.selected_hero_id = id;
     SaveSystem::SetInt("selected_hero_id", id);
     SaveSystem::Save(SaveSystem::UrgencyMode::NextUpdate);
 }
 
 void GameLogic::set_selected_level_name(const std::string& name) {
-    selected_level_name = name;
+    profile.selected_level_name = name;
     SaveSystem::SetString("selected_level_name", name);
     SaveSystem::Save(SaveSystem::UrgencyMode::NextUpdate);
 }
 
 void GameLogic::set_secondi_passati(int s) {
-    secondi_passati = s;
-    minuti_passati = s / 60;
+    run.secondi_passati = s;
+    run.minuti_passati = s / 60;
 }
 
 void GameLogic::set_canvases(bool prestart) {
@@ -183,9 +189,9 @@ void GameLogic::PostCloudDownloadInitialization() {
 
     // The hero catalogue (ordered by priority) is built with the heroes.
 
-    DebugMode = start_in_debug_mode;
+    process.DebugMode = start_in_debug_mode;
     if (!starts_with(scene, "TitleScreen")) {
-        DebugMode = true;
+        process.DebugMode = true;
         engine.invoke_after(
             1.0f,
             [] {
@@ -210,16 +216,16 @@ void GameLogic::PostCloudDownloadInitialization() {
         size_t from = 0;
         while (true) {
             size_t comma = all.find(',', from);
-            listMapSavedObjects.push_back(all.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+            profile.listMapSavedObjects.push_back(all.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
             if (comma == std::string::npos) break;
             from = comma + 1;
         }
     }
-    selected_hero_id = SaveSystem::GetInt("selected_hero_id", -1);
-    selected_level_name = SaveSystem::GetString("selected_level_name", "");
+    profile.selected_hero_id = SaveSystem::GetInt("selected_hero_id", -1);
+    profile.selected_level_name = SaveSystem::GetString("selected_level_name", "");
     LevelSettings* first_level = nullptr;
     if (!mapObjects.empty() && mapObjects.front()) first_level = mapObjects.front()->get_component<LevelSettings>();
-    if (!SaveSystem::HasKey("selected_level_name") && first_level) selected_level_name = first_level->SceneName;
+    if (!SaveSystem::HasKey("selected_level_name") && first_level) profile.selected_level_name = first_level->SceneName;
 
     LocalizationHelper::Init(debugLocale);
     if (!GameOptions::Instance) GameOptions::Init();
@@ -240,13 +246,13 @@ void GameLogic::PostCloudDownloadInitialization() {
         for (const auto& t : DataBase::Instance().terms) terms.emplace(t.code, t);
     });
 
-    DefaultGamePlayFixedDeltaTime = engine.fixed_delta_time();
-    GamePlayFixedDeltaTime = DefaultGamePlayFixedDeltaTime;
-    GamePlayFixedDeltaTimeUnscaled = DefaultGamePlayFixedDeltaTime;
-    FixedFps = static_cast<int>(std::nearbyint(1.0f / GamePlayFixedDeltaTime));
+    process.DefaultGamePlayFixedDeltaTime = engine.fixed_delta_time();
+    process.GamePlayFixedDeltaTime = process.DefaultGamePlayFixedDeltaTime;
+    process.GamePlayFixedDeltaTimeUnscaled = process.DefaultGamePlayFixedDeltaTime;
+    process.FixedFps = static_cast<int>(std::nearbyint(1.0f / process.GamePlayFixedDeltaTime));
 
-    if (is_blank(selected_level_name) && first_level) set_selected_level_name(first_level->SceneName);
-    if (selected_hero_id < 0) {
+    if (is_blank(profile.selected_level_name) && first_level) set_selected_level_name(first_level->SceneName);
+    if (profile.selected_hero_id < 0) {
         auto heroes = hero_entries();
         int i = HeroTemplateIndex(heroes, -1);
         if (i >= 0 && heroes[i].unique_id >= 0) set_selected_hero_id(heroes[i].unique_id);
@@ -275,29 +281,24 @@ void GameLogic::PostCloudDownloadInitialization() {
 // --- Scene hand-over ---
 
 void GameLogic::Clear() {
-    frame_index = -1;
-    set_secondi_passati(-1);
-    total_seconds_passed_for_play_f = 0.0f;
-    banished_weapon_ids.clear();
-    banished_class_ids.clear();
-    ui_gold_dirty = ui_exp_dirty = ui_weapon_dirty = ui_equip_dirty = ui_any_dirty = true;
+    run = RunState{};
     Statistics::Clear();
-    for (auto& c : game_classes) c->ResetForNewScene();
+    for (auto& c : profile.game_classes) c->ResetForNewScene();
 }
 
 void GameLogic::change_gold(float change) {
     if (change == 0.0f) return;
-    gold = std::min(gold + change, 999999.0f);
-    ui_gold_dirty = true;
-    ui_any_dirty = true;
-    SaveSystem::SetInt("Persistent_PlayerGold", static_cast<int>(std::trunc(gold)));
+    profile.gold = std::min(profile.gold + change, 999999.0f);
+    run.ui_gold_dirty = true;
+    run.ui_any_dirty = true;
+    SaveSystem::SetInt("Persistent_PlayerGold", static_cast<int>(std::trunc(profile.gold)));
     SaveSystem::Save(SaveSystem::UrgencyMode::DelayedInGame);
 }
 
 int GameLogic::total_level_unlocks() {
-    if (!game_unlocks) return -1;
+    if (!profile.game_unlocks) return -1;
     int total = 0;
-    for (const auto& g : *game_unlocks)
+    for (const auto& g : *profile.game_unlocks)
         if (g && g->level > 0) total += g->level;
     return total;
 }
@@ -323,20 +324,20 @@ void GameLogic::OnNewSceneLoaded() {
     if (engine && starts_with(scene, "TitleScreen"))
         if (SoundManager* sound = SoundManager::Instance.get()) sound->PlayBGMTitle(-1);
     if (engine && !starts_with(scene, "TitleScreen")) {
-        Player.reset();
+        run.Player.reset();
         for_each_object(engine->scenes().active_scene(), [](eng::GameObject& go) {
-            if (Player || !go.active_in_hierarchy()) return;
+            if (run.Player || !go.active_in_hierarchy()) return;
             if (const eng::Component* c = hero_component(go))
-                if (!hero_fields(*c).value("isBot", false)) Player = &go;
+                if (!hero_fields(*c).value("isBot", false)) run.Player = &go;
         });
-        if (!Player) {
+        if (!run.Player) {
             auto heroes = hero_entries();
-            int i = HeroTemplateIndex(heroes, selected_hero_id);
-            if (i >= 0 && heroObjects[i]) Player = eng::instantiate(*heroObjects[i]);
+            int i = HeroTemplateIndex(heroes, profile.selected_hero_id);
+            if (i >= 0 && heroObjects[i]) run.Player = eng::instantiate(*heroObjects[i]);
             else eng::log_warning("No hero template for the level scene " + scene);
         }
         if (LevelSettings* level = LevelSettings::Instance) {
-            if (!level->player && Player) level->player = Player->get_component<PlayerLogic>();
+            if (!level->player && run.Player) level->player = run.Player->get_component<PlayerLogic>();
             level->OnGameLogicAndLevelSettingsInitialized();
         }
     }
@@ -345,8 +346,7 @@ void GameLogic::OnNewSceneLoaded() {
     if (code.find("zh") != std::string::npos) SetFont(jhenghei_asset);
     else if (code.find("ru") != std::string::npos) SetFont(russian_asset);
 
-    Paused = false;
-    ChangingScene = false;
+    process.ChangingScene = false;
 }
 
 void GameLogic::SetFont(const std::string& font_family) {
@@ -375,38 +375,38 @@ void GameLogic::update() {
 
 void GameLogic::MainFixedStep() {
     if (!ServicesInitialized) return;
-    while (!ScheduledOperations.empty()) {
-        auto op = std::move(ScheduledOperations.front());
-        ScheduledOperations.pop_front();
+    while (!process.ScheduledOperations.empty()) {
+        auto op = std::move(process.ScheduledOperations.front());
+        process.ScheduledOperations.pop_front();
         if (op) op();
     }
     SaveSystem::Update();
     NotificationManager::UpdateNotifications();
-    if (Paused) {
-        ++paused_frame_index;
+    if (run.Paused) {
+        ++process.paused_frame_index;
         return;
     }
-    ++frame_index;
-    slow3_update_index = frame_index % 3;
-    slow3_update_round = static_cast<FixedUpdate3Rounds>(slow3_update_index);
-    slow6_update_index = frame_index % 6;
-    slow6_update_round = static_cast<FixedUpdate6Rounds>(slow6_update_index);
-    slow12_update_index = frame_index % 12;
-    slow12_update_round = static_cast<FixedUpdate12Rounds>(slow12_update_index);
-    slow_second_update_index = frame_index % numberOfFixedUpdatesPerSecond;
-    slow_second_update_round = static_cast<FixedUpdateRounds>(slow_second_update_index);
+    ++run.frame_index;
+    run.slow3_update_index = run.frame_index % 3;
+    run.slow3_update_round = static_cast<FixedUpdate3Rounds>(run.slow3_update_index);
+    run.slow6_update_index = run.frame_index % 6;
+    run.slow6_update_round = static_cast<FixedUpdate6Rounds>(run.slow6_update_index);
+    run.slow12_update_index = run.frame_index % 12;
+    run.slow12_update_round = static_cast<FixedUpdate12Rounds>(run.slow12_update_index);
+    run.slow_second_update_index = run.frame_index % numberOfFixedUpdatesPerSecond;
+    run.slow_second_update_round = static_cast<FixedUpdateRounds>(run.slow_second_update_index);
 
-    total_seconds_passed_for_play_f += GamePlayFixedDeltaTime;
-    if (slow_second_update_round == FixedUpdateRounds::Base) {
-        secondi_passati += 1;
-        if (secondi_passati % 60 == 0) minuti_passati = secondi_passati / 60;
+    run.total_seconds_passed_for_play_f += process.GamePlayFixedDeltaTime;
+    if (run.slow_second_update_round == FixedUpdateRounds::Base) {
+        run.secondi_passati += 1;
+        if (run.secondi_passati % 60 == 0) run.minuti_passati = run.secondi_passati / 60;
     }
     if (!SimulatedThisFrame) {
         SimulatedThisFrame = true;
-        if (auto* physics = eng::PhysicsWorld::current()) physics->simulate(GamePlayFixedDeltaTime);
+        if (auto* physics = eng::PhysicsWorld::current()) physics->simulate(process.GamePlayFixedDeltaTime);
         if (LevelSettings::Instance) LevelSettings::Instance->FixedUpdateGamelogicUpdate();
     }
-    if (slow_second_update_round == FixedUpdateRounds::StatisticsAndChallenges) {
+    if (run.slow_second_update_round == FixedUpdateRounds::StatisticsAndChallenges) {
         Statistics::UpdateEverySecond();
         ChallengeManager::UpdateEverySecond();
     }
@@ -462,35 +462,35 @@ void GameLogic::RunInstanceJob(GLInstanceJob& job) {
 // --- Pause and slow motion ---
 
 void GameLogic::Pause() {
-    if (!Paused) Paused = true;
+    if (!run.Paused) run.Paused = true;
     // The on-screen stick is hidden through the HUD once it exists.
     if (eng::Engine::current()) eng::Time::set_time_scale(0.0f);
-    GamePlayFixedDeltaTime = DefaultGamePlayFixedDeltaTime * 0.0f;
+    process.GamePlayFixedDeltaTime = process.DefaultGamePlayFixedDeltaTime * 0.0f;
 }
 
 void GameLogic::UnPause() {
-    Paused = false;
+    run.Paused = false;
     if (eng::Engine::current()) eng::Time::set_time_scale(1.0f);
-    GamePlayFixedDeltaTime = DefaultGamePlayFixedDeltaTime;
+    process.GamePlayFixedDeltaTime = process.DefaultGamePlayFixedDeltaTime;
 }
 
 void GameLogic::Slowmo(int multiplier) {
     if (multiplier < 1) multiplier = 1;
-    s_currentSloMo = multiplier;
+    process.s_currentSloMo = multiplier;
     const float scale = 1.0f / static_cast<float>(multiplier);
     if (eng::Engine::current()) eng::Time::set_time_scale(scale);
-    GamePlayFixedDeltaTime = DefaultGamePlayFixedDeltaTime * scale;
+    process.GamePlayFixedDeltaTime = process.DefaultGamePlayFixedDeltaTime * scale;
 }
 
 bool GameLogic::CanPause() {
-    if (!Player) return false;
+    if (!run.Player) return false;
     LevelSettings* level = LevelSettings::Instance;
     if (!level || level->IsForge) return false;
-    return s_currentSloMo == 1;
+    return process.s_currentSloMo == 1;
 }
 
 bool GameLogic::GetDebugOverrideInput() {
-    if (!DebugMode) return false;
+    if (!process.DebugMode) return false;
     auto* input = eng::InputSystem::current();
     if (!input) return false;
     auto held = [input](std::string_view layout, std::string_view control) {
@@ -506,38 +506,22 @@ bool GameLogic::GetDebugOverrideInput() {
 
 void GameLogic::ResetClassState() {
     Instance = nullptr;
-    Player.reset();
-    selected_hero_id = -1;
-    selected_level_name.clear();
-    DebugMode = false;
-    Paused = false;
-    ChangingScene = true;
-    frame_index = -1;
-    paused_frame_index = -1;
-    slow3_update_index = slow6_update_index = slow12_update_index = slow_second_update_index = 0;
-    slow3_update_round = FixedUpdate3Rounds::Base;
-    slow6_update_round = FixedUpdate6Rounds::Base;
-    slow12_update_round = FixedUpdate12Rounds::Base;
-    slow_second_update_round = FixedUpdateRounds::Base;
-    secondi_passati = -1;
-    minuti_passati = 0;
-    total_seconds_passed_for_play_f = 0.0f;
-    DefaultGamePlayFixedDeltaTime = GamePlayFixedDeltaTime = GamePlayFixedDeltaTimeUnscaled = 0.0f;
-    FixedFps = 0;
-    s_currentSloMo = 1;
-    gold = 0.0f;
-    ui_gold_dirty = ui_exp_dirty = ui_weapon_dirty = ui_equip_dirty = ui_any_dirty = true;
-    banished_weapon_ids.clear();
-    banished_class_ids.clear();
-    ScheduledOperations.clear();
-    some_challenges_completed = false;
-    challenges_completed.clear();
+    run = RunState{};
+    profile = ProfileState{};
+    process = ProcessState{};
     ChallengeManager::ResetClassState();
     Statistics::ResetClassState();
-    game_unlocks.reset();
-    game_unlocks_sorted.clear();
-    game_classes.clear();
-    listMapSavedObjects.clear();
+    LevelSettings::Instance = nullptr;
+    LevelSettings::dead_destructable_id.clear();
+    LevelSettings::benchmark_current_fps = 60.0f;
+    AsyncManager::Instance = nullptr;
+    Camera_Effects::Instance = nullptr;
+    DamageBehaviour::alldamages.clear();
+    DamageBehaviour::idle_numbers.clear();
+    EnemyLogic::UPDATE_INDEX_ENEMY_COUNTER = -1;
+    EnemyLogic::rect = {};
+    WeaponController::all_usable_weapons.clear();
+    AnalitycsManager::LastEvent = {};
 }
 
 VEXLO_REGISTER_COMPONENT(GameLogic);

@@ -16,28 +16,13 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
+#include "control/FixedUpdateRounds.h"
+#include "control/ProcessState.h"
+#include "control/ProfileState.h"
+#include "control/RunState.h"
 #include "foundations/DataBase.h"
 
 namespace vexlo {
-
-class Game_Equip;
-class IChallengeLockableElement;
-
-// The step of each cycle on which periodic work runs.
-enum class FixedUpdateRounds {
-    Base = 0,
-    PlayerHpUpdate = 1,
-    WaveUpdate = 2,
-    GUILogicRefreshTime = 3,
-    StatisticsAndChallenges = 6,
-    WeatherUpdate = 30,
-    CleanupFaders = 40,
-    DebugText = 49,
-    NEVER = 50
-};
-enum class FixedUpdate3Rounds { Base = 0, UpdateDamages = 1, NEVER = 12 };
-enum class FixedUpdate6Rounds { Base = 0, NEVER = 12 };
-enum class FixedUpdate12Rounds { Base = 0, UpdateFaders = 11, NEVER = 12 };
 
 struct Vec3 {
     float x = 0, y = 0, z = 0;
@@ -87,53 +72,18 @@ public:
     static double playtime();
     static void set_playtime(double seconds);
 
-    // Class-level run-wide state.
+    // Class-level state: the controller, the run, the player's profile and the process.
+    // Each is reset by assigning a fresh value.
     static inline GameLogic* Instance = nullptr;
-    static inline eng::Ref<eng::GameObject> Player;
-    static inline int selected_hero_id = -1;
-    static inline std::string selected_level_name;
-    static inline bool DebugMode = false;
-    static inline bool Paused = false;
-    static inline bool ChangingScene = true;
-    static inline int frame_index = -1;
-    static inline int paused_frame_index = -1;
-    static inline int slow3_update_index = 0;
-    static inline FixedUpdate3Rounds slow3_update_round = FixedUpdate3Rounds::Base;
-    static inline int slow6_update_index = 0;
-    static inline FixedUpdate6Rounds slow6_update_round = FixedUpdate6Rounds::Base;
-    static inline int slow12_update_index = 0;
-    static inline FixedUpdate12Rounds slow12_update_round = FixedUpdate12Rounds::Base;
-    static inline int slow_second_update_index = 0;
-    static inline FixedUpdateRounds slow_second_update_round = FixedUpdateRounds::Base;
-    static inline int secondi_passati = -1;
-    static inline int minuti_passati = 0;
-    static inline float total_seconds_passed_for_play_f = 0.0f;
+    static inline RunState run;
+    static inline ProfileState profile;
+    static inline ProcessState process;
     static inline const int numberOfFixedUpdatesPerSecond = 50;
-    static inline float DefaultGamePlayFixedDeltaTime = 0.0f;
-    static inline float GamePlayFixedDeltaTime = 0.0f;
-    static inline float GamePlayFixedDeltaTimeUnscaled = 0.0f;
-    static inline int FixedFps = 0;
-    static inline int s_currentSloMo = 1;
-    static inline float gold = 0.0f;
-    static inline bool ui_gold_dirty = true, ui_exp_dirty = true, ui_weapon_dirty = true, ui_equip_dirty = true,
-                       ui_any_dirty = true;
     static inline const bool advancedStatsEnabled = true;
     static inline const bool ingameLogPanelEnabled = false;
-    static inline std::vector<int> banished_weapon_ids;
-    static inline std::vector<int> banished_class_ids;
-    static inline std::deque<std::function<void()>> ScheduledOperations;
-    static inline bool some_challenges_completed = false;
-    // Elements announced as unlocked, for the end-of-run summary and the title screen.
-    static inline std::vector<IChallengeLockableElement*> challenges_completed;
-    // Permanent upgrades (none until the challenge registration builds them), the same
-    // by priority then id, and the classes.
-    static inline std::optional<std::vector<std::shared_ptr<Game_Equip>>> game_unlocks;
-    static inline std::vector<std::shared_ptr<Game_Equip>> game_unlocks_sorted;
-    static inline std::vector<std::shared_ptr<Game_Equip>> game_classes;
     // Levels held of all permanent upgrades (negative ones not counted); -1 while they
     // are not built.
     static int total_level_unlocks();
-    static inline std::vector<std::string> listMapSavedObjects;
     static inline const float damageFixMultiplier = 1.2f;
     static inline const float dynamicSpeedModifier = 1.2f;
     static inline const bool isSinglePlayer = true;
@@ -180,7 +130,8 @@ public:
     };
     static int HeroTemplateIndex(const std::vector<HeroEntry>& heroes, int selected_id);
 
-    // Resets every class-level field to its value at process start (tests).
+    // Resets the class-level state of the game's controllers to its value at process
+    // start (tests).
     static void ResetClassState();
 
     void awake() override;

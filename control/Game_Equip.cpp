@@ -36,7 +36,7 @@ const EquipData& Game_Equip::require_data() const {
 bool Game_Equip::is_persistent() const { return data && data->type == EquipData::TraitType::Persistent; }
 
 void Game_Equip::levelup() {
-    if (!is_persistent() && level == 0) time_acquired = GameLogic::total_seconds_passed_for_play_f;
+    if (!is_persistent() && level == 0) time_acquired = GameLogic::run.total_seconds_passed_for_play_f;
     level += 1;
 }
 
@@ -156,7 +156,7 @@ bool Game_Equip::process_purchase() {
     const EquipData& d = require_data();
     if (is_persistent()) {
         int cost = next_level_cost();
-        if (is_locked() || level >= max_level() || cost < 0 || static_cast<float>(cost) > GameLogic::gold)
+        if (is_locked() || level >= max_level() || cost < 0 || static_cast<float>(cost) > GameLogic::profile.gold)
             return false;
         GameLogic::change_gold(-static_cast<float>(cost));
         levelup();

@@ -15,7 +15,7 @@ void Game_Wave::start(int32_t id) {
     AllEnemies.clear();
     level_id = id;
     LevelSettings::hero_levels(starting_player_level, starting_player_weaponlevel);
-    starting_defeated_count = Statistics::num_enemies_defeated;
+    starting_defeated_count = Statistics::run.num_enemies_defeated;
     spawnEvents.clear();
     if (!data) return;
     for (size_t c = 0; c < data->spawnEvents.size(); ++c)
@@ -36,7 +36,7 @@ void Game_Wave::terminate() {
     if (!is_main || !data) return;
     PlayerLogic* hero = LevelSettings::Instance ? LevelSettings::Instance->hero() : nullptr;
     AnalitycsManager::MainWaveCompleted(data->delayMinutes, hero ? hero->unique_id : 0, level_id, GameLogic::GameModeIndex,
-                                        GameLogic::total_level_unlocks(), Statistics::num_enemies_defeated - starting_defeated_count,
+                                        GameLogic::total_level_unlocks(), Statistics::run.num_enemies_defeated - starting_defeated_count,
                                         starting_player_level, starting_player_weaponlevel);
 }
 

@@ -115,12 +115,12 @@ bool LevelSettings::process_purchase() {
 
 PlayerLogic* LevelSettings::hero() const {
     if (PlayerLogic* p = player.get()) return p;
-    if (GameObject* h = GameLogic::Player.get()) return h->get_component<PlayerLogic>();
+    if (GameObject* h = GameLogic::run.Player.get()) return h->get_component<PlayerLogic>();
     return nullptr;
 }
 
 bool LevelSettings::hero_position(Vec2& out) {
-    if (GameObject* h = GameLogic::Player.get()) {
+    if (GameObject* h = GameLogic::run.Player.get()) {
         out = h->transform().position();
         return true;
     }
@@ -152,7 +152,7 @@ void LevelSettings::awake() {
         if (GameObject* g = eng::instantiate(*diffuseLightPrefab)) globalLight = g->get_component_in_children<eng::Light2D>();
     if (!camera.get() && scene) camera = scene->find_object_of_type<eng::Camera>();
     const Vec2 here = game_object().transform().position();
-    if (GameObject* h = GameLogic::Player.get()) {
+    if (GameObject* h = GameLogic::run.Player.get()) {
         h->transform().set_position(here);
         if (eng::Camera* c = camera.get()) c->game_object().transform().set_position(here);
         if (!player.get()) player = h->get_component<PlayerLogic>();
@@ -161,12 +161,12 @@ void LevelSettings::awake() {
     }
     if (eng::Engine* e = eng::Engine::current())
         pause_token_ = e->pause_changed.subscribe([this](bool paused) { on_application_pause(paused); });
-    if (GameLogic::Instance && !GameLogic::ChangingScene) OnGameLogicAndLevelSettingsInitialized();
+    if (GameLogic::Instance && !GameLogic::process.ChangingScene) OnGameLogicAndLevelSettingsInitialized();
 }
 
 void LevelSettings::OnGameLogicAndLevelSettingsInitialized() {
     handed_over_ = true;
-    if (GameObject* h = GameLogic::Player.get()) {
+    if (GameObject* h = GameLogic::run.Player.get()) {
         h->transform().set_position(game_object().transform().position());
         if (!player.get()) player = h->get_component<PlayerLogic>();
     }
@@ -237,7 +237,7 @@ bool LevelSettings::debug_key_pressed(const char* control) {
 }
 
 void LevelSettings::update() {
-    if (!GameLogic::DebugMode) return;
+    if (!GameLogic::process.DebugMode) return;
     // F6: save as on an application pause, then quit. The run-snapshot keys (F5, F8) and
     // the benchmark overlay (F7) join here with the saved run and the in-run interface.
     if (debug_key_pressed("f6")) {
@@ -307,14 +307,14 @@ void LevelSettings::FixedUpdateGamelogicUpdate() {
     for (size_t i = 0; i < n && i < registry.all_enemies.slots(); ++i)
         if (EnemyLogic* e = registry.all_enemies.slot(i).get())
             if (!e->game_object().destroy_pending()) e->FixedUpdateGamelogic();
-    if (GameLogic::slow_second_update_round == FixedUpdateRounds::WaveUpdate) {
+    if (GameLogic::run.slow_second_update_round == FixedUpdateRounds::WaveUpdate) {
         waves.update(*this);
         // The drop registry's effects run here once drops exist.
-    } else if (GameLogic::slow_second_update_round == FixedUpdateRounds::CleanupFaders) {
+    } else if (GameLogic::run.slow_second_update_round == FixedUpdateRounds::CleanupFaders) {
         FadeInOut::maintenance_static_update();
     }
-    if (GameLogic::slow3_update_round == FixedUpdate3Rounds::UpdateDamages) DamageBehaviour::UpdateAll();
-    if (GameLogic::slow12_update_round == FixedUpdate12Rounds::UpdateFaders) FadeInOut::UpdateAll();
+    if (GameLogic::run.slow3_update_round == FixedUpdate3Rounds::UpdateDamages) DamageBehaviour::UpdateAll();
+    if (GameLogic::run.slow12_update_round == FixedUpdate12Rounds::UpdateFaders) FadeInOut::UpdateAll();
     // Breakable objects' death features join this update with their own class.
 }
 

@@ -18,7 +18,7 @@ bool PurchaseList::IsPurchased(const std::string& key, const std::string& name) 
 PurchaseList::Result PurchaseList::Buy(const std::string& key, const std::string& name, int cost) {
     std::string list = SaveSystem::GetString(key, "");
     if (Contains(list, name)) return Result::AlreadyOwned;
-    if (GameLogic::gold < static_cast<float>(cost)) return Result::Failed;
+    if (GameLogic::profile.gold < static_cast<float>(cost)) return Result::Failed;
     GameLogic::change_gold(-static_cast<float>(cost));
     SaveSystem::SetString(key, list + "," + Entry(name));
     return Result::Bought;

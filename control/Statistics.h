@@ -1,7 +1,8 @@
 #pragma once
 // The game's counted facts: lifetime statistics (stored, reported to the challenges),
 // the current run's values (for the end-of-run summary and the saved run) and the
-// analytics counters of refused and banished offers. Class-level state only.
+// analytics counters of refused and banished offers. Class-level state only, in two
+// records reset by assigning a fresh value.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -12,42 +13,54 @@
 
 namespace vexlo {
 
+using StatisticsCounts = std::map<int32_t, int32_t>;
+
+// Lifetime statistics: the player's profile, stored.
+struct StatisticsLifetime {
+    int32_t total_enemies_defeated = 0;
+    StatisticsCounts total_enemies_defeated_by_id;
+    StatisticsCounts hero_kills_by_id;
+    StatisticsCounts weapon_kills_by_id;
+    StatisticsCounts level_reached_by_id;
+    StatisticsCounts waves_started_by_id;
+    StatisticsCounts collected_collectabled_by_id;
+    StatisticsCounts total_destructable_destroyed_by_id;
+    StatisticsCounts victories_by_level_id;
+    // Analytics counters of refused and banished offers.
+    StatisticsCounts AnalitycsWeaponBanishedCounters;
+    StatisticsCounts AnalitycsClassBanishedCounters;
+    StatisticsCounts AnalitycsWeaponNotChosenCounters;
+    StatisticsCounts AnalitycsClassNotChosenCounters;
+    bool need_save_stats = false;
+};
+
+// The current run's values.
+struct StatisticsRun {
+    int32_t num_enemies_defeated = 0;
+    int32_t level_reached = 0;
+    float gold_earned = 0.0f;
+    int32_t time_survived = 0;
+    StatisticsCounts weapon_damage;
+    StatisticsCounts weapon_acquired_times;
+    StatisticsCounts weapon_damage_advanced;
+    StatisticsCounts weapon_acquired_times_advanced;
+    StatisticsCounts weapon_upgraded_advanced;
+    float damage = 0.0f;
+    CountingList<int> dropped_collectables_by_id;
+    CountingList<int> current_game_collected_collectables_by_id;
+};
+
 class Statistics {
 public:
-    using Counts = std::map<int32_t, int32_t>;
+    using Counts = StatisticsCounts;
 
     Statistics() = delete;
 
-    // Lifetime.
-    static inline int32_t total_enemies_defeated = 0;
-    static inline Counts total_enemies_defeated_by_id;
-    static inline Counts hero_kills_by_id;
-    static inline Counts weapon_kills_by_id;
-    static inline Counts level_reached_by_id;
-    static inline Counts waves_started_by_id;
-    static inline Counts collected_collectabled_by_id;
-    static inline Counts total_destructable_destroyed_by_id;
-    static inline Counts victories_by_level_id;
-    // Run.
-    static inline int32_t num_enemies_defeated = 0;
-    static inline int32_t level_reached = 0;
-    static inline float gold_earned = 0.0f;
-    static inline int32_t time_survived = 0;
-    static inline Counts weapon_damage;
-    static inline Counts weapon_acquired_times;
-    static inline Counts weapon_damage_advanced;
-    static inline Counts weapon_acquired_times_advanced;
-    static inline Counts weapon_upgraded_advanced;
-    static inline float damage = 0.0f;
-    static inline CountingList<int> dropped_collectables_by_id;
-    static inline CountingList<int> current_game_collected_collectables_by_id;
-    // Analytics.
-    static inline Counts AnalitycsWeaponBanishedCounters;
-    static inline Counts AnalitycsClassBanishedCounters;
-    static inline Counts AnalitycsWeaponNotChosenCounters;
-    static inline Counts AnalitycsClassNotChosenCounters;
-
-    static inline bool need_save_stats = false;
+    // Reset by assigning a fresh value.
+    using Lifetime = StatisticsLifetime;
+    using Run = StatisticsRun;
+    static inline Lifetime lifetime;
+    static inline Run run;
 
     // Ids pooled by value: experience in basic gems, gold in basic coins.
     static constexpr int32_t PooledXpId = 3;

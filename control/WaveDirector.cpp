@@ -32,7 +32,7 @@ void WaveDirector::update(LevelSettings& level) {
 
 void WaveDirector::slow_start_new_waves(const LevelSettings& level) {
     if (level.seconds_per_wave <= 0) return;
-    const int m = GameLogic::secondi_passati / level.seconds_per_wave;
+    const int m = GameLogic::run.secondi_passati / level.seconds_per_wave;
     if (m < 0 || m >= static_cast<int>(sortedEnemySpawnWaves.size())) return;
     const auto& slot = sortedEnemySpawnWaves[static_cast<size_t>(m)];
     for (size_t p = 0; p < slot.size(); ++p) {
@@ -54,7 +54,7 @@ void WaveDirector::slow_update_running_waves(LevelSettings& level) {
     LevelSettings::hero_position(hero_pos);
     for (size_t i = 0; i < runningWaves.size(); ++i) {
         Game_Wave& w = *runningWaves[i];
-        w.runningSeconds = GameLogic::secondi_passati - w.data->delayMinutes * level.seconds_per_wave;
+        w.runningSeconds = GameLogic::run.secondi_passati - w.data->delayMinutes * level.seconds_per_wave;
         w.RefreshEnemyList();
         bool done = true;
         for (auto& e : w.spawnEvents) {

@@ -126,7 +126,7 @@ ParticleBehaviour* ParticleBehaviour::Spawn(const eng::GameObject& burst_templat
 }
 
 void ParticleBehaviour::LeaveDecals() {
-    if (GameLogic::Paused) return;
+    if (GameLogic::run.Paused) return;
     // A burst without decal templates leaves no decals.
     if (spritePrefab.empty() || budget_used()) return;
     eng::ParticleSystem* ps = system();

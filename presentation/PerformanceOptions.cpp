@@ -86,7 +86,7 @@ void PerformanceOptions::ManyEnemiesChanged() {
 }
 
 void PerformanceOptions::PlayerTrailChanged() {
-    eng::GameObject* hero = GameLogic::Player.get();
+    eng::GameObject* hero = GameLogic::run.Player.get();
     if (PlayerLogic* p = hero ? hero->get_component<PlayerLogic>() : nullptr) p->RefreshNumeroOggettiScia();
 }
 

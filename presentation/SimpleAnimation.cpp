@@ -51,7 +51,7 @@ void SimpleAnimation::random_start() {
 }
 
 void SimpleAnimation::fixed_update() {
-    if (GameLogic::Paused || animationFramesArray.empty()) return;
+    if (GameLogic::run.Paused || animationFramesArray.empty()) return;
     _animationFrameCounter += 1.2f * eng::Time::time_scale();
     if (_animationFrameCounter >= static_cast<float>(frames_btw_sprites)) {
         _animationFrameCounter = 0.0f;

@@ -71,9 +71,9 @@ TEST_F(EnemyDeathTest, RepeatedDamageKillsOnceWithOneRollAndOneStatistic) {
     EXPECT_EQ(died, 1);
     EXPECT_EQ(NetworkLogic::weapons_random.draws() - draws, 2u) << "r1 and r2, once";
     EXPECT_EQ(level->drops.count(DropRegistry::Kind::Exp), 1u);
-    EXPECT_EQ(Statistics::num_enemies_defeated, 1);
-    EXPECT_EQ(Statistics::weapon_kills_by_id[42], 1);
-    EXPECT_EQ(Statistics::weapon_kills_by_id.count(7), 0u);
+    EXPECT_EQ(Statistics::run.num_enemies_defeated, 1);
+    EXPECT_EQ(Statistics::lifetime.weapon_kills_by_id[42], 1);
+    EXPECT_EQ(Statistics::lifetime.weapon_kills_by_id.count(7), 0u);
     EXPECT_TRUE(e.onDie.empty()) << "handlers are dropped after the death";
 }
 
@@ -104,7 +104,7 @@ TEST_F(EnemyDeathTest, FailedRollDropsNothingAndForgeModeNeitherDropsNorCounts) 
     });
     none.die({}, 1);
     EXPECT_EQ(level->drops.count(DropRegistry::Kind::Exp), 0u);
-    EXPECT_EQ(Statistics::num_enemies_defeated, 1);
+    EXPECT_EQ(Statistics::run.num_enemies_defeated, 1);
     hero->SetForgeMode();
     EnemyLogic& forge = spawn([&](EnemyLogic& x) {
         x.drop_chance = 100;
@@ -112,7 +112,7 @@ TEST_F(EnemyDeathTest, FailedRollDropsNothingAndForgeModeNeitherDropsNorCounts) 
     });
     forge.die({}, 1);
     EXPECT_EQ(level->drops.count(DropRegistry::Kind::Exp), 0u);
-    EXPECT_EQ(Statistics::num_enemies_defeated, 1);
+    EXPECT_EQ(Statistics::run.num_enemies_defeated, 1);
 }
 
 TEST_F(EnemyDeathTest, SharedHitPointsKillBothButNeverReviveADeadPartner) {
@@ -129,7 +129,7 @@ TEST_F(EnemyDeathTest, SharedHitPointsKillBothButNeverReviveADeadPartner) {
     b.applyDamage(15, false, {}, false, 3);
     EXPECT_FALSE(a.is_alive());
     EXPECT_FALSE(b.is_alive());
-    EXPECT_EQ(Statistics::weapon_kills_by_id[3], 2);
+    EXPECT_EQ(Statistics::lifetime.weapon_kills_by_id[3], 2);
 
     EnemyLogic& c = spawn([](EnemyLogic& x) { x.max_hp = 20; });
     EnemyLogic& d = spawn([](EnemyLogic& x) { x.max_hp = 20; });

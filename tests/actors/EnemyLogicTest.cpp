@@ -86,12 +86,12 @@ TEST_F(EnemyLogicTest, SteersAtThePredictedHeroAndMovesEveryStep) {
     EnemyLogic& e = spawn({10, 0}, [](EnemyLogic& en) { en.baseSpeed = 5.0f; });
     hero->prediction_effect = {0, 5};
     e.PREDICTION_TIME_SECONDS = 2.0f;
-    GameLogic::slow12_update_index = e.slow_update_index;
+    GameLogic::run.slow12_update_index = e.slow_update_index;
     e.SlowUpdate();
     Vec2 want = (Vec2{0, 10} - Vec2{10, 0}).normalized();
     EXPECT_NEAR(e.control_direction.x, want.x, 1e-5f);
     EXPECT_NEAR(e.control_direction.y, want.y, 1e-5f);
-    GameLogic::slow12_update_index = (e.slow_update_index + 1) % 12;
+    GameLogic::run.slow12_update_index = (e.slow_update_index + 1) % 12;
     e.FixedUpdateGamelogic();
     EXPECT_NEAR(Vec2::distance(e.transform().position(), {10, 0}), 5.0f * 0.02f, 1e-5f);
 }
@@ -116,7 +116,7 @@ TEST_F(EnemyLogicTest, CommonDirectionsPointTheirWayAndUpIsUp) {
 TEST_F(EnemyLogicTest, KickBackCarriesAboutItsDistanceWhileSteeringIsHeld) {
     EnemyLogic& e = spawn({0, 0}, [](EnemyLogic& en) { en.resistanceToKickback = 0.5f; });
     e.targetType = EnemyLogic::TargetType::None;
-    GameLogic::slow12_update_index = 12;  // no slow update on these steps
+    GameLogic::run.slow12_update_index = 12;  // no slow update on these steps
     e.KickBack({2, 0});
     EXPECT_TRUE(e.stopMovement);
     EXPECT_NEAR(e.stopMovement_timer, 0.18f, 1e-6f);
@@ -171,7 +171,7 @@ TEST_F(EnemyLogicTest, HaltsKeepTheLongestAndFreezesHoldTheirTint) {
     EXPECT_FLOAT_EQ(e.stopMovement_timer, 2.0f);
     EXPECT_TRUE(e.stopMovementFrozen);
     EXPECT_EQ(e.sprite_renderer()->color, blue);
-    GameLogic::slow12_update_index = 12;
+    GameLogic::run.slow12_update_index = 12;
     for (int i = 0; i < 99; ++i) e.FixedUpdateGamelogic();
     EXPECT_TRUE(e.stopMovement);
     for (int i = 0; i < 3; ++i) e.FixedUpdateGamelogic();
@@ -204,7 +204,7 @@ TEST_F(EnemyLogicTest, PushedBreakableObjectsTakeDamageEverySixteenthUpdate) {
     auto* crate_go = eng::GameObject::create("Crate");
     crate_go->set_tag("Destructable");
     Crate* crate = crate_go->add_component<Crate>();
-    GameLogic::slow12_update_index = 12;
+    GameLogic::run.slow12_update_index = 12;
     for (int i = 0; i < 15; ++i) {
         e.destructable_contact(*crate_go);
         e.FixedUpdateGamelogic();
@@ -219,7 +219,7 @@ TEST_F(EnemyLogicTest, PushedBreakableObjectsTakeDamageEverySixteenthUpdate) {
 TEST_F(EnemyLogicTest, PausedGameLeavesEnemiesUntouched) {
     EnemyLogic& e = spawn({5, 0});
     e.applyDamage(1, false, {}, false, 0);
-    GameLogic::Paused = true;
+    GameLogic::run.Paused = true;
     for (int i = 0; i < 20; ++i) e.FixedUpdateGamelogic();
     EXPECT_EQ(e.flash_duration, 0);
     EXPECT_EQ(e.transform().position(), (Vec2{5, 0}));

@@ -52,9 +52,9 @@ protected:
         c.headless = true;
         c.clock = std::make_shared<eng::ManualClock>();
         engine = std::make_unique<eng::Engine>(c);
-        GameLogic::ChangingScene = false;
-        GameLogic::GamePlayFixedDeltaTime = 0.02f;
-        Statistics::damage = 0.0f;
+        GameLogic::process.ChangingScene = false;
+        GameLogic::process.GamePlayFixedDeltaTime = 0.02f;
+        Statistics::run.damage = 0.0f;
         sink = eng::add_log_sink([this](eng::LogLevel l, const std::string& m) {
             if (l == eng::LogLevel::Error) errors.push_back(m);
         });
@@ -65,7 +65,7 @@ protected:
         eng::remove_log_sink(sink);
         engine.reset();
         GameLogic::ResetClassState();
-        Statistics::damage = 0.0f;
+        Statistics::run.damage = 0.0f;
     }
     // A started hero with a sprite and a health bar, after `configure`.
     PlayerLogic& hero(const std::function<void(PlayerLogic&)>& configure = {}) {
@@ -80,7 +80,7 @@ protected:
         if (configure) configure(*p);
         eng::GameObject* go = root.get();
         engine->scenes().active_scene().add_root(std::move(root));
-        GameLogic::Player = go;
+        GameLogic::run.Player = go;
         engine->step_frame(0.02f);
         return *p;
     }
@@ -116,7 +116,7 @@ TEST_F(PlayerLogicTest, StatPipelineAppliesTheListsInOrderAndRounds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameLogic::game_classes = c.classes;
+        GameLogic::profile.game_classes = c.classes;
         PlayerLogic& p = hero([&](PlayerLogic& h) {
             h.hero_traits = c.traits;
             h.level = c.level;
@@ -133,12 +133,12 @@ TEST_F(PlayerLogicTest, StatPipelineAppliesTheListsInOrderAndRounds) {
 TEST_F(PlayerLogicTest, RaisingAndLoweringTheMaximumMovesHitPoints) {
     PlayerLogic& p = hero();
     p.set_hp(600);
-    GameLogic::game_classes = {a_class({fx(Type::HpMax, Op::AddX, 100)})};
+    GameLogic::profile.game_classes = {a_class({fx(Type::HpMax, Op::AddX, 100)})};
     p.onEquipmentChanged();
     EXPECT_FLOAT_EQ(p.max_hp_c, 1100);
     EXPECT_FLOAT_EQ(p.hp(), 700);
     p.set_hp(1100);
-    GameLogic::game_classes.clear();
+    GameLogic::profile.game_classes.clear();
     p.onEquipmentChanged();
     EXPECT_FLOAT_EQ(p.hp(), 1000);
     p.set_hp(300);
@@ -154,17 +154,17 @@ TEST_F(PlayerLogicTest, RerollsGainedOrLostMidRunMoveTheRemainingCount) {
     EXPECT_EQ(p.rerolls_amount_c, 3);
     EXPECT_EQ(p.rerolls_amount_current, 3);
     p.rerolls_amount_current = 1;  // two spent
-    GameLogic::game_classes = {a_class({fx(Type::Reroll, Op::AddX, 1)})};
+    GameLogic::profile.game_classes = {a_class({fx(Type::Reroll, Op::AddX, 1)})};
     p.onEquipmentChanged();
     EXPECT_EQ(p.rerolls_amount_current, 2);
-    GameLogic::game_classes.clear();
+    GameLogic::profile.game_classes.clear();
     p.onEquipmentChanged();
     EXPECT_EQ(p.rerolls_amount_current, 1);
 }
 
 TEST_F(PlayerLogicTest, BrokenEffectsAreSkippedAndTheRebuildFinishes) {
     // Two effects of one key whose operator cannot merge, and one that gives no number.
-    GameLogic::game_classes = {a_class({fx(Type::Armor, static_cast<Op>(40), 1), fx(Type::Armor, static_cast<Op>(40), 1),
+    GameLogic::profile.game_classes = {a_class({fx(Type::Armor, static_cast<Op>(40), 1), fx(Type::Armor, static_cast<Op>(40), 1),
                                         fx(Type::HpMax, Op::AddX, 100)})};
     PlayerLogic& p = hero([](PlayerLogic& h) {
         h.hero_traits = {fx(Type::Luck, Op::MultiplyX, std::numeric_limits<float>::infinity()),
@@ -216,14 +216,14 @@ TEST_F(PlayerLogicTest, DamageIntakeThroughArmourAndTheLastHitRule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         deaths = 0;
-        Statistics::damage = 0;
+        Statistics::run.damage = 0;
         PlayerLogic& p = hero([&](PlayerLogic& h) { h.armor = c.armor; });
         p.set_hp(c.hp);
         EXPECT_NEAR(p.applyDamage(c.hit, false, {}, false, 0), c.taken, 1e-3f);
         EXPECT_NEAR(p.hp(), c.hp_after, 1e-3f);
         EXPECT_EQ(p.is_alive(), !c.dies);
         EXPECT_EQ(deaths, c.dies ? 1 : 0);
-        EXPECT_NEAR(Statistics::damage, c.taken, 1e-3f);
+        EXPECT_NEAR(Statistics::run.damage, c.taken, 1e-3f);
         EXPECT_EQ(p.flash_total_duration, c.flashes ? 10 : 0);
         eng::destroy(&p.game_object());
         engine->step_frame(0.02f);
@@ -259,10 +259,10 @@ TEST_F(PlayerLogicTest, FlashLastsTenStepsThenReturnsToTheDefaultColour) {
 TEST_F(PlayerLogicTest, RegenerationOnItsRoundOnlyWhileAlive) {
     PlayerLogic& p = hero([](PlayerLogic& h) { h.hp_regen = 5; });
     p.set_hp(995);
-    GameLogic::slow_second_update_round = FixedUpdateRounds::WaveUpdate;
+    GameLogic::run.slow_second_update_round = FixedUpdateRounds::WaveUpdate;
     p.fixed_update();
     EXPECT_FLOAT_EQ(p.hp(), 995);
-    GameLogic::slow_second_update_round = FixedUpdateRounds::PlayerHpUpdate;
+    GameLogic::run.slow_second_update_round = FixedUpdateRounds::PlayerHpUpdate;
     p.fixed_update();
     EXPECT_FLOAT_EQ(p.hp(), 1000);
     p.fixed_update();
@@ -394,7 +394,7 @@ TEST_F(PlayerLogicLevelTest, ForgeDummyOutOfBoundsWalksBackToTheCentre) {
     frames(1);
     hero->SetForgeMode();
     hero_object->transform().set_position({8, 0});
-    GameLogic::slow_second_update_round = FixedUpdateRounds::PlayerHpUpdate;
+    GameLogic::run.slow_second_update_round = FixedUpdateRounds::PlayerHpUpdate;
     hero->fixed_update();
     frames(1);
     EXPECT_EQ(hero_object->transform().position(), (eng::Vec2{8, 0}));  // inside the bounds

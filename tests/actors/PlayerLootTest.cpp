@@ -157,9 +157,9 @@ TEST_F(PlayerLootTest, WeaponOfferWithFullAndFreeSlots) {
     PlayerLogic::WeaponOffer free = hero->weapon_offer(0);
     ASSERT_EQ(free.candidates.size(), 2u);
     EXPECT_EQ(free.candidates[0].get(), &c) << "new weapons first";
-    GameLogic::banished_weapon_ids = {3};
+    GameLogic::run.banished_weapon_ids = {3};
     EXPECT_EQ(hero->weapon_offer(0).candidates.size(), 1u);
-    GameLogic::banished_weapon_ids.clear();
+    GameLogic::run.banished_weapon_ids.clear();
 
     hero->luckf_c = 0.0f;
     EXPECT_EQ(hero->weapon_offer(0).choices, 3);
@@ -171,7 +171,7 @@ TEST_F(PlayerLootTest, WeaponOfferWithFullAndFreeSlots) {
 }
 
 TEST_F(PlayerLootTest, ClassOfferWithFullAndFreeSlots) {
-    GameLogic::game_classes = {a_class(1, 0, 3), a_class(2, 1, 3), a_class(3, 3, 3)};
+    GameLogic::profile.game_classes = {a_class(1, 0, 3), a_class(2, 1, 3), a_class(3, 3, 3)};
     hero->refresh_equipment_availability_and_levelups();
     hero->equip_slots_c = 2;
     PlayerLogic::ClassOffer full = hero->class_offer();
@@ -180,21 +180,21 @@ TEST_F(PlayerLootTest, ClassOfferWithFullAndFreeSlots) {
     EXPECT_EQ(full.choices, 4);
     hero->equip_slots_c = 6;
     EXPECT_EQ(hero->class_offer().candidates.size(), 2u);
-    GameLogic::banished_class_ids = {1};
+    GameLogic::run.banished_class_ids = {1};
     EXPECT_EQ(hero->class_offer().candidates.size(), 1u);
 }
 
 TEST_F(PlayerLootTest, LevelUpWithoutAScreenTakesTheFirstClassAndAScreenTakesTheOffer) {
-    GameLogic::game_classes = {a_class(1, 0, 3)};
+    GameLogic::profile.game_classes = {a_class(1, 0, 3)};
     hero->exp = 10.0f;
     hero->check_xp();
-    EXPECT_EQ(GameLogic::game_classes[0]->level, 1) << "taken by the stand-in";
+    EXPECT_EQ(GameLogic::profile.game_classes[0]->level, 1) << "taken by the stand-in";
     int offered = 0;
     hero->class_offer_opened.subscribe([&](const PlayerLogic::ClassOffer& o) { offered += static_cast<int>(o.candidates.size()); });
     hero->exp = 100.0f;
     hero->check_xp();
     EXPECT_EQ(offered, 1);
-    EXPECT_EQ(GameLogic::game_classes[0]->level, 1) << "the screen picks, not the stand-in";
+    EXPECT_EQ(GameLogic::profile.game_classes[0]->level, 1) << "the screen picks, not the stand-in";
 }
 
 TEST_F(PlayerLootTest, TreasureDrawClearsItsReservationsOnEveryExit) {

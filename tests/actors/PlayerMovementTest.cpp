@@ -29,8 +29,8 @@ protected:
         input = std::make_unique<eng::InputSystem>(engine.get());
         kb = &input->add_device("Keyboard");
         pad = &input->add_device("Gamepad");
-        GameLogic::ChangingScene = false;
-        GameLogic::GamePlayFixedDeltaTime = 0.02f;
+        GameLogic::process.ChangingScene = false;
+        GameLogic::process.GamePlayFixedDeltaTime = 0.02f;
     }
     void TearDown() override {
         engine.reset();

@@ -227,9 +227,9 @@ TEST_F(ProjectileBehaviourTest, DirectHitPlusExplosionAndCreditToTheRootWeapon) 
     EXPECT_FLOAT_EQ(b.hp(), 996);
     p.ManageGenericCollision(*b.game_object().get_component<eng::CircleCollider2D>());
     EXPECT_FLOAT_EQ(b.hp(), 996);  // once per target
-    EXPECT_EQ(Statistics::weapon_damage[7], 18);
-    EXPECT_EQ(Statistics::weapon_damage_advanced[2007], 18);
-    EXPECT_EQ(Statistics::weapon_damage.count(0), 0u);
+    EXPECT_EQ(Statistics::run.weapon_damage[7], 18);
+    EXPECT_EQ(Statistics::run.weapon_damage_advanced[2007], 18);
+    EXPECT_EQ(Statistics::run.weapon_damage.count(0), 0u);
     p.fixed_update();
     EXPECT_TRUE(p.destroy_started);
 }
@@ -254,7 +254,7 @@ TEST_F(ProjectileBehaviourTest, EnemyAndTemporaryWeaponsCreditNothing) {
     ProjectileBehaviour& p = flying(d, {0, 0}, {1, 0});
     p.ManageGenericCollision(*a.game_object().get_component<eng::CircleCollider2D>());
     EXPECT_FLOAT_EQ(a.hp(), 990);
-    EXPECT_TRUE(Statistics::weapon_damage.empty());
+    EXPECT_TRUE(Statistics::run.weapon_damage.empty());
     // An enemy's projectile never hurts enemies.
     auto e = std::make_shared<WeaponController::Data>();
     e->enemy = &a;

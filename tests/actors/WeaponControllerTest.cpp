@@ -167,7 +167,7 @@ TEST_F(WeaponControllerTest, WeaponsWithoutAHeroKeepTheirDesignValues) {
     WeaponController::WeaponLevelup lv;
     lv.features.push_back(feature(WeaponFeatureType::Damage, WF::Operator::AddX, 10));
     w->levelup_configuration = {lv, lv};
-    GameLogic::Player.reset();
+    GameLogic::run.Player.reset();
     w->refresh_weapon_stats();
     EXPECT_FLOAT_EQ(w->data()->damage_c, 9);
 }

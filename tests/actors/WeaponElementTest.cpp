@@ -26,7 +26,7 @@ TEST_F(WeaponElementTest, ChallengeUnlocksTheWeaponAndRegistersIt) {
     EXPECT_TRUE(w.is_purchased());
     EXPECT_FALSE(w.is_purchasable());
 
-    Statistics::total_enemies_defeated = 99;
+    Statistics::lifetime.total_enemies_defeated = 99;
     Statistics::record_enemy_defeated(1, 2, 3);
     EXPECT_FALSE(w.is_locked());
     EXPECT_EQ(w.GetUnlockMessage(), "You have unlocked a new weapon: Needle");
@@ -36,16 +36,16 @@ TEST_F(WeaponElementTest, PurchaseChargesOnceAndMatchesWholeNames) {
     WeaponController w;
     w.name = "Fire";
     w.locking_gold_cost = 30;
-    GameLogic::gold = 20;
+    GameLogic::profile.gold = 20;
     EXPECT_FALSE(w.process_purchase());
-    EXPECT_EQ(GameLogic::gold, 20.0f);
+    EXPECT_EQ(GameLogic::profile.gold, 20.0f);
 
     SaveSystem::SetString("PurchasedWeapons", ",#Fireball#");
-    GameLogic::gold = 100;
+    GameLogic::profile.gold = 100;
     EXPECT_TRUE(w.process_purchase());  // "Fireball" does not own "Fire"
-    EXPECT_EQ(GameLogic::gold, 70.0f);
+    EXPECT_EQ(GameLogic::profile.gold, 70.0f);
     EXPECT_TRUE(w.process_purchase());  // owned: nothing more to pay
-    EXPECT_EQ(GameLogic::gold, 70.0f);
+    EXPECT_EQ(GameLogic::profile.gold, 70.0f);
     EXPECT_EQ(SaveSystem::GetString("PurchasedWeapons"), ",#Fireball#,#Fire#");
 }
 

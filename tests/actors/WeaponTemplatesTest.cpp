@@ -52,7 +52,7 @@ TEST_P(WeaponTemplatesTest, FiresAndHurtsEnemiesAtEveryLevel) {
     }
     for (auto& e : enemies) total += e ? 1000.0f - e->hp() : 1000.0f;
     EXPECT_GT(total, 0.0f) << GetParam();
-    EXPECT_GT(Statistics::weapon_damage[proto->unique_id], 0) << GetParam();
+    EXPECT_GT(Statistics::run.weapon_damage[proto->unique_id], 0) << GetParam();
     EXPECT_EQ(w->level, 8);
     EXPECT_GT(numbers_seen, 0u);
 }

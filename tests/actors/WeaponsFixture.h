@@ -27,10 +27,10 @@ protected:
         movement = hero_object->add_component<PlayerMovement>();
         movement->control_direction_non_empty = {1, 0};  // facing right
         frames(1);
-        Statistics::weapon_damage.clear();
-        Statistics::weapon_acquired_times.clear();
-        Statistics::weapon_damage_advanced.clear();
-        Statistics::weapon_acquired_times_advanced.clear();
+        Statistics::run.weapon_damage.clear();
+        Statistics::run.weapon_acquired_times.clear();
+        Statistics::run.weapon_damage_advanced.clear();
+        Statistics::run.weapon_acquired_times_advanced.clear();
         WeaponController::global_random01 = [] { return 0.5f; };
     }
     void TearDown() override {

@@ -31,16 +31,16 @@ TEST_F(ChallengeManagerTest, OneEventCompletesEveryChallengeItMeets) {
     ServiceWrapper::Enabled = true;
     ServiceWrapper::AchievementReporter = [&](const std::string& key, float) { achievements.push_back(key); };
 
-    Statistics::total_enemies_defeated = 599;
+    Statistics::lifetime.total_enemies_defeated = 599;
     Statistics::record_enemy_defeated(1, 2, 3);  // the 600th kill
     EXPECT_FALSE(a.is_locked());
     EXPECT_FALSE(b.is_locked());
     EXPECT_TRUE(c.is_locked());
     EXPECT_TRUE(other.is_locked());  // counts the kills of hero 0, not hero 3
     EXPECT_EQ(notices(), (std::vector<std::string>{"Unlocked: A", "Unlocked: B"}));
-    EXPECT_EQ(GameLogic::challenges_completed.size(), 2u);
+    EXPECT_EQ(GameLogic::profile.challenges_completed.size(), 2u);
     EXPECT_EQ(achievements, (std::vector<std::string>{"ACH_500"}));
-    EXPECT_TRUE(GameLogic::some_challenges_completed);
+    EXPECT_TRUE(GameLogic::profile.some_challenges_completed);
     int32_t max = 0, val = 0;
     ChallengeManager::GetChallengeRelativeCompletion(&c.challenge, max, val);
     EXPECT_EQ(max, 1000);
@@ -110,7 +110,7 @@ TEST_F(ChallengeManagerTest, DuplicateTriplesAreRefusedAndLoggedByTheFullRegistr
     }
     ChallengeManager::RegisterAll(nullptr);
     EXPECT_TRUE(logged("Could not register game_classes 1 challenge"));
-    EXPECT_EQ(GameLogic::game_classes.size(), 2u);
+    EXPECT_EQ(GameLogic::profile.game_classes.size(), 2u);
 }
 
 TEST_F(ChallengeManagerTest, HeldBackAndDebugOnlyElementsCompleteQuietly) {
@@ -169,22 +169,22 @@ TEST_F(ChallengeStartUpTest, StartUpAttachesStoredCompletionsThenLoadsTheStatist
     engine->scenes().load_scene_now("Level1");
     ASSERT_NE(GameLogic::Instance, nullptr);
     EXPECT_FALSE(logged("Could not register game_"));
-    ASSERT_TRUE(GameLogic::game_unlocks.has_value());
-    EXPECT_EQ(GameLogic::game_unlocks->size(), DataBase::Instance().persistencies.size());
-    EXPECT_EQ(GameLogic::game_unlocks_sorted.size(), GameLogic::game_unlocks->size());
-    for (size_t i = 1; i < GameLogic::game_unlocks_sorted.size(); ++i) {
-        auto& a = *GameLogic::game_unlocks_sorted[i - 1]->data;
-        auto& b = *GameLogic::game_unlocks_sorted[i]->data;
+    ASSERT_TRUE(GameLogic::profile.game_unlocks.has_value());
+    EXPECT_EQ(GameLogic::profile.game_unlocks->size(), DataBase::Instance().persistencies.size());
+    EXPECT_EQ(GameLogic::profile.game_unlocks_sorted.size(), GameLogic::profile.game_unlocks->size());
+    for (size_t i = 1; i < GameLogic::profile.game_unlocks_sorted.size(); ++i) {
+        auto& a = *GameLogic::profile.game_unlocks_sorted[i - 1]->data;
+        auto& b = *GameLogic::profile.game_unlocks_sorted[i]->data;
         EXPECT_TRUE(a.priority < b.priority || (a.priority == b.priority && a.ID < b.ID));
     }
     std::map<int, Game_Equip*> classes;
-    for (auto& c : GameLogic::game_classes) classes[c->ElementID()] = c.get();
+    for (auto& c : GameLogic::profile.game_classes) classes[c->ElementID()] = c.get();
     ASSERT_TRUE(classes.count(105) && classes.count(106));
     // 105 was stored as completed: unlocked quietly. 106 completes from the loaded level.
     EXPECT_FALSE(classes[105]->is_locked());
     EXPECT_FALSE(classes[106]->is_locked());
-    EXPECT_EQ(GameLogic::challenges_completed, (std::vector<IChallengeLockableElement*>{classes[106]}));
-    EXPECT_EQ(Statistics::level_reached_by_id.at(1), 30);
+    EXPECT_EQ(GameLogic::profile.challenges_completed, (std::vector<IChallengeLockableElement*>{classes[106]}));
+    EXPECT_EQ(Statistics::lifetime.level_reached_by_id.at(1), 30);
     // The completion is stored on the next round six, the unknown entry with it.
     SaveSystem::_saveRequestedCounter = -1;
     frames(8);
@@ -193,9 +193,9 @@ TEST_F(ChallengeStartUpTest, StartUpAttachesStoredCompletionsThenLoadsTheStatist
     // The progress reset builds the traits anew; the announced ones stay readable.
     Statistics::ResetAllChallengesAndPurchases();
     EXPECT_FALSE(logged("Could not register game_"));
-    ASSERT_EQ(GameLogic::challenges_completed.size(), 1u);
-    EXPECT_EQ(GameLogic::challenges_completed[0]->ElementName(), "Veteran");
-    for (auto& c : GameLogic::game_classes) {
+    ASSERT_EQ(GameLogic::profile.challenges_completed.size(), 1u);
+    EXPECT_EQ(GameLogic::profile.challenges_completed[0]->ElementName(), "Veteran");
+    for (auto& c : GameLogic::profile.game_classes) {
         if (c->ElementID() == 105 || c->ElementID() == 106) {
             EXPECT_TRUE(c->is_locked());
         }

@@ -89,13 +89,13 @@ TEST_F(DropRegistryTest, PooledCoinIsCountedOnceAcrossCollectCompactAndReuse) {
             if (r.get()) {
                 EXPECT_TRUE(seen.insert(r.get()).second) << "listed twice";
             }
-        EXPECT_FLOAT_EQ(Statistics::gold_earned + level->drops.total_value(Kind::Gold), dropped);
+        EXPECT_FLOAT_EQ(Statistics::run.gold_earned + level->drops.total_value(Kind::Gold), dropped);
     };
     CollectibleLogic& first = drop(*coin, {0, 0});
     dropped += 1;
     first.manage_player_collision(*hero);
     first.manage_player_collision(*hero);  // a second touch in the same step
-    EXPECT_FLOAT_EQ(Statistics::gold_earned, 1.0f);
+    EXPECT_FLOAT_EQ(Statistics::run.gold_earned, 1.0f);
     EXPECT_FALSE(first.game_object().active_self());
     check("after the collect");
 
@@ -118,7 +118,7 @@ TEST_F(DropRegistryTest, PooledCoinIsCountedOnceAcrossCollectCompactAndReuse) {
     frames(10);
     check("after the delayed release");
     level->drops.for_each_gold([&](CollectibleLogic& c) { c.manage_player_collision(*hero); });
-    EXPECT_FLOAT_EQ(Statistics::gold_earned, dropped);
+    EXPECT_FLOAT_EQ(Statistics::run.gold_earned, dropped);
     EXPECT_FLOAT_EQ(level->drops.total_value(Kind::Gold), 0.0f);
 }
 

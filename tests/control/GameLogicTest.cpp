@@ -37,12 +37,12 @@ TEST_F(GameLogicTest, StartingInALevelRunsTheStartUpAtOnceInDebugMode) {
     EXPECT_LT(log_index("Gamelogic initializing"), log_index("PostCloudDownloadInitialization()"));
     EXPECT_LT(log_index("PostCloudDownloadInitialization()"), log_index("Gamelogic initialized"));
     EXPECT_LT(log_index("Gamelogic initialized"), logs.size());
-    EXPECT_TRUE(GameLogic::DebugMode);
+    EXPECT_TRUE(GameLogic::process.DebugMode);
     EXPECT_TRUE(SaveSystem::Initialized);
-    EXPECT_EQ(GameLogic::FixedFps, 50);
-    EXPECT_FLOAT_EQ(GameLogic::GamePlayFixedDeltaTime, 0.02f);
+    EXPECT_EQ(GameLogic::process.FixedFps, 50);
+    EXPECT_FLOAT_EQ(GameLogic::process.GamePlayFixedDeltaTime, 0.02f);
     EXPECT_NE(GameOptions::Instance, nullptr);
-    EXPECT_FALSE(GameLogic::ChangingScene);
+    EXPECT_FALSE(GameLogic::process.ChangingScene);
     ASSERT_NE(LevelSettings::Instance, nullptr);
     EXPECT_FALSE(LevelSettings::Instance->IsInitialized());  // it starts on its first frame
     EXPECT_EQ(&GameLogic::Instance->game_object().scene()->name(), &engine->scenes().persistent_scene().name());
@@ -72,7 +72,7 @@ TEST_F(GameLogicTest, TitleScreenWaitsForSignInBehindThePrestartCanvas) {
     EXPECT_TRUE(GameLogic::Instance->ServicesInitialized);
     EXPECT_FALSE(engine->scenes().find("Canvas_Prestart")->active_self());
     EXPECT_TRUE(engine->scenes().find("Canvas")->active_self());
-    EXPECT_FALSE(GameLogic::DebugMode);
+    EXPECT_FALSE(GameLogic::process.DebugMode);
     EXPECT_EQ(LevelSettings::Instance, nullptr);
 }
 
@@ -96,23 +96,23 @@ TEST_F(GameLogicTest, EveryLoadedSceneIsHandedOverToTheFirstController) {
     start_in_level();
     GameLogic* first = GameLogic::Instance;
     frames(120);
-    GameLogic::banished_weapon_ids = {3, 4};
-    GameLogic::banished_class_ids = {7};
+    GameLogic::run.banished_weapon_ids = {3, 4};
+    GameLogic::run.banished_class_ids = {7};
     GameLogic::Pause();
-    ASSERT_GT(GameLogic::frame_index, 0);
+    ASSERT_GT(GameLogic::run.frame_index, 0);
 
     for (int load = 0; load < 2; ++load) {
-        GameLogic::ChangingScene = true;
+        GameLogic::process.ChangingScene = true;
         AsyncManager::Instance->LoadSceneAsyncWithLoadingScreen("Level1");
         frames(1);  // loads at the end of the frame
         EXPECT_EQ(GameLogic::Instance, first);
-        EXPECT_EQ(GameLogic::frame_index, -1);
-        EXPECT_EQ(GameLogic::secondi_passati, -1);
-        EXPECT_EQ(GameLogic::minuti_passati, 0);
-        EXPECT_TRUE(GameLogic::banished_weapon_ids.empty());
-        EXPECT_TRUE(GameLogic::banished_class_ids.empty());
-        EXPECT_FALSE(GameLogic::Paused);
-        EXPECT_FALSE(GameLogic::ChangingScene);
+        EXPECT_EQ(GameLogic::run.frame_index, -1);
+        EXPECT_EQ(GameLogic::run.secondi_passati, -1);
+        EXPECT_EQ(GameLogic::run.minuti_passati, 0);
+        EXPECT_TRUE(GameLogic::run.banished_weapon_ids.empty());
+        EXPECT_TRUE(GameLogic::run.banished_class_ids.empty());
+        EXPECT_FALSE(GameLogic::run.Paused);
+        EXPECT_FALSE(GameLogic::process.ChangingScene);
         ASSERT_NE(LevelSettings::Instance, nullptr);
         engine->set_time_scale(1.0f);
         frames(1);  // the newcomer's object is gone
@@ -124,21 +124,21 @@ TEST_F(GameLogicTest, EveryLoadedSceneIsHandedOverToTheFirstController) {
 TEST_F(GameLogicTest, RoundsAndGameClockAfter3000Steps) {
     start_in_level();
     frames(1);
-    EXPECT_EQ(GameLogic::frame_index, 0);
-    EXPECT_EQ(GameLogic::secondi_passati, 0);
+    EXPECT_EQ(GameLogic::run.frame_index, 0);
+    EXPECT_EQ(GameLogic::run.secondi_passati, 0);
     frames(3000);
-    EXPECT_EQ(GameLogic::frame_index, 3000);
-    EXPECT_EQ(GameLogic::secondi_passati, 60);
-    EXPECT_EQ(GameLogic::minuti_passati, 1);
-    EXPECT_EQ(GameLogic::slow_second_update_round, FixedUpdateRounds::Base);
-    EXPECT_EQ(GameLogic::slow3_update_index, 0);
-    EXPECT_EQ(GameLogic::slow12_update_index, 0);
+    EXPECT_EQ(GameLogic::run.frame_index, 3000);
+    EXPECT_EQ(GameLogic::run.secondi_passati, 60);
+    EXPECT_EQ(GameLogic::run.minuti_passati, 1);
+    EXPECT_EQ(GameLogic::run.slow_second_update_round, FixedUpdateRounds::Base);
+    EXPECT_EQ(GameLogic::run.slow3_update_index, 0);
+    EXPECT_EQ(GameLogic::run.slow12_update_index, 0);
     frames(7);
-    EXPECT_EQ(GameLogic::slow_second_update_index, 7);
-    EXPECT_EQ(GameLogic::slow3_update_round, FixedUpdate3Rounds::UpdateDamages);
-    EXPECT_EQ(GameLogic::slow6_update_index, 1);
-    EXPECT_EQ(GameLogic::slow12_update_index, 7);
-    EXPECT_NEAR(GameLogic::total_seconds_passed_for_play_f, 3008 * 0.02f, 0.01f);
+    EXPECT_EQ(GameLogic::run.slow_second_update_index, 7);
+    EXPECT_EQ(GameLogic::run.slow3_update_round, FixedUpdate3Rounds::UpdateDamages);
+    EXPECT_EQ(GameLogic::run.slow6_update_index, 1);
+    EXPECT_EQ(GameLogic::run.slow12_update_index, 7);
+    EXPECT_NEAR(GameLogic::run.total_seconds_passed_for_play_f, 3008 * 0.02f, 0.01f);
 }
 
 TEST_F(GameLogicTest, PhysicsAndLevelUpdateRunOncePerRenderedFrame) {
@@ -150,7 +150,7 @@ TEST_F(GameLogicTest, PhysicsAndLevelUpdateRunOncePerRenderedFrame) {
     body->set_velocity({1.0f, 0.0f});
 
     engine->step_frame(0.04f);  // two fixed steps, one physics step
-    EXPECT_EQ(GameLogic::frame_index, 1);
+    EXPECT_EQ(GameLogic::run.frame_index, 1);
     EXPECT_NEAR(ball->transform().position().x, 0.02f, 1e-5f);
     EXPECT_EQ(LevelSettings::Instance->level_update_count, 1);
     engine->step_frame(0.02f);
@@ -163,24 +163,24 @@ TEST_F(GameLogicTest, PauseStopsTheClockAndSlowMotionStretchesIt) {
     frames(5);
     GameLogic::Pause();
     GameLogic::Pause();
-    EXPECT_TRUE(GameLogic::Paused);
+    EXPECT_TRUE(GameLogic::run.Paused);
     EXPECT_FLOAT_EQ(engine->time_scale(), 0.0f);
-    EXPECT_FLOAT_EQ(GameLogic::GamePlayFixedDeltaTime, 0.0f);
-    const int at = GameLogic::frame_index;
+    EXPECT_FLOAT_EQ(GameLogic::process.GamePlayFixedDeltaTime, 0.0f);
+    const int at = GameLogic::run.frame_index;
     frames(50);
-    EXPECT_EQ(GameLogic::frame_index, at);
+    EXPECT_EQ(GameLogic::run.frame_index, at);
     GameLogic::UnPause();
-    EXPECT_FALSE(GameLogic::Paused);
+    EXPECT_FALSE(GameLogic::run.Paused);
     frames(1);
-    EXPECT_EQ(GameLogic::frame_index, at + 1);
+    EXPECT_EQ(GameLogic::run.frame_index, at + 1);
 
     GameLogic::Slowmo(2);
     EXPECT_FLOAT_EQ(engine->time_scale(), 0.5f);
-    EXPECT_FLOAT_EQ(GameLogic::GamePlayFixedDeltaTime, 0.01f);
+    EXPECT_FLOAT_EQ(GameLogic::process.GamePlayFixedDeltaTime, 0.01f);
     frames(4);
-    EXPECT_EQ(GameLogic::frame_index, at + 3);
+    EXPECT_EQ(GameLogic::run.frame_index, at + 3);
     GameLogic::UnPause();  // slow motion is not restored
-    EXPECT_EQ(GameLogic::s_currentSloMo, 2);
+    EXPECT_EQ(GameLogic::process.s_currentSloMo, 2);
     EXPECT_FALSE(GameLogic::CanPause());
     EXPECT_FLOAT_EQ(engine->time_scale(), 1.0f);
 }
@@ -192,9 +192,9 @@ TEST_F(GameLogicTest, QueuedWorkQueuedMeanwhileRunsInTheSameStep) {
     eng::GameObject& tpl = engine->templates().add("Spark", std::move(spark));
 
     std::vector<std::string> order;
-    GameLogic::ScheduledOperations.push_back([&] {
+    GameLogic::process.ScheduledOperations.push_back([&] {
         order.push_back("op1");
-        GameLogic::ScheduledOperations.push_back([&] { order.push_back("op2"); });
+        GameLogic::process.ScheduledOperations.push_back([&] { order.push_back("op2"); });
     });
     auto& job = GameLogic::QueueInstanceJob(&tpl, {1, 2, 0}, {0, 0, 90}, {3, 1, 1});
     job.action = [&](eng::GameObject* go) {
@@ -226,9 +226,9 @@ TEST_F(GameLogicTest, StoredValuesAreReadAtStartUp) {
     }
     start_in_level();
     EXPECT_DOUBLE_EQ(GameLogic::playtime(), 100.0);
-    EXPECT_EQ(GameLogic::listMapSavedObjects, (std::vector<std::string>{"a", "", "b"}));
-    EXPECT_EQ(GameLogic::selected_hero_id, 4);
-    EXPECT_EQ(GameLogic::selected_level_name, "Level1");
+    EXPECT_EQ(GameLogic::profile.listMapSavedObjects, (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(GameLogic::profile.selected_hero_id, 4);
+    EXPECT_EQ(GameLogic::profile.selected_level_name, "Level1");
     ASSERT_TRUE(GameLogic::Instance->state_to_load.has_value());
     EXPECT_EQ((*GameLogic::Instance->state_to_load)["level_id"], 1);
     EXPECT_FALSE(SaveSystem::HasKey("SavedScene"));
@@ -248,7 +248,7 @@ TEST_F(GameLogicTest, UnreadableSaveFileStillStartsTheGame) {
     EXPECT_TRUE(SaveSystem::Initialized);
     EXPECT_TRUE(std::filesystem::exists(SaveSystem::LastBackupPath));
     frames(10);
-    EXPECT_EQ(GameLogic::frame_index, 9);
+    EXPECT_EQ(GameLogic::run.frame_index, 9);
     SaveSystem::Save(SaveSystem::UrgencyMode::Immediate);
     EXPECT_TRUE(std::filesystem::exists(save_path()));
 }
@@ -292,7 +292,7 @@ TEST_F(GameLogicTest, HandOverAppliesTheQualityPreset) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         GameOptions::Instance->performanceMode = c.mode;
-        GameLogic::ChangingScene = true;
+        GameLogic::process.ChangingScene = true;
         engine->scenes().load_scene("Level1");
         frames(1);
         EXPECT_EQ(PerformanceOptions::LightingEnabled, c.lighting);
@@ -326,7 +326,7 @@ protected:
 
 TEST_F(FirstLevelTest, FirstLaunchSelectsTheFirstLevelWithoutASave) {
     engine->scenes().load_scene_now("Level1");
-    EXPECT_EQ(GameLogic::selected_level_name, "Level1");
+    EXPECT_EQ(GameLogic::profile.selected_level_name, "Level1");
     EXPECT_FALSE(SaveSystem::HasKey("selected_level_name"));
     EXPECT_EQ(SaveSystem::_saveRequestedCounter, -1);
 }
@@ -334,7 +334,7 @@ TEST_F(FirstLevelTest, FirstLaunchSelectsTheFirstLevelWithoutASave) {
 TEST_F(FirstLevelTest, ABlankStoredLevelIsReplacedAndStored) {
     write_store({{"selected_level_name", "  "}});
     engine->scenes().load_scene_now("Level1");
-    EXPECT_EQ(GameLogic::selected_level_name, "Level1");
+    EXPECT_EQ(GameLogic::profile.selected_level_name, "Level1");
     EXPECT_EQ(SaveSystem::GetString("selected_level_name"), "Level1");
     EXPECT_EQ(SaveSystem::_saveRequestedCounter, 0);
     frames(1);
@@ -352,14 +352,14 @@ TEST_F(GameLogicTest, DebugOverrideNeedsDebugModeAndAHeldControl) {
     eng::InputSystem input(engine.get());
     auto& kb = input.add_device("Keyboard");
     auto& pad = input.add_device("Gamepad");
-    GameLogic::DebugMode = true;
+    GameLogic::process.DebugMode = true;
     EXPECT_FALSE(GameLogic::GetDebugOverrideInput());
     input.queue_button(kb, "leftCtrl", true);
     input.update();
     EXPECT_TRUE(GameLogic::GetDebugOverrideInput());
-    GameLogic::DebugMode = false;
+    GameLogic::process.DebugMode = false;
     EXPECT_FALSE(GameLogic::GetDebugOverrideInput());
-    GameLogic::DebugMode = true;
+    GameLogic::process.DebugMode = true;
     input.queue_button(kb, "leftCtrl", false);
     input.queue_value(pad, "leftTrigger", 0.4f);
     input.update();
@@ -388,7 +388,7 @@ TEST_F(GameLogicTest, ChineseAndRussianLocalesSwitchEveryTextsFont) {
 
     // A scene loaded while Chinese is selected gets the Chinese font at the hand-over.
     LocalizationHelper::SetGameLocale("zh-Hans");
-    GameLogic::ChangingScene = true;
+    GameLogic::process.ChangingScene = true;
     engine->scenes().load_scene("TitleScreen");
     frames(1);
     EXPECT_EQ(engine->scenes().find("Title")->get_component<eng::TextRenderer>()->font, "WenQuanYi Micro Hei");
@@ -408,8 +408,8 @@ TEST_F(GameLogicTest, StatisticsRunOnRoundSixEvenOnALaterStepOfAFrame) {
     Statistics::WeaponNotChosen(12);                // changed statistics wait for round 6
     SaveSystem::_saveRequestedCounter = -1;
     engine->step_frame(0.04f);                      // step 5, then step 6 as the frame's second
-    EXPECT_EQ(GameLogic::slow_second_update_index, 6);
-    EXPECT_EQ(SaveSystem::_saveRequestedCounter, 10 * GameLogic::FixedFps);
+    EXPECT_EQ(GameLogic::run.slow_second_update_index, 6);
+    EXPECT_EQ(SaveSystem::_saveRequestedCounter, 10 * GameLogic::process.FixedFps);
     EXPECT_TRUE(SaveSystem::HasKey("AllTrackedAnalitycsWeaponNotChosenCounters"));
 }
 

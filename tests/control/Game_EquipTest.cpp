@@ -51,14 +51,14 @@ TEST_F(GameEquipTest, GoldIsCappedStoredWholeAndSavedInGame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start + c.change);
-        GameLogic::gold = c.start;
+        GameLogic::profile.gold = c.start;
         SaveSystem::_saveRequestedCounter = -1;
-        GameLogic::ui_gold_dirty = false;
+        GameLogic::run.ui_gold_dirty = false;
         GameLogic::change_gold(c.change);
-        EXPECT_FLOAT_EQ(GameLogic::gold, c.gold);
+        EXPECT_FLOAT_EQ(GameLogic::profile.gold, c.gold);
         EXPECT_EQ(SaveSystem::GetInt("Persistent_PlayerGold", 12345), c.stored);
-        EXPECT_EQ(SaveSystem::_saveRequestedCounter, 10 * GameLogic::FixedFps);
-        EXPECT_TRUE(GameLogic::ui_gold_dirty);
+        EXPECT_EQ(SaveSystem::_saveRequestedCounter, 10 * GameLogic::process.FixedFps);
+        EXPECT_TRUE(GameLogic::run.ui_gold_dirty);
     }
     SaveSystem::DeleteKey("Persistent_PlayerGold");
     SaveSystem::_saveRequestedCounter = -1;
@@ -72,24 +72,24 @@ TEST_F(GameEquipTest, PermanentUpgradeLevelsAreBoughtStoredAndReadBack) {
     EXPECT_EQ(Game_Equip::PersistentKey(7), "Persistent_007");
     EXPECT_EQ(Game_Equip::PersistentKey(1234), "Persistent_1234");
     Game_Equip up(d);
-    GameLogic::gold = 250.0f;
+    GameLogic::profile.gold = 250.0f;
     EXPECT_EQ(up.GetPurchaseCost(), 100);
     EXPECT_TRUE(up.process_purchase());
     EXPECT_FALSE(up.process_purchase());  // 150 < 200: nothing changes
     EXPECT_EQ(up.level, 1);
-    EXPECT_FLOAT_EQ(GameLogic::gold, 150.0f);
+    EXPECT_FLOAT_EQ(GameLogic::profile.gold, 150.0f);
     EXPECT_EQ(SaveSystem::GetInt("Persistent_007"), 1);
     EXPECT_EQ(SaveSystem::_saveRequestedCounter, 0);  // the level's own save comes next update
     EXPECT_EQ(names(up), (std::vector<std::string>{"entry 0"}));
 
-    GameLogic::gold = 1000.0f;
+    GameLogic::profile.gold = 1000.0f;
     EXPECT_TRUE(up.process_purchase());
     EXPECT_TRUE(up.process_purchase());
     EXPECT_TRUE(up.is_max_level());
     EXPECT_EQ(up.next_level_cost(), -1);
     EXPECT_EQ(up.next_level_config(), &d->levelup_configuration[2]);
     EXPECT_FALSE(up.process_purchase());
-    EXPECT_FLOAT_EQ(GameLogic::gold, 500.0f);
+    EXPECT_FLOAT_EQ(GameLogic::profile.gold, 500.0f);
     EXPECT_TRUE(up.is_purchased());
     EXPECT_FALSE(up.is_purchasable());
 
@@ -115,7 +115,7 @@ TEST_F(GameEquipTest, LockedUpgradeCannotBeBought) {
     d->locking_challenge.type = ChallengeData::Type::WinXTimesLevelY;
     d->locking_challenge.X = 1;
     Game_Equip up(d);
-    GameLogic::gold = 100.0f;
+    GameLogic::profile.gold = 100.0f;
     EXPECT_TRUE(up.is_locked());
     EXPECT_FALSE(up.process_purchase());
     ChallengeManager::Register(&up);
@@ -145,13 +145,13 @@ TEST_F(GameEquipTest, RespecAndUndoRefundOnlyPaidLevels) {
         SCOPED_TRACE(c.name);
         SaveSystem::SetInt("Persistent_020", c.stored_level);
         Game_Equip up(trait(TT::Persistent, 20, {100, 200, 300}, c.starting_level));
-        GameLogic::gold = 1000.0f;
+        GameLogic::profile.gold = 1000.0f;
         SaveSystem::_saveRequestedCounter = -1;
         if (c.respec)
             up.Respec();
         else
             up.Undo();
-        EXPECT_FLOAT_EQ(GameLogic::gold, 1000.0f + c.refund);
+        EXPECT_FLOAT_EQ(GameLogic::profile.gold, 1000.0f + c.refund);
         EXPECT_EQ(up.level, c.level_after);
         EXPECT_EQ(SaveSystem::GetInt("Persistent_020", -1), c.level_after);
         if (!c.respec) {
@@ -161,24 +161,24 @@ TEST_F(GameEquipTest, RespecAndUndoRefundOnlyPaidLevels) {
     // Respec walks down from the top: level 2's price, then level 1's.
     SaveSystem::SetInt("Persistent_020", 2);
     Game_Equip up(trait(TT::Persistent, 20, {100, 200, 300}));
-    GameLogic::gold = 0.0f;
+    GameLogic::profile.gold = 0.0f;
     up.Respec();
-    EXPECT_FLOAT_EQ(GameLogic::gold, 300.0f);
+    EXPECT_FLOAT_EQ(GameLogic::profile.gold, 300.0f);
     // Buying again after a respec costs what the refund gave back.
     EXPECT_TRUE(up.process_purchase());
     EXPECT_TRUE(up.process_purchase());
-    EXPECT_FLOAT_EQ(GameLogic::gold, 0.0f);
+    EXPECT_FLOAT_EQ(GameLogic::profile.gold, 0.0f);
 }
 
 TEST_F(GameEquipTest, ClassLevelsAndEffects) {
     Game_Equip cls(trait(TT::Class, 3, {0, 0, 0}));
     EXPECT_EQ(cls.max_level(), 4);
     EXPECT_EQ(cls.level, 0);
-    GameLogic::total_seconds_passed_for_play_f = 12.5f;
+    GameLogic::run.total_seconds_passed_for_play_f = 12.5f;
     cls.levelup();
     EXPECT_FLOAT_EQ(cls.time_acquired, 12.5f);
     EXPECT_EQ(names(cls), (std::vector<std::string>{"first"}));
-    GameLogic::total_seconds_passed_for_play_f = 40.0f;
+    GameLogic::run.total_seconds_passed_for_play_f = 40.0f;
     for (int i = 0; i < 3; ++i) cls.levelup();
     EXPECT_FLOAT_EQ(cls.time_acquired, 12.5f);
     EXPECT_TRUE(cls.is_max_level());
@@ -211,22 +211,22 @@ TEST_F(GameEquipTest, ClassPurchasesMatchWholeNamesAndChargeOnce) {
     fire->name = "Fire";
     fire->locking_gold_cost = 50;
     Game_Equip big(fireball), small(fire);
-    GameLogic::gold = 120.0f;
+    GameLogic::profile.gold = 120.0f;
     EXPECT_TRUE(big.is_purchasable());
     EXPECT_TRUE(big.process_purchase());
     EXPECT_EQ(SaveSystem::GetString("PurchasedClasses"), ",#Fireball#");
     EXPECT_TRUE(big.is_purchased());
     EXPECT_FALSE(small.is_purchased());  // a part of a bought name is not bought
     EXPECT_FALSE(small.process_purchase());  // 20 < 50
-    EXPECT_FLOAT_EQ(GameLogic::gold, 20.0f);
+    EXPECT_FLOAT_EQ(GameLogic::profile.gold, 20.0f);
     // Owned already: reported owned, nothing charged.
     EXPECT_TRUE(big.process_purchase());
-    EXPECT_FLOAT_EQ(GameLogic::gold, 20.0f);
+    EXPECT_FLOAT_EQ(GameLogic::profile.gold, 20.0f);
     EXPECT_EQ(SaveSystem::GetString("PurchasedClasses"), ",#Fireball#");
-    GameLogic::gold = 50.0f;
+    GameLogic::profile.gold = 50.0f;
     EXPECT_TRUE(small.process_purchase());
     EXPECT_EQ(SaveSystem::GetString("PurchasedClasses"), ",#Fireball#,#Fire#");
-    EXPECT_FLOAT_EQ(GameLogic::gold, 0.0f);
+    EXPECT_FLOAT_EQ(GameLogic::profile.gold, 0.0f);
     // A free class is owned without a purchase.
     EXPECT_TRUE(Game_Equip(trait(TT::Class, 4, {})).is_purchased());
 }
@@ -246,12 +246,12 @@ TEST_F(GameEquipTest, PurchaseListMatchesDelimitedEntries) {
         EXPECT_EQ(PurchaseList::Contains(c.list, c.name), c.owned);
     }
     SaveSystem::SetString("PurchasedLevels", ",#Forest#");
-    GameLogic::gold = 10.0f;
+    GameLogic::profile.gold = 10.0f;
     EXPECT_EQ(PurchaseList::Buy("PurchasedLevels", "Forest", 10), PurchaseList::Result::AlreadyOwned);
     EXPECT_EQ(PurchaseList::Buy("PurchasedLevels", "Desert", 11), PurchaseList::Result::Failed);
     EXPECT_EQ(PurchaseList::Buy("PurchasedLevels", "Desert", 10), PurchaseList::Result::Bought);
     EXPECT_EQ(SaveSystem::GetString("PurchasedLevels"), ",#Forest#,#Desert#");
-    EXPECT_FLOAT_EQ(GameLogic::gold, 0.0f);
+    EXPECT_FLOAT_EQ(GameLogic::profile.gold, 0.0f);
 }
 
 TEST_F(GameEquipTest, ElementTextsAndMissingData) {

@@ -30,9 +30,9 @@ protected:
         c.headless = true;
         c.clock = clock;
         engine = std::make_unique<eng::Engine>(c);
-        GameLogic::ChangingScene = false;
-        GameLogic::DefaultGamePlayFixedDeltaTime = 0.02f;
-        GameLogic::GamePlayFixedDeltaTime = 0.02f;
+        GameLogic::process.ChangingScene = false;
+        GameLogic::process.DefaultGamePlayFixedDeltaTime = 0.02f;
+        GameLogic::process.GamePlayFixedDeltaTime = 0.02f;
         sink = eng::add_log_sink([this](eng::LogLevel l, const std::string& m) {
             if (l != eng::LogLevel::Info) warnings.push_back(m);
         });
@@ -50,7 +50,7 @@ protected:
         hero_object = eng::GameObject::create("Hero");
         hero_object->set_tag("Player");
         hero = hero_object->add_component<PlayerLogic>();
-        GameLogic::Player = hero_object;
+        GameLogic::run.Player = hero_object;
         auto cam = eng::GameObject::create("Main Camera");
         camera = cam->add_component<eng::Camera>();
         camera->orthographic_size = 5.0f;
@@ -77,11 +77,11 @@ protected:
     // Runs fixed steps as the game controller does: rounds first, then the level update.
     void level_steps(int n) {
         for (int i = 0; i < n; ++i) {
-            ++GameLogic::frame_index;
-            GameLogic::slow12_update_index = GameLogic::frame_index % 12;
-            GameLogic::slow_second_update_index = GameLogic::frame_index % 50;
-            GameLogic::slow_second_update_round = static_cast<FixedUpdateRounds>(GameLogic::slow_second_update_index);
-            if (GameLogic::slow_second_update_index == 0) ++GameLogic::secondi_passati;
+            ++GameLogic::run.frame_index;
+            GameLogic::run.slow12_update_index = GameLogic::run.frame_index % 12;
+            GameLogic::run.slow_second_update_index = GameLogic::run.frame_index % 50;
+            GameLogic::run.slow_second_update_round = static_cast<FixedUpdateRounds>(GameLogic::run.slow_second_update_index);
+            if (GameLogic::run.slow_second_update_index == 0) ++GameLogic::run.secondi_passati;
             if (LevelSettings::Instance) LevelSettings::Instance->FixedUpdateGamelogicUpdate();
         }
     }

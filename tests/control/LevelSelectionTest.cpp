@@ -29,19 +29,19 @@ TEST_F(LevelSelectionTest, FreeLevelsAreOwnedWhateverTheListHolds) {
 
 TEST_F(LevelSelectionTest, PurchaseSpendsGoldAndListsTheLevelOnce) {
     LevelSettings& level = entry("Level2", 100);
-    GameLogic::gold = 50;
+    GameLogic::profile.gold = 50;
     EXPECT_FALSE(level.process_purchase());
-    EXPECT_FLOAT_EQ(GameLogic::gold, 50.0f);
+    EXPECT_FLOAT_EQ(GameLogic::profile.gold, 50.0f);
     EXPECT_TRUE(level.is_purchasable());
-    GameLogic::gold = 250;
+    GameLogic::profile.gold = 250;
     EXPECT_TRUE(level.process_purchase());
-    EXPECT_FLOAT_EQ(GameLogic::gold, 150.0f);
+    EXPECT_FLOAT_EQ(GameLogic::profile.gold, 150.0f);
     EXPECT_EQ(SaveSystem::GetString("PurchasedLevels"), ",#Level2#");
     EXPECT_TRUE(level.is_purchased());
     EXPECT_FALSE(level.is_purchasable());
     // Bought again: an owned level costs nothing and the list stays as it was.
     EXPECT_TRUE(level.process_purchase());
-    EXPECT_FLOAT_EQ(GameLogic::gold, 150.0f);
+    EXPECT_FLOAT_EQ(GameLogic::profile.gold, 150.0f);
     EXPECT_EQ(SaveSystem::GetString("PurchasedLevels"), ",#Level2#");
 }
 

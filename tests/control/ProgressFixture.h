@@ -59,7 +59,7 @@ protected:
         SaveSystem::DoSaveNow();
         SaveSystem::Reset();
         GameLogic::ResetClassState();
-        GameLogic::FixedFps = 50;
+        GameLogic::process.FixedFps = 50;
         ASSERT_TRUE(SaveSystem::Init());
     }
     std::shared_ptr<DataBase> db;

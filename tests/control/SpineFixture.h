@@ -52,7 +52,7 @@ protected:
         c.persistent_data_dir = dir.string();
         c.clock = clock;
         engine = std::make_unique<eng::Engine>(c);
-        GameLogic::FixedFps = 50;
+        GameLogic::process.FixedFps = 50;
         sink = eng::add_log_sink([this](eng::LogLevel, const std::string& m) { logs.push_back(m); });
     }
     void TearDown() override {

@@ -20,10 +20,10 @@ TEST_F(StatisticsTest, KillsRoundTripThroughTheSaveFile) {
     ChallengeManager::Register(&third);
 
     Statistics::record_enemy_defeated(10003, 21, 4);
-    EXPECT_EQ(Statistics::num_enemies_defeated, 1);
-    EXPECT_EQ(Statistics::total_enemies_defeated_by_id.at(3), 1);
-    EXPECT_EQ(Statistics::weapon_kills_by_id.at(21), 1);
-    EXPECT_EQ(Statistics::hero_kills_by_id.at(4), 1);
+    EXPECT_EQ(Statistics::run.num_enemies_defeated, 1);
+    EXPECT_EQ(Statistics::lifetime.total_enemies_defeated_by_id.at(3), 1);
+    EXPECT_EQ(Statistics::lifetime.weapon_kills_by_id.at(21), 1);
+    EXPECT_EQ(Statistics::lifetime.hero_kills_by_id.at(4), 1);
     int32_t max = 0, val = 0;
     ChallengeManager::GetChallengeRelativeCompletion(&third.challenge, max, val);
     EXPECT_EQ(max, 2);
@@ -31,7 +31,7 @@ TEST_F(StatisticsTest, KillsRoundTripThroughTheSaveFile) {
 
     Statistics::record_enemy_defeated(-20007, 21, 4);  // the remainder keeps the sign
     Statistics::UpdateEverySecond();
-    EXPECT_FALSE(Statistics::need_save_stats);
+    EXPECT_FALSE(Statistics::lifetime.need_save_stats);
     EXPECT_EQ(SaveSystem::GetInt("TotalEnemyDefeated"), 2);
     EXPECT_EQ(SaveSystem::GetString("AllTrackedEnemyDefeated"), "-7,3");
     EXPECT_EQ(SaveSystem::GetInt("EnemyDefeated_3"), 1);
@@ -49,10 +49,10 @@ TEST_F(StatisticsTest, KillsRoundTripThroughTheSaveFile) {
     TestElement second_kill("Second kill", T::DefeatXEnemies, 2, 0);
     ChallengeManager::Register(&second_kill);
     Statistics::Load();
-    EXPECT_EQ(Statistics::total_enemies_defeated, 2);
-    EXPECT_EQ(Statistics::total_enemies_defeated_by_id, (Statistics::Counts{{-7, 1}, {3, 1}}));
-    EXPECT_EQ(Statistics::weapon_kills_by_id, (Statistics::Counts{{21, 2}}));
-    EXPECT_EQ(Statistics::num_enemies_defeated, 0);
+    EXPECT_EQ(Statistics::lifetime.total_enemies_defeated, 2);
+    EXPECT_EQ(Statistics::lifetime.total_enemies_defeated_by_id, (Statistics::Counts{{-7, 1}, {3, 1}}));
+    EXPECT_EQ(Statistics::lifetime.weapon_kills_by_id, (Statistics::Counts{{21, 2}}));
+    EXPECT_EQ(Statistics::run.num_enemies_defeated, 0);
     EXPECT_TRUE(ChallengeManager::IsUnlocked(&second_kill.challenge));
 }
 
@@ -65,8 +65,8 @@ TEST_F(StatisticsTest, StoredIdListsSkipPiecesThatAreNotIds) {
     ChallengeManager::Register(&hero2);
     Statistics::Load();
     // 9 is listed without a count: it loads as 0.
-    EXPECT_EQ(Statistics::hero_kills_by_id, (Statistics::Counts{{1, 4}, {2, 7}, {9, 0}}));
-    EXPECT_TRUE(Statistics::waves_started_by_id.empty());
+    EXPECT_EQ(Statistics::lifetime.hero_kills_by_id, (Statistics::Counts{{1, 4}, {2, 7}, {9, 0}}));
+    EXPECT_TRUE(Statistics::lifetime.waves_started_by_id.empty());
     EXPECT_TRUE(ChallengeManager::IsUnlocked(&hero2.challenge));
     // Loading marks nothing to write.
     Statistics::UpdateEverySecond();
@@ -79,8 +79,8 @@ TEST_F(StatisticsTest, CountsAtTheLimitFromTheSaveFileStayThere) {
     SaveSystem::SetInt("WeaponKills_4", INT32_MAX);
     Statistics::Load();
     Statistics::record_enemy_defeated(1, 4, 1);
-    EXPECT_EQ(Statistics::total_enemies_defeated, INT32_MAX);
-    EXPECT_EQ(Statistics::weapon_kills_by_id.at(4), INT32_MAX);
+    EXPECT_EQ(Statistics::lifetime.total_enemies_defeated, INT32_MAX);
+    EXPECT_EQ(Statistics::lifetime.weapon_kills_by_id.at(4), INT32_MAX);
 }
 
 TEST_F(StatisticsTest, HighestWaveAndLevelOnlyGrow) {
@@ -88,17 +88,17 @@ TEST_F(StatisticsTest, HighestWaveAndLevelOnlyGrow) {
     ChallengeManager::Register(&wave8);
     Statistics::WaveStarted(7, 2);
     Statistics::WaveStarted(5, 2);
-    EXPECT_EQ(Statistics::waves_started_by_id.at(2), 7);
+    EXPECT_EQ(Statistics::lifetime.waves_started_by_id.at(2), 7);
     int32_t max = 0, val = 0;
     ChallengeManager::GetChallengeRelativeCompletion(&wave8.challenge, max, val);
     EXPECT_EQ(val, 7);  // the lower wave reported nothing
     Statistics::WaveStarted(8, 2);
-    EXPECT_EQ(Statistics::waves_started_by_id.at(2), 8);
+    EXPECT_EQ(Statistics::lifetime.waves_started_by_id.at(2), 8);
     EXPECT_TRUE(ChallengeManager::IsUnlocked(&wave8.challenge));
 
     Statistics::LevelGained(12, 4);
     Statistics::LevelGained(3, 4);
-    EXPECT_EQ(Statistics::level_reached_by_id.at(4), 12);
+    EXPECT_EQ(Statistics::lifetime.level_reached_by_id.at(4), 12);
 }
 
 TEST_F(StatisticsTest, PickUpsPoolExperienceAndGoldByWorth) {
@@ -129,15 +129,15 @@ TEST_F(StatisticsTest, PickUpsPoolExperienceAndGoldByWorth) {
         effect.operation = c.op;
         effect.value = c.value;
         Statistics::Collected_collectable(c.id, &effect, c.tag);
-        auto& d = Statistics::collected_collectabled_by_id;
+        auto& d = Statistics::lifetime.collected_collectabled_by_id;
         if (c.id == c.pooled_id) {
             EXPECT_EQ(d[c.id], c.own);
         } else {
             EXPECT_EQ(d[c.id], c.own);
             EXPECT_EQ(d[c.pooled_id], c.pooled);
         }
-        EXPECT_EQ(Statistics::current_game_collected_collectables_by_id[c.id], 1);
-        EXPECT_TRUE(Statistics::need_save_stats);
+        EXPECT_EQ(Statistics::run.current_game_collected_collectables_by_id[c.id], 1);
+        EXPECT_TRUE(Statistics::lifetime.need_save_stats);
     }
 }
 
@@ -162,21 +162,21 @@ TEST_F(StatisticsTest, WritesOnlyAfterAChangeAndAsksAnInGameSave) {
     EXPECT_FALSE(SaveSystem::HasKey("TotalEnemyDefeated"));
     Statistics::Victory(2);
     Statistics::UpdateEverySecond();
-    EXPECT_EQ(SaveSystem::_saveRequestedCounter, 10 * GameLogic::FixedFps);
+    EXPECT_EQ(SaveSystem::_saveRequestedCounter, 10 * GameLogic::process.FixedFps);
     EXPECT_EQ(SaveSystem::GetInt("VictoriesByLevel_2"), 1);
 }
 
 TEST_F(StatisticsTest, RunResetKeepsLifetimeValues) {
     Statistics::record_enemy_defeated(1, 1, 1);
-    Statistics::damage = 5.0f;
-    Statistics::weapon_damage[3] = 40;
-    Statistics::dropped_collectables_by_id.Increase(3);
+    Statistics::run.damage = 5.0f;
+    Statistics::run.weapon_damage[3] = 40;
+    Statistics::run.dropped_collectables_by_id.Increase(3);
     Statistics::Clear();
-    EXPECT_EQ(Statistics::num_enemies_defeated, 0);
-    EXPECT_EQ(Statistics::damage, 0.0f);
-    EXPECT_TRUE(Statistics::weapon_damage.empty());
-    EXPECT_TRUE(Statistics::dropped_collectables_by_id.empty());
-    EXPECT_EQ(Statistics::total_enemies_defeated, 1);
+    EXPECT_EQ(Statistics::run.num_enemies_defeated, 0);
+    EXPECT_EQ(Statistics::run.damage, 0.0f);
+    EXPECT_TRUE(Statistics::run.weapon_damage.empty());
+    EXPECT_TRUE(Statistics::run.dropped_collectables_by_id.empty());
+    EXPECT_EQ(Statistics::lifetime.total_enemies_defeated, 1);
 }
 
 TEST_F(StatisticsTest, ProgressResetEmptiesLifetimeValuesAndPurchases) {
@@ -187,12 +187,12 @@ TEST_F(StatisticsTest, ProgressResetEmptiesLifetimeValuesAndPurchases) {
     up->locking_challenge.X = 1;
     db->persistencies.push_back(up);
     ChallengeManager::RegisterAll(nullptr);
-    ASSERT_TRUE(GameLogic::game_unlocks.has_value());
+    ASSERT_TRUE(GameLogic::profile.game_unlocks.has_value());
     Statistics::record_enemy_defeated(5, 1, 1);
     Statistics::WeaponBanished(8);
     ChallengeManager::UpdateEverySecond();
     EXPECT_EQ(SaveSystem::GetString("AllCompletedChallenges"), "2_1_0");
-    EXPECT_FALSE(GameLogic::game_unlocks->front()->is_locked());
+    EXPECT_FALSE(GameLogic::profile.game_unlocks->front()->is_locked());
     SaveSystem::SetString("PurchasedClasses", ",#Mage#");
     SaveSystem::SetString("PurchasedWeapons", ",#Bow#");
     Statistics::UpdateEverySecond();
@@ -206,8 +206,8 @@ TEST_F(StatisticsTest, ProgressResetEmptiesLifetimeValuesAndPurchases) {
     EXPECT_EQ(SaveSystem::GetString("PurchasedWeapons"), ",#Bow#");
     EXPECT_EQ(SaveSystem::GetString("AllCompletedChallenges", "?"), "");
     // The upgrades were built anew and are locked again.
-    ASSERT_TRUE(GameLogic::game_unlocks.has_value());
-    EXPECT_TRUE(GameLogic::game_unlocks->front()->is_locked());
+    ASSERT_TRUE(GameLogic::profile.game_unlocks.has_value());
+    EXPECT_TRUE(GameLogic::profile.game_unlocks->front()->is_locked());
     ASSERT_EQ(ChallengeManager::RegisteredChallenges.size(), 1u);
 }
 

@@ -46,10 +46,10 @@ TEST_F(WaveSchedulerTest, KeepMinimumAmountPlacesOnRateTicksUntilItsDuration) {
     size_t last = 0;
     for (int s = 0; s <= 63; ++s) {
         seconds(1);
-        if (level->registry.all_enemies.size() != last) placed_at.push_back(GameLogic::secondi_passati);
+        if (level->registry.all_enemies.size() != last) placed_at.push_back(GameLogic::run.secondi_passati);
         last = level->registry.all_enemies.size();
         if (s < 60) {
-            EXPECT_EQ(level->waves.completedWaves.size(), 0u) << "second " << GameLogic::secondi_passati;
+            EXPECT_EQ(level->waves.completedWaves.size(), 0u) << "second " << GameLogic::run.secondi_passati;
         }
     }
     ASSERT_EQ(placed_at.size(), 20u);

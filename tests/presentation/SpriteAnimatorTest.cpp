@@ -151,7 +151,7 @@ TEST_F(SpriteAnimatorTest, StandAlonePingPongShowsTheLastFrameTwiceAndWaitsWhile
             if (r->sprite.data() == &frames_data[static_cast<size_t>(k)]) seen.push_back(k);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 2, 1, 0, 1, 2, 2, 1}));
-    GameLogic::Paused = true;
+    GameLogic::run.Paused = true;
     step(20);
     EXPECT_EQ(r->sprite.data(), &frames_data[1]);
 }
