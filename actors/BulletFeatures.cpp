@@ -233,7 +233,7 @@ namespace {
 
 // The x of the view's centre line, the level's camera first.
 float view_centre_x() {
-    eng::Camera* cam = LevelSettings::Instance ? LevelSettings::Instance->camera.get() : nullptr;
+    eng::Camera* cam = LevelSettings::Instance.get() ? LevelSettings::Instance->camera.get() : nullptr;
     if (!cam) cam = eng::Camera::main();
     return cam ? cam->world_rect().center().x : 0.0f;
 }
@@ -361,7 +361,7 @@ void BulletFeatures::setup(ProjectileBehaviour& p, BulletFeature& f) {
                             static_cast<double>(Extensions::Range(NetworkLogic::weapons_random, 0.0f, 0.083333336f));
             break;
         case T::BounceOnScreen: {
-            eng::Camera* cam = LevelSettings::Instance ? LevelSettings::Instance->camera.get() : nullptr;
+            eng::Camera* cam = LevelSettings::Instance.get() ? LevelSettings::Instance->camera.get() : nullptr;
             if (!cam) cam = eng::Camera::main();
             f.temp_tag1 = cam ? eng::Ref<eng::GameObject>(&cam->game_object()) : eng::Ref<eng::GameObject>();
             if (!cam)

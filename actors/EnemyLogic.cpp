@@ -90,7 +90,7 @@ float EnemyLogic::random_range(float lo, float hi) { return lo + (hi - lo) * ran
 
 PlayerLogic* EnemyLogic::current_hero() {
     if (GameObject* p = GameLogic::run.Player.get()) return p->get_component<PlayerLogic>();
-    if (LevelSettings* l = LevelSettings::Instance) return l->player.get();
+    if (LevelSettings* l = LevelSettings::Instance.get()) return l->player.get();
     return nullptr;
 }
 
@@ -129,7 +129,7 @@ void EnemyLogic::start() { Initialize(); }
 
 void EnemyLogic::Initialize() {
     if (initialized_) return;
-    if (LevelSettings* l = LevelSettings::Instance) {
+    if (LevelSettings* l = LevelSettings::Instance.get()) {
         x_camera_allowance = static_cast<float>(l->x_camera_allowance);
         y_camera_allowance = static_cast<float>(l->y_camera_allowance);
     }
@@ -172,7 +172,7 @@ void EnemyLogic::ApplyEnemyChangesFromLevel() {
 void EnemyLogic::Start_Shadow() {
     eng::Transform* t = game_object().transform().find("xShadow");
     shadow_ = t ? &t->game_object() : nullptr;
-    if (LevelSettings* level = LevelSettings::Instance; level && shadow_.get()) {
+    if (LevelSettings* level = LevelSettings::Instance.get(); level && shadow_.get()) {
         if (level->dropShadowOpacity < 0.2f) {
             eng::destroy(shadow_.get());
             shadow_.reset();
@@ -229,7 +229,7 @@ void EnemyLogic::on_became_visible() {
     if (GameObject* s = shadow_.get()) s->set_active(true);
     if (SpriteAnimator* a = animator_.get()) a->set_enabled(true);
     if (isBoss && !suppressBulletTime) {
-        LevelSettings* l = LevelSettings::Instance;
+        LevelSettings* l = LevelSettings::Instance.get();
         if (l && l->camera.get())
             if (Camera_Effects* fx = l->camera->game_object().get_component<Camera_Effects>()) fx->ShowBossBulletTime(&game_object());
         suppressBulletTime = true;
@@ -248,7 +248,7 @@ void EnemyLogic::on_became_invisible() {
 // ---- Removal -----------------------------------------------------------------------
 
 void EnemyLogic::on_destroy() {
-    if (LevelSettings* l = LevelSettings::Instance) l->registry.destroyedEnemies.push_back({&game_object(), this});
+    if (LevelSettings* l = LevelSettings::Instance.get()) l->registry.destroyedEnemies.push_back({&game_object(), this});
     body_.reset();
     sprite_.reset();
     animator_.reset();

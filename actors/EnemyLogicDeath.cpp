@@ -91,7 +91,7 @@ void EnemyLogic::roll_drops() {
     if (hero && hero->ForgeMode()) return;
     const double r1 = NetworkLogic::weapons_random.NextDouble();
     if (!drop_roll_passes(r1, drop_chance, hero ? hero->luckf_c : 1.0f)) return;
-    LevelSettings* level = LevelSettings::Instance;
+    LevelSettings* level = LevelSettings::Instance.get();
     if (!level) return;
     const Vec2 at = Component::transform().position();
     if (dropset) {

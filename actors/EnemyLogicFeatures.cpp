@@ -15,7 +15,7 @@ using Feature = EnemyLogic::EnemyFeature;
 using FT = EnemyLogic::EnemyFeature::FeatureType;
 
 void EnemyLogic::start_features() {
-    LevelSettings* level = LevelSettings::Instance;
+    LevelSettings* level = LevelSettings::Instance.get();
     for (size_t i = 0; i < features.size(); ++i) {
         Feature& f = features[i];
         switch (f.type) {

@@ -175,7 +175,7 @@ void EnemyLogic::CheckIfLeftCamera() {
 
 void EnemyLogic::ProcessLeaveCameraRect(Vec2 newpos, Vec2 newdir) {
     deactivateFear();
-    if (LevelSettings* l = LevelSettings::Instance; l && l->IsForge) destroyOnDespawn = true;
+    if (LevelSettings* l = LevelSettings::Instance.get(); l && l->IsForge) destroyOnDespawn = true;
     if (destroyOnDespawn) {
         NetworkLogic::MyDestroy(eng::Ref<GameObject>(&game_object()));
         return;

@@ -26,7 +26,7 @@ bool live(const EnemyLogic* e) { return e && e->is_alive() && !e->owner()->destr
 bool EnemyTargeting::query(Vec2 from, float radius, std::vector<Candidate>& out) {
     out.clear();
     eng::PhysicsWorld* world = eng::PhysicsWorld::current();
-    LevelSettings* level = LevelSettings::Instance;
+    LevelSettings* level = LevelSettings::Instance.get();
     if (!world || !level || !(radius <= kWidestQuery)) return false;
     if (radius < 0.0f) return true;  // nothing lies closer than 0
     const auto& set = level->registry.all_enemies;

@@ -79,7 +79,7 @@ void PlayerLogic::awake() {
 }
 
 void PlayerLogic::start() {
-    if (LevelSettings* l = LevelSettings::Instance) l->SetupInteractableLights(game_object());
+    if (LevelSettings* l = LevelSettings::Instance.get()) l->SetupInteractableLights(game_object());
     // The hit particles' pool is prepared once the hero has its particle template.
     RefreshNumeroOggettiScia();
     max_hp_c = static_cast<float>(max_hp);

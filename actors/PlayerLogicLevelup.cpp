@@ -40,7 +40,7 @@ std::string describe_weapon(GameObject* go) { return go ? go->name() : std::stri
 // ---- Experience ---------------------------------------------------------------------
 
 void PlayerLogic::check_xp() {
-    LevelSettings* l = LevelSettings::Instance;
+    LevelSettings* l = LevelSettings::Instance.get();
     if (l && l->waves.spawn_paused) return;
     if (exp >= static_cast<float>(next_exp)) level_up_classi();
 }
@@ -285,7 +285,7 @@ void PlayerLogic::setup_weapons() {
     for (auto& r : override_unlockable_weapons)
         if (r.get()) override_list = true;
     if (override_list) unlockable_weapons_internal = override_unlockable_weapons;
-    else if (GameLogic* g = GameLogic::Instance) unlockable_weapons_internal = g->weaponObjects;
+    else if (GameLogic* g = GameLogic::Instance.get()) unlockable_weapons_internal = g->weaponObjects;
     for (WeaponController* w : all_weapons()) {
         bool listed = false;
         for (auto& r : unlockable_weapons_internal)

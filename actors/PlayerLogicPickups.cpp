@@ -63,7 +63,7 @@ bool PlayerLogic::Collect(CollectibleLogic& coll) {
         case T::Xp:
             if (e.operation == Op::AttractAll) {
                 attracting_exp_duration = e.duration_seconds;
-                if (LevelSettings* l = LevelSettings::Instance)
+                if (LevelSettings* l = LevelSettings::Instance.get())
                     l->drops.for_each_exp([&](CollectibleLogic& c) { c.set_follow_gameobject(&game_object()); });
             } else {
                 exp += e.value * exp_multiplier_c;
@@ -74,7 +74,7 @@ bool PlayerLogic::Collect(CollectibleLogic& coll) {
             break;
         case T::Gold:
             if (e.operation == Op::AttractAll) {
-                if (LevelSettings* l = LevelSettings::Instance)
+                if (LevelSettings* l = LevelSettings::Instance.get())
                     l->drops.for_each_gold([&](CollectibleLogic& c) { c.set_follow_gameobject(&game_object()); });
             } else {
                 const float change = e.value * gold_multiplier_c;
@@ -83,7 +83,7 @@ bool PlayerLogic::Collect(CollectibleLogic& coll) {
             }
             break;
         case T::Enemies:
-            if (LevelSettings* l = LevelSettings::Instance) {
+            if (LevelSettings* l = LevelSettings::Instance.get()) {
                 for (EnemyLogic* enemy : l->registry.all_enemies.live()) {
                     if (!enemy->is_alive() || enemy->game_object().destroy_pending()) continue;
                     if (e.operation == Op::StopMovement)
@@ -183,7 +183,7 @@ void PlayerLogic::update_attraction(float dt) {
 }
 
 void PlayerLogic::refresh_collectables_range() {
-    LevelSettings* l = LevelSettings::Instance;
+    LevelSettings* l = LevelSettings::Instance.get();
     if (!l) return;
     l->drops.for_each_collectable([](CollectibleLogic& c) {
         if (c.Initialized() && !c.moving) c.apply_pickup_range();

@@ -42,7 +42,7 @@ public:
 
 private:
     static void load_level() {
-        auto* gl = vexlo::GameLogic::Instance;
+        auto* gl = vexlo::GameLogic::Instance.get();
         if (!gl || !gl->ServicesInitialized || !vexlo::AsyncManager::Instance) return;
         std::string level = vexlo::GameLogic::profile.selected_level_name.empty() ? kFirstLevel
                                                                            : vexlo::GameLogic::profile.selected_level_name;

@@ -88,7 +88,7 @@ int check_pixels(const std::string& file, const std::vector<std::string>& checks
 // The stick of the autopilot: away from the enemies near the hero, each weighed by
 // how close it is, with a pull back toward the middle of the level.
 eng::Vec2 autopilot_stick() {
-    auto* level = vexlo::LevelSettings::Instance;
+    auto* level = vexlo::LevelSettings::Instance.get();
     eng::GameObject* hero = vexlo::GameLogic::run.Player.get();
     if (!level || !hero) return {};
     const eng::Vec2 at = hero->transform().position();
@@ -182,8 +182,8 @@ int main(int argc, char** argv) {
             if (stick) input->queue_value(*stick, "leftStick", autopilot_stick());
             engine.step_frame(1.0f / 60.0f);
             if (autoplay && died_at < 0)
-                if (auto* l = vexlo::LevelSettings::Instance; l && l->gameover) died_at = vexlo::GameLogic::run.secondi_passati;
-            auto* gl = vexlo::GameLogic::Instance;
+                if (auto* l = vexlo::LevelSettings::Instance.get(); l && l->gameover) died_at = vexlo::GameLogic::run.secondi_passati;
+            auto* gl = vexlo::GameLogic::Instance.get();
             if (!level.empty() && gl && gl->ServicesInitialized && vexlo::AsyncManager::Instance) {
                 vexlo::GameLogic::process.ChangingScene = true;
                 vexlo::AsyncManager::Instance->LoadSceneAsyncWithLoadingScreen(level);
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
             std::printf("game controller: scene %s, step %d, game second %d\n",
                         engine.scenes().active_scene().name().c_str(), vexlo::GameLogic::run.frame_index,
                         vexlo::GameLogic::run.secondi_passati);
-        if (auto* level = vexlo::LevelSettings::Instance)
+        if (auto* level = vexlo::LevelSettings::Instance.get())
             std::printf("level %s: %zu live enemies, %zu waves running, %zu completed\n", level->SceneName.c_str(),
                         level->registry.all_enemies.size(), level->waves.runningWaves.size(), level->waves.completedWaves.size());
         if (vexlo::SaveSystem::AlreadyRunning) {
@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
         }
         if (autoplay) {
             vexlo::PlayerLogic* hero = nullptr;
-            if (auto* l = vexlo::LevelSettings::Instance) hero = l->hero();
+            if (auto* l = vexlo::LevelSettings::Instance.get()) hero = l->hero();
             std::printf("autoplay: hero level %d, gold collected %ld, kills %d, %s at second %d\n",
                         hero ? hero->level : 0, static_cast<long>(std::nearbyint(vexlo::Statistics::run.gold_earned)),
                         vexlo::Statistics::run.num_enemies_defeated, died_at >= 0 ? "died" : "survived",

@@ -30,8 +30,8 @@ constexpr float kDt = 0.02f;
 void BM_DeathBurst300Sounds(benchmark::State& state) {
     auto engine = std::make_unique<eng::Engine>();
     engine->set_maximum_delta_time(10.0f);
-    if (!vexlo::GameOptions::Instance) vexlo::GameOptions::Init();
-    vexlo::GameOptions::Instance->effect_volume = 0.8f;
+    if (!vexlo::GameOptions::Instance()) vexlo::GameOptions::Init();
+    vexlo::GameOptions::Instance()->effect_volume = 0.8f;
     eng::AudioSystem& audio = eng::AudioSystem::get();
     auto* manager = eng::GameObject::create("SoundManager")->add_component<vexlo::SoundManager>();
     manager->soundEffectObject = &engine->templates().get("SoundEffectSource");

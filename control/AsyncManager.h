@@ -20,7 +20,7 @@ public:
     static constexpr const char* TypeName = "AsyncManager";
     static void describe(eng::Fields<AsyncManager>& f);
 
-    static inline AsyncManager* Instance = nullptr;
+    static inline eng::Ref<AsyncManager> Instance;
 
     eng::Ref<eng::GameObject> mainMenu;
     eng::Ref<eng::GameObject> loadingScreen;

@@ -26,7 +26,7 @@ namespace {
 uint64_t key(eng::ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
 
 PlayerLogic* level_hero() {
-    if (LevelSettings* l = LevelSettings::Instance) return l->hero();
+    if (LevelSettings* l = LevelSettings::Instance.get()) return l->hero();
     if (GameObject* h = GameLogic::run.Player.get()) return h->get_component<PlayerLogic>();
     return nullptr;
 }
@@ -135,7 +135,7 @@ GameObject* DropRegistry::create_drop(const GameObject& template_object, Vec2 po
 
 void DropRegistry::PrepareDropEffects(CollectibleLogic& drop) {
     GameObject& go = drop.game_object();
-    LevelSettings* level = LevelSettings::Instance;
+    LevelSettings* level = LevelSettings::Instance.get();
     if (level) level->SetupLightInternal(go, level->interactablesLightMultiplier);
     for (eng::SpriteRenderer* s : go.get_components_in_children<eng::SpriteRenderer>(true)) {
         if (PerformanceOptions::LightingEnabled) {
@@ -181,13 +181,13 @@ float DropRegistry::total_value(Kind kind) {
 // ---- Compaction ------------------------------------------------------------------------
 
 void DropRegistry::compact_exp() {
-    const GameLogic* g = GameLogic::Instance;
+    const GameLogic* g = GameLogic::Instance.get();
     const GameObject* t = exp20prefab.get() ? exp20prefab.get() : g ? g->exp20prefab.get() : nullptr;
     compact(Kind::Exp, exp_cap(), t, "exp20prefab");
 }
 
 void DropRegistry::compact_gold() {
-    const GameLogic* g = GameLogic::Instance;
+    const GameLogic* g = GameLogic::Instance.get();
     const GameObject* t = gold20prefab.get() ? gold20prefab.get() : g ? g->gold20prefab.get() : nullptr;
     compact(Kind::Gold, gold_cap(), t, "gold20prefab");
 }

@@ -228,7 +228,7 @@ void GameLogic::PostCloudDownloadInitialization() {
     if (!SaveSystem::HasKey("selected_level_name") && first_level) profile.selected_level_name = first_level->SceneName;
 
     LocalizationHelper::Init(debugLocale);
-    if (!GameOptions::Instance) GameOptions::Init();
+    if (!GameOptions::Instance()) GameOptions::Init();
     AudioOptions::Load();
     // The title's music; the title screen takes this over when it exists.
     if (scene == "TitleScreen")
@@ -315,7 +315,7 @@ void GameLogic::OnNewSceneLoaded() {
     }
     InstantiateJobQueue.clear();
     Clear();
-    PerformanceOptions::Setup(GameOptions::Instance ? GameOptions::Instance->performanceMode
+    PerformanceOptions::Setup(GameOptions::Instance() ? GameOptions::Instance()->performanceMode
                                                     : GameOptions::PerformanceMode::Standard);
     // Class levels go back to their starting values once classes exist.
 
@@ -336,7 +336,7 @@ void GameLogic::OnNewSceneLoaded() {
             if (i >= 0 && heroObjects[i]) run.Player = eng::instantiate(*heroObjects[i]);
             else eng::log_warning("No hero template for the level scene " + scene);
         }
-        if (LevelSettings* level = LevelSettings::Instance) {
+        if (LevelSettings* level = LevelSettings::Instance.get()) {
             if (!level->player && run.Player) level->player = run.Player->get_component<PlayerLogic>();
             level->OnGameLogicAndLevelSettingsInitialized();
         }
@@ -484,7 +484,7 @@ void GameLogic::Slowmo(int multiplier) {
 
 bool GameLogic::CanPause() {
     if (!run.Player) return false;
-    LevelSettings* level = LevelSettings::Instance;
+    LevelSettings* level = LevelSettings::Instance.get();
     if (!level || level->IsForge) return false;
     return process.s_currentSloMo == 1;
 }

@@ -74,7 +74,7 @@ public:
 
     // Class-level state: the controller, the run, the player's profile and the process.
     // Each is reset by assigning a fresh value.
-    static inline GameLogic* Instance = nullptr;
+    static inline eng::Ref<GameLogic> Instance;
     static inline RunState run;
     static inline ProfileState profile;
     static inline ProcessState process;

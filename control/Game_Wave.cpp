@@ -34,7 +34,7 @@ void Game_Wave::RefreshEnemyList() {
 
 void Game_Wave::terminate() {
     if (!is_main || !data) return;
-    PlayerLogic* hero = LevelSettings::Instance ? LevelSettings::Instance->hero() : nullptr;
+    PlayerLogic* hero = LevelSettings::Instance.get() ? LevelSettings::Instance->hero() : nullptr;
     AnalitycsManager::MainWaveCompleted(data->delayMinutes, hero ? hero->unique_id : 0, level_id, GameLogic::GameModeIndex,
                                         GameLogic::total_level_unlocks(), Statistics::run.num_enemies_defeated - starting_defeated_count,
                                         starting_player_level, starting_player_weaponlevel);

@@ -226,7 +226,7 @@ void LevelSettings::start() {
         }
     _initialized = true;
     waves.bucket_waves(spawnWaves);
-    if (Camera_Effects* fx = Camera_Effects::Instance) fx->SetupCameraEffectsForLevel();
+    if (Camera_Effects* fx = Camera_Effects::Instance.get()) fx->SetupCameraEffectsForLevel();
 }
 
 bool LevelSettings::debug_key_pressed(const char* control) {

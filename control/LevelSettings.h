@@ -93,8 +93,8 @@ public:
     bool gameover = false;
     int level_update_count = 0;  // level updates run in this scene
 
-    // The current controller, or nullptr.
-    static inline LevelSettings* Instance = nullptr;
+    // The current controller; empty once it is destroyed.
+    static inline eng::Ref<LevelSettings> Instance;
     // The breakable objects destroyed in this run, by id.
     static inline std::vector<int64_t> dead_destructable_id;
     // Frame rate that benchmark spawn events read.

@@ -7,9 +7,8 @@
 namespace vexlo {
 
 void GameOptions::Init() {
-    if (Instance) throw std::logic_error("Instance already initialized");
+    if (owned_) throw std::logic_error("Instance already initialized");
     owned_ = std::make_unique<GameOptions>();
-    Instance = owned_.get();
 }
 
 void GameOptions::setInputJson(const std::string& v) {
@@ -19,7 +18,6 @@ void GameOptions::setInputJson(const std::string& v) {
 }
 
 void GameOptions::Reset() {
-    Instance = nullptr;
     owned_.reset();
     json_string.clear();
 }

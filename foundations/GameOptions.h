@@ -21,8 +21,8 @@ public:
     float scaleAnalog = 1.0f;
     bool use_all_screen = false;
 
-    // The record; none until Init.
-    static inline GameOptions* Instance = nullptr;
+    // The record; none until Init and after Reset.
+    static GameOptions* Instance() { return owned_.get(); }
     // Input binding overrides as JSON, in the input system's export format.
     static inline std::string json_string;
     // Applies overrides to the action set of the current UI event system; set while one

@@ -84,7 +84,7 @@ void LocalizationHelper::SetGameLocale(const std::string& code) {
     loc.select(code);
     const bool special = contains(old_code, "zh") || contains(old_code, "ru") || contains(code, "zh") ||
                          contains(code, "ru");
-    GameLogic* gl = GameLogic::Instance;
+    GameLogic* gl = GameLogic::Instance.get();
     if (old_code != code && special) {
         if (gl) gl->SetFont(FontFor(code, gl->jhenghei_asset, gl->russian_asset, gl->skaboiga_asset));
         else loc.set_font_family(FontFor(code, GameLogic::DefaultChineseFont, GameLogic::DefaultRussianFont,

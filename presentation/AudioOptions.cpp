@@ -32,8 +32,8 @@ float AudioOptions::get_volume_to_set(float v) {
 }
 
 void AudioOptions::Load() {
-    if (!GameOptions::Instance) GameOptions::Init();
-    GameOptions& o = *GameOptions::Instance;
+    if (!GameOptions::Instance()) GameOptions::Init();
+    GameOptions& o = *GameOptions::Instance();
     o.BG_volume = stored_volume("VolumeBG");
     o.effect_volume = stored_volume("VolumeEffect");
     o.mute = SaveSystem::GetInt("Mute", 0) == 1;
@@ -41,7 +41,7 @@ void AudioOptions::Load() {
 }
 
 void AudioOptions::Apply() {
-    const GameOptions* o = GameOptions::Instance;
+    const GameOptions* o = GameOptions::Instance();
     if (!o) return;
     eng::AudioMixer& m = eng::AudioSystem::get().mixer();
     m.set_float("Master", o->mute ? eng::AudioMixer::kFloorDb : 0.0f);
@@ -50,7 +50,7 @@ void AudioOptions::Apply() {
 }
 
 void AudioOptions::Store() {
-    const GameOptions* o = GameOptions::Instance;
+    const GameOptions* o = GameOptions::Instance();
     if (!o) return;
     SaveSystem::SetFloat("VolumeBG", o->BG_volume);
     SaveSystem::SetFloat("VolumeEffect", o->effect_volume);

@@ -92,7 +92,7 @@ void Camera_Effects::RefreshPostprocessingEnabled() {
     }
     volume->game_object().set_active(true);
     const float brightness = SaveSystem::GetFloat("Brightness", 0.0f);
-    if (GameOptions::Instance) GameOptions::Instance->brightness = brightness;
+    if (GameOptions::Instance()) GameOptions::Instance()->brightness = brightness;
     // A stored 0 switches the exposure adjustment off.
     volume->exposure = brightness;
 }

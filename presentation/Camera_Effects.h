@@ -12,7 +12,7 @@ class Camera_Effects : public eng::ComponentOf<Camera_Effects> {
 public:
     static constexpr const char* TypeName = "Camera_Effects";
 
-    static inline Camera_Effects* Instance = nullptr;
+    static inline eng::Ref<Camera_Effects> Instance;
 
     // Applies the level's weather defaults once the level has started.
     void SetupCameraEffectsForLevel() {}

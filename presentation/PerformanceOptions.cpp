@@ -66,21 +66,21 @@ void PerformanceOptions::Setup(GameOptions::PerformanceMode mode) {
 }
 
 void PerformanceOptions::DirtMorePersistentChanged() {
-    const LevelSettings* level = LevelSettings::Instance;
+    const LevelSettings* level = LevelSettings::Instance.get();
     if (!level) return;
     FadeInOut::SetThresholdsPercent(DirtMorePersistent ? level->particle_limits_percent_quality
                                                        : level->particle_limits_percent_performance);
 }
 
 void PerformanceOptions::ManyDropsChanged() {
-    LevelSettings* level = LevelSettings::Instance;
+    LevelSettings* level = LevelSettings::Instance.get();
     if (!level) return;
     level->_max_exp_drops = ManyDrops ? level->max_exp_drops_quality : level->max_exp_drops_performance;
     level->_max_gold_drops = ManyDrops ? level->max_gold_drops_quality : level->max_gold_drops_performance;
 }
 
 void PerformanceOptions::ManyEnemiesChanged() {
-    LevelSettings* level = LevelSettings::Instance;
+    LevelSettings* level = LevelSettings::Instance.get();
     if (!level) return;
     level->_enemy_cap = ManyEnemies ? level->enemy_cap_quality : level->enemy_cap_performance;
 }
@@ -91,11 +91,11 @@ void PerformanceOptions::PlayerTrailChanged() {
 }
 
 void PerformanceOptions::PostProcessingChanged() {
-    if (Camera_Effects* c = Camera_Effects::Instance) c->RefreshPostprocessingEnabled();
+    if (Camera_Effects* c = Camera_Effects::Instance.get()) c->RefreshPostprocessingEnabled();
 }
 
 void PerformanceOptions::ToneChangeEnabledChanged() {
-    if (Camera_Effects* c = Camera_Effects::Instance) c->RefreshToneEnabled();
+    if (Camera_Effects* c = Camera_Effects::Instance.get()) c->RefreshToneEnabled();
 }
 
 }  // namespace vexlo

@@ -66,17 +66,17 @@ double SoundManager::now() const {
 }
 
 bool SoundManager::effects_off() const {
-    const GameOptions* o = GameOptions::Instance;
+    const GameOptions* o = GameOptions::Instance();
     return o && (o->mute || o->effect_volume == 0.0f);
 }
 
 bool SoundManager::music_off() const {
-    const GameOptions* o = GameOptions::Instance;
+    const GameOptions* o = GameOptions::Instance();
     return o && (o->mute || o->BG_volume == 0.0f);
 }
 
 void SoundManager::refresh_weather() const {
-    LevelSettings* level = LevelSettings::Instance;
+    LevelSettings* level = LevelSettings::Instance.get();
     eng::Camera* cam = level ? level->camera.get() : nullptr;
     if (!cam) return;
     if (auto* fx = cam->owner()->get_component<Camera_Effects>()) fx->resume_weather();

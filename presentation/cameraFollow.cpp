@@ -79,7 +79,7 @@ void cameraFollow::SmoothFollow() {
         x += d.x * shiftIntensity;
         y += d.y * shiftIntensity;
     }
-    const LevelSettings* level = LevelSettings::Instance;
+    const LevelSettings* level = LevelSettings::Instance.get();
     if (level && !level->IsForge) {
         const float bx = static_cast<float>(level->PlayerOutOfBoundsX);
         const float by = static_cast<float>(level->PlayerOutOfBoundsY);

@@ -28,9 +28,9 @@ class ActorSoundsTest : public testing::WeaponsFixture {
 protected:
     void SetUp() override {
         WeaponsFixture::SetUp();
-        if (!GameOptions::Instance) GameOptions::Init();
-        GameOptions::Instance->effect_volume = 0.8f;
-        GameOptions::Instance->mute = false;
+        if (!GameOptions::Instance()) GameOptions::Init();
+        GameOptions::Instance()->effect_volume = 0.8f;
+        GameOptions::Instance()->mute = false;
         eng::GameObject::create("SoundManager")->add_component<SoundManager>();
     }
     // Effect clips playing now, with where they play.

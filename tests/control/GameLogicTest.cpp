@@ -41,7 +41,7 @@ TEST_F(GameLogicTest, StartingInALevelRunsTheStartUpAtOnceInDebugMode) {
     EXPECT_TRUE(SaveSystem::Initialized);
     EXPECT_EQ(GameLogic::process.FixedFps, 50);
     EXPECT_FLOAT_EQ(GameLogic::process.GamePlayFixedDeltaTime, 0.02f);
-    EXPECT_NE(GameOptions::Instance, nullptr);
+    EXPECT_NE(GameOptions::Instance(), nullptr);
     EXPECT_FALSE(GameLogic::process.ChangingScene);
     ASSERT_NE(LevelSettings::Instance, nullptr);
     EXPECT_FALSE(LevelSettings::Instance->IsInitialized());  // it starts on its first frame
@@ -94,7 +94,7 @@ TEST_F(GameLogicTest, ABrokenLevelSceneKeepsTheTitleAndShowsAnError) {
 
 TEST_F(GameLogicTest, EveryLoadedSceneIsHandedOverToTheFirstController) {
     start_in_level();
-    GameLogic* first = GameLogic::Instance;
+    GameLogic* first = GameLogic::Instance.get();
     frames(120);
     GameLogic::run.banished_weapon_ids = {3, 4};
     GameLogic::run.banished_class_ids = {7};
@@ -291,7 +291,7 @@ TEST_F(GameLogicTest, HandOverAppliesTheQualityPreset) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
-        GameOptions::Instance->performanceMode = c.mode;
+        GameOptions::Instance()->performanceMode = c.mode;
         GameLogic::process.ChangingScene = true;
         engine->scenes().load_scene("Level1");
         frames(1);

@@ -108,7 +108,7 @@ TEST_F(LocalizationHelperTest, TheControllerKeepsThePlayersLanguageAcrossLaunche
 TEST(GameOptionsRecord, OneRecordPerProcess) {
     GameOptions::Reset();
     GameOptions::Init();
-    GameOptions* first = GameOptions::Instance;
+    GameOptions* first = GameOptions::Instance();
     EXPECT_FLOAT_EQ(first->BG_volume, 0.0f);
     EXPECT_FLOAT_EQ(first->effect_volume, 0.0f);
     EXPECT_FLOAT_EQ(first->movementRange, 50.0f);
@@ -123,7 +123,7 @@ TEST(GameOptionsRecord, OneRecordPerProcess) {
             }
         },
         std::logic_error);
-    EXPECT_EQ(GameOptions::Instance, first);
+    EXPECT_EQ(GameOptions::Instance(), first);
 
     GameOptions::setInputJson(R"({"bindings":[]})");
     EXPECT_EQ(GameOptions::json_string, R"({"bindings":[]})");

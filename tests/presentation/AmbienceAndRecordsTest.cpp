@@ -46,11 +46,11 @@ TEST_F(AmbienceTest, RecordsWithOneClipShareOneSource) {
 
 TEST_F(AmbienceTest, AmbienceFollowsTheEffectOptions) {
     BGS rain(test_tone("t_rain_opt", 1.0f), 80, 0);
-    GameOptions::Instance->effect_volume = 0.0f;
+    GameOptions::Instance()->effect_volume = 0.0f;
     rain.play();
     EXPECT_FALSE(manager->BGSSourceId(rain).valid());
-    GameOptions::Instance->effect_volume = 0.5f;
-    GameOptions::Instance->BG_volume = 0.0f;
+    GameOptions::Instance()->effect_volume = 0.5f;
+    GameOptions::Instance()->BG_volume = 0.0f;
     rain.play();
     EXPECT_TRUE(manager->BGSSourceId(rain).valid());
 }

@@ -22,7 +22,7 @@ TEST_F(AudioOptionsTest, SliderValuesBecomeDecibels) {
 TEST_F(AudioOptionsTest, StoredOptionsSetTheMixerAndBadValuesAreClamped) {
     eng::AudioMixer& m = audio().mixer();
     AudioOptions::Load();  // nothing stored: 0.8, 0.8, not muted
-    EXPECT_FLOAT_EQ(GameOptions::Instance->BG_volume, 0.8f);
+    EXPECT_FLOAT_EQ(GameOptions::Instance()->BG_volume, 0.8f);
     EXPECT_NEAR(m.level_db(eng::MixerGroup::Music), -6.89f, 0.01f);
     EXPECT_EQ(m.level_db(eng::MixerGroup::Master), 0.0f);
 
@@ -30,18 +30,18 @@ TEST_F(AudioOptionsTest, StoredOptionsSetTheMixerAndBadValuesAreClamped) {
     SaveSystem::SetFloat("VolumeEffect", 0.0f);
     SaveSystem::SetInt("Mute", 1);
     AudioOptions::Load();
-    EXPECT_FLOAT_EQ(GameOptions::Instance->BG_volume, 1.0f);
+    EXPECT_FLOAT_EQ(GameOptions::Instance()->BG_volume, 1.0f);
     EXPECT_TRUE(logged("option VolumeBG is outside 0..1; clamped"));
     EXPECT_EQ(m.level_db(eng::MixerGroup::Music), 0.0f);
     EXPECT_FLOAT_EQ(m.level_db(eng::MixerGroup::Effects), eng::AudioMixer::kFloorDb);
     EXPECT_FLOAT_EQ(m.level_db(eng::MixerGroup::Master), eng::AudioMixer::kFloorDb);
 
-    GameOptions::Instance->mute = false;
-    GameOptions::Instance->effect_volume = 0.5f;
+    GameOptions::Instance()->mute = false;
+    GameOptions::Instance()->effect_volume = 0.5f;
     AudioOptions::Store();
     AudioOptions::Load();
-    EXPECT_FALSE(GameOptions::Instance->mute);
-    EXPECT_FLOAT_EQ(GameOptions::Instance->effect_volume, 0.5f);
+    EXPECT_FALSE(GameOptions::Instance()->mute);
+    EXPECT_FLOAT_EQ(GameOptions::Instance()->effect_volume, 0.5f);
     EXPECT_EQ(m.level_db(eng::MixerGroup::Master), 0.0f);
 }
 

@@ -54,7 +54,7 @@ TEST(SoundAssetsTest, ConfirmSoundIsHeardThroughTheManager) {
     ASSERT_GT(audio.output_rate(), 0);
     GameOptions::Reset();
     GameOptions::Init();
-    GameOptions::Instance->effect_volume = 0.8f;
+    GameOptions::Instance()->effect_volume = 0.8f;
     auto* m = eng::GameObject::create("SoundManager")->add_component<SoundManager>();
     m->SE_ok.audioClip = eng::AudioClip::named("ui_ok");
     std::vector<float> before = audio.render(0.05f);

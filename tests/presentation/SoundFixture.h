@@ -34,8 +34,8 @@ protected:
         SpineFixture::SetUp();
         engine->set_maximum_delta_time(10.0f);
         GameOptions::Init();
-        GameOptions::Instance->BG_volume = 0.8f;
-        GameOptions::Instance->effect_volume = 0.8f;
+        GameOptions::Instance()->BG_volume = 0.8f;
+        GameOptions::Instance()->effect_volume = 0.8f;
         auto* go = eng::GameObject::create("SoundManager");
         auto* music = eng::GameObject::create("BGMSource", go)->add_component<eng::AudioSource>();
         music->set_loop(true);

@@ -44,13 +44,13 @@ TEST_F(SoundManagerTest, EffectsAreSkippedWhenMutedOrSilentOrWithoutAClip) {
     SoundEffect hit{test_tone("t_skip", 1.0f)};
     SoundEffect empty;
     EXPECT_FALSE(starts([&] { manager->playSEClip(empty, eng::Vec2{}); }));
-    GameOptions::Instance->mute = true;
+    GameOptions::Instance()->mute = true;
     EXPECT_FALSE(starts([&] { manager->playSEClip(hit, eng::Vec2{}); }));
-    GameOptions::Instance->mute = false;
-    GameOptions::Instance->effect_volume = 0.0f;
+    GameOptions::Instance()->mute = false;
+    GameOptions::Instance()->effect_volume = 0.0f;
     EXPECT_FALSE(starts([&] { manager->playSEClip(hit, 0); }));
-    GameOptions::Instance->effect_volume = 0.5f;
-    GameOptions::Instance->BG_volume = 0.0f;  // music off does not touch effects
+    GameOptions::Instance()->effect_volume = 0.5f;
+    GameOptions::Instance()->BG_volume = 0.0f;  // music off does not touch effects
     EXPECT_TRUE(starts([&] { hit.Play(); }));
 }
 
@@ -154,7 +154,7 @@ TEST_F(SoundManagerTest, GemClipWithNoHeroPlaysWithoutRise) {
 
 TEST_F(SoundManagerTest, MusicStartsWhateverTheOptionsAndReplaysOnlyWhenAllowed) {
     eng::AudioSource& src = *manager->BGMSource;
-    GameOptions::Instance->mute = true;
+    GameOptions::Instance()->mute = true;
     BGM level = make_music(test_tone("t_level", 5.0f), 0.6f, 1.0f);
     level.Play();
     EXPECT_TRUE(src.is_playing());
@@ -167,7 +167,7 @@ TEST_F(SoundManagerTest, MusicStartsWhateverTheOptionsAndReplaysOnlyWhenAllowed)
     EXPECT_FALSE(src.is_playing());  // muted
     manager->playBGM(level, {}, 0.0f);
     EXPECT_FALSE(src.is_playing());  // a zero temporary volume follows the options
-    GameOptions::Instance->mute = false;
+    GameOptions::Instance()->mute = false;
     manager->playLastBGM(0.8f);
     EXPECT_TRUE(src.is_playing());
     manager->PlayBGMTitle(-1);

@@ -92,7 +92,7 @@ TEST_F(cameraFollowTest, ClampedToTheLevelBoundsWithTheLowerBoundWinning) {
     auto* level = level_go->add_component<LevelSettings>();
     level->PlayerOutOfBoundsX = 20;
     level->PlayerOutOfBoundsY = 10;
-    LevelSettings* was = LevelSettings::Instance;
+    LevelSettings* was = LevelSettings::Instance.get();
     LevelSettings::Instance = level;
     hero->transform().set_position({100, -100});
     follow->SmoothFollow();
