@@ -21,6 +21,7 @@
 #include "engine/core/Templates.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/text/Localization.h"
 #include "engine/tween/TweenManager.h"
@@ -42,6 +43,12 @@ namespace vexlo {
 
 namespace {
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// White within a squared distance of 1e-10.
+bool is_white(const eng::Color& c) {
+    const float d = (c.r - 1) * (c.r - 1) + (c.g - 1) * (c.g - 1) + (c.b - 1) * (c.b - 1) + (c.a - 1) * (c.a - 1);
+    return d < 1e-10f;
+}
 
 bool is_blank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
@@ -418,13 +425,15 @@ void GameLogic::MainFixedStep() {
 }
 
 GameLogic::GLInstanceJob& GameLogic::QueueInstanceJob(eng::GameObject* prefab, Vec3 position, Vec3 rotation,
-                                                      Vec3 scale, const std::string& dinamicPoolName) {
+                                                      Vec3 scale, std::shared_ptr<WeaponController::Data> mainWeaponData,
+                                                      const std::string& dinamicPoolName) {
     if (!Instance) throw std::logic_error("QueueInstanceJob: no game controller");
     GLInstanceJob job;
     job.prefabReference = prefab;
     job.position = position;
     job.rotation = rotation;
     job.scale = scale;
+    job.mainWeaponData = std::move(mainWeaponData);
     job.dinamicPoolName = dinamicPoolName;
     Instance->InstantiateJobQueue.push_back(std::move(job));
     return Instance->InstantiateJobQueue.back();
@@ -437,9 +446,15 @@ void GameLogic::RunInstanceJob(GLInstanceJob& job) {
         return;
     }
     eng::GameObject* go = nullptr;
-    if (prefab->compare_tag("Enemy")) {
-        // Enemies come from the level's enemy factory once it exists; position x, y only.
-        go = eng::instantiate(*prefab, eng::Vec2{job.position.x, job.position.y});
+    LevelSettings* level = LevelSettings::Instance.get();
+    if (prefab->compare_tag("Enemy") && level) {
+        // The level's enemy factory, at position x and y only.
+        go = level->generate_enemy(*prefab, eng::Vec2{job.position.x, job.position.y}, nullptr, std::nullopt);
+        if (!go) {
+            eng::log_warning("Deferred creation: the enemy template " + prefab->name() + " has no EnemyLogic");
+            return;
+        }
+        level->RegisterRuntimeAddedEnemy(go->get_component<EnemyLogic>());
     } else {
         // A keyed pool serves dinamicPoolName when it exists; a copy otherwise.
         GameObjectPool* pool = GameObjectPool::SharedInstance();
@@ -447,6 +462,14 @@ void GameLogic::RunInstanceJob(GLInstanceJob& job) {
             go = pool->GetFromDynamicPool(job.dinamicPoolName, *prefab);
         else
             go = eng::instantiate(*prefab);
+        if (auto* sr = go->get_component<eng::SpriteRenderer>()) {
+            if (PerformanceOptions::LightingEnabled) {
+                sr->material = sr->sorting_layer == "UI" ? eng::SpriteMaterial::Unlit : eng::SpriteMaterial::Lit;
+            } else {
+                if (level && level->RecolorForLighting && is_white(sr->color)) sr->color = level->performanceModeColor;
+                sr->material = eng::SpriteMaterial::Unlit;
+            }
+        }
         auto& t = go->transform();
         eng::Vec2 s = t.local_scale();
         t.set_local_scale({s.x * job.scale.x, s.y * job.scale.y});
@@ -455,6 +478,12 @@ void GameLogic::RunInstanceJob(GLInstanceJob& job) {
         float z = std::fmod(t.rotation(), 360.0f);
         if (z < 0) z += 360.0f;
         t.set_rotation(z + job.rotation.z);
+    }
+    if (job.mainWeaponData) {
+        for (WeaponController* w : go->get_components<WeaponController>())
+            w->setOriginalData(job.mainWeaponData, SubWeaponType::ReplacePrefabOnDestroyWeapon);
+        for (WeaponController* w : go->get_components_in_children<WeaponController>(true))
+            w->setOriginalData(job.mainWeaponData, SubWeaponType::ReplacePrefabOnDestroyWeapon);
     }
     if (job.action) job.action(go);
 }

@@ -16,6 +16,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
+#include "actors/WeaponController.h"
 #include "control/FixedUpdateRounds.h"
 #include "control/ProcessState.h"
 #include "control/ProfileState.h"
@@ -39,6 +40,8 @@ public:
         Vec3 position;
         Vec3 rotation;  // Euler angles in degrees
         std::function<void(eng::GameObject*)> action;
+        // Handed down to the new object's weapons.
+        std::shared_ptr<WeaponController::Data> mainWeaponData;
         std::string dinamicPoolName;
         Vec3 scale{1, 1, 1};
     };
@@ -114,6 +117,7 @@ public:
     void RegisterAllChallenges();
 
     static GLInstanceJob& QueueInstanceJob(eng::GameObject* prefab, Vec3 position, Vec3 rotation, Vec3 scale,
+                                           std::shared_ptr<WeaponController::Data> mainWeaponData = nullptr,
                                            const std::string& dinamicPoolName = "");
 
     // Start-up and hand-over.

@@ -213,6 +213,8 @@ void LevelSettings::OnGameLogicAndLevelSettingsInitialized() {
 }
 
 void LevelSettings::start() {
+    // Unlocks announced before the run stay out of the run's summary.
+    GameLogic::profile.challenges_completed.clear();
     if (!handed_over_ && !GameLogic::Instance) OnGameLogicAndLevelSettingsInitialized();
     PlayerLogic* p = hero();
     AnalitycsManager::RunStarted(p ? p->unique_id : 0, unique_level_id, GameLogic::GameModeIndex,

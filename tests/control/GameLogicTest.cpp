@@ -3,11 +3,15 @@
 #include <csignal>
 #include <fstream>
 
+#include "actors/EnemyLogic.h"
+#include "actors/WeaponController.h"
+#include "control/Game_Equip.h"
 #include "control/SpineFixture.h"
 #include "engine/core/Templates.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "control/Statistics.h"
 #include "foundations/LocalizationHelper.h"
@@ -209,6 +213,57 @@ TEST_F(GameLogicTest, QueuedWorkQueuedMeanwhileRunsInTheSameStep) {
     frames(1);
     EXPECT_EQ(order, (std::vector<std::string>{"op1", "op2", "job1", "job2"}));
     EXPECT_TRUE(GameLogic::Instance->InstantiateJobQueue.empty());
+}
+
+TEST_F(GameLogicTest, QueuedEnemiesComeFromTheLevelsFactoryWithTheJobsWeaponData) {
+    start_in_level();
+    frames(1);
+    LevelSettings& level = *LevelSettings::Instance;
+    auto grunt = std::make_unique<eng::GameObject>("Grunt");
+    grunt->set_tag("Enemy");
+    grunt->transform().set_local_scale({2, 2});
+    grunt->transform().set_local_z(5.0f);
+    grunt->add_component<eng::SpriteRenderer>();
+    grunt->add_component<EnemyLogic>()->speedVariance = 0.0f;
+    grunt->add_component<WeaponController>();
+    auto gun = std::make_unique<eng::GameObject>("Gun");
+    gun->add_component<WeaponController>();
+    gun->set_active(false);
+    grunt->transform().adopt(std::move(gun));
+    eng::GameObject& tpl = engine->templates().add("Grunt", std::move(grunt));
+
+    auto data = std::make_shared<WeaponController::Data>();
+    eng::GameObject* made = nullptr;
+    auto& job = GameLogic::QueueInstanceJob(&tpl, {3, 4, 7}, {0, 0, 90}, {5, 5, 1}, data);
+    job.action = [&](eng::GameObject* go) { made = go; };
+    frames(1);
+    ASSERT_NE(made, nullptr);
+    EnemyLogic* e = made->get_component<EnemyLogic>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(level.registry.all_enemies.contains(e));
+    // The factory's placement: x and y of the job, on z 0; no scale or rotation.
+    EXPECT_FLOAT_EQ(made->transform().local_z(), 0.0f);
+    EXPECT_EQ(made->transform().position(), (eng::Vec2{3, 4}));
+    EXPECT_FLOAT_EQ(made->transform().local_scale().x, 2.0f);
+    EXPECT_FLOAT_EQ(made->transform().rotation(), 0.0f);
+    // Every weapon of the new object, inactive ones included, is a sub-weapon of the job's.
+    auto weapons = made->get_components_in_children<WeaponController>(true);
+    ASSERT_EQ(weapons.size(), 2u);
+    for (WeaponController* w : weapons) {
+        EXPECT_EQ(w->data()->originalData(), data);
+        EXPECT_EQ(w->data()->subWeaponType, SubWeaponType::ReplacePrefabOnDestroyWeapon);
+    }
+}
+
+TEST_F(GameLogicTest, TheLevelsFirstFrameForgetsUnlocksAnnouncedBeforeTheRun) {
+    start_in_level();
+    ASSERT_FALSE(GameLogic::profile.game_classes.empty());
+    GameLogic::profile.challenges_completed.push_back(GameLogic::profile.game_classes.front().get());
+    GameLogic::profile.some_challenges_completed = true;
+    frames(1);
+    ASSERT_TRUE(LevelSettings::Instance->IsInitialized());
+    EXPECT_TRUE(GameLogic::profile.challenges_completed.empty());
+    EXPECT_TRUE(GameLogic::profile.some_challenges_completed);  // the title screen clears the flag
 }
 
 TEST_F(GameLogicTest, StoredValuesAreReadAtStartUp) {
