@@ -185,6 +185,8 @@ TEST_F(ChallengeStartUpTest, StartUpAttachesStoredCompletionsThenLoadsTheStatist
     EXPECT_FALSE(classes[106]->is_locked());
     EXPECT_EQ(GameLogic::profile.challenges_completed, (std::vector<IChallengeLockableElement*>{classes[106]}));
     EXPECT_EQ(Statistics::lifetime.level_reached_by_id.at(1), 30);
+    // The level's first frame forgets that announcement; the element stays readable.
+    const std::vector<IChallengeLockableElement*> announced = GameLogic::profile.challenges_completed;
     // The completion is stored on the next round six, the unknown entry with it.
     SaveSystem::_saveRequestedCounter = -1;
     frames(8);
@@ -193,8 +195,8 @@ TEST_F(ChallengeStartUpTest, StartUpAttachesStoredCompletionsThenLoadsTheStatist
     // The progress reset builds the traits anew; the announced ones stay readable.
     Statistics::ResetAllChallengesAndPurchases();
     EXPECT_FALSE(logged("Could not register game_"));
-    ASSERT_EQ(GameLogic::profile.challenges_completed.size(), 1u);
-    EXPECT_EQ(GameLogic::profile.challenges_completed[0]->ElementName(), "Veteran");
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0]->ElementName(), "Veteran");
     for (auto& c : GameLogic::profile.game_classes) {
         if (c->ElementID() == 105 || c->ElementID() == 106) {
             EXPECT_TRUE(c->is_locked());
