@@ -157,7 +157,7 @@ void ParticleBehaviour::LeaveDecals() {
                 else if (FadeInOut* f = decal ? decal->get_component<FadeInOut>() : nullptr) f->Play();
             };
             if (GameLogic::Instance) {
-                auto& job = GameLogic::QueueInstanceJob(tmpl, {pos.x, pos.y, 0}, {0, 0, angle}, {1, 1, 1},
+                auto& job = GameLogic::QueueInstanceJob(tmpl, {pos.x, pos.y, 0}, {0, 0, angle}, {1, 1, 1}, nullptr,
                                                         GameObjectPool::ParticleDirtPoolKey);
                 job.action = setup;
             } else {
