@@ -68,7 +68,7 @@ void TriggeredAction::start() {
 
 void TriggeredAction::fixed_update() {
     if (Triggered || temp_value1 <= 0.0f) return;
-    temp_value1 -= GameLogic::GamePlayFixedDeltaTime;
+    temp_value1 -= GameLogic::process.GamePlayFixedDeltaTime;
     while (temp_value1 < 0.0f) {
         Activate();
         if (!repeat || value1 <= 0.0f) {
