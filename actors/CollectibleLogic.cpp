@@ -12,6 +12,7 @@
 #include "engine/tween/TweenManager.h"
 #include "foundations/NetworkLogic.h"
 #include "presentation/GameObjectPool.h"
+#include "presentation/SoundManager.h"
 
 namespace vexlo {
 
@@ -200,6 +201,7 @@ void CollectibleLogic::manage_player_collision(PlayerLogic& player) {
         } else {
             DestroyOrRelease();
         }
+        play_collect_sound();
         return;
     }
     if (!isUsedUp() && player.can_collect(*this)) set_follow_gameobject(&player.game_object());
@@ -214,7 +216,12 @@ bool CollectibleLogic::AttractCollectable(GameObject* go) {
     float d = moving ? time_to_target() : 0.0f;
     moving = false;
     NetworkLogic::MyDestroy(eng::Ref<GameObject>(&game_object()), d);
+    play_collect_sound();
     return true;
+}
+
+void CollectibleLogic::play_collect_sound() {
+    if (SoundManager* sound = SoundManager::Instance.get()) sound->playSEClip(SE_onCollect, Component::transform().position());
 }
 
 // ---- Removal ---------------------------------------------------------------------------

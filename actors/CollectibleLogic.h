@@ -16,6 +16,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "foundations/EquipData.h"
 #include "foundations/PowerUpData.h"
+#include "presentation/SoundEffect.h"
 
 namespace vexlo {
 
@@ -42,7 +43,7 @@ public:
     std::optional<EquipData> collectedEquipData;
     CollectMode mode = CollectMode::immediate;
     bool skipCompacting = false;
-    std::string SE_onCollect;  // sound clip name
+    SoundEffect SE_onCollect;
     float exp_kickback_on_pickup = 8.0f;
     float exp_limit_velocity = 20.0f;
 
@@ -101,6 +102,7 @@ public:
     void on_became_invisible() override { set_visible(false); }
 
 private:
+    void play_collect_sound();
     void contact(eng::Collider2D& other, bool staying);
     void set_visible(bool v);
     // Seconds until a flying item would reach its target (0 when not within 1 s).

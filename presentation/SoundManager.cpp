@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "actors/PlayerLogic.h"
+#include "control/GameLogic.h"
 #include "control/LevelSettings.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -194,8 +196,10 @@ float SoundManager::GemRise(float exp, int next_exp) {
 }
 
 std::optional<SoundManager::ExperienceBar> SoundManager::HeroExperience() {
-    // The hero keeps no experience bar yet: the gem clip plays without its rise.
-    return std::nullopt;
+    eng::GameObject* hero = GameLogic::Player.get();
+    PlayerLogic* p = hero ? hero->get_component<PlayerLogic>() : nullptr;
+    if (!p) return std::nullopt;
+    return ExperienceBar{p->exp, p->next_exp};
 }
 
 void SoundManager::playSEClip(SoundEffect& record, eng::Vec2 position) {

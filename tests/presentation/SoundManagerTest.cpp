@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "actors/PlayerLogic.h"
+#include "control/GameLogic.h"
 #include "control/LevelSettings.h"
 #include "engine/render/Camera.h"
 #include "presentation/Camera_Effects.h"
@@ -150,6 +152,22 @@ TEST_F(SoundManagerTest, GemClipWithNoHeroPlaysWithoutRise) {
         frame(0.25f);
     }
     EXPECT_EQ(gem.pitch, 0.25f);
+}
+
+TEST_F(SoundManagerTest, GemClipRisesWithTheHerosBarAfterItsFirstPlay) {
+    auto hero = eng::GameObject::create("Hero");
+    PlayerLogic* p = hero->add_component<PlayerLogic>();
+    p->exp = 50.0f;
+    p->next_exp = 100;
+    GameLogic::Player = eng::Ref<eng::GameObject>(hero);
+    SoundEffect first{test_tone("gemmine", 0.3f), 0.8f, 0.0f};
+    EXPECT_TRUE(starts([&] { manager->playSEClip(first, eng::Vec2{}); }));
+    EXPECT_EQ(first.pitch, 0.0f);  // the clip's first play in the process
+    frame(0.25f);
+    SoundEffect second{test_tone("gemmine", 0.3f), 0.8f, 0.0f};
+    EXPECT_TRUE(starts([&] { manager->playSEClip(second, eng::Vec2{}); }));
+    EXPECT_NEAR(second.pitch, 0.525f, 1e-4f);
+    GameLogic::Player = {};
 }
 
 TEST_F(SoundManagerTest, MusicStartsWhateverTheOptionsAndReplaysOnlyWhenAllowed) {
