@@ -196,7 +196,7 @@ float SoundManager::GemRise(float exp, int next_exp) {
 }
 
 std::optional<SoundManager::ExperienceBar> SoundManager::HeroExperience() {
-    eng::GameObject* hero = GameLogic::Player.get();
+    eng::GameObject* hero = GameLogic::run.Player.get();
     PlayerLogic* p = hero ? hero->get_component<PlayerLogic>() : nullptr;
     if (!p) return std::nullopt;
     return ExperienceBar{p->exp, p->next_exp};

@@ -159,7 +159,7 @@ TEST_F(SoundManagerTest, GemClipRisesWithTheHerosBarAfterItsFirstPlay) {
     PlayerLogic* p = hero->add_component<PlayerLogic>();
     p->exp = 50.0f;
     p->next_exp = 100;
-    GameLogic::Player = eng::Ref<eng::GameObject>(hero);
+    GameLogic::run.Player = eng::Ref<eng::GameObject>(hero);
     SoundEffect first{test_tone("gemmine", 0.3f), 0.8f, 0.0f};
     EXPECT_TRUE(starts([&] { manager->playSEClip(first, eng::Vec2{}); }));
     EXPECT_EQ(first.pitch, 0.0f);  // the clip's first play in the process
@@ -167,7 +167,7 @@ TEST_F(SoundManagerTest, GemClipRisesWithTheHerosBarAfterItsFirstPlay) {
     SoundEffect second{test_tone("gemmine", 0.3f), 0.8f, 0.0f};
     EXPECT_TRUE(starts([&] { manager->playSEClip(second, eng::Vec2{}); }));
     EXPECT_NEAR(second.pitch, 0.525f, 1e-4f);
-    GameLogic::Player = {};
+    GameLogic::run.Player = {};
 }
 
 TEST_F(SoundManagerTest, MusicStartsWhateverTheOptionsAndReplaysOnlyWhenAllowed) {
