@@ -1,27 +1,77 @@
 #include "interface/GUILogic.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "actors/PlayerLogic.h"
+#include "actors/WeaponController.h"
+#include "control/GameLogic.h"
+#include "engine/core/Templates.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "foundations/LocalizationHelper.h"
+#include "foundations/NumberFormat.h"
 #include "interface/ScreenStack.h"
 
 namespace vexlo {
 
+void GUILogic::describe(eng::Fields<GUILogic>& f) {
+    f.add("slot_weapon_normal", &GUILogic::slot_weapon_normal)
+        .add("slot_weapon_physical", &GUILogic::slot_weapon_physical)
+        .add("slot_weapon_magic", &GUILogic::slot_weapon_magic)
+        .add("slot_weapon_hybrid", &GUILogic::slot_weapon_hybrid);
+}
 VEXLO_REGISTER_COMPONENT(GUILogic);
 
 ScreenStack& GUILogic::screen_stack() { return ScreenStack::get(); }
 
-void GUILogic::awake() {
-    for (auto* img : game_object().get_components_in_children<eng::ui::Image>(true))
-        if (img->game_object().name() == "xDarkening") {
-            darkening_ = img;
-            break;
-        }
+eng::ui::Text* GUILogic::text_named(const std::string& name) {
+    for (auto* t : game_object().get_components_in_children<eng::ui::Text>(true))
+        if (t->game_object().name() == name) return t;
+    return nullptr;
 }
 
-void GUILogic::on_destroy() { darkening_fade_.kill(); }
+eng::ui::Image* GUILogic::image_named(const std::string& name) {
+    for (auto* img : game_object().get_components_in_children<eng::ui::Image>(true))
+        if (img->game_object().name() == name) return img;
+    return nullptr;
+}
+
+void GUILogic::awake() {
+    _instance = this;
+    darkening_ = image_named("xDarkening");
+}
+
+void GUILogic::start() {
+    level_text_ = text_named("xLevel Text");
+    timer_text_ = text_named("xTimer Text");
+    gold_text_ = text_named("xGold Text");
+    xp_text_ = text_named("xXP Text");
+    xp_fill_ = image_named("xXpBar Fill");
+    weapon_grid_ = game_object().find("xWeaponGrid");
+    weapon_slot_template_ = game_object().find("xWeaponSlot");
+    if (weapon_slot_template_) weapon_slot_template_->set_active(false);
+    if (eng::GameObject* w = game_object().find("xWaveEventMessage")) {
+        wave_text_ = w->get_component<eng::ui::Text>();
+        w->set_active(false);
+    }
+    for (const char* name : {"xErrorMessage", "xNotification", "xShoutMessage", "xShoutFinalMessage"})
+        if (eng::GameObject* g = game_object().find(name)) g->set_active(true);
+    if (!weapon_grid_ || !weapon_slot_template_)
+        eng::log_warning("GUILogic: the weapon slots need \"xWeaponGrid\" and \"xWeaponSlot\"");
+}
+
+void GUILogic::on_destroy() {
+    darkening_fade_.kill();
+    wave_in_.kill();
+    wave_out_.kill();
+    if (_instance == this) _instance = nullptr;
+}
 
 eng::ui::Image* GUILogic::darkening() {
-    if (!darkening_ && !darkening_.destroyed()) awake();
+    if (!darkening_ && !darkening_.destroyed()) darkening_ = image_named("xDarkening");
     return darkening_.get();
 }
 
@@ -39,6 +89,118 @@ eng::Tween GUILogic::FadeDarkening(eng::Color to, float duration, std::function<
                           .set_owner(game_object().id());
     if (done) darkening_fade_.on_complete(std::move(done));
     return darkening_fade_;
+}
+
+std::string GUILogic::TimerText(int seconds) {
+    seconds = std::max(seconds, 0);
+    return NumberFormat::ToString(seconds / 60) + ":" + NumberFormat::Format(seconds % 60, "00");
+}
+
+void GUILogic::update() {
+    if (!GameLogic::ui_any_dirty) return;
+    GameLogic::ui_any_dirty = false;
+    if (GameLogic::ui_exp_dirty) {
+        refresh_experience();
+        GameLogic::ui_exp_dirty = false;
+    }
+    if (GameLogic::ui_weapon_dirty) {
+        refresh_weapons();
+        GameLogic::ui_weapon_dirty = false;
+    }
+    GameLogic::ui_equip_dirty = false;
+    if (GameLogic::ui_gold_dirty) {
+        if (gold_text_) gold_text_->set_text(NumberFormat::ToString(static_cast<int64_t>(std::trunc(GameLogic::gold))));
+        GameLogic::ui_gold_dirty = false;
+    }
+}
+
+void GUILogic::refresh_experience() {
+    PlayerLogic* hero = GameLogic::Player ? GameLogic::Player->get_component<PlayerLogic>() : nullptr;
+    if (!level_text_ || !hero) return;
+    level_text_->set_text(LocalizationHelper::GetLocalization("GUILv", "Lv") + " " + NumberFormat::ToString(hero->level));
+    if (xp_text_)
+        xp_text_->set_text(NumberFormat::ToString(static_cast<int64_t>(std::trunc(hero->exp))) + " / " +
+                           NumberFormat::ToString(hero->next_exp));
+    if (xp_fill_) {
+        const float k = hero->next_exp > 0 ? std::clamp(hero->exp / static_cast<float>(hero->next_exp), 0.0f, 1.0f) : 0.0f;
+        eng::Transform& t = xp_fill_->game_object().transform();
+        t.set_local_scale({k, t.local_scale().y});
+    }
+}
+
+void GUILogic::refresh_weapons() {
+    PlayerLogic* hero = GameLogic::Player ? GameLogic::Player->get_component<PlayerLogic>() : nullptr;
+    if (!hero || !weapon_grid_ || !weapon_slot_template_) return;
+    std::vector<WeaponController*> weapons;
+    for (auto* w : hero->game_object().get_components_in_children<WeaponController>())
+        if (w->game_object().active_self()) weapons.push_back(w);
+    eng::Transform& grid = weapon_grid_->transform();
+    const size_t slots = static_cast<size_t>(std::max(hero->weapon_slots_c, 0.0f));
+    while (grid.child_count() < slots) eng::instantiate(*weapon_slot_template_, weapon_grid_.get())->set_active(true);
+    for (size_t k = 0; k < slots && k < grid.child_count(); ++k) {
+        eng::GameObject& slot = grid.child_object(k);
+        slot.set_active(true);
+        auto* frame = slot.get_component<eng::ui::Image>();
+        eng::GameObject* icon = slot.find("Icon");
+        eng::GameObject* level = slot.find("Level");
+        if (k < weapons.size()) {
+            const WeaponController& w = *weapons[k];
+            const eng::Sprite* sprite = &slot_weapon_normal;
+            switch (w.damageType) {
+                case DamageType::Physical: sprite = &slot_weapon_physical; break;
+                case DamageType::Magical: sprite = &slot_weapon_magic; break;
+                case DamageType::Hybrid: sprite = &slot_weapon_hybrid; break;
+            }
+            if (frame) {
+                if (*sprite) frame->sprite = *sprite;
+                frame->color = eng::Color::white();
+            }
+            if (icon) {
+                icon->set_active(true);
+                if (auto* img = icon->get_component<eng::ui::Image>()) img->sprite = w.icon;
+            }
+            if (level) {
+                level->set_active(true);
+                if (auto* t = level->get_component<eng::ui::Text>()) t->set_text(NumberFormat::ToString(w.level));
+            }
+        } else {
+            if (frame) {
+                if (slot_weapon_normal) frame->sprite = slot_weapon_normal;
+                frame->color = {1, 1, 1, 0.5f};
+            }
+            if (icon) icon->set_active(false);
+            if (level) level->set_active(false);
+        }
+    }
+}
+
+void GUILogic::fixed_update() {
+    if (GameLogic::slow_second_update_round == FixedUpdateRounds::GUILogicRefreshTime && timer_text_)
+        timer_text_->set_text(TimerText(GameLogic::secondi_passati));
+}
+
+void GUILogic::ShowWaveMessage(const std::string& message, float d) {
+    if (std::all_of(message.begin(), message.end(), [](unsigned char c) { return std::isspace(c); })) return;
+    if (!wave_text_) {
+        eng::log_warning("GUILogic: no \"xWaveEventMessage\" for a wave message");
+        return;
+    }
+    wave_in_.kill();
+    wave_out_.kill();
+    eng::Ref<eng::ui::Text> ref(wave_text_.get());
+    ref->set_text(message);
+    ref->game_object().set_active(true);
+    ref->color = {1, 1, 1, 0};
+    auto get = [ref] { return ref ? ref->color.a : 0.0f; };
+    auto set = [ref](float a) {
+        if (ref) ref->color.a = a;
+    };
+    auto& tweens = eng::TweenManager::get();
+    wave_in_ = tweens.alpha(get, set, 1.0f, 1.0f).set_ease(eng::Ease::InCirc).set_owner(game_object().id());
+    wave_out_ = tweens.alpha(get, set, 0.0f, 1.0f)
+                    .set_ease(eng::Ease::OutCirc)
+                    .set_delay(std::max(d - 2.0f, 1.0f))
+                    .set_owner(game_object().id());
 }
 
 }  // namespace vexlo

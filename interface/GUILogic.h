@@ -1,14 +1,19 @@
 #pragma once
-// The in-run HUD controller. It owns the darkening image shared by the overlay
-// panels ("xDarkening") and runs one darkening fade at a time.
+// The in-run HUD controller: level, timer, gold and weapon slots, refreshed only when
+// the run's dirty flags say so, and the wave-event message. It also owns the
+// darkening image shared by the overlay panels ("xDarkening") and runs one
+// darkening fade at a time.
 #include <functional>
+#include <string>
 
 #include "engine/core/Registry.h"
+#include "engine/render/Sprite.h"
 #include "engine/tween/Tween.h"
 
 namespace eng::ui {
 class Image;
-}
+class Text;
+}  // namespace eng::ui
 
 namespace vexlo {
 
@@ -17,7 +22,12 @@ class ScreenStack;
 class GUILogic : public eng::ComponentOf<GUILogic> {
 public:
     static constexpr const char* TypeName = "GUILogic";
-    static void describe(eng::Fields<GUILogic>&) {}
+    static void describe(eng::Fields<GUILogic>& f);
+
+    // Frame sprites of a weapon slot by damage type; unset keeps the template's.
+    eng::Sprite slot_weapon_normal, slot_weapon_physical, slot_weapon_magic, slot_weapon_hybrid;
+
+    static inline GUILogic* _instance = nullptr;
 
     // The open overlay screens, top last.
     static ScreenStack& screen_stack();
@@ -26,12 +36,31 @@ public:
     // Fades the darkening from its current colour, replacing a running fade.
     eng::Tween FadeDarkening(eng::Color to, float duration, std::function<void()> done);
 
+    // A wave-event text: fades in over 1 s, out over 1 s after max(d - 2, 1) s, on
+    // the game's time. A newer message replaces the fades of an earlier one.
+    void ShowWaveMessage(const std::string& message, float duration_seconds);
+
+    // "m:ss" for whole seconds.
+    static std::string TimerText(int seconds);
+
     void awake() override;
+    void start() override;
+    void update() override;
+    void fixed_update() override;
     void on_destroy() override;
 
 private:
+    eng::ui::Text* text_named(const std::string& name);
+    eng::ui::Image* image_named(const std::string& name);
+    void refresh_experience();
+    void refresh_weapons();
+
     eng::Ref<eng::ui::Image> darkening_;
     eng::Tween darkening_fade_;
+    eng::Ref<eng::ui::Text> level_text_, timer_text_, gold_text_, xp_text_, wave_text_;
+    eng::Ref<eng::ui::Image> xp_fill_;
+    eng::Ref<eng::GameObject> weapon_grid_, weapon_slot_template_;
+    eng::Tween wave_in_, wave_out_;
 };
 
 }  // namespace vexlo
