@@ -14,6 +14,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "control/Statistics.h"
+#include "interface/NotificationPanel.h"
 #include "foundations/LocalizationHelper.h"
 #include "presentation/PerformanceOptions.h"
 
@@ -61,9 +62,14 @@ TEST_F(GameLogicTest, StartingInALevelRunsTheStartUpAtOnceInDebugMode) {
     EXPECT_TRUE(LevelSettings::Instance->IsInitialized());
     EXPECT_TRUE(NotificationManager::Held().empty());
     frames(2, 0.25f);
-    ASSERT_EQ(NotificationManager::Held().size(), 1u);
-    EXPECT_EQ(NotificationManager::Held()[0]->message, "Debug mode activated!");
-    EXPECT_FLOAT_EQ(NotificationManager::Held()[0]->duration, 3.0f);
+    // The level's HUD panel for unlock messages takes it.
+    NotificationPanel* panel = nullptr;
+    for (auto* p : engine->scenes().find_objects_of_type<NotificationPanel>())
+        if (p->listeningType == NotificationManager::Notification::Type::UnlockMessage) panel = p;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->queue().size(), 1u);
+    EXPECT_EQ(panel->queue()[0]->message, "Debug mode activated!");
+    EXPECT_FLOAT_EQ(panel->queue()[0]->duration, 3.0f);
 }
 
 TEST_F(GameLogicTest, TitleScreenWaitsForSignInBehindThePrestartCanvas) {
