@@ -8,6 +8,10 @@ BUILD=${2:?usage: hud_screenshot_test.sh VEXLO_SIM BUILD_DIR}
 SHOT="$BUILD/hud_shot.png"
 rm -f "$SHOT"
 unset VEXLO_HEADLESS
+# Its own save folder, so that a parallel run of the game does not hold the lock.
+SAVE_HOME=$(mktemp -d)
+trap 'rm -rf "$SAVE_HOME"' EXIT
+export XDG_DATA_HOME="$SAVE_HOME" HOME="$SAVE_HOME"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 run=("$SIM" --level Level1 --frames 120 --screenshot "$SHOT")
 if [ -z "${DISPLAY:-}" ]; then
