@@ -97,25 +97,25 @@ std::string GUILogic::TimerText(int seconds) {
 }
 
 void GUILogic::update() {
-    if (!GameLogic::ui_any_dirty) return;
-    GameLogic::ui_any_dirty = false;
-    if (GameLogic::ui_exp_dirty) {
+    if (!GameLogic::run.ui_any_dirty) return;
+    GameLogic::run.ui_any_dirty = false;
+    if (GameLogic::run.ui_exp_dirty) {
         refresh_experience();
-        GameLogic::ui_exp_dirty = false;
+        GameLogic::run.ui_exp_dirty = false;
     }
-    if (GameLogic::ui_weapon_dirty) {
+    if (GameLogic::run.ui_weapon_dirty) {
         refresh_weapons();
-        GameLogic::ui_weapon_dirty = false;
+        GameLogic::run.ui_weapon_dirty = false;
     }
-    GameLogic::ui_equip_dirty = false;
-    if (GameLogic::ui_gold_dirty) {
-        if (gold_text_) gold_text_->set_text(NumberFormat::ToString(static_cast<int64_t>(std::trunc(GameLogic::gold))));
-        GameLogic::ui_gold_dirty = false;
+    GameLogic::run.ui_equip_dirty = false;
+    if (GameLogic::run.ui_gold_dirty) {
+        if (gold_text_) gold_text_->set_text(NumberFormat::ToString(static_cast<int64_t>(std::trunc(GameLogic::profile.gold))));
+        GameLogic::run.ui_gold_dirty = false;
     }
 }
 
 void GUILogic::refresh_experience() {
-    PlayerLogic* hero = GameLogic::Player ? GameLogic::Player->get_component<PlayerLogic>() : nullptr;
+    PlayerLogic* hero = GameLogic::run.Player ? GameLogic::run.Player->get_component<PlayerLogic>() : nullptr;
     if (!level_text_ || !hero) return;
     level_text_->set_text(LocalizationHelper::GetLocalization("GUILv", "Lv") + " " + NumberFormat::ToString(hero->level));
     if (xp_text_)
@@ -129,7 +129,7 @@ void GUILogic::refresh_experience() {
 }
 
 void GUILogic::refresh_weapons() {
-    PlayerLogic* hero = GameLogic::Player ? GameLogic::Player->get_component<PlayerLogic>() : nullptr;
+    PlayerLogic* hero = GameLogic::run.Player ? GameLogic::run.Player->get_component<PlayerLogic>() : nullptr;
     if (!hero || !weapon_grid_ || !weapon_slot_template_) return;
     std::vector<WeaponController*> weapons;
     for (auto* w : hero->game_object().get_components_in_children<WeaponController>())
@@ -175,8 +175,8 @@ void GUILogic::refresh_weapons() {
 }
 
 void GUILogic::fixed_update() {
-    if (GameLogic::slow_second_update_round == FixedUpdateRounds::GUILogicRefreshTime && timer_text_)
-        timer_text_->set_text(TimerText(GameLogic::secondi_passati));
+    if (GameLogic::run.slow_second_update_round == FixedUpdateRounds::GUILogicRefreshTime && timer_text_)
+        timer_text_->set_text(TimerText(GameLogic::run.secondi_passati));
 }
 
 void GUILogic::ShowWaveMessage(const std::string& message, float d) {

@@ -30,11 +30,11 @@ protected:
         wave = rect("xWaveEventMessage", nullptr)->game_object().add_component<eng::ui::Text>();
         gui = canvas_object->add_component<GUILogic>();
         canvas_object->set_active(true);
-        saved_gold = GameLogic::gold;
+        saved_gold = GameLogic::profile.gold;
     }
     void TearDown() override {
-        GameLogic::gold = saved_gold;
-        GameLogic::ui_gold_dirty = GameLogic::ui_any_dirty = true;
+        GameLogic::profile.gold = saved_gold;
+        GameLogic::run.ui_gold_dirty = GameLogic::run.ui_any_dirty = true;
         UiFixture::TearDown();
     }
     void run(float seconds) {
@@ -47,19 +47,19 @@ protected:
 };
 
 TEST_F(GUILogicTest, GoldRefreshesOnlyWhenItsFlagsAreSet) {
-    GameLogic::gold = 41.9f;
-    GameLogic::ui_gold_dirty = GameLogic::ui_any_dirty = true;
+    GameLogic::profile.gold = 41.9f;
+    GameLogic::run.ui_gold_dirty = GameLogic::run.ui_any_dirty = true;
     frame();
     EXPECT_EQ(gold->text, "41");
-    EXPECT_FALSE(GameLogic::ui_any_dirty);
-    EXPECT_FALSE(GameLogic::ui_gold_dirty);
-    GameLogic::gold = 50;
+    EXPECT_FALSE(GameLogic::run.ui_any_dirty);
+    EXPECT_FALSE(GameLogic::run.ui_gold_dirty);
+    GameLogic::profile.gold = 50;
     frame();
     EXPECT_EQ(gold->text, "41");  // no flag, no refresh
-    GameLogic::ui_gold_dirty = true;
+    GameLogic::run.ui_gold_dirty = true;
     frame();
     EXPECT_EQ(gold->text, "41");  // its own flag alone is not enough
-    GameLogic::ui_any_dirty = true;
+    GameLogic::run.ui_any_dirty = true;
     frame();
     EXPECT_EQ(gold->text, "50");
 }
