@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Draws the Demo scene in a real window (under Xvfb when there is no display),
-# writes a screenshot and checks a few of its pixels.
-#   tests/screenshot_test.sh path/to/vexlo-sim BUILD_DIR
+# Runs vexlo-sim in a real window (under Xvfb when there is no display), writes a
+# screenshot of the last frame and checks some of its pixels.
+#   tests/screenshot_test.sh VEXLO_SIM SHOT.png "SIM ARGUMENTS" X,Y,R,G,B[,TOLERANCE]...
 set -euo pipefail
-SIM=${1:?usage: screenshot_test.sh VEXLO_SIM BUILD_DIR}
-BUILD=${2:?usage: screenshot_test.sh VEXLO_SIM BUILD_DIR}
-SHOT="$BUILD/shot.png"
+SIM=${1:?usage: screenshot_test.sh VEXLO_SIM SHOT.png "SIM ARGUMENTS" PIXEL...}
+SHOT=${2:?usage: screenshot_test.sh VEXLO_SIM SHOT.png "SIM ARGUMENTS" PIXEL...}
+read -r -a sim_args <<<"${3:?usage: screenshot_test.sh VEXLO_SIM SHOT.png "SIM ARGUMENTS" PIXEL...}"
+shift 3
 rm -f "$SHOT"
 unset VEXLO_HEADLESS
 
@@ -14,7 +15,13 @@ unset VEXLO_HEADLESS
 # The unit tests check our own code for leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-run=("$SIM" --scene Demo --frames 5 --screenshot "$SHOT")
+# Its own save folder, so that a parallel run of the game does not hold the lock.
+SAVE_HOME=$(mktemp -d)
+trap 'rm -rf "$SAVE_HOME"' EXIT
+export XDG_DATA_HOME="$SAVE_HOME" HOME="$SAVE_HOME"
+unset VEXLO_DATA_HOME
+
+run=("$SIM" "${sim_args[@]}" --screenshot "$SHOT")
 if [ -z "${DISPLAY:-}" ]; then
   if ! command -v xvfb-run >/dev/null; then
     echo "screenshot_test: no display and no xvfb-run (tools/setup.sh installs xvfb)" >&2
@@ -25,13 +32,4 @@ else
   "${run[@]}"
 fi
 
-# Background (camera colour, untouched by lights), an unlit sprite (the bullet),
-# lit sprites and tiles (global light plus the hero's lamp), and the title text.
-"$SIM" --check-pixel "$SHOT" \
-  5,5,26,26,36 \
-  1270,710,26,26,36 \
-  735,360,255,255,230 \
-  636,372,52,110,198,16 \
-  300,300,70,126,56,16 \
-  1000,560,48,84,146,16 \
-  669,33,255,230,128,24
+"$SIM" --check-pixel "$SHOT" "$@"
