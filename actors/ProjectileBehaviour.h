@@ -3,6 +3,8 @@
 // plain, polar or wave coordinates, turned to its flight, hurting what it touches
 // (direct hits with penetration and invulnerability time, explosions), and ended
 // or returned to its pool when its life runs out.
+// Sources: ProjectileBehaviour.cpp (set-up, motion, end of flight) and
+// ProjectileBehaviourHits.cpp (hits, explosions, damage credit).
 #include <cstdint>
 #include <functional>
 #include <memory>
