@@ -30,6 +30,8 @@ struct RunState {
     float total_seconds_passed_for_play_f = 0.0f;
     // HUD refresh requests, cleared by the HUD.
     bool ui_gold_dirty = true, ui_exp_dirty = true, ui_weapon_dirty = true, ui_equip_dirty = true, ui_any_dirty = true;
+    // The victory sequence has begun: no spawning, no hero damage, no pause.
+    bool victory_begun = false;
     // Ids banished from level-up offers in this run.
     std::vector<int> banished_weapon_ids;
     std::vector<int> banished_class_ids;
