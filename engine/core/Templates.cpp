@@ -47,13 +47,15 @@ void wrap_deferred(LoadContext& ctx, size_t from, const std::string& where) {
     }
 }
 
-std::unique_ptr<GameObject> build(const nlohmann::json& j, const std::string& path, LoadContext& ctx) {
-    if (!j.is_object()) throw DataError(path + ": expected an object");
+// Name, tag, layer, active flag and transform as the JSON gives them.
+void read_identity(GameObject& g, const nlohmann::json& j, const std::string& path) {
     auto field = [&](const char* f) { return path + "." + f; };
-    auto go = std::make_unique<GameObject>();
+    GameObject* go = &g;
     try {
-        if (!j.contains("name") || !j["name"].is_string()) throw DataError(field("name") + ": missing or not a string");
-        go->set_name(j["name"].get<std::string>());
+        if (j.contains("name")) {
+            if (!j["name"].is_string()) throw DataError(field("name") + ": missing or not a string");
+            go->set_name(j["name"].get<std::string>());
+        }
         if (j.contains("tag")) go->set_tag(j["tag"].get<std::string>());
         if (j.contains("layer")) {
             auto& l = j["layer"];
@@ -82,6 +84,29 @@ std::unique_ptr<GameObject> build(const nlohmann::json& j, const std::string& pa
     } catch (const std::exception& e) {
         throw DataError(path + ": " + e.what());
     }
+}
+
+// {"template": "Name", ...}: a copy of the template, renamed, placed or switched off
+// by the fields beside it.
+std::unique_ptr<GameObject> build_instance(const nlohmann::json& j, const std::string& path) {
+    const auto& t = j["template"];
+    if (!t.is_string()) throw DataError(path + ".template: expected a template name");
+    for (const char* f : {"components", "children"})
+        if (j.contains(f)) throw DataError(path + "." + f + ": a template copy takes no " + f);
+    Engine* e = Engine::current();
+    if (!e) throw DataError(path + ".template: no engine to load templates from");
+    auto go = clone_tree(e->templates().get(t.get<std::string>()));
+    read_identity(*go, j, path);
+    return go;
+}
+
+std::unique_ptr<GameObject> build(const nlohmann::json& j, const std::string& path, LoadContext& ctx) {
+    if (!j.is_object()) throw DataError(path + ": expected an object");
+    auto field = [&](const char* f) { return path + "." + f; };
+    if (j.contains("template")) return build_instance(j, path);
+    if (!j.contains("name") || !j["name"].is_string()) throw DataError(field("name") + ": missing or not a string");
+    auto go = std::make_unique<GameObject>();
+    read_identity(*go, j, path);
 
     if (j.contains("components")) {
         const auto& comps = j["components"];

@@ -9,6 +9,8 @@
 //    "components": [{"type": "SpriteRenderer", "sprite": "enemies/bat_0", ...}],
 //    "children": [ ... ]}
 // References are paths from the top of the file ("Bat/Shadow") or "template:Name".
+// {"template": "Name", "name": ..., "active": ..., "position": ...} stands for a copy
+// of that template, renamed, switched and placed by the fields beside it.
 #include <map>
 #include <memory>
 #include <optional>

@@ -75,6 +75,42 @@ TEST_F(TemplatesScenesTest, InstantiateCopiesAndRemapsInnerReferences) {
     EXPECT_EQ(j["components"][0]["speed"], 0);
 }
 
+TEST_F(TemplatesScenesTest, SceneHoldsTemplateCopiesThatItsReferencesReach) {
+    engine.templates().add("Panel", eng::object_from_json(json::parse(R"({
+        "name": "Panel", "components": [{"type": "CoreTestProbe", "label": "panel", "target": "Panel/Knob"}],
+        "children": [{"name": "Knob"}]})"), "templates/Panel.json"));
+    scenes["Hud"] = R"({"objects": [{"name": "Hud", "children": [
+        {"template": "Panel", "name": "xLeft", "active": false, "position": [3, 4]},
+        {"template": "Panel"}]},
+        {"name": "Pointer", "components": [{"type": "CoreTestProbe", "label": "ptr", "target": "Hud/xLeft/Knob"}]}]})";
+    engine.scenes().load_scene_now("Hud");
+    GameObject* left = engine.scenes().find("xLeft");
+    ASSERT_NE(left, nullptr);
+    EXPECT_FALSE(left->active_self());
+    EXPECT_EQ(left->transform().local_position(), (eng::Vec2{3, 4}));
+    EXPECT_EQ(left->get_component<Probe>()->target.get(), left->find("Knob"));  // inner references stay inside
+    GameObject* right = engine.scenes().find("Panel");
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->get_component<Probe>()->target.get(), right->find("Knob"));
+    EXPECT_EQ(engine.scenes().find("Pointer")->get_component<Probe>()->target.get(), left->find("Knob"));
+
+    struct Bad {
+        const char* json;
+        const char* field;
+    };
+    for (Bad c : {Bad{R"({"objects": [{"template": "Panel", "children": []}]})", "objects[0].children"},
+                  Bad{R"({"objects": [{"template": 7}]})", "objects[0].template"},
+                  Bad{R"({"objects": [{"template": "NoSuchPanel"}]})", "NoSuchPanel"}}) {
+        scenes["Bad"] = c.json;
+        try {
+            engine.scenes().load_scene_now("Bad");
+            ADD_FAILURE() << c.json;
+        } catch (const eng::DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(TemplatesScenesTest, SceneChangeRunsOldDestroyHooksFirstAndKeepsPersistentObjects) {
     scenes["One"] = R"({"objects": [{"name": "A", "components": [{"type": "CoreTestProbe", "label": "one"}]}]})";
     scenes["Two"] = R"({"objects": [{"name": "B", "components": [{"type": "CoreTestProbe", "label": "two"}]}]})";
