@@ -515,6 +515,8 @@ bool GameLogic::CanPause() {
     if (!run.Player) return false;
     LevelSettings* level = LevelSettings::Instance.get();
     if (!level || level->IsForge) return false;
+    // A won run has no pause: quitting from it would kill the hero who has won.
+    if (run.victory_begun) return false;
     return process.s_currentSloMo == 1;
 }
 

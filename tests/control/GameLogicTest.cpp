@@ -195,6 +195,15 @@ TEST_F(GameLogicTest, PauseStopsTheClockAndSlowMotionStretchesIt) {
     EXPECT_FLOAT_EQ(engine->time_scale(), 1.0f);
 }
 
+TEST_F(GameLogicTest, NoPauseOnceTheVictoryHasBegun) {
+    start_in_level();
+    frames(1);
+    EXPECT_TRUE(GameLogic::CanPause());
+    GameLogic::run.victory_begun = true;
+    EXPECT_FALSE(GameLogic::CanPause());
+    GameLogic::run.victory_begun = false;
+}
+
 TEST_F(GameLogicTest, QueuedWorkQueuedMeanwhileRunsInTheSameStep) {
     start_in_level();
     auto spark = std::make_unique<eng::GameObject>("Spark");
