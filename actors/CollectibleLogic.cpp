@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/tween/TweenManager.h"
 #include "foundations/NetworkLogic.h"
+#include "interface/ArrowBehaviour.h"
 #include "presentation/GameObjectPool.h"
 #include "presentation/SoundManager.h"
 
@@ -81,7 +82,9 @@ void CollectibleLogic::start() {
     if (GameObject* s = game_object().find("xShadow"); s && s != &game_object()) shadow_ = s;
     if (GameObject* s = shadow_.get()) s->set_active(inside_screen_);
     if (eng::SpriteRenderer* s = sprite_.get()) original_sprite_ = s->sprite;
-    // Chests get their off-screen arrow from the camera follower with the in-run interface.
+    using T = PowerUpData::Type;
+    if (immediateEffect.type == T::TreasureChest || immediateEffect.type == T::WeaponChest)
+        ArrowBehaviour::CreateFor(game_object());
     // Only the range here: a drop merged or collected before its first frame stays used up.
     apply_pickup_range();
     initialized_ = true;

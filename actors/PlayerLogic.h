@@ -195,6 +195,14 @@ public:
     // Applies the pickup range to every lying collectable.
     void refresh_collectables_range();
 
+    // Stat texts (sources: PlayerLogicStatText.cpp). The pause menu's summary: the head
+    // of five totals, then the effects grouped by feature type.
+    std::string GetStatTextPause() const;
+    // "<icon> Label: value unit" for a head total; throws std::out_of_range without its term.
+    static std::string getSummaryStringWithIcon(const std::string& key, float value, const std::string& unit);
+    // One feature type's effects: their additive and percent sums at the hero's level.
+    std::string getSummaryStringWithIcon(const std::vector<const CharacterUpgradeData*>& group) const;
+
     // Experience and offers.
     void check_xp();
     void level_up_classi();

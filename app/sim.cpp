@@ -8,6 +8,8 @@
 //   vexlo-sim --level Level1 --frames 120    (the title scene, then the level once started)
 //   vexlo-sim --level Level1 --autoplay      (a five-minute run; the hero walks away from
 //                                             the nearest enemies, as a player's stick would)
+//   vexlo-sim --level Level1 --frames 240 --pause map    (the pause menu opened a second before
+//                                             the end, showing its map or its options view)
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -33,12 +35,15 @@
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
 #include "foundations/SaveSystem.h"
+#include "interface/GUILogic.h"
+#include "interface/PauseScreen.h"
 
 namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: vexlo-sim [--scene NAME] [--level NAME] [--frames N] [--autoplay] [--screenshot OUT.png] [--data FOLDER]\n"
+                 "usage: vexlo-sim [--scene NAME] [--level NAME] [--frames N] [--autoplay] [--pause map|options]\n"
+                 "                 [--screenshot OUT.png] [--data FOLDER]\n"
                  "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] ...\n");
 }
 
@@ -107,6 +112,18 @@ eng::Vec2 autopilot_stick() {
     return m > 1e-4f ? away * (1.0f / m) : eng::Vec2{};
 }
 
+// Opens the level's pause menu as the HUD's toggle does, on the map or the options view.
+bool open_pause_menu(bool map_view) {
+    vexlo::GUILogic* gui = vexlo::GUILogic::_instance;
+    eng::GameObject* go = gui ? gui->game_object().find("xPauseScreen") : nullptr;
+    auto* screen = go ? go->get_component<vexlo::PauseScreen>() : nullptr;
+    if (!screen || !vexlo::GameLogic::CanPause()) return false;
+    vexlo::GameLogic::Pause();
+    screen->Show(0.0f);
+    if (map_view) screen->onMapSelected();
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,6 +134,7 @@ int main(int argc, char** argv) {
     long frames = 60;
     bool frames_given = false;
     bool autoplay = false;
+    std::string pause_view;  // "map" or "options": open the pause menu near the end
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--check-pixel" && i + 1 < argc) {
@@ -136,6 +154,12 @@ int main(int argc, char** argv) {
             frames_given = true;
         } else if (a == "--autoplay") {
             autoplay = true;
+        } else if (a == "--pause" && i + 1 < argc) {
+            pause_view = argv[++i];
+            if (pause_view != "map" && pause_view != "options") {
+                std::fprintf(stderr, "vexlo-sim: --pause takes map or options\n");
+                return 2;
+            }
         } else if (a == "--data" && i + 1 < argc) {
             content_root = argv[++i];
         } else if (a == "--screenshot" && i + 1 < argc) {
@@ -180,6 +204,8 @@ int main(int argc, char** argv) {
         for (; run < frames && !engine.quit_requested(); ++run) {
             if (run == frames - 1 && !screenshot.empty()) renderer.request_screenshot(screenshot);
             if (stick) input->queue_value(*stick, "leftStick", autopilot_stick());
+            if (!pause_view.empty() && run == frames - 60 && !open_pause_menu(pause_view == "map"))
+                std::fprintf(stderr, "vexlo-sim: no pause menu to open in this scene\n");
             engine.step_frame(1.0f / 60.0f);
             if (autoplay && died_at < 0)
                 if (auto* l = vexlo::LevelSettings::Instance.get(); l && l->gameover) died_at = vexlo::GameLogic::run.secondi_passati;

@@ -31,6 +31,7 @@
 namespace vexlo {
 
 class EnemyLogic;
+class ShowInMap;
 
 class LevelSettings : public eng::ComponentOf<LevelSettings>, public IChallengeLockableElement {
 public:
@@ -91,6 +92,8 @@ public:
     int _enemy_cap = 300, _max_exp_drops = 200, _max_gold_drops = 200;
     eng::Ref<eng::Light2D> globalLight;
     bool gameover = false;
+    // The minimap's markers, ordered by kind (see ShowInMap).
+    std::vector<eng::Ref<ShowInMap>> listMapObjects;
     int level_update_count = 0;  // level updates run in this scene
 
     // The current controller; empty once it is destroyed.

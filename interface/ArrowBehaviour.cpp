@@ -1,0 +1,86 @@
+#include "interface/ArrowBehaviour.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Templates.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/SpriteRenderer.h"
+#include "presentation/cameraFollow.h"
+
+namespace vexlo {
+
+void ArrowBehaviour::describe(eng::Fields<ArrowBehaviour>& f) {
+    f.add("targetToFollow", &ArrowBehaviour::targetToFollow)
+        .add("barraXPSize", &ArrowBehaviour::barraXPSize, eng::Range<float>{0.0f, 100.0f});
+}
+VEXLO_REGISTER_COMPONENT(ArrowBehaviour);
+
+eng::GameObject* ArrowBehaviour::CreateFor(eng::GameObject& target) {
+    eng::Engine* e = eng::Engine::current();
+    cameraFollow* follower = e ? e->scenes().active_scene().find_object_of_type<cameraFollow>() : nullptr;
+    if (!follower || !follower->arrowPrefab) return nullptr;
+    eng::GameObject* arrow = eng::instantiate(*follower->arrowPrefab, &follower->game_object());
+    if (auto* a = arrow->get_component<ArrowBehaviour>()) a->targetToFollow = &target;
+    return arrow;
+}
+
+void ArrowBehaviour::start() {
+    if (eng::GameObject* c = game_object().find("chesticon"); c && c != &game_object()) chesticon = c;
+}
+
+void ArrowBehaviour::point_along(eng::Vec2 v) {
+    transform().set_rotation(std::atan2(v.y, v.x) * eng::kRad2Deg);
+    if (eng::GameObject* c = chesticon.get()) c->transform().set_rotation(0.0f);
+}
+
+void ArrowBehaviour::Follow() {
+    eng::GameObject* target = targetToFollow.get();
+    if (!target || target->destroy_pending()) {
+        eng::destroy(&game_object());
+        return;
+    }
+    eng::Transform& t = transform();
+    if (auto* sr = target->get_component<eng::SpriteRenderer>(); sr && sr->is_visible()) {
+        if (t.parent() != &target->transform()) t.set_parent(&target->transform());
+        t.set_local_position({0.0f, 0.25f});
+        t.set_rotation(-90.0f);
+        if (eng::GameObject* c = chesticon.get()) c->transform().set_rotation(0.0f);
+        return;
+    }
+    if (!looked_for_camera_) {
+        looked_for_camera_ = true;
+        camera = eng::Engine::get().scenes().active_scene().find_object_of_type<eng::Camera>();
+    }
+    eng::Camera* cam = camera.get();
+    if (!cam) return;
+    eng::Transform& ct = cam->game_object().transform();
+    if (t.parent() != &ct) t.set_parent(&ct);
+    const eng::Vec2 d = target->transform().position() - ct.position();
+    eng::Collider2D* edge = nullptr;
+    for (eng::Collider2D* c : cam->game_object().get_components_in_children<eng::Collider2D>())
+        if (&c->game_object() != &cam->game_object()) {
+            edge = c;
+            break;
+        }
+    if (!edge) {
+        // On a circle of the view's half height, a little below the centre.
+        point_along(d);
+        const float s = cam->orthographic_size;
+        const float a = t.local_rotation() * eng::kDeg2Rad;
+        t.set_local_position({s * std::cos(a), s * std::sin(a) - (barraXPSize * 0.5f + 0.05f)});
+        return;
+    }
+    eng::PhysicsWorld* world = eng::PhysicsWorld::current();
+    if (!world) return;
+    const float len = d.magnitude();
+    const eng::Vec2 dir = len > 0.00001f ? d * (1.0f / len) : eng::Vec2{};
+    const eng::RaycastHit2D hit = world->raycast(ct.position(), dir, len, 1u << edge->game_object().layer());
+    if (!hit || hit.collider != edge) return;  // keeps its last place
+    point_along(target->transform().position() - hit.point);
+    t.set_position(hit.point);
+}
+
+}  // namespace vexlo
