@@ -91,6 +91,8 @@ void GameLogic::describe(eng::Fields<GameLogic>& f) {
         .add("heroObjects", &GameLogic::heroObjects)
         .add("mapObjects", &GameLogic::mapObjects)
         .add("weaponObjects", &GameLogic::weaponObjects)
+        .add("particlesWeapon", &GameLogic::particlesWeapon)
+        .add("particlesClass", &GameLogic::particlesClass)
         .add("exp20prefab", &GameLogic::exp20prefab)
         .add("gold20prefab", &GameLogic::gold20prefab);
 }

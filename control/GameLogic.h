@@ -62,6 +62,8 @@ public:
     // What merged gems and coins are made from.
     eng::Ref<eng::GameObject> exp20prefab;
     eng::Ref<eng::GameObject> gold20prefab;
+    // Celebrations of an open weapon or class offer.
+    eng::Ref<eng::GameObject> particlesWeapon, particlesClass;
 
     // Run time.
     bool ServicesInitialized = false;

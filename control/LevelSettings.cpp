@@ -49,6 +49,8 @@ void LevelSettings::describe(eng::Fields<LevelSettings>& f) {
         .add("locking_challenge", &LevelSettings::locking_challenge)
         .add("locking_gold_cost", &LevelSettings::locking_gold_cost)
         .add("diffuseLightPrefab", &LevelSettings::diffuseLightPrefab)
+        .add("AlternativeWeaponPrizes", &LevelSettings::AlternativeWeaponPrizes)
+        .add("AlternativeClassLevelupPrizes", &LevelSettings::AlternativeClassLevelupPrizes)
         .add("environmentLightMultiplier", &LevelSettings::environmentLightMultiplier)
         .add("interactablesLightMultiplier", &LevelSettings::interactablesLightMultiplier)
         .add("dropShadowOpacity", &LevelSettings::dropShadowOpacity)

@@ -61,6 +61,8 @@ public:
     ChallengeData locking_challenge;  // type None: no lock
     int locking_gold_cost = 0;
     eng::Ref<eng::GameObject> diffuseLightPrefab;
+    // What a level-up offer shows when nothing is left to offer: pickup or weapon templates.
+    std::vector<eng::Ref<eng::GameObject>> AlternativeWeaponPrizes, AlternativeClassLevelupPrizes;
     float environmentLightMultiplier = 1.0f;
     float interactablesLightMultiplier = 1.0f;
     bool RecolorForLighting = false;

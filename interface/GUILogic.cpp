@@ -57,6 +57,8 @@ void GUILogic::start() {
         wave_text_ = w->get_component<eng::ui::Text>();
         w->set_active(false);
     }
+    for (const char* name : {"xLevelupScreen", "xChooseWeaponScreen"})
+        if (eng::GameObject* g = game_object().find(name)) g->set_active(false);
     for (const char* name : {"xErrorMessage", "xNotification", "xShoutMessage", "xShoutFinalMessage"})
         if (eng::GameObject* g = game_object().find(name)) g->set_active(true);
     if (!weapon_grid_ || !weapon_slot_template_)

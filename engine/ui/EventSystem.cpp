@@ -67,7 +67,7 @@ GameObject* EventSystem::handler_object_up(GameObject* start, UiEvent e) {
     return nullptr;
 }
 
-void EventSystem::set_selected(GameObject* go) {
+void EventSystem::set_selected(GameObject* go, bool from_pointer) {
     if (changing_selection_) {
         log_warning("UI: a selection asked for while the selection is changing is ignored (" +
                     (go ? go->name() : std::string("none")) + ")");
@@ -76,6 +76,7 @@ void EventSystem::set_selected(GameObject* go) {
     if (go == selected_.get()) return;
     changing_selection_ = true;
     NavigationEventData d;
+    d.from_pointer = from_pointer;
     if (GameObject* old = selected_.get()) {
         // Only the object itself: selection does not bubble.
         if (handler_on(*old, UiEvent::Deselect)) execute_up(old, UiEvent::Deselect, [&](UiEventHandler& h) { h.on_deselect(d); });
@@ -157,7 +158,7 @@ void EventSystem::pointer(int id, Vec2 pos, bool pressed) {
         q.press_target = down ? Ref<GameObject>(down) : q.click_target;
         q.drag_target = Ref<GameObject>(handler_object_up(hit.get(), UiEvent::Drag));
         GameObject* sel = handler_object_up(hit.get(), UiEvent::Select);
-        if (sel != current_selected()) set_selected(sel);
+        if (sel != current_selected()) set_selected(sel, true);
     } else if (pressed && p.pressed) {
         GameObject* drag = p.drag_target.get();
         if (drag && !p.dragging && Vec2::distance(pos, p.press_position) >= drag_threshold) {

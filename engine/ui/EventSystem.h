@@ -45,7 +45,8 @@ public:
 
     GameObject* current_selected() const { return selected_.get(); }
     // nullptr clears. Ignored (and logged) while a selection change is being delivered.
-    void set_selected(GameObject* go);
+    // from_pointer tells the select handlers that a pointer press chose it.
+    void set_selected(GameObject* go, bool from_pointer = false);
     void clear_selection() { set_selected(nullptr); }
     bool changing_selection() const { return changing_selection_; }
     // Raised after every selection change, with the new selection (nullptr: none).

@@ -41,6 +41,7 @@ struct NavigationEventData {
     MoveDirection direction = MoveDirection::None;
     Vec2 vector;   // the navigation input, y up
     std::string text;  // TextInput: typed text, or "\b" for a backspace
+    bool from_pointer = false;  // Select: the selection came from a pointer press
     bool used = false;
 };
 
