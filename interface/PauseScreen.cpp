@@ -198,6 +198,8 @@ void PauseScreen::onCompletelyOpen() {
 
 void PauseScreen::Hide() {
     UIScreen::Hide();
+    // The volumes are kept however the menu closes (resume, Cancel, the HUD's toggle).
+    AudioOptions::Store();
     if (xPauseStatsText) xPauseStatsText->set_text("...");
 }
 
@@ -210,11 +212,10 @@ void PauseScreen::OnCompletelyClosed() {
 
 void PauseScreen::close_from_menu() {
     // What the HUD's toggle does when it closes the menu: the music plays again and
-    // the volumes are stored.
+    // a save is asked for.
     if (SoundManager* sm = SoundManager::Instance.get()) sm->resumeBGM();
-    AudioOptions::Store();
-    SaveSystem::Save(SaveSystem::UrgencyMode::NextUpdate, false);
     Hide();
+    SaveSystem::Save(SaveSystem::UrgencyMode::NextUpdate, false);
 }
 
 void PauseScreen::OnResume() {
