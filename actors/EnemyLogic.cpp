@@ -248,7 +248,7 @@ void EnemyLogic::on_became_invisible() {
 // ---- Removal -----------------------------------------------------------------------
 
 void EnemyLogic::on_destroy() {
-    if (LevelSettings* l = LevelSettings::Instance.get()) l->registry.destroyedEnemies.push_back({&game_object(), this});
+    if (LevelSettings* l = LevelSettings::Instance.get()) l->registry.report_removed(*this);
     body_.reset();
     sprite_.reset();
     animator_.reset();

@@ -150,6 +150,7 @@ void EnemyLogic::die(Vec2 direction_hit, int weapon_id) {
     PlayerLogic* hero = current_hero();
     if (!(hero && hero->ForgeMode()))
         Statistics::record_enemy_defeated(unique_id, weapon_id, hero ? hero->unique_id : 0);
+    if (LevelSettings* l = LevelSettings::Instance.get()) l->registry.report_died(*this);
     NetworkLogic::MyDestroy(eng::Ref<GameObject>(&game_object()), std::max(delay - 0.0166f, 0.0f));
 }
 

@@ -144,6 +144,8 @@ public:
 
     // Stand-in hook for the interface of a run; unset, death raises an error.
     static inline std::function<void(PlayerLogic&)> DeathTransition;
+    // The hero gained a level (raised after level and next_exp change, before the offer).
+    eng::Event<PlayerLogic&> levelled;
     // Raised at the end of every stat rebuild; the hero's weapons rebuild theirs.
     eng::Event<PlayerLogic&> StatsRefreshed;
 

@@ -58,6 +58,7 @@ void PlayerLogic::level_up_classi() {
         SaveSystem::SetBoolean("DorvinAchievementUnlocked", true);
         SaveSystem::Save(SaveSystem::UrgencyMode::NextUpdate, false);
     }
+    levelled(*this);
     show_classi_levelup_screen();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control/ObjectSet.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 
 namespace vexlo {
@@ -18,10 +19,17 @@ public:
     ObjectSet<eng::GameObject> enemies_toward_enemy_cap;
     std::vector<std::pair<eng::Ref<eng::GameObject>, eng::Ref<EnemyLogic>>> destroyedEnemies;
 
+    // An enemy died (raised once, at its death, before its object goes).
+    eng::Event<EnemyLogic&> died;
+    // An enemy's object was destroyed; it leaves the cap and live sets at the next prune.
+    eng::Event<EnemyLogic&> removed;
+
     void add(EnemyLogic* enemy);
-    // Drops the enemies destroyed since the last call from both sets; returns the ids
-    // of their game objects.
-    std::vector<eng::ObjectId> prune();
+    void report_died(EnemyLogic& enemy) { died(enemy); }
+    void report_removed(EnemyLogic& enemy);
+    // Drops the enemies destroyed since the last call from both sets.
+    void prune();
+    // Empties the sets; subscribers stay.
     void clear();
 };
 

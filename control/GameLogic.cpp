@@ -297,11 +297,13 @@ void GameLogic::Clear() {
 
 void GameLogic::change_gold(float change) {
     if (change == 0.0f) return;
+    const float old = profile.gold;
     profile.gold = std::min(profile.gold + change, 999999.0f);
     run.ui_gold_dirty = true;
     run.ui_any_dirty = true;
     SaveSystem::SetInt("Persistent_PlayerGold", static_cast<int>(std::trunc(profile.gold)));
     SaveSystem::Save(SaveSystem::UrgencyMode::DelayedInGame);
+    gold_changed(old, profile.gold);
 }
 
 int GameLogic::total_level_unlocks() {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -115,6 +116,8 @@ public:
     static bool GetDebugOverrideInput();
     // The one way gold changes: capped at 999999, stored whole, saved in game.
     static void change_gold(float change);
+    // The profile's gold changed (old value, new value); raised by change_gold.
+    static inline eng::Event<float, float> gold_changed;
     // Registers every lockable element with the challenges.
     void RegisterAllChallenges();
 

@@ -17,17 +17,7 @@ void Game_EnemySpawnEvent::Start() {
     started = true;
 }
 
-void Game_EnemySpawnEvent::RefreshEnemyList() {
-    Enemies.remove_if([](eng::GameObject* go) {
-        if (!go || go->destroy_pending()) return true;
-        EnemyLogic* e = go->get_component<EnemyLogic>();
-        return e && !e->is_alive();
-    });
-    Enemies.compact();
-}
-
 void Game_EnemySpawnEvent::Update() {
-    RefreshEnemyList();
     if (!data || data->commonDirection != EnemySpawnEvent::CommonDirection::FlockFollow || Enemies.empty()) return;
     std::vector<eng::GameObject*> members = Enemies.live();
     if (members.empty()) return;

@@ -26,9 +26,8 @@ public:
 
     // Registers the event for its enemy's death particles with the object pool.
     void Start();
-    // Drops destroyed and dead members.
-    void RefreshEnemyList();
-    // Refreshes the members; a FlockFollow flock turns toward the hero.
+    // A FlockFollow flock turns toward the hero (members leave on the level's
+    // enemy events).
     void Update();
 };
 

@@ -23,15 +23,6 @@ void Game_Wave::start(int32_t id) {
             std::make_shared<Game_EnemySpawnEvent>(&data->spawnEvents[c], std::array<int32_t, 2>{wave_index, int32_t(c)}));
 }
 
-void Game_Wave::RefreshEnemyList() {
-    AllEnemies.remove_if([](eng::GameObject* go) {
-        if (!go || go->destroy_pending()) return true;
-        EnemyLogic* e = go->get_component<EnemyLogic>();
-        return e && !e->is_alive();
-    });
-    AllEnemies.compact();
-}
-
 void Game_Wave::terminate() {
     if (!is_main || !data) return;
     PlayerLogic* hero = LevelSettings::Instance.get() ? LevelSettings::Instance->hero() : nullptr;

@@ -27,8 +27,7 @@ public:
     bool is_main = true;
 
     void start(int32_t level_id);
-    void RefreshEnemyList();
-    // Reports a finished main wave to analytics.
+    // Reports a finished main wave to analytics (once, when it completes).
     void terminate();
 };
 

@@ -143,6 +143,9 @@ void LevelSettings::hero_levels(int32_t& level, int32_t& weaponlevel) {
 void LevelSettings::awake() {
     if (Instance && Instance != this) throw std::logic_error("You cannot have more than one EnemyWave Instance");
     Instance = this;
+    // Waves and their events let an enemy go when it dies or its object does.
+    registry.died.subscribe([this](EnemyLogic& e) { waves.forget(e.game_object().id()); });
+    registry.removed.subscribe([this](EnemyLogic& e) { waves.forget(e.game_object().id()); });
     eng::Scene* scene = game_object().scene();
     if (scene)
         for (eng::Light2D* l : scene->find_objects_of_type<eng::Light2D>())
@@ -302,7 +305,7 @@ std::vector<eng::Light2D*> LevelSettings::SetupLightInternal(GameObject& go, flo
 
 // ---- Per step -------------------------------------------------------------------------
 
-void LevelSettings::refresh_destroyed_enemies() { waves.forget(registry.prune()); }
+void LevelSettings::refresh_destroyed_enemies() { registry.prune(); }
 
 void LevelSettings::FixedUpdateGamelogicUpdate() {
     ++level_update_count;

@@ -55,7 +55,6 @@ void WaveDirector::slow_update_running_waves(LevelSettings& level) {
     for (size_t i = 0; i < runningWaves.size(); ++i) {
         Game_Wave& w = *runningWaves[i];
         w.runningSeconds = GameLogic::run.secondi_passati - w.data->delayMinutes * level.seconds_per_wave;
-        w.RefreshEnemyList();
         bool done = true;
         for (auto& e : w.spawnEvents) {
             e->Update();
@@ -69,9 +68,12 @@ void WaveDirector::slow_update_running_waves(LevelSettings& level) {
                 e->Update();
                 orphaned_events.push_back(e);
             }
-            completedWaves.push_back(runningWaves[i]);
+            std::shared_ptr<Game_Wave> finished = runningWaves[i];
+            completedWaves.push_back(finished);
             runningWaves.erase(runningWaves.begin() + static_cast<std::ptrdiff_t>(i));
             --i;
+            finished->terminate();
+            ended(*finished);
         }
     }
     for (size_t i = 0; i < orphaned_events.size(); ++i) orphaned_events[i]->Update();
@@ -82,7 +84,6 @@ void WaveDirector::slow_update_event_triggered_waves(LevelSettings& level) {
         auto& [pos, wave] = triggeredSpawnWaves[i];
         Game_Wave& w = *wave;
         w.runningSeconds += 1;
-        w.RefreshEnemyList();
         bool done = true;
         for (auto& e : w.spawnEvents) {
             if (!e) continue;
@@ -94,8 +95,10 @@ void WaveDirector::slow_update_event_triggered_waves(LevelSettings& level) {
                 e->Update();
                 orphaned_events.push_back(e);
             }
+            std::shared_ptr<Game_Wave> finished = wave;
             triggeredSpawnWaves.erase(triggeredSpawnWaves.begin() + static_cast<std::ptrdiff_t>(i));
             --i;
+            ended(*finished);
         }
     }
 }
@@ -175,12 +178,16 @@ bool WaveDirector::process_spawn_event(LevelSettings& level, bool ignore_enemy_c
     return false;
 }
 
-void WaveDirector::forget(const std::vector<eng::ObjectId>& gone) {
-    for (eng::ObjectId id : gone)
-        for (auto& w : runningWaves) {
-            w->AllEnemies.remove(id);
-            for (auto& e : w->spawnEvents) e->Enemies.remove(id);
-        }
+void WaveDirector::forget(eng::ObjectId id) {
+    auto drop = [id](Game_Wave& w) {
+        if (w.AllEnemies.remove(id)) w.AllEnemies.compact();
+        for (auto& e : w.spawnEvents)
+            if (e && e->Enemies.remove(id)) e->Enemies.compact();
+    };
+    for (auto& w : runningWaves) drop(*w);
+    for (auto& [pos, w] : triggeredSpawnWaves) drop(*w);
+    for (auto& e : orphaned_events)
+        if (e->Enemies.remove(id)) e->Enemies.compact();
 }
 
 }  // namespace vexlo

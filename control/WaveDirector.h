@@ -10,6 +10,7 @@
 #include "control/EnemySpawnWave.h"
 #include "control/Game_EnemySpawnEvent.h"
 #include "control/Game_Wave.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -39,8 +40,12 @@ public:
     void AddTriggeredEnemyWave(eng::Vec2 position, const EnemySpawnWave* wave, int32_t index, int32_t level_id);
     bool process_spawn_event(LevelSettings& level, bool ignore_enemy_cap, Game_Wave& wave, eng::Vec2 pos,
                              Game_EnemySpawnEvent& event, int level_respawn_percent, int level_minimum_percent);
-    // Drops destroyed enemies' game objects from the running waves and their events.
-    void forget(const std::vector<eng::ObjectId>& gone);
+    // Drops an enemy's game object from every wave and event that holds it (on the
+    // registry's died and removed events).
+    void forget(eng::ObjectId enemy_object);
+
+    // A wave completed: a main wave, or one an event triggered at a place.
+    eng::Event<Game_Wave&> ended;
 };
 
 }  // namespace vexlo

@@ -63,9 +63,28 @@ void GUILogic::start() {
         if (eng::GameObject* g = game_object().find(name)) g->set_active(true);
     if (!weapon_grid_ || !weapon_slot_template_)
         eng::log_warning("GUILogic: the weapon slots need \"xWeaponGrid\" and \"xWeaponSlot\"");
+    if (!gold_token_) gold_token_ = GameLogic::gold_changed.subscribe([this](float, float now) { show_gold(now); });
+    follow_hero();
+}
+
+void GUILogic::follow_hero() {
+    PlayerLogic* hero = GameLogic::run.Player ? GameLogic::run.Player->get_component<PlayerLogic>() : nullptr;
+    if (hero == hero_.get()) return;
+    if (PlayerLogic* old = hero_.get(); old && levelled_token_) old->levelled.unsubscribe(levelled_token_);
+    levelled_token_ = 0;
+    hero_ = hero;
+    if (hero) levelled_token_ = hero->levelled.subscribe([this](PlayerLogic&) { refresh_experience(); });
+}
+
+void GUILogic::show_gold(float gold) {
+    if (gold_text_) gold_text_->set_text(NumberFormat::ToString(static_cast<int64_t>(std::trunc(gold))));
 }
 
 void GUILogic::on_destroy() {
+    if (gold_token_) GameLogic::gold_changed.unsubscribe(gold_token_);
+    gold_token_ = 0;
+    if (PlayerLogic* hero = hero_.get(); hero && levelled_token_) hero->levelled.unsubscribe(levelled_token_);
+    levelled_token_ = 0;
     darkening_fade_.kill();
     wave_in_.kill();
     wave_out_.kill();
@@ -99,6 +118,7 @@ std::string GUILogic::TimerText(int seconds) {
 }
 
 void GUILogic::update() {
+    follow_hero();
     if (!GameLogic::run.ui_any_dirty) return;
     GameLogic::run.ui_any_dirty = false;
     if (GameLogic::run.ui_exp_dirty) {
@@ -111,7 +131,7 @@ void GUILogic::update() {
     }
     GameLogic::run.ui_equip_dirty = false;
     if (GameLogic::run.ui_gold_dirty) {
-        if (gold_text_) gold_text_->set_text(NumberFormat::ToString(static_cast<int64_t>(std::trunc(GameLogic::profile.gold))));
+        show_gold(GameLogic::profile.gold);
         GameLogic::run.ui_gold_dirty = false;
     }
 }

@@ -1,11 +1,13 @@
 #pragma once
-// The in-run HUD controller: level, timer, gold and weapon slots, refreshed only when
-// the run's dirty flags say so, and the wave-event message. It also owns the
+// The in-run HUD controller: level, timer, gold and weapon slots, refreshed when the
+// run's dirty flags say so and at once on the gold-changed and hero-levelled events,
+// and the wave-event message. It also owns the
 // darkening image shared by the overlay panels ("xDarkening") and runs one
 // darkening fade at a time.
 #include <functional>
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Sprite.h"
 #include "engine/tween/Tween.h"
@@ -17,6 +19,7 @@ class Text;
 
 namespace vexlo {
 
+class PlayerLogic;
 class ScreenStack;
 
 class GUILogic : public eng::ComponentOf<GUILogic> {
@@ -54,6 +57,9 @@ private:
     eng::ui::Image* image_named(const std::string& name);
     void refresh_experience();
     void refresh_weapons();
+    void show_gold(float gold);
+    // Follows the run's current hero's level-ups.
+    void follow_hero();
 
     eng::Ref<eng::ui::Image> darkening_;
     eng::Tween darkening_fade_;
@@ -61,6 +67,9 @@ private:
     eng::Ref<eng::ui::Image> xp_fill_;
     eng::Ref<eng::GameObject> weapon_grid_, weapon_slot_template_;
     eng::Tween wave_in_, wave_out_;
+    eng::Event<float, float>::Token gold_token_ = 0;
+    eng::Ref<PlayerLogic> hero_;
+    eng::Event<PlayerLogic&>::Token levelled_token_ = 0;
 };
 
 }  // namespace vexlo

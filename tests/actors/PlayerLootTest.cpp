@@ -125,6 +125,8 @@ TEST_F(PlayerLootTest, ExperienceCurveForTwoMultipliers) {
 TEST_F(PlayerLootTest, ExperienceCarriesOverOneLevelPerCheckAndWaitsWhileSpawningIsPaused) {
     hero->level = 0;
     hero->exp_multiplier_c = 1.5f;
+    std::vector<int> levelled;  // the level each event sees
+    hero->levelled.subscribe([&](PlayerLogic& p) { levelled.push_back(p.level); });
     CollectibleLogic& g = drop(*gem, {1, 0}, 5.0f);
     ASSERT_TRUE(hero->Collect(g));
     EXPECT_FLOAT_EQ(hero->exp, 7.5f);  // below 10: no level
@@ -132,12 +134,14 @@ TEST_F(PlayerLootTest, ExperienceCarriesOverOneLevelPerCheckAndWaitsWhileSpawnin
     hero->exp = 25.0f;
     hero->check_xp();
     EXPECT_EQ(hero->level, 1);
+    EXPECT_EQ(levelled, std::vector<int>{1});
     EXPECT_FLOAT_EQ(hero->exp, 15.0f);
     EXPECT_EQ(hero->next_exp, 20);
     level->waves.spawn_paused = true;
     hero->exp = 500.0f;
     hero->check_xp();
     EXPECT_EQ(hero->level, 1);
+    EXPECT_EQ(levelled.size(), 1u) << "no level while spawning is paused";
     level->waves.spawn_paused = false;
     hero->check_xp();
     EXPECT_GE(hero->level, 2);

@@ -49,8 +49,11 @@ TEST_F(GameEquipTest, GoldIsCappedStoredWholeAndSavedInGame) {
         {999990.0f, 50.0f, 999999.0f, 999999}, {10.0f, 0.7f, 10.7f, 10},   {5.0f, -7.5f, -2.5f, -2},
         {0.0f, 1.5f, 1.5f, 1},                 {3.0f, -3.0f, 0.0f, 0},
     };
+    std::vector<std::pair<float, float>> seen;  // gold_changed's (old, new)
+    auto token = GameLogic::gold_changed.subscribe([&](float o, float n) { seen.emplace_back(o, n); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start + c.change);
+        seen.clear();
         GameLogic::profile.gold = c.start;
         SaveSystem::_saveRequestedCounter = -1;
         GameLogic::run.ui_gold_dirty = false;
@@ -59,12 +62,18 @@ TEST_F(GameEquipTest, GoldIsCappedStoredWholeAndSavedInGame) {
         EXPECT_EQ(SaveSystem::GetInt("Persistent_PlayerGold", 12345), c.stored);
         EXPECT_EQ(SaveSystem::_saveRequestedCounter, 10 * GameLogic::process.FixedFps);
         EXPECT_TRUE(GameLogic::run.ui_gold_dirty);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_FLOAT_EQ(seen[0].first, c.start);
+        EXPECT_FLOAT_EQ(seen[0].second, c.gold);
     }
+    seen.clear();
     SaveSystem::DeleteKey("Persistent_PlayerGold");
     SaveSystem::_saveRequestedCounter = -1;
     GameLogic::change_gold(0.0f);
     EXPECT_FALSE(SaveSystem::HasKey("Persistent_PlayerGold"));
     EXPECT_EQ(SaveSystem::_saveRequestedCounter, -1);
+    EXPECT_TRUE(seen.empty()) << "no change, no event";
+    GameLogic::gold_changed.unsubscribe(token);
 }
 
 TEST_F(GameEquipTest, PermanentUpgradeLevelsAreBoughtStoredAndReadBack) {

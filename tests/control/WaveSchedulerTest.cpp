@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "control/LevelFixture.h"
+#include "services/AnalitycsManager.h"
 
 namespace vexlo {
 namespace {
@@ -99,6 +100,63 @@ TEST_F(WaveSchedulerTest, FlockFollowBlockIsPlacedOnceAndHoldsItsWaveWhileTheFlo
     seconds(1);
     EXPECT_TRUE(level->waves.runningWaves.empty());
     EXPECT_EQ(level->registry.all_enemies.size(), 0u);
+}
+
+TEST_F(WaveSchedulerTest, EnemiesLeaveTheirWaveAndEventWhenTheyDieOrTheirObjectGoes) {
+    EnemySpawnWave w;
+    auto e = event(Mode::SpawnBlock);
+    e.spawnCount = 3;
+    e.commonDirection = EnemySpawnEvent::CommonDirection::FlockFollow;
+    w.spawnEvents = {e};
+    start({w});
+    seconds(1);
+    ASSERT_EQ(level->waves.runningWaves.size(), 1u);
+    Game_Wave& wave = *level->waves.runningWaves[0];
+    Game_EnemySpawnEvent& ev = *wave.spawnEvents[0];
+    std::vector<EnemyLogic*> bats = level->registry.all_enemies.live();
+    ASSERT_EQ(bats.size(), 3u);
+    int died = 0, removed = 0;
+    level->registry.died.subscribe([&](EnemyLogic&) { ++died; });
+    level->registry.removed.subscribe([&](EnemyLogic&) { ++removed; });
+    eng::GameObject* slain = &bats[0]->game_object();
+    bats[0]->applyDamage(1000, false, {}, false, 0);
+    EXPECT_EQ(died, 1);
+    EXPECT_FALSE(wave.AllEnemies.contains(slain)) << "a death leaves the wave at once";
+    EXPECT_FALSE(ev.Enemies.contains(slain));
+    eng::GameObject* gone = &bats[1]->game_object();
+    eng::destroy(gone);
+    EXPECT_TRUE(ev.Enemies.contains(gone));
+    frames(1);  // objects go at the end of the frame
+    EXPECT_EQ(died, 1) << "a destroyed enemy did not die";
+    EXPECT_EQ(removed, 2);
+    EXPECT_EQ(wave.AllEnemies.size(), 1u);
+    EXPECT_EQ(ev.Enemies.size(), 1u);
+    EXPECT_EQ(level->registry.all_enemies.size(), 3u) << "the live set is pruned at the next level update";
+    level_steps(1);
+    EXPECT_EQ(level->registry.all_enemies.size(), 1u);
+}
+
+TEST_F(WaveSchedulerTest, EachWaveEndsOnceAndAMainWaveReportsItsEnd) {
+    EnemySpawnWave first, second;
+    first.name = "First";
+    first.spawnEvents = {event(Mode::SpawnBlock)};
+    second.name = "Second";
+    second.delayMinutes = 1;
+    second.spawnEvents = {event(Mode::SpawnBlock)};
+    start({first, second});
+    std::vector<std::string> ended;
+    level->waves.ended.subscribe([&](Game_Wave& g) { ended.push_back(g.data->name); });
+    AnalitycsManager::LastEvent = {};
+    seconds(2);
+    EXPECT_EQ(ended, std::vector<std::string>{"First"});
+    EXPECT_EQ(AnalitycsManager::LastEvent.name, "mainWaveCompleted0");
+    AnalitycsManager::LastEvent = {};
+    seconds(30);
+    EXPECT_EQ(ended.size(), 1u);
+    EXPECT_TRUE(AnalitycsManager::LastEvent.name.empty()) << "a completed wave reports once";
+    seconds(30);
+    EXPECT_EQ(ended, (std::vector<std::string>{"First", "Second"}));
+    EXPECT_EQ(AnalitycsManager::LastEvent.name, "mainWaveCompleted0");
 }
 
 TEST_F(WaveSchedulerTest, PausedSpawningCompletesRunningWavesWithoutPlacing) {
