@@ -13,6 +13,7 @@
 #include "foundations/NetworkLogic.h"
 #include "interface/ArrowBehaviour.h"
 #include "presentation/GameObjectPool.h"
+#include "presentation/ParticleEffects.h"
 #include "presentation/SoundManager.h"
 
 namespace vexlo {
@@ -204,6 +205,7 @@ void CollectibleLogic::manage_player_collision(PlayerLogic& player) {
         } else {
             DestroyOrRelease();
         }
+        ParticleEffects::AtPickup(Component::transform().position());
         play_collect_sound();
         return;
     }
@@ -219,6 +221,7 @@ bool CollectibleLogic::AttractCollectable(GameObject* go) {
     float d = moving ? time_to_target() : 0.0f;
     moving = false;
     NetworkLogic::MyDestroy(eng::Ref<GameObject>(&game_object()), d);
+    ParticleEffects::AtPickup(Component::transform().position());
     play_collect_sound();
     return true;
 }

@@ -144,7 +144,10 @@ void EnemyLogic::die(Vec2 direction_hit, int weapon_id) {
     if (!features.empty()) run_death_features(direction_hit, delay);
     onDie(*this);
     onDie.clear();
-    if (delay > 0.0f && !started)
+    // Nothing left to show while the object waits out its delay, unless it dissolves.
+    const bool dissolves = std::any_of(features.begin(), features.end(),
+                                       [](const auto& f) { return f.type == FT::DeathShader && f.value1 > 0.0f; });
+    if (delay > 0.0f && !started && !dissolves)
         if (eng::SpriteRenderer* s = sprite_.get()) s->sprite = eng::Sprite{};
     if (eng::Rigidbody2D* b = body_.get()) b->set_velocity({});
     PlayerLogic* hero = current_hero();
@@ -158,9 +161,8 @@ void EnemyLogic::run_dead_features() {
     time_since_death += GameLogic::process.GamePlayFixedDeltaTime;
     for (auto& f : features) {
         if (f.type != FT::DeathShader || !(f.value1 > 0.0f)) continue;
-        // The dissolve: the sprite fades out over value1 seconds.
-        if (eng::SpriteRenderer* s = sprite_.get())
-            s->color.a = std::clamp(1.0f - time_since_death / f.value1, 0.0f, 1.0f);
+        // The dissolve: the sprite's integrity falls from 1 to 0 over value1 seconds.
+        if (eng::SpriteRenderer* s = sprite_.get()) s->integrity = 1.0f - time_since_death / f.value1;
     }
 }
 

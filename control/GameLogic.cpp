@@ -326,6 +326,8 @@ void GameLogic::OnNewSceneLoaded() {
     }
     InstantiateJobQueue.clear();
     Clear();
+    // A slow motion whose restore died with the old scene's tweens ends here.
+    if (process.s_currentSloMo != 1) Slowmo(1);
     PerformanceOptions::Setup(GameOptions::Instance() ? GameOptions::Instance()->performanceMode
                                                     : GameOptions::PerformanceMode::Standard);
     // Class levels go back to their starting values once classes exist.
@@ -510,6 +512,9 @@ void GameLogic::UnPause() {
 void GameLogic::Slowmo(int multiplier) {
     if (multiplier < 1) multiplier = 1;
     process.s_currentSloMo = multiplier;
+    // A pause keeps time stopped (a cinematic's restore may come while a level-up
+    // screen holds the game).
+    if (run.Paused) return;
     const float scale = 1.0f / static_cast<float>(multiplier);
     if (eng::Engine::current()) eng::Time::set_time_scale(scale);
     process.GamePlayFixedDeltaTime = process.DefaultGamePlayFixedDeltaTime * scale;

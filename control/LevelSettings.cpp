@@ -17,6 +17,7 @@
 #include "engine/core/Templates.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "foundations/DesignDataReader.h"
 #include "foundations/Extensions.h"
 #include "foundations/NetworkLogic.h"
 #include "foundations/SaveSystem.h"
@@ -82,6 +83,36 @@ void LevelSettings::describe(eng::Fields<LevelSettings>& f) {
                 l.spawnWaves = j.is_null() ? std::vector<EnemySpawnWave>{} : EnemySpawnWave::list_from_json(j, "spawnWaves");
             },
             [](const LevelSettings& l) { return EnemySpawnWave::list_to_json(l.spawnWaves); })
+        .custom(
+            "weather",
+            [](LevelSettings& l, const nlohmann::json& j) {
+                Weather w;
+                DesignDataReader r(j, "weather");
+                r.expect_object();
+                r.read("default_type", w.default_type);
+                r.read("default_power", w.default_power);
+                r.read("dinamic_simulation", w.dinamic_simulation);
+                r.read("weather_start_hour", w.weather_start_hour);
+                r.read("reference_wind_force", w.reference_wind_force);
+                r.read("reference_temperature", w.reference_temperature);
+                r.read("reference_moisture", w.reference_moisture);
+                r.finish();
+                if (w.default_type < 0 || w.default_type > 5) {
+                    eng::log_warning("LevelSettings: weather.default_type must be 0..5; no weather kept");
+                    w.default_type = 0;
+                }
+                l.weather = w;
+            },
+            [](const LevelSettings& l) {
+                const Weather& w = l.weather;
+                return nlohmann::json{{"default_type", w.default_type},
+                                      {"default_power", w.default_power},
+                                      {"dinamic_simulation", w.dinamic_simulation},
+                                      {"weather_start_hour", w.weather_start_hour},
+                                      {"reference_wind_force", w.reference_wind_force},
+                                      {"reference_temperature", w.reference_temperature},
+                                      {"reference_moisture", w.reference_moisture}};
+            })
         .add("outside", &LevelSettings::outside)
         .add("player", &LevelSettings::player)
         .add("camera", &LevelSettings::camera)

@@ -1,15 +1,22 @@
 #include "control/TriggeredAction.h"
 
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+
 #include "control/GameLogic.h"
 #include "engine/core/Log.h"
 #include "foundations/DesignDataReader.h"
 #include "foundations/NetworkLogic.h"
+#include "foundations/NumberFormat.h"
+#include "presentation/Camera_Effects.h"
 #include "presentation/GameObjectPool.h"
 
 namespace vexlo {
 
 namespace {
-constexpr EnumName kActionNames[] = {{0, "DestroySelf"}};
+constexpr EnumName kActionNames[] = {{0, "DestroySelf"}, {12, "ChangeWeatherToXPowerY"}};
 constexpr EnumName kTriggerNames[] = {{6, "ElapsedTime"}};
 }  // namespace
 
@@ -42,13 +49,20 @@ void TriggeredAction::describe(eng::Fields<TriggeredAction>& f) {
                         e.warn("action skipped");
                         continue;
                     }
+                    e.read("X", a.X);
+                    e.read("Y", a.Y);
+                    e.read("Z", a.Z);
                     t.actions.push_back(a);
                 }
             },
             [](const TriggeredAction& t) {
                 auto a = nlohmann::json::array();
-                for (auto& x : t.actions)
-                    a.push_back({{"action_type", enum_to_json(kActionNames, static_cast<int32_t>(x.action_type))}});
+                for (auto& x : t.actions) {
+                    nlohmann::json e = {{"action_type", enum_to_json(kActionNames, static_cast<int32_t>(x.action_type))}};
+                    if (x.action_type == ActivatedAction::ActionType::ChangeWeatherToXPowerY)
+                        e.update({{"X", x.X}, {"Y", x.Y}, {"Z", x.Z}});
+                    a.push_back(std::move(e));
+                }
                 return a;
             });
 }
@@ -81,6 +95,19 @@ void TriggeredAction::fixed_update() {
 
 void TriggeredAction::Activate() {
     for (auto& a : actions) {
+        if (a.action_type == ActivatedAction::ActionType::ChangeWeatherToXPowerY) {
+            // The camera effects of the first camera in the scene.
+            eng::Scene* scene = game_object().scene();
+            eng::Camera* cam = scene ? scene->find_object_of_type<eng::Camera>() : nullptr;
+            const float type = std::trunc(a.X);
+            if (!(type >= 0.0f && type <= 5.0f)) {
+                eng::log_warning("TriggeredAction: no weather type " + NumberFormat::ToString(a.X) + "; change skipped");
+                continue;
+            }
+            if (Camera_Effects* fx = cam ? cam->game_object().get_component<Camera_Effects>() : nullptr)
+                fx->ChangeWeather(static_cast<WeatherType>(static_cast<int>(type)), a.Y, a.Z);
+            continue;
+        }
         if (a.action_type != ActivatedAction::ActionType::DestroySelf) continue;
         eng::GameObject* target = a.O ? a.O.get() : &game_object();
         GameObjectPool* pool = GameObjectPool::SharedInstance();

@@ -1,6 +1,7 @@
 #pragma once
 // A scripted trigger on an object: a condition that, once met, runs its actions.
-// Built so far: the elapsed-time condition and the self-destruction action.
+// Built so far: the elapsed-time condition, the self-destruction action and the
+// weather change.
 #include <cstdint>
 #include <vector>
 
@@ -10,8 +11,10 @@
 namespace vexlo {
 
 struct ActivatedAction {
-    enum class ActionType : int32_t { DestroySelf = 0 };
+    enum class ActionType : int32_t { DestroySelf = 0, ChangeWeatherToXPowerY = 12 };
     ActionType action_type = ActionType::DestroySelf;
+    // The weather change: X the type, Y the power, Z the seconds.
+    float X = 0.0f, Y = 0.0f, Z = 0.0f;
     eng::Ref<eng::GameObject> O;  // the object to destroy; this object when unset
 };
 

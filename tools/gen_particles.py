@@ -81,6 +81,61 @@ def raindrop():
     return px
 
 
+def rain_streak():
+    # A thin falling streak, brightest at its lower end, leaning a little with the wind.
+    px = blank()
+    for y in range(0, 16):
+        x = 9 - y // 5
+        a = int(60 + 190 * y / 15)
+        px[y][x] = (205, 225, 255, a)
+        px[y][x + 1] = (205, 225, 255, a // 3)
+    return px
+
+
+def storm_streak():
+    # A longer, steeper slant for wind-driven storm rain.
+    px = blank()
+    for y in range(0, 16):
+        x = 13 - (y * 2) // 3
+        a = int(80 + 175 * y / 15)
+        px[y][x] = (220, 230, 255, a)
+        if x + 1 < CELL:
+            px[y][x + 1] = (220, 230, 255, a // 2)
+    return px
+
+
+def bank(seed, colour, lobes_n, alpha):
+    # A soft lumpy bank of fog or cloud filling the cell.
+    rnd = random.Random(seed)
+    px = blank()
+    lobes = [(rnd.uniform(4, 11), rnd.uniform(5, 10), rnd.uniform(3.0, 5.5)) for _ in range(lobes_n)]
+    for y in range(CELL):
+        for x in range(CELL):
+            v = 0.0
+            for cx, cy, r in lobes:
+                d = math.hypot(x - cx, y - cy) / r
+                if d < 1:
+                    v = max(v, 1 - d * d)
+            if v > 0:
+                px[y][x] = colour + (int(alpha * v),)
+    return px
+
+
+def cinema_frame():
+    # The boss arrival's letterbox: black bars above and below, a dark red glow
+    # fading in from the sides; stretched over the whole view.
+    px = blank()
+    for y in range(CELL):
+        for x in range(CELL):
+            if y < 2 or y >= CELL - 2:
+                px[y][x] = (6, 4, 8, 235)
+            else:
+                edge = min(x, CELL - 1 - x)
+                if edge < 3:
+                    px[y][x] = (120, 16, 24, int(110 * (3 - edge) / 3))
+    return px
+
+
 def snowflake():
     px = soft_disc(3.5, hard=0.5)
     c = 7
@@ -116,6 +171,11 @@ def main():
         ("raindrop", raindrop()),
         ("snowflake", snowflake()),
         ("splash", splash()),
+        ("rain_streak", rain_streak()),
+        ("storm_streak", storm_streak()),
+        ("fog_bank", bank(5, (225, 230, 235), 6, 255)),
+        ("cloud_shadow", bank(6, (40, 44, 60), 5, 255)),
+        ("cinema_frame", cinema_frame()),
     ]
     columns = 4
     rows_n = (len(sprites) + columns - 1) // columns

@@ -214,6 +214,53 @@ def ui_buzzer():
     return lowpass(mix(a, b), 2500)
 
 
+def rain_loop(seconds, seed, cutoff, drops, gain):
+    # A hiss of falling rain with scattered drop ticks; it loops without a seam
+    # because its first and last 0.3 s are cross-faded.
+    n = int(seconds * RATE)
+    hiss = lowpass(noise(seconds + 0.3, seed), cutoff)
+    rnd = random.Random(seed + 1)
+    ticks = [0.0] * len(hiss)
+    for _ in range(int(drops * seconds)):
+        at = rnd.randrange(len(hiss) - 400)
+        f = rnd.uniform(1800, 4200)
+        for i in range(300):
+            ticks[at + i] += math.sin(2 * math.pi * f * i / RATE) * (1 - i / 300) ** 3 * rnd.uniform(0.1, 0.3)
+    track = [h * gain + t for h, t in zip(hiss, ticks)]
+    tail = len(track) - n
+    for i in range(tail):
+        w = i / tail
+        track[i] = track[i] * w + track[n + i] * (1 - w)
+    return track[:n]
+
+
+def rain_soft():
+    return rain_loop(4.0, 61, 1800, 40, 0.6)
+
+
+def rain_hard():
+    return rain_loop(4.0, 71, 3200, 110, 0.9)
+
+
+def thunder(seconds, seed, crack):
+    # A sharp crack (or none) and a low rumble rolling away.
+    body = lowpass(noise(seconds, seed), 160, 60)
+    roll = [v * (0.6 + 0.4 * math.sin(2 * math.pi * 3.1 * i / RATE)) for i, v in enumerate(body)]
+    rumble = shape(roll, envelope(len(roll), 0.05, 1.6), 3.0)
+    if not crack:
+        return rumble
+    snap = shape(lowpass(noise(0.25, seed + 1), 5000, 900), envelope(int(0.25 * RATE), 0.001, 2.5), 0.8)
+    return mix(snap, rumble)
+
+
+def thunder_near():
+    return thunder(1.9, 81, True)
+
+
+def thunder_far():
+    return thunder(1.8, 91, False)
+
+
 SOUNDS = {
     "shot": shot,
     "shot_heavy": shot_heavy,
@@ -229,6 +276,10 @@ SOUNDS = {
     "ui_cursor": ui_cursor,
     "ui_back": ui_back,
     "ui_buzzer": ui_buzzer,
+    "rain_soft": rain_soft,
+    "rain_hard": rain_hard,
+    "thunder_near": thunder_near,
+    "thunder_far": thunder_far,
 }
 
 

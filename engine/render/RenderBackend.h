@@ -43,6 +43,10 @@ struct FrameSetup {
     // Post-processing: the frame is multiplied by `post` when post_active.
     bool post_active = false;
     Color post = Color::white();
+    // Then the signed offset `tint` (red, green, blue in 0..1 units) is added when
+    // tint_active: positive channels brighten, negative ones darken.
+    bool tint_active = false;
+    Color tint{0, 0, 0, 0};
 };
 
 class RenderBackend {

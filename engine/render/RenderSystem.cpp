@@ -10,6 +10,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Light2D.h"
 #include "engine/render/PostProcess.h"
+#include "engine/render/ScreenTint.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/render/Tilemap.h"
@@ -144,6 +145,49 @@ bool RenderSystem::push_quad(const Atlas* atlas, bool lit, const Vec2 s[4], cons
     return true;
 }
 
+namespace {
+// A stable value in [0, 1) for a cell of a sprite.
+float cell_noise(uint32_t x, uint32_t y, uint32_t seed) {
+    uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h >> 8) * (1.0f / 16777216.0f);
+}
+}  // namespace
+
+bool RenderSystem::push_dissolved(const Atlas* atlas, bool lit, const Vec2 s[4], const Rect& px, Color color,
+                                  float integrity, uint64_t seed) {
+    if (!atlas || !(integrity > 0.0f)) return false;
+    const TexturePlace& p = place(*atlas);
+    if (p.texture < 0) return false;
+    // Cells of about four texels, at most 16 a side.
+    const int nx = std::clamp(static_cast<int>(px.w / 4.0f), 1, kDissolveCells);
+    const int ny = std::clamp(static_cast<int>(px.h / 4.0f), 1, kDissolveCells);
+    const float threshold = 1.0f - integrity;
+    constexpr float kEdge = 0.12f;  // width of the fading band above the threshold
+    // Bilinear over the quad: corners bottom-left, bottom-right, top-right, top-left.
+    auto at = [&](float u, float v) {
+        const Vec2 bottom = s[0] + (s[1] - s[0]) * u, top = s[3] + (s[2] - s[3]) * u;
+        return bottom + (top - bottom) * v;
+    };
+    bool any = false;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const float n = cell_noise(static_cast<uint32_t>(i), static_cast<uint32_t>(j), static_cast<uint32_t>(seed));
+            if (n < threshold) continue;
+            const float fade = std::min(1.0f, (n - threshold) / kEdge);
+            const float u0 = float(i) / nx, u1 = float(i + 1) / nx, v0 = float(j) / ny, v1 = float(j + 1) / ny;
+            const Vec2 q[4] = {at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1)};
+            // v runs up the image; texture rows run down.
+            const Rect uv{(p.x + px.x + px.w * u0) * p.inv_w, (p.y + px.y + px.h * (1.0f - v1)) * p.inv_h,
+                          px.w * (u1 - u0) * p.inv_w, px.h * (v1 - v0) * p.inv_h};
+            push_vertices(p.texture, lit, q, uv, {color.r, color.g, color.b, color.a * fade});
+            any = true;
+        }
+    return any;
+}
+
 void RenderSystem::push_vertices(int texture, bool lit, const Vec2 s[4], const Rect& uv, Color color) {
     if (texture != batch_texture_ || lit != batch_lit_) {
         flush();
@@ -205,7 +249,11 @@ void RenderSystem::draw_item(const Item& it, Camera& cam, const Rect& view, Colo
         for (int i = 0; i < 4; ++i) sc[i] = to_screen(corners_[it.corners + i]);
         bool lit;
         Color c = lit_color(s->color, s->material, lit);
-        if (push_quad(d->atlas, lit, sc, d->rect, c)) ++stats_.sprites;
+        if (s->integrity < 1.0f) {
+            if (push_dissolved(d->atlas, lit, sc, d->rect, c, s->integrity, it.tie)) ++stats_.sprites;
+        } else if (push_quad(d->atlas, lit, sc, d->rect, c)) {
+            ++stats_.sprites;
+        }
         break;
     }
     case Renderer::Kind::Tilemap: {
@@ -303,6 +351,10 @@ void RenderSystem::render() {
     if (PostProcess* pp = PostProcess::active()) {
         setup.post = pp->multiplier();
         setup.post_active = setup.post != Color::white();
+    }
+    if (ScreenTint* t = ScreenTint::active()) {
+        setup.tint = {t->additive.r, t->additive.g, t->additive.b, 0.0f};
+        setup.tint_active = setup.tint.r != 0.0f || setup.tint.g != 0.0f || setup.tint.b != 0.0f;
     }
     const bool lights = !setup.lights.empty();
 

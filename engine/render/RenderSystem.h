@@ -45,6 +45,8 @@ public:
     RenderSystem& operator=(const RenderSystem&) = delete;
 
     static RenderSystem* current() { return current_; }
+    // A dissolving sprite is cut into at most this many cells a side.
+    static constexpr int kDissolveCells = 16;
     RenderBackend& backend() { return *backend_; }
 
     void render() override;
@@ -91,6 +93,9 @@ private:
     const TexturePlace& place(const Atlas& atlas);
     bool push_quad(const Atlas* atlas, bool lit, const Vec2 screen[4], const Rect& uv_px, Color color);
     void push_vertices(int texture, bool lit, const Vec2 screen[4], const Rect& uv, Color color);
+    // The sprite quad cut into cells, those whose noise is under 1 - integrity left out.
+    bool push_dissolved(const Atlas* atlas, bool lit, const Vec2 screen[4], const Rect& uv_px, Color color,
+                        float integrity, uint64_t seed);
     void flush();
     void draw_text_renderer(const TextRenderer& t, Camera* cam, bool lit);
     void deliver_visibility();

@@ -49,6 +49,8 @@ struct SdlBackend::Impl {
     bool targets_ok = true;
     bool use_post = false, use_lights = false, in_lit = false;
     Color post = Color::white();
+    bool use_tint = false;
+    Color tint{0, 0, 0, 0};
     SDL_BlendMode premultiplied = SDL_BLENDMODE_BLEND;
 
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
@@ -245,6 +247,8 @@ void SdlBackend::begin_frame(const FrameSetup& s) {
     m.use_post = have && s.post_active;
     m.use_lights = have && !s.lights.empty() && m.light;
     m.post = s.post;
+    m.use_tint = s.tint_active;
+    m.tint = s.tint;
     m.in_lit = false;
 
     if (m.use_lights) {
@@ -320,23 +324,37 @@ void SdlBackend::draw_text(const std::string& family, int size, const std::strin
 void SdlBackend::end_world() {
     Impl& m = *impl_;
     m.flush_lit();
-    if (!m.use_post) return;
     SDL_Renderer* r = m.r;
-    SDL_SetRenderTarget(r, nullptr);
-    float mul[3] = {std::max(0.0f, m.post.r), std::max(0.0f, m.post.g), std::max(0.0f, m.post.b)};
-    SDL_SetTextureBlendMode(m.scene, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(m.scene, to_byte(mul[0]), to_byte(mul[1]), to_byte(mul[2]));
-    SDL_RenderCopy(r, m.scene, nullptr, nullptr);
-    // Brightening past 1: add the frame again, as many times as needed.
-    SDL_SetTextureBlendMode(m.scene, SDL_BLENDMODE_ADD);
-    for (int pass = 0; pass < 4; ++pass) {
-        for (float& c : mul) c = std::max(0.0f, c - 1.0f);
-        if (mul[0] <= 0 && mul[1] <= 0 && mul[2] <= 0) break;
+    if (m.use_post) {
+        SDL_SetRenderTarget(r, nullptr);
+        float mul[3] = {std::max(0.0f, m.post.r), std::max(0.0f, m.post.g), std::max(0.0f, m.post.b)};
+        SDL_SetTextureBlendMode(m.scene, SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(m.scene, to_byte(mul[0]), to_byte(mul[1]), to_byte(mul[2]));
         SDL_RenderCopy(r, m.scene, nullptr, nullptr);
+        // Brightening past 1: add the frame again, as many times as needed.
+        SDL_SetTextureBlendMode(m.scene, SDL_BLENDMODE_ADD);
+        for (int pass = 0; pass < 4; ++pass) {
+            for (float& c : mul) c = std::max(0.0f, c - 1.0f);
+            if (mul[0] <= 0 && mul[1] <= 0 && mul[2] <= 0) break;
+            SDL_SetTextureColorMod(m.scene, to_byte(mul[0]), to_byte(mul[1]), to_byte(mul[2]));
+            SDL_RenderCopy(r, m.scene, nullptr, nullptr);
+        }
+        SDL_SetTextureColorMod(m.scene, 255, 255, 255);
+        m.use_post = false;
     }
-    SDL_SetTextureColorMod(m.scene, 255, 255, 255);
-    m.use_post = false;
+    if (m.use_tint) {
+        // The positive part is added; the negative part darkens by multiplying with 1 - it.
+        const Color& t = m.tint;
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_ADD);
+        SDL_SetRenderDrawColor(r, to_byte(std::max(0.0f, t.r)), to_byte(std::max(0.0f, t.g)),
+                               to_byte(std::max(0.0f, t.b)), 255);
+        SDL_RenderFillRect(r, nullptr);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_MOD);
+        SDL_SetRenderDrawColor(r, to_byte(1.0f + std::min(0.0f, t.r)), to_byte(1.0f + std::min(0.0f, t.g)),
+                               to_byte(1.0f + std::min(0.0f, t.b)), 255);
+        SDL_RenderFillRect(r, nullptr);
+        m.use_tint = false;
+    }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
 

@@ -12,7 +12,8 @@ void SpriteRenderer::describe(Fields<SpriteRenderer>& f) {
         .add("color", &SpriteRenderer::color)
         .add("flip_x", &SpriteRenderer::flip_x)
         .add("flip_y", &SpriteRenderer::flip_y)
-        .add("material", &SpriteRenderer::material);
+        .add("material", &SpriteRenderer::material)
+        .add("integrity", &SpriteRenderer::integrity);
     describe_renderer(f);
 }
 

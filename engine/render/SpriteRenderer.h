@@ -1,6 +1,8 @@
 #pragma once
 // Draws one sprite at its object's transform: tint colour with alpha, flips,
-// and the lit or unlit material (lit sprites take the scene's 2D lights).
+// and the lit or unlit material (lit sprites take the scene's 2D lights). Below an
+// integrity of 1 the sprite dissolves: a noise pattern over its area drops the
+// cells whose value falls under the threshold and fades those just above it.
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 
@@ -16,6 +18,8 @@ public:
     bool flip_x = false;
     bool flip_y = false;
     SpriteMaterial material = SpriteMaterial::Lit;
+    // 1: whole; toward 0 the dissolve eats the sprite; 0 or less: nothing drawn.
+    float integrity = 1.0f;
 
     SpriteRenderer() { kind_ = Kind::Sprite; }
     void set_sprite(const std::string& name) { sprite = Sprite::named(name); }

@@ -40,6 +40,9 @@ TEST(SoundAssetsTest, EverySoundDecodesAndIsHeard) {
             EXPECT_GE(d.length(), 60.0f) << name;
             EXPECT_LE(d.length(), 90.0f) << name;
             EXPECT_EQ(d.channels, 2) << name;
+        } else if (name.rfind("rain_", 0) == 0) {
+            EXPECT_GE(d.length(), 2.0f) << name;  // ambience loops
+            EXPECT_LE(d.length(), 10.0f) << name;
         } else {
             EXPECT_LT(d.length(), 2.0f) << name;  // effects are short
         }
