@@ -93,6 +93,7 @@ void GameLogic::describe(eng::Fields<GameLogic>& f) {
         .add("weaponObjects", &GameLogic::weaponObjects)
         .add("particlesWeapon", &GameLogic::particlesWeapon)
         .add("particlesClass", &GameLogic::particlesClass)
+        .add("coin", &GameLogic::coin)
         .add("exp20prefab", &GameLogic::exp20prefab)
         .add("gold20prefab", &GameLogic::gold20prefab);
 }
@@ -552,7 +553,6 @@ void GameLogic::ResetClassState() {
     ChallengeManager::ResetClassState();
     Statistics::ResetClassState();
     LevelSettings::Instance = nullptr;
-    LevelSettings::dead_destructable_id.clear();
     LevelSettings::benchmark_current_fps = 60.0f;
     AsyncManager::Instance = nullptr;
     Camera_Effects::Instance = nullptr;

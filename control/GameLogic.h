@@ -60,6 +60,8 @@ public:
     std::vector<eng::Ref<eng::GameObject>> heroObjects;  // hero templates
     std::vector<eng::Ref<eng::GameObject>> mapObjects;   // level templates; the first is the default level
     std::vector<eng::Ref<eng::GameObject>> weaponObjects;  // weapon templates
+    // The gold coin breakable objects throw on every hit.
+    eng::Ref<eng::GameObject> coin;
     // What merged gems and coins are made from.
     eng::Ref<eng::GameObject> exp20prefab;
     eng::Ref<eng::GameObject> gold20prefab;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actors/Destructable.h"
 #include "actors/EnemyLogic.h"
 #include "actors/PlayerLogic.h"
 #include "control/ChallengeManager.h"
@@ -25,6 +26,7 @@
 #include "presentation/DamageBehaviour.h"
 #include "presentation/FadeInOut.h"
 #include "presentation/PerformanceOptions.h"
+#include "presentation/SpriteAnimator.h"
 #include "services/AnalitycsManager.h"
 
 namespace vexlo {
@@ -207,6 +209,8 @@ void LevelSettings::OnGameLogicAndLevelSettingsInitialized() {
         if (!player.get()) player = h->get_component<PlayerLogic>();
     }
     destructables.clear();
+    eng::Scene* scene = game_object().scene();
+    if (scene) destructables.collect(*scene);
     if (!PerformanceOptions::LightingEnabled) {
         if (eng::Light2D* g = globalLight.get()) eng::destroy(&g->game_object());
         globalLight.reset();
@@ -217,7 +221,8 @@ void LevelSettings::OnGameLogicAndLevelSettingsInitialized() {
         float d = (c.r - 1) * (c.r - 1) + (c.g - 1) * (c.g - 1) + (c.b - 1) * (c.b - 1) + (c.a - 1) * (c.a - 1);
         RecolorForLighting = d >= 1e-10f;
     }
-    eng::Scene* scene = game_object().scene();
+    for (auto& r : destructables.allDestructables)
+        if (Destructable* d = r.get()) SetupLightInternal(d->game_object(), environmentLightMultiplier);
     if (tilemaps.empty() && scene) {
         eng::log_warning(
             "Warning, LevelSettings.tilemap in this scene is not set, for improving startup times please set it manually in "
@@ -229,6 +234,15 @@ void LevelSettings::OnGameLogicAndLevelSettingsInitialized() {
             if (eng::Tilemap* m = t.get()) m->material = eng::SpriteMaterial::Lit;
     } else {
         if (RecolorForLighting) {
+            for (auto& r : destructables.allDestructables)
+                if (Destructable* d = r.get()) {
+                    d->setDefaultColor(performanceModeColor);
+                    eng::SpriteRenderer* s = d->sprite_renderer();
+                    if (s && d->AlternativePerformanceModeSprite.valid()) {
+                        s->sprite = d->AlternativePerformanceModeSprite;
+                        if (auto* a = d->game_object().get_component<SpriteAnimator>()) eng::destroy(a);
+                    }
+                }
             if (PlayerLogic* p = hero()) p->setDefaultColor(performanceModeColor);
             for (auto& t : tilemaps)
                 if (eng::Tilemap* m = t.get()) m->color = performanceModeColor;
@@ -275,6 +289,7 @@ bool LevelSettings::debug_key_pressed(const char* control) {
 }
 
 void LevelSettings::update() {
+    destructables.update_effects();
     if (!GameLogic::process.DebugMode) return;
     // F6: save as on an application pause, then quit. The run-snapshot keys (F5, F8) and
     // the benchmark overlay (F7) join here with the saved run and the in-run interface.
@@ -302,7 +317,7 @@ void LevelSettings::on_destroy() {
     if (Instance == this) Instance = nullptr;
     registry.clear();
     drops.clear();
-    dead_destructable_id.clear();
+    destructables.reset();
 }
 
 void LevelSettings::RegisterRuntimeAddedEnemy(EnemyLogic* enemy) { registry.add(enemy); }
@@ -353,7 +368,7 @@ void LevelSettings::FixedUpdateGamelogicUpdate() {
     }
     if (GameLogic::run.slow3_update_round == FixedUpdate3Rounds::UpdateDamages) DamageBehaviour::UpdateAll();
     if (GameLogic::run.slow12_update_round == FixedUpdate12Rounds::UpdateFaders) FadeInOut::UpdateAll();
-    // Breakable objects' death features join this update with their own class.
+    destructables.update_dead_features();
 }
 
 // ---- Placement -------------------------------------------------------------------------

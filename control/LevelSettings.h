@@ -100,8 +100,6 @@ public:
 
     // The current controller; empty once it is destroyed.
     static inline eng::Ref<LevelSettings> Instance;
-    // The breakable objects destroyed in this run, by id.
-    static inline std::vector<int64_t> dead_destructable_id;
     // Frame rate that benchmark spawn events read.
     static inline float benchmark_current_fps = 60.0f;
 

@@ -136,10 +136,27 @@ std::shared_ptr<SceneLoad> SceneManager::load_scene_async(const std::string& nam
     return pending_->op;
 }
 
+namespace {
+std::vector<SceneManager::SceneCheck>& scene_checks() {
+    static std::vector<SceneManager::SceneCheck> checks;
+    return checks;
+}
+}  // namespace
+
+bool SceneManager::add_scene_check(SceneCheck check) {
+    scene_checks().push_back(std::move(check));
+    return true;
+}
+
+std::unique_ptr<Scene> SceneManager::checked(std::unique_ptr<Scene> scene) {
+    for (auto& c : scene_checks()) c(*scene);
+    return scene;
+}
+
 Scene& SceneManager::load_scene_now(const std::string& name) {
     std::string file;
     nlohmann::json j = read_scene(name, file);
-    activate(build_scene(name, j, file));
+    activate(checked(build_scene(name, j, file)));
     return *active_;
 }
 
@@ -162,7 +179,7 @@ void SceneManager::process_loads() {
                 p.stage = 1;
                 return;
             case 1:
-                p.scene = build_scene(p.name, p.json, p.file);
+                p.scene = checked(build_scene(p.name, p.json, p.file));
                 p.json = nullptr;
                 p.op->progress = 0.9f;
                 p.stage = 2;

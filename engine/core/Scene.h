@@ -96,6 +96,11 @@ public:
     Scene& load_scene_now(const std::string& name);
     bool scene_exists(const std::string& name);
 
+    // Checks a built scene must pass before it is activated; a check throws DataError
+    // to reject the scene, which then fails to load like a broken file.
+    using SceneCheck = std::function<void(Scene&)>;
+    static bool add_scene_check(SceneCheck check);
+
     // Searches every loaded scene, persistent one last.
     GameObject* find(std::string_view name);
     GameObject* find_with_tag(std::string_view tag);
@@ -127,6 +132,7 @@ public:
 private:
     struct Pending;
     nlohmann::json read_scene(const std::string& name, std::string& file);
+    static std::unique_ptr<Scene> checked(std::unique_ptr<Scene> scene);
     void activate(std::unique_ptr<Scene> next);
     void unload(std::unique_ptr<Scene>& s);
     void supersede_pending();

@@ -1,0 +1,7 @@
+#include "actors/SimpleGameObject.h"
+
+namespace vexlo {
+
+VEXLO_REGISTER_COMPONENT(SimpleGameObject);
+
+}  // namespace vexlo
