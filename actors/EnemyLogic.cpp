@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "actors/EnemyLogicBoids.h"
 #include "actors/PlayerLogic.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
@@ -29,7 +30,8 @@ using FT = EnemyLogic::EnemyFeature::FeatureType;
 
 VEXLO_REGISTER_COMPONENT(EnemyLogic);
 
-void EnemyLogic::describe(eng::Fields<EnemyLogic>& f) {
+template <class C>
+void EnemyLogic::describe_fields(eng::Fields<C>& f) {
     f.add("unique_id", &EnemyLogic::unique_id)
         .add("baseSpeed", &EnemyLogic::baseSpeed, eng::Range<float>{0.0f, 1000.0f})  // tiles per second
         .add("speedVariance", &EnemyLogic::speedVariance, eng::Range<float>{0.0f, 1000.0f})
@@ -74,6 +76,9 @@ void EnemyLogic::describe(eng::Fields<EnemyLogic>& f) {
         .add("target_offset", &EnemyLogic::target_offset)
         .add("damageToDestructable", &EnemyLogic::damageToDestructable);
 }
+
+template void EnemyLogic::describe_fields<EnemyLogic>(eng::Fields<EnemyLogic>&);
+template void EnemyLogic::describe_fields<EnemyLogicBoids>(eng::Fields<EnemyLogicBoids>&);
 
 // ---- Random source -------------------------------------------------------------
 

@@ -34,7 +34,10 @@ class WeaponController;
 class EnemyLogic : public eng::ComponentOf<EnemyLogic>, public IDamageable {
 public:
     static constexpr const char* TypeName = "EnemyLogic";
-    static void describe(eng::Fields<EnemyLogic>& f);
+    static void describe(eng::Fields<EnemyLogic>& f) { describe_fields(f); }
+    // The fields of every enemy, for this class and its flocking subclass.
+    template <class C>
+    static void describe_fields(eng::Fields<C>& f);
 
     enum class TargetType : int32_t { None = 0, Player = 1, GameObject = 2, RandomDirection = 3 };
 
@@ -133,6 +136,8 @@ public:
     bool some_weapons_paused = false;
     bool visible = true;
     bool CollidersDisabled = false;
+    // A stay contact a child's trigger already answered for this enemy (the coin thief).
+    eng::Ref<eng::Collider2D> ignore_next_stay_from_collider;
     std::vector<size_t> updatable_features;  // indices into features: LeaveTrail, RotateAsDir, Rotation
 
     // The camera's world rectangle, published by the camera follower.

@@ -50,6 +50,10 @@ void EnemyLogic::on_trigger_enter(eng::Collider2D& other) {
 }
 
 void EnemyLogic::on_trigger_stay(eng::Collider2D& other) {
+    if (ignore_next_stay_from_collider.get() == &other) {
+        ignore_next_stay_from_collider.reset();
+        return;
+    }
     if (!other.game_object().compare_tag("Player")) return;
     // A stay report counts when the enemy's own trigger area (its trigger colliders, or
     // any of its colliders when it has none) really touches the hero.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actors/CoinCollector.h"
 #include "actors/EnemyLogic.h"
 #include "actors/PlayerLogic.h"
 #include "control/GameLogic.h"
@@ -99,7 +100,10 @@ void EnemyLogic::roll_drops() {
         if (GameObject* t = dropset->roll(r2)) level->drops.create_drop(*t, at, -1.0f);
     }
     if (GameObject* t = drop.get()) level->drops.create_drop(*t, at, -1.0f);
-    // The coins a thief carried join with the coin thieves.
+    // A thief gives back what it stole as one drop.
+    if (CoinCollector* thief = game_object().get_component_in_children<CoinCollector>(true);
+        thief && thief->coins_owned > 0.0f && thief->objectToDrop.get())
+        level->drops.create_drop(*thief->objectToDrop, at + Vec2{1, 1}, thief->coins_owned);
 }
 
 float EnemyLogic::death_animation(Vec2, bool& started) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "actors/EnemyLogic.h"
+#include "actors/EnemyLogicBoids.h"
 #include "actors/IDamageable.h"
 #include "actors/PlayerLogic.h"
 #include "control/GameLogic.h"
@@ -126,7 +127,10 @@ float ProjectileBehaviour::ProcessNonExplodingContactWithDamageable(eng::Collide
                 if (dur > 0.0f) enemy->StopMovement(dur, kFreezeColor, true);
             }
             break;
-        case Effect::Fear: break;  // flocking enemies answer fear themselves
+        case Effect::Fear:
+            if (auto* boid = dynamic_cast<EnemyLogicBoids*>(enemy))
+                boid->start_fear(effectValue * (1.0f - boid->resistanceToFreeze));
+            break;
         case Effect::Attract: {
             eng::log_error("Effect.Attract dovrebbe non essere usato.");
             eng::Transform& t = other.game_object().transform();

@@ -1,0 +1,185 @@
+#include "actors/EnemyLogicBoids.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "control/GameLogic.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider2D.h"
+
+namespace vexlo {
+
+using eng::GameObject;
+using eng::Vec2;
+
+VEXLO_REGISTER_COMPONENT(EnemyLogicBoids);
+
+void EnemyLogicBoids::describe(eng::Fields<EnemyLogicBoids>& f) {
+    describe_fields(f);
+    f.add("ORIGINAL_HEADING_WEIGHT", &EnemyLogicBoids::ORIGINAL_HEADING_WEIGHT)
+        .add("SEPARATION_WEIGHT", &EnemyLogicBoids::SEPARATION_WEIGHT)
+        .add("ALIGNMENT_WEIGHT", &EnemyLogicBoids::ALIGNMENT_WEIGHT)
+        .add("COHESION_WEIGHT", &EnemyLogicBoids::COHESION_WEIGHT)
+        .add("TARGET_WEIGHT", &EnemyLogicBoids::TARGET_WEIGHT)
+        .add("notaSviluppatori", &EnemyLogicBoids::notaSviluppatori);
+}
+
+EnemyLogicBoids* EnemyLogicBoids::boid_of(GameObject& go) {
+    if (!go.compare_tag("Enemy")) return nullptr;
+    if (auto* b = go.get_component<EnemyLogicBoids>()) return b;
+    return go.get_component_in_parent<EnemyLogicBoids>();
+}
+
+void EnemyLogicBoids::Initialize() {
+    if (initialized()) return;
+    EnemyLogic::Initialize();
+    trigger_collider_ = game_object().get_component<eng::BoxCollider2D>();
+    for (eng::CircleCollider2D* c : game_object().get_components<eng::CircleCollider2D>()) {
+        if (!c->is_trigger()) {
+            physics_collider_ = c;
+        } else if (!trigger_collider_.get()) {
+            trigger_collider_ = c;
+        } else {
+            flock_collider_ = c;
+            flock_collider_radius = c->radius();
+        }
+    }
+    if (TARGET_WEIGHT == 0.0f && control_direction.magnitude() < 0.0001f) update_control_to_target();
+    if (!flock_collider_.get()) eng::log_error("Flocking enemy " + game_object().name() + " has no flock collider");
+}
+
+// ---- Flock ---------------------------------------------------------------------------
+
+bool EnemyLogicBoids::has_mate(const EnemyLogicBoids* mate) const {
+    for (auto& m : _local_flockmates)
+        if (m.get() == mate) return true;
+    return false;
+}
+
+void EnemyLogicBoids::add_mate(EnemyLogicBoids* mate) {
+    if (!mate || mate == this || has_mate(mate)) return;
+    _local_flockmates.emplace_back(mate);
+}
+
+void EnemyLogicBoids::OnFlockMateDestroyed(EnemyLogicBoids* mate) {
+    std::erase_if(_local_flockmates, [mate](const eng::Ref<EnemyLogicBoids>& m) { return m.get() == mate; });
+}
+
+void EnemyLogicBoids::ResetFlock() {
+    for (auto& m : _local_flockmates)
+        if (EnemyLogicBoids* b = m.get()) b->OnFlockMateDestroyed(this);
+    _local_flockmates.clear();
+}
+
+Vec2 EnemyLogicBoids::flock_direction(Vec2 target_heading, Vec2 last_heading) {
+    std::erase_if(_local_flockmates, [](const eng::Ref<EnemyLogicBoids>& m) {
+        EnemyLogicBoids* b = m.get();
+        return !b || b->game_object().destroy_pending();
+    });
+    const size_t n = _local_flockmates.size();
+    if (eng::CircleCollider2D* c = flock_collider_.get()) {
+        // Crowded flocks look no further than their neighbours until they thin out.
+        if (n >= kCrowdedFlock) c->set_radius(1.0f);
+        else if (n <= kThinFlock) c->set_radius(flock_collider_radius);
+    }
+    const Vec2 pos = transform().position();
+    Vec2 align = last_heading, centre{}, apart{};
+    for (auto& m : _local_flockmates) {
+        EnemyLogicBoids* b = m.get();
+        if (!b) continue;
+        const Vec2 at = b->transform().position();
+        align += b->last_control_direction;
+        centre += at;
+        const Vec2 to = at - pos;
+        const float d = to.magnitude();
+        if (d < flock_collider_radius) {
+            const Vec2 u = d <= 0.00001f ? Vec2{} : to / d;
+            apart -= u * (1.0f - d / flock_collider_radius);
+        }
+    }
+    Vec2 cohesion{};
+    if (n >= 1) {
+        align = align / static_cast<float>(n);
+        cohesion = centre / static_cast<float>(n) - pos;
+        if (cohesion.magnitude() < 0.00001f) cohesion = {};
+    } else {
+        align = last_heading;
+    }
+    const Vec2 r = last_heading * ORIGINAL_HEADING_WEIGHT + apart * SEPARATION_WEIGHT + align * ALIGNMENT_WEIGHT +
+                   cohesion * COHESION_WEIGHT + target_heading * TARGET_WEIGHT;
+    const float m = r.magnitude();
+    return m < 0.00001f ? Vec2{} : r / m;
+}
+
+Vec2 EnemyLogicBoids::calculateFrameDisplacement() {
+    control_direction = flock_direction(control_direction, last_control_direction);
+    return EnemyLogic::calculateFrameDisplacement();
+}
+
+void EnemyLogicBoids::EnableColliders(bool enable) {
+    if (eng::CircleCollider2D* c = flock_collider_.get()) c->set_enabled(enable);
+    CollidersDisabled = !enable;
+}
+
+void EnemyLogicBoids::EnableAllColliders(bool enable) {
+    if (eng::CircleCollider2D* c = flock_collider_.get()) c->set_enabled(enable);
+    if (eng::CircleCollider2D* c = physics_collider_.get()) c->set_enabled(enable);
+    CollidersDisabled = !enable;
+}
+
+void EnemyLogicBoids::SetupCommonDirection(EnemySpawnEvent::CommonDirection c) {
+    if (c != EnemySpawnEvent::CommonDirection::None) TARGET_WEIGHT = 0.0f;
+    EnemyLogic::SetupCommonDirection(c);
+}
+
+void EnemyLogicBoids::setFollowCreator(GameObject* target) {
+    target_object = target;
+    if (target) target_offset = transform().position() - target->transform().position();
+}
+
+void EnemyLogicBoids::start_fear(float duration) {
+    if (!(duration > 0.0f)) return;
+    if (TARGET_WEIGHT > 0.0f) {
+        if (eng::CircleCollider2D* c = flock_collider_.get()) c->set_enabled(false);
+        TARGET_WEIGHT = -TARGET_WEIGHT;
+    }
+    if (!fearActive) {
+        savedCohesionWeight = COHESION_WEIGHT;
+        savedSeparationWeight = SEPARATION_WEIGHT;
+        COHESION_WEIGHT = 0.0f;
+        SEPARATION_WEIGHT = 0.0f;
+    }
+    changeColor(eng::Color{0, 1, 0, 1});
+    fearActive = true;
+    timerSetOriginaDir = duration;
+}
+
+void EnemyLogicBoids::end_flock_fear() {
+    COHESION_WEIGHT = savedCohesionWeight;
+    SEPARATION_WEIGHT = savedSeparationWeight;
+    if (eng::CircleCollider2D* c = flock_collider_.get()) c->set_enabled(true);
+    TARGET_WEIGHT = std::fabs(TARGET_WEIGHT);
+}
+
+// ---- Hooks ---------------------------------------------------------------------------
+
+void EnemyLogicBoids::on_destroy() {
+    ResetFlock();
+    EnemyLogic::on_destroy();
+}
+
+void EnemyLogicBoids::on_trigger_enter(eng::Collider2D& other) {
+    // Contact damage comes from stay reports only.
+    if (GameLogic::run.Paused) return;
+    add_mate(boid_of(other.game_object()));
+}
+
+void EnemyLogicBoids::on_trigger_exit(eng::Collider2D& other) {
+    if (GameLogic::run.Paused || !isBoss) return;
+    if (EnemyLogicBoids* b = boid_of(other.game_object()); b && b != this) {
+        b->OnFlockMateDestroyed(this);
+        OnFlockMateDestroyed(b);
+    }
+}
+
+}  // namespace vexlo
