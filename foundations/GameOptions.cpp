@@ -3,6 +3,9 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/input/InputActionAsset.h"
+#include "engine/input/InputActionMap.h"
+#include "engine/ui/EventSystem.h"
 
 namespace vexlo {
 
@@ -13,8 +16,14 @@ void GameOptions::Init() {
 
 void GameOptions::setInputJson(const std::string& v) {
     json_string = v;
-    if (!ApplyToCurrentEventSystem) return;
-    eng::safe_call("binding overrides", [&] { ApplyToCurrentEventSystem(v); });
+    eng::ui::EventSystem* es = eng::ui::EventSystem::current();
+    eng::InputActionMap* map = es ? es->actions() : nullptr;
+    eng::InputActionAsset* asset = map ? map->asset() : nullptr;
+    if (!asset) return;
+    if (v.empty())
+        asset->remove_all_binding_overrides();
+    else
+        asset->load_binding_overrides_from_json(v, true);
 }
 
 void GameOptions::Reset() {

@@ -1,6 +1,5 @@
 #pragma once
 // The user's options in memory, one record for the whole process.
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,12 +24,11 @@ public:
     static GameOptions* Instance() { return owned_.get(); }
     // Input binding overrides as JSON, in the input system's export format.
     static inline std::string json_string;
-    // Applies overrides to the action set of the current UI event system; set while one
-    // is current. Replaces all of that set's overrides.
-    static inline std::function<void(const std::string& json)> ApplyToCurrentEventSystem;
 
     // Creates the record; throws std::logic_error "Instance already initialized" the second time.
     static void Init();
+    // Stores the overrides and loads them into the action set of the current UI event
+    // system, replacing all of its overrides (an empty text leaves none).
     static void setInputJson(const std::string& v);
     // Drops the record (tests, shutdown).
     static void Reset();

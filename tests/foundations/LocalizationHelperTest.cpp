@@ -127,12 +127,8 @@ TEST(GameOptionsRecord, OneRecordPerProcess) {
 
     GameOptions::setInputJson(R"({"bindings":[]})");
     EXPECT_EQ(GameOptions::json_string, R"({"bindings":[]})");
-    std::string applied;
-    GameOptions::ApplyToCurrentEventSystem = [&](const std::string& j) { applied = j; };
     GameOptions::setInputJson("");
-    EXPECT_EQ(applied, "");
     EXPECT_EQ(GameOptions::json_string, "");
-    GameOptions::ApplyToCurrentEventSystem = nullptr;
     GameOptions::Reset();
 }
 
