@@ -499,15 +499,16 @@ void GameLogic::RunInstanceJob(GLInstanceJob& job) {
 
 void GameLogic::Pause() {
     if (!run.Paused) run.Paused = true;
-    // The on-screen stick is hidden through the HUD once it exists.
     if (eng::Engine::current()) eng::Time::set_time_scale(0.0f);
     process.GamePlayFixedDeltaTime = process.DefaultGamePlayFixedDeltaTime * 0.0f;
+    PauseChanged(true);
 }
 
 void GameLogic::UnPause() {
     run.Paused = false;
     if (eng::Engine::current()) eng::Time::set_time_scale(1.0f);
     process.GamePlayFixedDeltaTime = process.DefaultGamePlayFixedDeltaTime;
+    PauseChanged(false);
 }
 
 void GameLogic::Slowmo(int multiplier) {

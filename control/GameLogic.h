@@ -111,6 +111,8 @@ public:
     // Pause, resume, slow motion.
     static void Pause();
     static void UnPause();
+    // Raised by Pause (true) and UnPause (false).
+    static inline eng::Event<bool> PauseChanged;
     static void Slowmo(int multiplier);
     static bool CanPause();
     // Debug mode with the left Control key or the left trigger held: lets a debugging

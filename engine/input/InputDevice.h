@@ -2,6 +2,7 @@
 // An input device: a layout name ("Keyboard", "Mouse", "Gamepad", "Touchscreen"),
 // a flat array of state values and named controls reading that state. Controls are
 // named as in binding paths: "w", "leftStick", "leftStick/up", "dpad/down", "position".
+// Pointer positions and deltas are window pixels with y down; sticks have y up.
 #include <array>
 #include <cstdint>
 #include <memory>

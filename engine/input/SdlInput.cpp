@@ -76,15 +76,6 @@ const char* button_control(uint8_t button) {
 
 float axis_value(int16_t v) { return v < 0 ? static_cast<float>(v) / 32768.0f : static_cast<float>(v) / 32767.0f; }
 
-// Window height in pixels, for turning SDL's top-down y into bottom-up screen y.
-float window_height(uint32_t window_id) {
-    SDL_Window* w = SDL_GetWindowFromID(window_id);
-    if (!w) w = SDL_GetMouseFocus();
-    int width = 0, height = 0;
-    if (w) SDL_GetWindowSize(w, &width, &height);
-    return static_cast<float>(height);
-}
-
 }  // namespace
 
 const char* SdlInput::key_control(int scancode) {
@@ -170,9 +161,9 @@ void SdlInput::handle_sdl_event(const SDL_Event& e) {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
             InputDevice* m = input_.device(mouse_);
             if (!m) return;
-            float h = window_height(e.motion.windowID);
-            input_.queue_value(*m, "position", Vec2{static_cast<float>(e.motion.x), h - static_cast<float>(e.motion.y)});
-            input_.queue_add(*m, "delta", Vec2{static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)});
+            // Window pixels, y down, as the UI's pointers take them.
+            input_.queue_value(*m, "position", Vec2{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+            input_.queue_add(*m, "delta", Vec2{static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)});
             return;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -249,10 +240,10 @@ void SdlInput::handle_sdl_event(const SDL_Event& e) {
             if (!w) w = SDL_GetMouseFocus();
             int width = 0, height = 0;
             if (w) SDL_GetWindowSize(w, &width, &height);
-            Vec2 pos{e.tfinger.x * static_cast<float>(width), (1.0f - e.tfinger.y) * static_cast<float>(height)};
+            Vec2 pos{e.tfinger.x * static_cast<float>(width), e.tfinger.y * static_cast<float>(height)};
             input_.queue_value(*d, "position", pos);
             input_.queue_add(*d, "delta",
-                             Vec2{e.tfinger.dx * static_cast<float>(width), -e.tfinger.dy * static_cast<float>(height)});
+                             Vec2{e.tfinger.dx * static_cast<float>(width), e.tfinger.dy * static_cast<float>(height)});
             if (e.type == SDL_FINGERDOWN) input_.queue_button(*d, "press", true);
             if (e.type == SDL_FINGERUP) {
                 input_.queue_button(*d, "press", false);

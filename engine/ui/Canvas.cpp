@@ -73,6 +73,15 @@ Vec2 Canvas::screen_size() {
     return fallback_screen_;
 }
 
+Rect Canvas::safe_area() {
+    const Vec2 screen = screen_size();
+    if (!has_safe_area_) return {0.0f, 0.0f, screen.x, screen.y};
+    const float x0 = std::clamp(safe_area_.x, 0.0f, screen.x), y0 = std::clamp(safe_area_.y, 0.0f, screen.y);
+    const float x1 = std::clamp(safe_area_.x + safe_area_.w, x0, screen.x);
+    const float y1 = std::clamp(safe_area_.y + safe_area_.h, y0, screen.y);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 Vec2 Canvas::screen_to_world(Vec2 s) { return {s.x, screen_size().y - s.y}; }
 Vec2 Canvas::world_to_screen(Vec2 w) { return {w.x, screen_size().y - w.y}; }
 

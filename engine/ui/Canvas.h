@@ -60,6 +60,11 @@ public:
     // The screen in pixels: the renderer's output, else the fallback (1280x720).
     static Vec2 screen_size();
     static void set_fallback_screen_size(Vec2 s) { fallback_screen_ = s; }
+    // The part of the screen free of notches and rounded corners, in pixels from the
+    // bottom-left: the whole screen unless a safe area was set (a device that has one,
+    // or a test). Clamped to the screen.
+    static Rect safe_area();
+    static void set_safe_area(const Rect* area) { has_safe_area_ = area != nullptr; if (area) safe_area_ = *area; }
     // Window pixels (y down) to UI world (y up) and back.
     static Vec2 screen_to_world(Vec2 screen);
     static Vec2 world_to_screen(Vec2 world);
@@ -71,6 +76,8 @@ public:
 private:
     static inline LiveSet<Canvas> live_;
     static inline Vec2 fallback_screen_{1280.0f, 720.0f};
+    static inline Rect safe_area_{};
+    static inline bool has_safe_area_ = false;
     static inline uint64_t next_serial_ = 0;
     size_t slot_ = LiveSet<Canvas>::npos;
     uint64_t serial_ = 0;
