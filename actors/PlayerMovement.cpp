@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundations/GameOptions.h"
+#include "interface/GUIPauseControl.h"
 #include "presentation/SpriteAnimator.h"
 
 namespace vexlo {
@@ -57,7 +58,7 @@ int PlayerMovement::Direction2468(Vec2 d, int current) {
 bool PlayerMovement::menu_actions_allowed() const {
     const PlayerLogic* p = player_.get();
     if (!GameLogic::process.DebugMode || (p && p->ForgeMode())) return false;
-    return !GameLogic::run.Paused || (PauseMenuOpen && PauseMenuOpen());
+    return !GameLogic::run.Paused || GUIPauseControl::InPauseMenu();
 }
 
 void PlayerMovement::awake() {
@@ -68,13 +69,13 @@ void PlayerMovement::awake() {
     };
     on(actions_->Gameplay().Pause(), [this] {
         const PlayerLogic* p = player_.get();
-        if (!(p && p->ForgeMode()) && OnGenericBack) OnGenericBack();
+        if (!(p && p->ForgeMode())) GUIPauseControl::GenericBack();
     });
     on(actions_->Gameplay().Cheats(), [this] {
-        if (menu_actions_allowed() && OnToggleCheats) OnToggleCheats();
+        if (menu_actions_allowed()) GUIPauseControl::ToggleCheatsMenu();
     });
     on(actions_->Gameplay().Performance(), [this] {
-        if (menu_actions_allowed() && OnTogglePerformance) OnTogglePerformance();
+        if (menu_actions_allowed()) GUIPauseControl::TogglePerformancesMenu();
     });
 }
 

@@ -45,12 +45,8 @@ public:
     // The facing for direction d from the current code, with hysteresis near diagonals.
     static int Direction2468(eng::Vec2 d, int current);
 
-    // Menu and debug actions, answered by the in-run interface once it exists.
-    static inline std::function<void()> OnGenericBack;
-    static inline std::function<void()> OnToggleCheats;
-    static inline std::function<void()> OnTogglePerformance;
+    // The benchmark overlay's toggle, answered by the in-run interface once it exists.
     static inline std::function<void()> OnToggleBenchmark;
-    static inline std::function<bool()> PauseMenuOpen;
 
     PlayerActions* actions() const { return actions_.get(); }
     // One movement step (the fixed step runs it while the game is not paused).

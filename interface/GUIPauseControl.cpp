@@ -10,6 +10,7 @@
 #include "interface/ScreenStack.h"
 #include "interface/UIAnimator.h"
 #include "interface/UIScreen.h"
+#include "presentation/AudioOptions.h"
 #include "presentation/SoundManager.h"
 
 namespace vexlo {
@@ -70,14 +71,13 @@ void GUIPauseControl::TogglePauseMenu() {
     const LevelSettings* level = LevelSettings::Instance.get();
     if (!self || !level || level->IsForge || !GameLogic::run.Player) return;
     if (const auto* hero = GameLogic::run.Player->get_component<PlayerLogic>(); hero && hero->ForgeMode()) return;
-    if (GameLogic::run.victory_begun) return;
     UIScreen* menu = self->pauseScreen();
     if (!menu) {
         eng::log_warning("GUILogic: no \"xPauseScreen\" to open");
         return;
     }
     if (const UIAnimator* anim = menu->animator(); anim && anim->Transitioning()) return;
-    if (!GameLogic::CanPause()) return;
+    if (!GameLogic::CanPause()) return;  // also once the victory has begun
     if (SoundManager* sound = SoundManager::Instance.get()) sound->resumeBGM();
     const bool open = InPauseMenu();
     if (GameLogic::run.Paused && !open) return;  // another screen holds the pause
@@ -87,6 +87,7 @@ void GUIPauseControl::TogglePauseMenu() {
     } else {
         // The pause screen resumes the game once it has closed.
         menu->Hide();
+        AudioOptions::Store();
         SaveSystem::Save(SaveSystem::UrgencyMode::NextUpdate);
     }
     play_back();

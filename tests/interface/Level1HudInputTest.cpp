@@ -12,6 +12,7 @@
 #include "input/MyOnScreenStick.h"
 #include "interface/GUIPauseControl.h"
 #include "interface/GUITouchStick.h"
+#include "input/UIInputModule.h"
 
 namespace vexlo {
 namespace {
@@ -41,6 +42,7 @@ TEST_F(Level1HudInputTest, TheSceneHasEverythingTheInputSideLooksUp) {
     ASSERT_NE(GUIPauseControl::Instance.get(), nullptr);
     eng::ui::EventSystem* es = eng::ui::EventSystem::current();
     ASSERT_NE(es, nullptr);
+    EXPECT_NE(es->game_object().get_component<UIInputModule>(), nullptr);
     ASSERT_NE(es->actions(), nullptr);
     EXPECT_TRUE(es->actions()->enabled());
     EXPECT_NE(es->actions()->find_action(es->submit_action), nullptr);
