@@ -1,5 +1,6 @@
 #include "interface/MapController.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "control/GameLogic.h"
@@ -28,6 +29,9 @@ void MapController::draw_mapicons() {
     rt->force_update_rectangle();
     const eng::Rect r = rt->rect();
     const float W = r.w, H = r.h, xMin = r.x, yMin = r.y;
+    // Offsets are taken from the panel's centre, where the hero's icon is, and kept
+    // inside the panel; with the pivot at the centre that is the plain offset.
+    const float cx = xMin + W / 2, cy = yMin + H / 2;
     const eng::Vec2 q = hero->transform().position();
     const float k = static_cast<float>(scale);
     if (LevelSettings* level = LevelSettings::Instance.get()) {
@@ -37,16 +41,12 @@ void MapController::draw_mapicons() {
             ShowInMap* m = ref.get();
             if (!m) continue;
             const eng::Vec2 pos = m->game_object().transform().position();
-            float x = (pos.x - q.x) * k;
-            if (x > 0 && x > W / 2) x = W / 2;
-            if (x < 0 && x < xMin) x = xMin;
-            float y = (pos.y - q.y) * k;
-            if (y > 0 && y > H / 2) y = H / 2;
-            if (y < 0 && y < yMin) y = yMin;
+            const float x = std::clamp(cx + (pos.x - q.x) * k, xMin, xMin + W);
+            const float y = std::clamp(cy + (pos.y - q.y) * k, yMin, yMin + H);
             AddIcon("object_icon", m->icon, {x, y}, m->size);
         }
     }
-    AddIcon("player_icon", playersprite, {xMin + W / 2, yMin + H / 2}, 48);
+    AddIcon("player_icon", playersprite, {cx, cy}, 48);
 }
 
 eng::GameObject* MapController::AddIcon(const std::string& name, const eng::Sprite& sprite, eng::Vec2 position,

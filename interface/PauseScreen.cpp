@@ -173,9 +173,10 @@ void PauseScreen::Activate() {
             if (eng::GameObject* v = cam->find("Global Volume"))
                 if ((profile_volume = v->get_component<eng::PostProcess>())) break;
 
-    options.BG_volume = SaveSystem::HasKey("VolumeBG") ? SaveSystem::GetFloat("VolumeBG") : 0.8f;
+    // A damaged save gives a warning and a usable value, never a volume the mixer cannot take.
+    options.BG_volume = AudioOptions::StoredVolume("VolumeBG");
     slider_BG->set_value_without_notify(options.BG_volume);
-    options.effect_volume = SaveSystem::HasKey("VolumeEffect") ? SaveSystem::GetFloat("VolumeEffect") : 0.8f;
+    options.effect_volume = AudioOptions::StoredVolume("VolumeEffect");
     slider_effect->set_value_without_notify(options.effect_volume);
 
     if (eng::GameObject* t = game_object().find("xPauseStatsText")) xPauseStatsText = t->get_component<eng::ui::Text>();

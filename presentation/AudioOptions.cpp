@@ -11,8 +11,7 @@
 
 namespace vexlo {
 
-namespace {
-float stored_volume(const char* key) {
+float AudioOptions::StoredVolume(const char* key) {
     float v = SaveSystem::GetFloat(key, 0.8f);
     if (std::isnan(v)) {
         eng::log_warning(std::string("option ") + key + " is not a number; using 0.8");
@@ -24,7 +23,6 @@ float stored_volume(const char* key) {
     }
     return v;
 }
-}  // namespace
 
 float AudioOptions::get_volume_to_set(float v) {
     float c = std::clamp(v, 0.001f, 1.0f);
@@ -34,8 +32,8 @@ float AudioOptions::get_volume_to_set(float v) {
 void AudioOptions::Load() {
     if (!GameOptions::Instance()) GameOptions::Init();
     GameOptions& o = *GameOptions::Instance();
-    o.BG_volume = stored_volume("VolumeBG");
-    o.effect_volume = stored_volume("VolumeEffect");
+    o.BG_volume = StoredVolume("VolumeBG");
+    o.effect_volume = StoredVolume("VolumeEffect");
     o.mute = SaveSystem::GetInt("Mute", 0) == 1;
     Apply();
 }

@@ -12,6 +12,9 @@ public:
     // precision: 1 -> 0 dB, 0.8 -> -6.89 dB, 0.001 or less -> the floor -79.688705 dB.
     static float get_volume_to_set(float v);
 
+    // The stored slider value under key: 0.8 when absent or not a number, clamped to
+    // 0..1; a bad value is logged.
+    static float StoredVolume(const char* key);
     // Reads the stored options into GameOptions (0.8, 0.8 and off when absent; values
     // out of range are clamped with a warning) and sets the mixer.
     static void Load();

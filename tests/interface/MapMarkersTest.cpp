@@ -119,6 +119,18 @@ TEST_F(MapMarkersTest, TheMapDrawsMarkersAroundTheHeroClampedToThePanel) {
     EXPECT_EQ(size(2), (eng::Vec2{48, 48}));
     EXPECT_TRUE(map->listicons[0]->get_component<eng::ui::Image>()->preserve_aspect);
 
+    // A panel pivoted at its corner: offsets still start at its centre, where the hero
+    // is drawn, and stay inside it.
+    root->set_active(false);
+    panel->set_pivot({0, 0});
+    root->set_active(true);
+    ASSERT_EQ(map->listicons.size(), 3u);
+    EXPECT_NEAR(at(0).x, 320.0f, 1e-3f);
+    EXPECT_NEAR(at(0).y, 110.0f, 1e-3f);
+    EXPECT_NEAR(at(1).x, 0.0f, 1e-3f);
+    EXPECT_EQ(at(2), (eng::Vec2{200, 150}));
+    panel->set_pivot({0.5f, 0.5f});
+
     // Hidden and shown again: redrawn from the hero's new place.
     root->set_active(false);
     EXPECT_TRUE(map->listicons.empty());

@@ -122,6 +122,17 @@ TEST_F(PauseScreenTest, VolumeSlidersSetTheMixerInDecibelsAndAreReadBackAfterRes
     EXPECT_FLOAT_EQ(GameOptions::Instance()->BG_volume, 0.3f);
 }
 
+TEST_F(PauseScreenTest, StoredVolumesOutOfRangeOpenClampedWithAWarning) {
+    SaveSystem::SetFloat("VolumeBG", 4.0f);
+    SaveSystem::SetFloat("VolumeEffect", -2.0f);
+    open();
+    EXPECT_FLOAT_EQ(screen->slider_BG->value(), 1.0f);
+    EXPECT_FLOAT_EQ(GameOptions::Instance()->BG_volume, 1.0f);
+    EXPECT_FLOAT_EQ(GameOptions::Instance()->effect_volume, 0.0f);
+    EXPECT_TRUE(logged("option VolumeBG is outside 0..1; clamped"));
+    EXPECT_TRUE(logged("option VolumeEffect is outside 0..1; clamped"));
+}
+
 TEST_F(PauseScreenTest, RaisingTheMusicFromZeroRestartsTheLevelMusic) {
     open();
     screen->slider_BG->set_value(0.0f);
