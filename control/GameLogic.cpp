@@ -563,6 +563,8 @@ void GameLogic::ResetClassState() {
     EnemyLogic::rect = {};
     WeaponController::all_usable_weapons.clear();
     AnalitycsManager::LastEvent = {};
+    AnalitycsManager::Instance = nullptr;
+    AnalitycsManager::Initializing = false;
 }
 
 VEXLO_REGISTER_COMPONENT(GameLogic);

@@ -146,12 +146,13 @@ TEST_F(StatisticsTest, EveryTenthRefusalIsReportedToAnalytics) {
     for (int i = 0; i < 9; ++i) Statistics::WeaponNotChosen(14);
     EXPECT_EQ(AnalitycsManager::LastEvent.name, "");
     Statistics::WeaponNotChosen(14);
-    EXPECT_EQ(AnalitycsManager::LastEvent.name, "weaponNotChosen");
+    EXPECT_EQ(AnalitycsManager::LastEvent.name, "weaponNotChosen0");
     ASSERT_EQ(AnalitycsManager::LastEvent.parameters.size(), 1u);
-    EXPECT_EQ(AnalitycsManager::LastEvent.parameters[0].second, 14);
+    EXPECT_EQ(AnalitycsManager::LastEvent.parameters[0],
+              (AnalitycsManager::Parameter{"weapon_id", 14}));
     AnalitycsManager::LastEvent = {};
     for (int i = 0; i < 10; ++i) Statistics::ClassBanished(2);
-    EXPECT_EQ(AnalitycsManager::LastEvent.name, "classBanished");
+    EXPECT_EQ(AnalitycsManager::LastEvent.name, "classBanished0");
     Statistics::UpdateEverySecond();
     EXPECT_EQ(SaveSystem::GetInt("AnalitycsWeaponNotChosenCounters_14"), 10);
 }

@@ -71,13 +71,13 @@ TEST(ServiceWrapperUnlock, ResultCodes) {
 TEST(AnalitycsManagerEvents, AssembledWithNamedParameters) {
     AnalitycsManager::RunStarted(4, 1, 0, 12);
     EXPECT_EQ(AnalitycsManager::LastEvent.name, "runStarted1");
-    using P = std::vector<std::pair<std::string, int>>;
+    using P = std::vector<AnalitycsManager::Parameter>;
     EXPECT_EQ(AnalitycsManager::LastEvent.parameters,
               (P{{"actor_id", 4}, {"level_id", 1}, {"difficulty_id", 0}, {"total_unlock_count", 12}}));
     AnalitycsManager::MainWaveCompleted(3, 4, 1, 0, 12, 80, 9, 2);
     EXPECT_EQ(AnalitycsManager::LastEvent.name, "mainWaveCompleted0");
     EXPECT_EQ(AnalitycsManager::LastEvent.parameters.size(), 8u);
-    EXPECT_EQ(AnalitycsManager::LastEvent.parameters[5], (std::pair<std::string, int>{"enemies_killed_this_wave", 80}));
+    EXPECT_EQ(AnalitycsManager::LastEvent.parameters[5], (AnalitycsManager::Parameter{"enemies_killed_this_wave", 80}));
 }
 
 }  // namespace
