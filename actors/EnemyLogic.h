@@ -247,6 +247,8 @@ protected:
     void roll_drops();
     float death_animation(eng::Vec2 direction_hit, bool& started);
     void run_death_features(eng::Vec2 direction_hit, float& delay);
+    // Another live enemy in the scene carries TriggerGameoverOnDeath.
+    bool another_game_ending_enemy_alive() const;
     void move_step(float dt);
     void damage_destructables_tick();
 

@@ -10,7 +10,9 @@
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
 #include "control/Statistics.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "foundations/NetworkLogic.h"
 #include "presentation/DamageBehaviour.h"
 #include "presentation/ParticleBehaviour.h"
@@ -130,8 +132,21 @@ void EnemyLogic::run_death_features(Vec2, float& delay) {
             LevelSettings::instantiate_with_scatter(*t, Component::transform().position(), f.value2);
         } else if (f.type == FT::DeathShader) {
             delay = std::max(delay, f.value1);
+        } else if (f.type == FT::TriggerGameoverOnDeath) {
+            if (!another_game_ending_enemy_alive()) GameLogic::processVictoryGameOver();
         }
     }
+}
+
+bool EnemyLogic::another_game_ending_enemy_alive() const {
+    auto* engine = eng::Engine::current();
+    if (!engine) return false;
+    for (EnemyLogic* e : engine->scenes().find_objects_of_type<EnemyLogic>(false)) {
+        if (e == this || !e->alive_ || e->game_object().destroy_pending()) continue;
+        for (const auto& f : e->features)
+            if (f.type == FT::TriggerGameoverOnDeath) return true;
+    }
+    return false;
 }
 
 void EnemyLogic::die(Vec2 direction_hit, int weapon_id) {

@@ -376,7 +376,8 @@ void PlayerLogic::flash(eng::Color color, int duration) {
 }
 
 float PlayerLogic::applyDamage_internal(float d) {
-    if (forge_mode_) return 0.0f;
+    // A hero who has won takes no more damage.
+    if (forge_mode_ || GameLogic::run.victory_begun) return 0.0f;
     if (d - armor_c <= 0.0f) return 0.0f;
     const float damage = (d - armor_c) * GameLogic::damageFixMultiplier;
     Statistics::run.damage += damage;

@@ -17,6 +17,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Routine.h"
 #include "actors/WeaponController.h"
 #include "control/FixedUpdateRounds.h"
 #include "control/ProcessState.h"
@@ -122,6 +123,16 @@ public:
     static void change_gold(float change);
     // The profile's gold changed (old value, new value); raised by change_gold.
     static inline eng::Event<float, float> gold_changed;
+    // The victory: the last game-ending enemy has died. Runs once per run.
+    static void processVictoryGameOver();
+    // The stored run snapshot is gone, and the one read at start-up with it.
+    static void DeleteSavedRun();
+    static constexpr int GameoverEnemyWaitFrames = 300;
+    static constexpr float GameoverCoinPullDistance = 70.0f;
+    static constexpr int GameoverFirstWaitSeconds = 5;
+    static constexpr int GameoverSecondWaitSeconds = 3;
+    // The gold coins still flying to the hero during the victory.
+    std::vector<eng::Ref<eng::GameObject>> gameover_gold_list;
     // Registers every lockable element with the challenges.
     void RegisterAllChallenges();
 
@@ -158,6 +169,9 @@ private:
     void OnApplicationClosing();
     uint64_t closing_token_ = 0;
     void MainFixedStep();
+    // The victory's waits, resumed once per rendered frame (sources: GameLogicVictory.cpp).
+    eng::Routine WaitCoins();
+    void gather_gold_for_gameover(eng::GameObject& hero);
     void RunInstanceJob(GLInstanceJob& job);
     void Clear();
     std::vector<HeroEntry> hero_entries() const;

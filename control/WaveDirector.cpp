@@ -88,6 +88,7 @@ void WaveDirector::slow_update_event_triggered_waves(LevelSettings& level) {
         for (auto& e : w.spawnEvents) {
             if (!e) continue;
             e->Update();
+            if (spawn_paused) continue;
             done = process_spawn_event(level, true, w, pos, *e, 100, 100) && done;
         }
         if (done) {

@@ -9,6 +9,7 @@
 #include "control/GameLogic.h"
 #include "engine/core/Templates.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "foundations/LocalizationHelper.h"
@@ -57,10 +58,16 @@ void GUILogic::start() {
         wave_text_ = w->get_component<eng::ui::Text>();
         w->set_active(false);
     }
-    for (const char* name : {"xLevelupScreen", "xChooseWeaponScreen"})
+    for (const char* name : {"xLevelupScreen", "xChooseWeaponScreen", "PreGameOverScreen", "GameOverScreen"})
         if (eng::GameObject* g = game_object().find(name)) g->set_active(false);
     for (const char* name : {"xErrorMessage", "xNotification", "xShoutMessage", "xShoutFinalMessage"})
         if (eng::GameObject* g = game_object().find(name)) g->set_active(true);
+    if (eng::GameObject* shout = game_object().find("xShoutFinalMessage"); shout && shout->transform().child_count() > 1) {
+        eng::Transform& second = shout->transform().child_object(1).transform();
+        if (second.child_count() > 0) gold_counter_shout_ = second.child_object(0).get_component<eng::ui::Text>();
+    }
+    for (auto [name, group] : {std::pair{"xIngameUI", &ingame_group_}, std::pair{"xIngameUI2", &ingame2_group_}})
+        if (eng::GameObject* g = game_object().find(name)) *group = g->get_component<eng::ui::CanvasGroup>();
     if (!weapon_grid_ || !weapon_slot_template_)
         eng::log_warning("GUILogic: the weapon slots need \"xWeaponGrid\" and \"xWeaponSlot\"");
     if (!gold_token_) gold_token_ = GameLogic::gold_changed.subscribe([this](float, float now) { show_gold(now); });
@@ -110,6 +117,22 @@ eng::Tween GUILogic::FadeDarkening(eng::Color to, float duration, std::function<
                           .set_owner(game_object().id());
     if (done) darkening_fade_.on_complete(std::move(done));
     return darkening_fade_;
+}
+
+void GUILogic::HideGameplayForGameover() {
+    GUILogic* gui = _instance;
+    if (!gui) return;
+    eng::ui::CanvasGroup* first = gui->ingame_group_.get();
+    if (!first || !(first->alpha > 0.5f)) return;
+    first->alpha = 0.0f;
+    if (eng::ui::CanvasGroup* second = gui->ingame2_group_.get()) second->alpha = 0.0f;
+}
+
+eng::ui::Text* GUILogic::GoldCounterShout() { return _instance ? _instance->gold_counter_shout_.get() : nullptr; }
+
+void GUILogic::HideVirtualInput() {
+    if (GUILogic* gui = _instance)
+        if (eng::GameObject* stick = gui->game_object().find("xAnalogBase")) stick->set_active(false);
 }
 
 std::string GUILogic::TimerText(int seconds) {

@@ -13,6 +13,7 @@
 #include "engine/tween/Tween.h"
 
 namespace eng::ui {
+class CanvasGroup;
 class Image;
 class Text;
 }  // namespace eng::ui
@@ -43,6 +44,13 @@ public:
     // the game's time. A newer message replaces the fades of an earlier one.
     void ShowWaveMessage(const std::string& message, float duration_seconds);
 
+    // End of a run: both in-run HUD groups go transparent when the first is showing.
+    static void HideGameplayForGameover();
+    // The gold counter under the final shout panel (its child 1, then that one's child 0).
+    static eng::ui::Text* GoldCounterShout();
+    // Hides the on-screen movement input for the rest of the run.
+    static void HideVirtualInput();
+
     // "m:ss" for whole seconds.
     static std::string TimerText(int seconds);
 
@@ -65,6 +73,8 @@ private:
     eng::Tween darkening_fade_;
     eng::Ref<eng::ui::Text> level_text_, timer_text_, gold_text_, xp_text_, wave_text_;
     eng::Ref<eng::ui::Image> xp_fill_;
+    eng::Ref<eng::ui::Text> gold_counter_shout_;
+    eng::Ref<eng::ui::CanvasGroup> ingame_group_, ingame2_group_;
     eng::Ref<eng::GameObject> weapon_grid_, weapon_slot_template_;
     eng::Tween wave_in_, wave_out_;
     eng::Event<float, float>::Token gold_token_ = 0;
