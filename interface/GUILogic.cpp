@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "foundations/LocalizationHelper.h"
 #include "foundations/NumberFormat.h"
+#include "interface/GUITouchStick.h"
 #include "interface/ScreenStack.h"
 
 namespace vexlo {
@@ -131,8 +132,8 @@ void GUILogic::HideGameplayForGameover() {
 eng::ui::Text* GUILogic::GoldCounterShout() { return _instance ? _instance->gold_counter_shout_.get() : nullptr; }
 
 void GUILogic::HideVirtualInput() {
-    if (GUILogic* gui = _instance)
-        if (eng::GameObject* stick = gui->game_object().find("xAnalogBase")) stick->set_active(false);
+    // The live stick is a copy of "xAnalogBase"; its host hides it and keeps it hidden.
+    if (GUITouchStick* stick = GUITouchStick::Instance.get()) stick->changeVirtualInput(false);
 }
 
 std::string GUILogic::TimerText(int seconds) {

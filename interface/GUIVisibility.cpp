@@ -31,10 +31,6 @@ void GUIVisibility::ToggleUIVisibility() {
     set_alpha(IngameUI_Group->alpha < 0.5f ? 1.0f : 0.0f);
 }
 
-void GUIVisibility::HideGameplayForGameover() {
-    if (IngameUI_Group && IngameUI_Group->alpha > 0.5f) set_alpha(0.0f);
-}
-
 void GUIVisibility::update() {
     eng::InputSystem* input = eng::InputSystem::current();
     eng::InputDevice* kb = input ? input->find_device("Keyboard") : nullptr;

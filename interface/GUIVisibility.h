@@ -1,7 +1,7 @@
 #pragma once
 // The two halves of the HUD ("xIngameUI" and "xIngameUI2" with their canvas
-// groups) shown or hidden together: Left Ctrl+H toggles them (for clean
-// screenshots), and the end of a run hides them.
+// groups) shown or hidden together by Left Ctrl+H (for clean screenshots). The end
+// of a run hides them through GUILogic::HideGameplayForGameover.
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 
@@ -22,8 +22,6 @@ public:
 
     // Both groups to alpha 1 when the first was below 0.5, else to 0.
     void ToggleUIVisibility();
-    // Both groups to alpha 0 when the first is above 0.5.
-    void HideGameplayForGameover();
 
     void awake() override;
     void update() override;

@@ -99,10 +99,8 @@ TEST_F(GUIScreenFitTest, LeftCtrlHTogglesBothHalvesOfTheHud) {
     key("h", true);
     EXPECT_EQ(g1->alpha, 1.0f);
     EXPECT_EQ(g2->alpha, 1.0f);
-    vis->HideGameplayForGameover();
+    vis->ToggleUIVisibility();
     EXPECT_EQ(g1->alpha, 0.0f);
-    EXPECT_EQ(g2->alpha, 0.0f);
-    vis->HideGameplayForGameover();
     EXPECT_EQ(g2->alpha, 0.0f);
 }
 

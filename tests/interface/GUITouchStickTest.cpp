@@ -11,6 +11,7 @@
 #include "engine/ui/UiFixture.h"
 #include "foundations/GameOptions.h"
 #include "input/MyOnScreenStick.h"
+#include "interface/GUILogic.h"
 #include "interface/GUITouchStick.h"
 
 namespace vexlo {
@@ -143,6 +144,18 @@ TEST_F(GUITouchStickTest, PausingHidesItAndStopsTheCountdown) {
     host->changeVirtualInput(true);
     EXPECT_FALSE(host->analog->active_self());
     eng::destroy(&level->game_object());
+}
+
+TEST_F(GUITouchStickTest, TheVictoryHidesTheLiveStickForGood) {
+    press({600, 400}, true);
+    eng::GameObject* live = host->analog.get();
+    ASSERT_NE(live, nullptr);
+    GUILogic::HideVirtualInput();
+    EXPECT_FALSE(live->active_self());
+    press({600, 400}, false);
+    press({300, 300}, true);
+    EXPECT_FALSE(host->analog) << "no new stick under a finger";
+    EXPECT_EQ(frames_until_stick(120), -1);
 }
 
 }  // namespace
