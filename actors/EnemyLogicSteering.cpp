@@ -158,7 +158,7 @@ void EnemyLogic::KickBack(Vec2 delta) {
 }
 
 void EnemyLogic::CheckIfLeftCamera() {
-    const eng::Rect& R = rect;
+    const eng::Rect R = LevelSettings::current_view();
     const Vec2 p = transform().position();
     const Vec2 d = control_direction;
     if (p.x > R.x + R.w + x_camera_allowance)

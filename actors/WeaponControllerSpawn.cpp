@@ -24,10 +24,7 @@ using AF = WeaponAdditionalFeature::FeatureType;
 
 // ---- Start points and spawning ----
 
-eng::Rect WeaponController::camera_rect() const {
-    if (LevelSettings::Instance) return LevelSettings::Instance->camera_view();
-    return EnemyLogic::rect;
-}
+eng::Rect WeaponController::camera_rect() const { return LevelSettings::current_view(); }
 
 float WeaponController::projectile_height() const {
     if (!prefab) return 0.0f;

@@ -10,6 +10,7 @@
 #include "engine/core/Templates.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace bench {
@@ -34,6 +35,15 @@ inline eng::GameObject* crowd_hero() {
     hero->add_component<eng::Rigidbody2D>()->set_body_type(eng::BodyType::Kinematic);
     hero->add_component<eng::CircleCollider2D>()->set_radius(0.35f);
     return hero;
+}
+
+// A camera at the origin whose view is the square of half side `half`: the level's view,
+// so the crowd keeps inside its band.
+inline eng::Camera* crowd_camera(float half) {
+    auto* cam = eng::GameObject::create("Main Camera")->add_component<eng::Camera>();
+    cam->orthographic_size = half;
+    cam->set_pixel_size(1000, 1000);
+    return cam;
 }
 
 inline eng::GameObject& crowd_enemy_template(eng::Engine& engine, float base_speed, int max_hp = 0) {

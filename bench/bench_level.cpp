@@ -50,8 +50,8 @@ void BM_LevelUpdateCrowd(benchmark::State& state) {
     hero->add_component<vexlo::PlayerLogic>();
     vexlo::GameLogic::run.Player = hero;
     auto* level = eng::GameObject::create("Level")->add_component<vexlo::LevelSettings>();
+    level->camera = bench::crowd_camera(30.0f);
     engine.step_frame(0.0f);  // start hooks
-    vexlo::EnemyLogic::rect = {-30, -30, 60, 60};
 
     eng::GameObject& t = bench::crowd_enemy_template(engine, 2.0f);
     for (int i = 0; i < n; ++i) {

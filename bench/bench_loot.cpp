@@ -70,13 +70,14 @@ void BM_LootLoop(benchmark::State& state) {
     logic->next_exp = 1000000000;  // no level-ups: this measures the drops
     vexlo::GameLogic::run.Player = hero;
     auto* level = eng::GameObject::create("Level")->add_component<vexlo::LevelSettings>();
+    level->camera = bench::crowd_camera(30.0f);
     auto* pool = eng::GameObject::create("GameObjectPool")->add_component<vexlo::GameObjectPool>();
     engine.step_frame(0.0f);  // start hooks
-    vexlo::EnemyLogic::rect = {-30, -30, 60, 60};
 
     eng::GameObject& gem = pickup_template(engine, "Gem", vexlo::PowerUpData::Type::Xp, 1.0f);
     eng::GameObject& coin = pickup_template(engine, "Coin", vexlo::PowerUpData::Type::Gold, 1.0f);
     pool->goldCoinTemplate = &coin;
+    pool->damageNumberTemplate = &engine.templates().get("DamageDigit");
     level->drops.exp20prefab = &pickup_template(engine, "Gem20", vexlo::PowerUpData::Type::Xp, 20.0f);
     level->drops.gold20prefab = &pickup_template(engine, "Coin20", vexlo::PowerUpData::Type::Gold, 20.0f);
     level->_max_exp_drops = 200;

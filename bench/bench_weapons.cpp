@@ -78,7 +78,6 @@ void BM_WeaponsFight(benchmark::State& state) {
     level->camera = cam;
     engine.step_frame(0.0f);
     player->set_hp(1e9f);
-    vexlo::EnemyLogic::rect = {-40, -40, 80, 80};
 
     std::vector<vexlo::WeaponController*> weapons;
     for (const char* name : kWeapons) {
@@ -87,6 +86,8 @@ void BM_WeaponsFight(benchmark::State& state) {
         weapons.push_back(w);
     }
     eng::GameObject& t = bench::crowd_enemy_template(engine, 1.5f, kEnemyHp);
+    // Respawns come in beyond the view's band; they stay where they are placed.
+    t.get_component<vexlo::EnemyLogic>()->ignoreDespawn = true;
     int spawned = 0;
     auto spawn = [&](float r) {
         const float a = static_cast<float>(spawned++) * 2.39996f;

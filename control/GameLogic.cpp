@@ -558,9 +558,7 @@ void GameLogic::ResetClassState() {
     AsyncManager::Instance = nullptr;
     Camera_Effects::Instance = nullptr;
     DamageBehaviour::alldamages.clear();
-    DamageBehaviour::idle_numbers.clear();
     EnemyLogic::UPDATE_INDEX_ENEMY_COUNTER = -1;
-    EnemyLogic::rect = {};
     WeaponController::all_usable_weapons.clear();
     AnalitycsManager::LastEvent = {};
     AnalitycsManager::Instance = nullptr;

@@ -375,11 +375,12 @@ void LevelSettings::FixedUpdateGamelogicUpdate() {
 
 eng::Rect LevelSettings::camera_view() const {
     eng::Camera* c = camera.get();
-    if (!c) return {};
-    const float h = 2.0f * c->orthographic_size;
-    const float w = h * c->aspect();
-    const Vec2 p = c->game_object().transform().position();
-    return {p.x - w / 2.0f, p.y - h / 2.0f, w, h};
+    return c ? c->world_rect() : eng::Rect{};
+}
+
+eng::Rect LevelSettings::current_view() {
+    LevelSettings* l = Instance.get();
+    return l ? l->camera_view() : eng::Rect{};
 }
 
 GameObject* LevelSettings::generate_enemy(const GameObject& template_object, Vec2 pos, Game_EnemySpawnEvent* event,

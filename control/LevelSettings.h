@@ -135,8 +135,10 @@ public:
     // The enemy factory (see SpawnPlacement::generate_enemy).
     eng::GameObject* generate_enemy(const eng::GameObject& template_object, eng::Vec2 pos, Game_EnemySpawnEvent* event,
                                     const std::optional<EnemyChanges>& changes);
-    // The camera's view: centred on it, 2 * orthographic size high.
+    // The camera's view: centred on it, 2 * orthographic size high (empty without a camera).
     eng::Rect camera_view() const;
+    // The current level's camera view; empty without a level.
+    static eng::Rect current_view();
 
     // A template copy around a centre, scattered by the triage stream (enemies through
     // the enemy factory).

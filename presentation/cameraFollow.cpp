@@ -93,10 +93,6 @@ void cameraFollow::SmoothFollow() {
     eng::Transform& me = game_object().transform();
     const eng::Vec2 p = me.position();
     me.set_position({p.x + (x - p.x) * s, p.y + (y - p.y) * s});
-    const eng::Vec2 c = cam->transform().position();
-    const float h = 2.0f * hy, w = h * cam->aspect();
-    camera_rectangle = {c.x - w / 2.0f, c.y - h / 2.0f, w, h};
-    EnemyLogic::rect = camera_rectangle;
 }
 
 }  // namespace vexlo

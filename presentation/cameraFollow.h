@@ -1,8 +1,7 @@
 #pragma once
 // Keeps the level camera on the hero: eases toward the hero plus a fixed offset by
 // smoothSpeed each rendered frame, adds the horizontal shake, leans toward a shift
-// target, stays inside the level's bounds, and publishes the camera's world
-// rectangle for the enemies after every move.
+// target and stays inside the level's bounds (the level answers what is in view).
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
@@ -32,7 +31,6 @@ public:
     float shake = 0.0f;
     eng::Ref<eng::GameObject> shiftTarget;
     float shiftIntensity = 7.0f;
-    eng::Rect camera_rectangle;
 
     // The orthographic size for a screen of w x h pixels, and its ratio k to the default.
     static float SizeForScreen(int w, int h, float default_size, float& k);

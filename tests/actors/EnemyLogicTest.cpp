@@ -133,7 +133,7 @@ TEST_F(EnemyLogicTest, KickBackCarriesAboutItsDistanceWhileSteeringIsHeld) {
 }
 
 TEST_F(EnemyLogicTest, LeavingTheCameraBandWrapsToTheOppositeEdge) {
-    EnemyLogic::rect = {-8, -5, 16, 10};
+    ASSERT_EQ(level->camera_view(), (eng::Rect{-8, -5, 16, 10}));
     EnemyLogic& e = spawn({-8 + 16 + 12 + 0.5f, 2});
     e.control_direction = {0.6f, 0.8f};
     e.CheckIfLeftCamera();
@@ -156,7 +156,7 @@ TEST_F(EnemyLogicTest, LeavingTheCameraBandWrapsToTheOppositeEdge) {
 }
 
 TEST_F(EnemyLogicTest, DespawningEnemiesAreDestroyedInsteadOfWrapped) {
-    EnemyLogic::rect = {-8, -5, 16, 10};
+    ASSERT_EQ(level->camera_view(), (eng::Rect{-8, -5, 16, 10}));
     EnemyLogic& e = spawn({40, 0}, [](EnemyLogic& en) { en.destroyOnDespawn = true; });
     eng::GameObject* go = &e.game_object();
     e.CheckIfLeftCamera();

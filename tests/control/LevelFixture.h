@@ -42,7 +42,6 @@ protected:
         engine.reset();
         GameLogic::ResetClassState();
         LevelSettings::Instance = nullptr;
-        EnemyLogic::rect = {};
     }
 
     // The hero at the origin, a camera 10 high and 16 wide there, and the level.

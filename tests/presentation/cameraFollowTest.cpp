@@ -82,8 +82,8 @@ TEST_F(cameraFollowTest, EasesByItsSpeedAddsShakeAndLeansTowardTheShiftTarget) {
     boss->transform().set_position({10, 0});  // on the hero: no lean
     follow->SmoothFollow();
     EXPECT_NEAR(at().y, 0.0f, 1e-5f);
-    EXPECT_NEAR(follow->camera_rectangle.w, 10.0f * 1280.0f / 720.0f, 1e-3f);
-    EXPECT_NEAR(EnemyLogic::rect.x, 10.0f - 5.0f * 1280.0f / 720.0f, 1e-3f);
+    EXPECT_NEAR(camera->world_rect().w, 10.0f * 1280.0f / 720.0f, 1e-3f);
+    EXPECT_NEAR(camera->world_rect().x, 10.0f - 5.0f * 1280.0f / 720.0f, 1e-3f);
 }
 
 TEST_F(cameraFollowTest, ClampedToTheLevelBoundsWithTheLowerBoundWinning) {
