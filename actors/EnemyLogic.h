@@ -140,8 +140,6 @@ public:
     eng::Ref<eng::Collider2D> ignore_next_stay_from_collider;
     std::vector<size_t> updatable_features;  // indices into features: LeaveTrail, RotateAsDir, Rotation
 
-    // The camera's world rectangle, published by the camera follower.
-    static inline eng::Rect rect{};
     // The last phase handed out; never reset, so phases keep rotating across levels.
     static inline int UPDATE_INDEX_ENEMY_COUNTER = -1;
 
@@ -162,6 +160,8 @@ public:
     void show_hp_change(int delta, bool critical);
     // Runs once: later calls on a dead enemy do nothing.
     void die(eng::Vec2 direction_hit, int weapon_id);
+    // The templates its death spawns that are particle bursts.
+    std::vector<const eng::GameObject*> death_particle_templates() const;
     void update_dead_features() { run_dead_features(); }
     // The drop roll: r1 in [0, 1) against drop_chance x luck factor / 100.
     static bool drop_roll_passes(double r1, float drop_chance, float luckf);

@@ -120,6 +120,14 @@ float EnemyLogic::death_animation(Vec2, bool& started) {
     return 0.0f;
 }
 
+std::vector<const GameObject*> EnemyLogic::death_particle_templates() const {
+    std::vector<const GameObject*> out;
+    for (const auto& f : features)
+        if (f.type == FT::DeathSpawn)
+            if (const GameObject* t = f.value3.get(); t && t->get_component<ParticleBehaviour>()) out.push_back(t);
+    return out;
+}
+
 void EnemyLogic::run_death_features(Vec2, float& delay) {
     for (auto& f : features) {
         if (f.type == FT::DeathSpawn) {

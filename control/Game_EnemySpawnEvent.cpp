@@ -12,9 +12,23 @@ Game_EnemySpawnEvent::Game_EnemySpawnEvent(const EnemySpawnEvent* d, std::array<
     ignore_enemy_cap = enemy && enemy->isBoss;
 }
 
+namespace {
+std::vector<const eng::GameObject*> death_bursts(const EnemySpawnEvent* data) {
+    const eng::GameObject* prefab = data ? data->enemyPrefab.get() : nullptr;
+    const EnemyLogic* enemy = prefab ? prefab->get_component<EnemyLogic>() : nullptr;
+    return enemy ? enemy->death_particle_templates() : std::vector<const eng::GameObject*>{};
+}
+}  // namespace
+
 void Game_EnemySpawnEvent::Start() {
-    if (GameObjectPool* pool = GameObjectPool::SharedInstance()) pool->PrepareForEnemyWaveStart(*this);
+    if (GameObjectPool* pool = GameObjectPool::SharedInstance())
+        for (const eng::GameObject* t : death_bursts(data)) pool->PrepareParticleCannon(this, t);
     started = true;
+}
+
+void Game_EnemySpawnEvent::Finish() {
+    if (GameObjectPool* pool = GameObjectPool::SharedInstance())
+        for (const eng::GameObject* t : death_bursts(data)) pool->WithdrawParticleCannon(this, t);
 }
 
 void Game_EnemySpawnEvent::Update() {

@@ -24,8 +24,10 @@ public:
     bool elapsed = false;
     bool block_placed = false;  // a SpawnBlock event places its batch once
 
-    // Registers the event for its enemy's death particles with the object pool.
+    // Registers the event for its enemy's death particles with the object pool;
+    // Finish withdraws it.
     void Start();
+    void Finish();
     // A FlockFollow flock turns toward the hero (members leave on the level's
     // enemy events).
     void Update();

@@ -146,13 +146,16 @@ void DamageBehaviour::UpdateSlow() {
     if (t > duration) finish();
 }
 
-// The number leaves the screen; its object is kept for the next number.
+// The number leaves the screen; its object waits in the pool for the next number.
 void DamageBehaviour::finish() {
     release_digits(true);
     alldamages.erase(this);
     activated_ = false;
-    game_object().set_active(false);
-    idle_numbers.emplace_back(this);
+    ended_ = true;
+    GameObjectPool* pool = GameObjectPool::SharedInstance();
+    const eng::GameObject* from = template_.get();
+    if (pool && from) pool->give_back(*from, &game_object());
+    else eng::destroy(&game_object());
 }
 
 void DamageBehaviour::UpdateAll() {
@@ -177,25 +180,20 @@ DamageBehaviour* DamageBehaviour::Show(eng::Vec2 position, int value, eng::Color
         eng::log_error(std::string("damage numbers: ") + ex.what());
     }
     if (!tpl) return nullptr;
-    DamageBehaviour* db = nullptr;
-    while (!db && !idle_numbers.empty()) {
-        db = idle_numbers.back().get();
-        idle_numbers.pop_back();
-        if (db && (db->game_object().destroy_pending() || db->game_object().active_self())) db = nullptr;
+    GameObjectPool* pool = GameObjectPool::SharedInstance();
+    eng::GameObject* go = pool ? pool->take(*tpl) : eng::instantiate(*tpl);
+    DamageBehaviour* db = go->get_component<DamageBehaviour>();
+    if (!db) {
+        eng::destroy(go);
+        return nullptr;
     }
-    bool reused = db != nullptr;
+    db->template_ = tpl;
+    const bool reused = db->ended_;
     if (reused) {
-        db->game_object().set_active(true);
+        db->ended_ = false;
         db->game_object().transform().set_local_scale(tpl->transform().local_scale());
         db->_number = -1;
         db->color = eng::Color::white();
-    } else {
-        eng::GameObject* go = eng::instantiate(*tpl);
-        db = go->get_component<DamageBehaviour>();
-        if (!db) {
-            eng::destroy(go);
-            return nullptr;
-        }
     }
     db->setColor(c);
     db->setNumber(value);

@@ -1,7 +1,8 @@
 #pragma once
 // A floating damage number drawn from digit sprites: the first digit is the number's
 // first child, further digits come from the object pool. It grows to a size that
-// depends on its value, rises on a small grid and removes itself after its duration.
+// depends on its value, rises on a small grid and removes itself after its duration;
+// an ended number waits in the object pool for the next one.
 #include <set>
 #include <string>
 #include <vector>
@@ -62,9 +63,6 @@ public:
     void start() override;
     void on_destroy() override;
 
-    // Ended numbers wait here, inactive, for the next Show.
-    static inline std::vector<eng::Ref<DamageBehaviour>> idle_numbers;
-
 private:
     void activate();
     void finish();
@@ -72,6 +70,8 @@ private:
     static float game_time();
     int _number = -1;
     bool activated_ = false;
+    bool ended_ = false;                 // waiting in the pool for the next Show
+    eng::Ref<eng::GameObject> template_;  // the template it was made from
 };
 
 }  // namespace vexlo

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "actors/EnemyLogic.h"
-#include "control/Game_EnemySpawnEvent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "presentation/ParticleBehaviour.h"
@@ -29,11 +27,7 @@ void GameObjectPool::park(GameObject* go, Queue& queue) {
     queue.push_back(go);
 }
 
-GameObject* GameObjectPool::GetPooledNumbers() { return GetPooled(damageNumbersPool, damageNumberTemplate.get()); }
-
-GameObject* GameObjectPool::GetPooledCoin() { return GetPooled(goldCoinsPool, goldCoinTemplate.get()); }
-
-GameObject* GameObjectPool::GetPooled(Queue& queue, const GameObject* template_object) {
+GameObject* GameObjectPool::take_idle(Queue& queue) {
     while (!queue.empty()) {
         GameObject* go = queue.front().get();
         queue.pop_front();
@@ -42,33 +36,62 @@ GameObject* GameObjectPool::GetPooled(Queue& queue, const GameObject* template_o
             return go;
         }
     }
-    if (!template_object) {
+    return nullptr;
+}
+
+GameObjectPool::Queue& GameObjectPool::queue_of(const GameObject* template_object) {
+    const eng::ObjectId id = template_object ? template_object->id() : eng::ObjectId{};
+    return queues_[(uint64_t(id.index) << 32) | id.generation];
+}
+
+// ---- Template queues ----------------------------------------------------------------
+
+GameObject* GameObjectPool::take(const GameObject& template_object) {
+    if (GameObject* go = take_idle(queue_of(&template_object))) return go;
+    return eng::instantiate(template_object);
+}
+
+void GameObjectPool::give_back(const GameObject& template_object, GameObject* go) { park(go, queue_of(&template_object)); }
+
+void GameObjectPool::prewarm(const GameObject& template_object, int n) {
+    Queue& q = queue_of(&template_object);
+    while (static_cast<int>(q.size()) < n) {
+        GameObject* go = eng::instantiate(template_object);
+        go->set_active(false);
+        q.push_back(go);
+    }
+}
+
+size_t GameObjectPool::queued(const GameObject& template_object) const {
+    const eng::ObjectId id = template_object.id();
+    auto it = queues_.find((uint64_t(id.index) << 32) | id.generation);
+    return it == queues_.end() ? 0 : it->second.size();
+}
+
+GameObject* GameObjectPool::take_or_make(const eng::Ref<GameObject>& template_object) {
+    const GameObject* t = template_object.get();
+    if (GameObject* go = take_idle(queue_of(t))) return go;
+    if (!t) {
         eng::log_error("GameObjectPool: no template to make a new object from");
         return nullptr;
     }
-    return eng::instantiate(*template_object);
+    return eng::instantiate(*t);
 }
 
-void GameObjectPool::ReleaseDamageNumber(GameObject* go) { park(go, damageNumbersPool); }
+GameObject* GameObjectPool::GetPooledNumbers() { return take_or_make(damageNumberTemplate); }
 
-void GameObjectPool::ReleaseGoldCoin(GameObject* go) { park(go, goldCoinsPool); }
+GameObject* GameObjectPool::GetPooledCoin() { return take_or_make(goldCoinTemplate); }
 
-void GameObjectPool::ReleaseObjectToSpecificPool(GameObject* go, Queue& queue) { park(go, queue); }
+void GameObjectPool::ReleaseDamageNumber(GameObject* go) { park(go, queue_of(damageNumberTemplate.get())); }
 
-void GameObjectPool::CreateBasePoolOf(const GameObject* template_object, Queue& queue, int count) {
-    if (!template_object) return;
-    for (int i = 0; i < count; ++i) {
-        GameObject* go = eng::instantiate(*template_object);
-        go->set_active(false);
-        queue.push_back(go);
-    }
-}
+void GameObjectPool::ReleaseGoldCoin(GameObject* go) { park(go, queue_of(goldCoinTemplate.get())); }
 
 void GameObjectPool::Clear() {
-    damageNumbersPool.clear();
-    goldCoinsPool.clear();
+    queues_.clear();
     dinamicPools.clear();
 }
+
+// ---- Keyed queues -------------------------------------------------------------------
 
 void GameObjectPool::CreateDynamicPool(Owner owner, const std::string& key) {
     auto it = dinamicPools.find(key);
@@ -94,16 +117,10 @@ void GameObjectPool::CopyTransform(const GameObject* source, GameObject* target)
 GameObject* GameObjectPool::GetFromDynamicPool(const std::string& key, const GameObject& template_object) {
     auto it = dinamicPools.find(key);
     if (it != dinamicPools.end()) {
-        Queue& q = it->second->pool;
-        while (!q.empty()) {
-            GameObject* go = q.front().get();
-            q.pop_front();
-            if (idle(go)) {
-                go->set_active(true);
-                CopyTransform(&template_object, go);
-                go->set_name(template_object.name());
-                return go;
-            }
+        if (GameObject* go = take_idle(it->second->pool)) {
+            CopyTransform(&template_object, go);
+            go->set_name(template_object.name());
+            return go;
         }
     } else {
         warn_no_pool(key);
@@ -157,38 +174,17 @@ eng::Routine GameObjectPool::empty_queue(Queue queue) {
 }
 
 void GameObjectPool::PrepareParticleCannon(Owner owner, const GameObject* template_object) {
-    if (!template_object) return;
-    auto* pb = template_object->get_component<ParticleBehaviour>();
+    auto* pb = template_object ? template_object->get_component<ParticleBehaviour>() : nullptr;
     if (!pb) return;
     CreateDynamicPool(owner, ParticleCannonPoolKey);
     for (size_t i = 0; i < pb->spritePrefab.size(); ++i) CreateDynamicPool(owner, ParticleDirtPoolKey);
 }
 
-namespace {
-// The particle templates of an event enemy's death spawns.
-template <class F>
-void for_each_death_particles(const Game_EnemySpawnEvent& event, F&& fn) {
-    const GameObject* prefab = event.data ? event.data->enemyPrefab.get() : nullptr;
-    const EnemyLogic* enemy = prefab ? prefab->get_component<EnemyLogic>() : nullptr;
-    if (!enemy) return;
-    for (const auto& f : enemy->features) {
-        if (f.type != EnemyLogic::EnemyFeature::FeatureType::DeathSpawn) continue;
-        const GameObject* spawned = f.value3.get();
-        if (!spawned) continue;
-        if (auto* pb = spawned->get_component<ParticleBehaviour>()) fn(*spawned, *pb);
-    }
-}
-}  // namespace
-
-void GameObjectPool::PrepareForEnemyWaveStart(const Game_EnemySpawnEvent& event) {
-    for_each_death_particles(event, [&](const GameObject& t, const ParticleBehaviour&) { PrepareParticleCannon(&event, &t); });
-}
-
-void GameObjectPool::OnEnemyWaveEnded(const Game_EnemySpawnEvent& event) {
-    for_each_death_particles(event, [&](const GameObject&, const ParticleBehaviour& pb) {
-        MarkDynamicPoolNotNeeded(ParticleCannonPoolKey, &event);
-        for (size_t i = 0; i < pb.spritePrefab.size(); ++i) MarkDynamicPoolNotNeeded(ParticleDirtPoolKey, &event);
-    });
+void GameObjectPool::WithdrawParticleCannon(Owner owner, const GameObject* template_object) {
+    auto* pb = template_object ? template_object->get_component<ParticleBehaviour>() : nullptr;
+    if (!pb) return;
+    MarkDynamicPoolNotNeeded(ParticleCannonPoolKey, owner);
+    for (size_t i = 0; i < pb->spritePrefab.size(); ++i) MarkDynamicPoolNotNeeded(ParticleDirtPoolKey, owner);
 }
 
 }  // namespace vexlo

@@ -1,11 +1,14 @@
 #pragma once
-// The scene's store of reusable objects: two fixed queues (damage-number digits and
-// gold coins) and keyed pools that live while at least one owner has registered.
-// Queued objects are inactive scene roots; destroyed ones are skipped when met.
+// The scene's store of reusable objects: one queue per template (damage-number
+// digits, gold coins, damage numbers, anything prewarmed) and keyed queues that live
+// while at least one owner has registered. Queued objects are inactive scene roots;
+// destroyed ones are skipped when met.
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -13,8 +16,6 @@
 #include "engine/core/Routine.h"
 
 namespace vexlo {
-
-class Game_EnemySpawnEvent;
 
 class GameObjectPool : public eng::ComponentOf<GameObjectPool> {
 public:
@@ -37,10 +38,8 @@ public:
         Queue pool;
     };
 
-    eng::Ref<eng::GameObject> damageNumberTemplate;
-    Queue damageNumbersPool;
+    eng::Ref<eng::GameObject> damageNumberTemplate;  // one digit of a damage number
     eng::Ref<eng::GameObject> goldCoinTemplate;
-    Queue goldCoinsPool;
     std::map<std::string, std::unique_ptr<DynamicObjectPool>> dinamicPools;
 
     GameObjectPool() = default;
@@ -51,15 +50,23 @@ public:
     // The scene's pool, or nullptr.
     static GameObjectPool* SharedInstance() { return shared_.get(); }
 
+    // Template queues. take: an idle copy made active, or a new copy.
+    eng::GameObject* take(const eng::GameObject& template_object);
+    // Parks a copy, inactive and unparented, in its template's queue.
+    void give_back(const eng::GameObject& template_object, eng::GameObject* go);
+    // Makes inactive copies until the template's queue holds n.
+    void prewarm(const eng::GameObject& template_object, int n);
+    // Objects waiting in the template's queue (destroyed ones until they are met).
+    size_t queued(const eng::GameObject& template_object) const;
+
+    // The digit and coin queues; without their template nothing is made (logged).
     eng::GameObject* GetPooledNumbers();
     eng::GameObject* GetPooledCoin();
-    eng::GameObject* GetPooled(Queue& queue, const eng::GameObject* template_object);
     void ReleaseDamageNumber(eng::GameObject* go);
     void ReleaseGoldCoin(eng::GameObject* go);
-    void ReleaseObjectToSpecificPool(eng::GameObject* go, Queue& queue);
-    void CreateBasePoolOf(const eng::GameObject* template_object, Queue& queue, int count);
     void Clear();
 
+    // Keyed queues.
     void CreateDynamicPool(Owner owner, const std::string& key);
     bool HasPool(const std::string& key) const;
     eng::GameObject* GetFromDynamicPool(const std::string& key, const eng::GameObject& template_object);
@@ -67,9 +74,10 @@ public:
     void ReleaseObjectToDynamicPool(const std::string& key, eng::GameObject* go);
     void MarkDynamicPoolNotNeeded(const std::string& key, Owner owner);
 
+    // The keyed queues a particle burst template uses: the bursts and one registration
+    // of the dirt decals per decal template. Withdraw undoes one Prepare.
     void PrepareParticleCannon(Owner owner, const eng::GameObject* template_object);
-    void PrepareForEnemyWaveStart(const Game_EnemySpawnEvent& event);
-    void OnEnemyWaveEnded(const Game_EnemySpawnEvent& event);
+    void WithdrawParticleCannon(Owner owner, const eng::GameObject* template_object);
 
     void on_enable() override;
 
@@ -77,8 +85,13 @@ private:
     static void warn_no_pool(const std::string& key);
     static bool idle(const eng::GameObject* go);
     static void park(eng::GameObject* go, Queue& queue);
+    // The first idle object of the queue, made active; nullptr when none.
+    static eng::GameObject* take_idle(Queue& queue);
+    eng::GameObject* take_or_make(const eng::Ref<eng::GameObject>& template_object);
+    Queue& queue_of(const eng::GameObject* template_object);
     eng::Routine empty_queue(Queue queue);
 
+    std::unordered_map<uint64_t, Queue> queues_;
     static inline eng::Ref<GameObjectPool> shared_;
 };
 

@@ -30,12 +30,7 @@ void ParticleEffects::on_destroy() {
     if (Instance.get() == this) Instance.reset();
     GameObjectPool* pool = GameObjectPool::SharedInstance();
     if (!prepared_ || !pool) return;
-    for_each_template([&](eng::GameObject& t) {
-        pool->MarkDynamicPoolNotNeeded(GameObjectPool::ParticleCannonPoolKey, this);
-        if (auto* pb = t.get_component<ParticleBehaviour>())
-            for (size_t i = 0; i < pb->spritePrefab.size(); ++i)
-                pool->MarkDynamicPoolNotNeeded(GameObjectPool::ParticleDirtPoolKey, this);
-    });
+    for_each_template([&](eng::GameObject& t) { pool->WithdrawParticleCannon(this, &t); });
 }
 
 void ParticleEffects::burst(eng::Ref<eng::GameObject> ParticleEffects::*which, eng::Vec2 position, float angle) {

@@ -56,16 +56,17 @@ TEST_F(DamageBehaviourTest, DigitsAndScaleForAFewNumbers) {
 TEST_F(DamageBehaviourTest, RelayingOutReturnsExtraDigitsToThePool) {
     DamageBehaviour& d = number(12345);
     auto& pool = *GameObjectPool::SharedInstance();
-    EXPECT_TRUE(pool.damageNumbersPool.empty());
+    const eng::GameObject& digit = *pool.damageNumberTemplate;
+    EXPECT_EQ(pool.queued(digit), 0u);
     d.setNumber(42);
     EXPECT_EQ(d.digitSpriteRenderers.size(), 1u);
-    EXPECT_EQ(pool.damageNumbersPool.size(), 3u);  // four returned, one taken again
+    EXPECT_EQ(pool.queued(digit), 3u);  // four returned, one taken again
     eng::destroy(&d.game_object());
     frames(1);
-    EXPECT_EQ(pool.damageNumbersPool.size(), 4u);
+    EXPECT_EQ(pool.queued(digit), 4u);
     EXPECT_TRUE(DamageBehaviour::alldamages.empty());
     number(99);
-    EXPECT_EQ(pool.damageNumbersPool.size(), 3u);
+    EXPECT_EQ(pool.queued(digit), 3u);
 }
 
 TEST_F(DamageBehaviourTest, RisesOnTheGridAndEndsAfterItsDuration) {

@@ -62,7 +62,28 @@ TEST_F(GameObjectPoolTest, FixedQueuesReuseReleasedObjectsAndSkipDestroyedOnes) 
     eng::destroy(a);
     engine->step_frame(0.02f);
     EXPECT_EQ(pool->GetPooledCoin(), b);
-    EXPECT_TRUE(pool->goldCoinsPool.empty());
+    EXPECT_EQ(pool->queued(*coin), 0u);
+}
+
+TEST_F(GameObjectPoolTest, PrewarmedTemplateQueuesHandOutTheirCopiesBeforeMakingNewOnes) {
+    auto t = std::make_unique<eng::GameObject>("Spark");
+    eng::GameObject& spark = engine->templates().add("Spark", std::move(t));
+    pool->prewarm(spark, 3);
+    pool->prewarm(spark, 2);  // already holds more
+    EXPECT_EQ(pool->queued(spark), 3u);
+    EXPECT_EQ(live_named("Spark"), 3u);
+    std::vector<eng::GameObject*> taken;
+    for (int i = 0; i < 4; ++i) taken.push_back(pool->take(spark));
+    EXPECT_EQ(pool->queued(spark), 0u);
+    EXPECT_EQ(live_named("Spark"), 4u) << "the fourth is new";
+    for (auto* go : taken) EXPECT_TRUE(go->active_self());
+    auto* holder = eng::GameObject::create("Holder");
+    taken[0]->transform().set_parent(&holder->transform());
+    pool->give_back(spark, taken[0]);
+    EXPECT_FALSE(taken[0]->active_self());
+    EXPECT_EQ(taken[0]->parent(), nullptr);
+    EXPECT_EQ(pool->queued(*coin), 0u) << "each template has its own queue";
+    EXPECT_EQ(pool->take(spark), taken[0]);
 }
 
 TEST_F(GameObjectPoolTest, KeyedPoolsLiveWhileOwnersRemainAndEmptyOnePerFrame) {
@@ -116,7 +137,7 @@ TEST_F(GameObjectPoolTest, SpawnEventsRegisterForTheirEnemiesDeathParticles) {
     EXPECT_TRUE(ev.started);
     ASSERT_TRUE(pool->HasPool(GameObjectPool::ParticleCannonPoolKey));
     EXPECT_EQ(pool->dinamicPools[GameObjectPool::ParticleDirtPoolKey]->registeredOwners.size(), 3u);
-    pool->OnEnemyWaveEnded(ev);
+    ev.Finish();
     EXPECT_FALSE(pool->HasPool(GameObjectPool::ParticleCannonPoolKey));
     EXPECT_FALSE(pool->HasPool(GameObjectPool::ParticleDirtPoolKey));
 }
