@@ -36,6 +36,7 @@
 #include "control/LevelSettings.h"
 #include "foundations/SaveSystem.h"
 #include "interface/GUILogic.h"
+#include "interface/GUIPauseControl.h"
 #include "interface/PauseScreen.h"
 
 namespace {
@@ -112,14 +113,14 @@ eng::Vec2 autopilot_stick() {
     return m > 1e-4f ? away * (1.0f / m) : eng::Vec2{};
 }
 
-// Opens the level's pause menu as the HUD's toggle does, on the map or the options view.
+// Opens the level's pause menu through the HUD's toggle, on the map or the options view.
 bool open_pause_menu(bool map_view) {
     vexlo::GUILogic* gui = vexlo::GUILogic::_instance;
     eng::GameObject* go = gui ? gui->game_object().find("xPauseScreen") : nullptr;
     auto* screen = go ? go->get_component<vexlo::PauseScreen>() : nullptr;
-    if (!screen || !vexlo::GameLogic::CanPause()) return false;
-    vexlo::GameLogic::Pause();
-    screen->Show(0.0f);
+    if (!screen) return false;
+    vexlo::GUIPauseControl::TogglePauseMenu();
+    if (!go->active_self()) return false;
     if (map_view) screen->onMapSelected();
     return true;
 }

@@ -5,8 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
-#include "engine/physics/Collider2D.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/EdgeCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "presentation/cameraFollow.h"
 
@@ -59,13 +58,8 @@ void ArrowBehaviour::Follow() {
     eng::Transform& ct = cam->game_object().transform();
     if (t.parent() != &ct) t.set_parent(&ct);
     const eng::Vec2 d = target->transform().position() - ct.position();
-    eng::Collider2D* edge = nullptr;
-    for (eng::Collider2D* c : cam->game_object().get_components_in_children<eng::Collider2D>())
-        if (&c->game_object() != &cam->game_object()) {
-            edge = c;
-            break;
-        }
-    if (!edge) {
+    eng::EdgeCollider2D* edge = cam->game_object().get_component_in_children<eng::EdgeCollider2D>();
+    if (!edge || edge->points.size() < 2) {
         // On a circle of the view's half height, a little below the centre.
         point_along(d);
         const float s = cam->orthographic_size;
@@ -73,14 +67,35 @@ void ArrowBehaviour::Follow() {
         t.set_local_position({s * std::cos(a), s * std::sin(a) - (barraXPSize * 0.5f + 0.05f)});
         return;
     }
-    eng::PhysicsWorld* world = eng::PhysicsWorld::current();
-    if (!world) return;
+    // On the screen's edge line, where the way from the camera to the target crosses it.
+    eng::Vec2 hit;
+    if (!EdgeCrossing(*edge, ct.position(), d, hit)) return;  // keeps its last place
+    point_along(target->transform().position() - hit);
+    t.set_position(hit);
+}
+
+bool ArrowBehaviour::EdgeCrossing(const eng::EdgeCollider2D& edge, eng::Vec2 origin, eng::Vec2 d, eng::Vec2& hit) {
     const float len = d.magnitude();
-    const eng::Vec2 dir = len > 0.00001f ? d * (1.0f / len) : eng::Vec2{};
-    const eng::RaycastHit2D hit = world->raycast(ct.position(), dir, len, 1u << edge->game_object().layer());
-    if (!hit || hit.collider != edge) return;  // keeps its last place
-    point_along(target->transform().position() - hit.point);
-    t.set_position(hit.point);
+    if (len <= 0.00001f) return false;
+    const eng::Vec2 dir = d * (1.0f / len);
+    const eng::Transform& et = edge.game_object().transform();
+    float best = len;
+    bool found = false;
+    for (size_t k = 0; k + 1 < edge.points.size(); ++k) {
+        const eng::Vec2 a = et.transform_point(edge.points[k]);
+        const eng::Vec2 e = et.transform_point(edge.points[k + 1]) - a;
+        // origin + dir * t = a + e * u, with t in [0, best] and u in [0, 1].
+        const float den = dir.x * e.y - dir.y * e.x;
+        if (std::fabs(den) < 1e-8f) continue;
+        const eng::Vec2 w = a - origin;
+        const float tt = (w.x * e.y - w.y * e.x) / den;
+        const float u = (w.x * dir.y - w.y * dir.x) / den;
+        if (tt < 0.0f || tt > best || u < 0.0f || u > 1.0f) continue;
+        best = tt;
+        found = true;
+    }
+    if (found) hit = origin + dir * best;
+    return found;
 }
 
 }  // namespace vexlo

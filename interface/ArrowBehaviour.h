@@ -6,6 +6,10 @@
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
 
+namespace eng {
+class EdgeCollider2D;
+}
+
 namespace vexlo {
 
 class ArrowBehaviour : public eng::ComponentOf<ArrowBehaviour> {
@@ -21,6 +25,10 @@ public:
     // A copy of the camera follower's arrow template pointing at target, parented to
     // the follower; nullptr when the scene has no follower or it has no template.
     static eng::GameObject* CreateFor(eng::GameObject& target);
+
+    // Where the way from origin along d (no further than |d|) first crosses the edge
+    // line; false when it does not.
+    static bool EdgeCrossing(const eng::EdgeCollider2D& edge, eng::Vec2 origin, eng::Vec2 d, eng::Vec2& hit);
 
     // One placement (run every rendered frame).
     void Follow();

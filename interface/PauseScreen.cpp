@@ -19,6 +19,7 @@
 #include "foundations/SaveSystem.h"
 #include "input/ControlSchemeSwitcher.h"
 #include "input/PlayerActions.h"
+#include "interface/GUIPauseControl.h"
 #include "interface/UIAnimator.h"
 #include "presentation/AudioOptions.h"
 #include "presentation/PerformanceOptions.h"
@@ -199,8 +200,6 @@ void PauseScreen::onCompletelyOpen() {
 
 void PauseScreen::Hide() {
     UIScreen::Hide();
-    // The volumes are kept however the menu closes (resume, Cancel, the HUD's toggle).
-    AudioOptions::Store();
     if (xPauseStatsText) xPauseStatsText->set_text("...");
 }
 
@@ -212,11 +211,10 @@ void PauseScreen::OnCompletelyClosed() {
 }
 
 void PauseScreen::close_from_menu() {
-    // What the HUD's toggle does when it closes the menu: the music plays again and
-    // a save is asked for.
-    if (SoundManager* sm = SoundManager::Instance.get()) sm->resumeBGM();
+    // The HUD's toggle closes the menu (music back, volumes kept, a save asked for);
+    // the Hide after it closes the menu also when the toggle refused.
+    GUIPauseControl::TogglePauseMenu();
     Hide();
-    SaveSystem::Save(SaveSystem::UrgencyMode::NextUpdate, false);
 }
 
 void PauseScreen::OnResume() {

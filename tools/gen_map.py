@@ -5,13 +5,12 @@ Writes assets/map.png + map.json.
     python3 tools/gen_map.py            # writes into assets/ next to this folder
     python3 tools/gen_map.py OUT_DIR
 """
-import json
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pngwrite import png_bytes  # noqa: E402
+from pngwrite import write_sheet  # noqa: E402
 
 W, H = 64, 32
 OUTLINE = (28, 20, 36, 255)
@@ -90,13 +89,7 @@ def main():
     regions["arrow"] = {"rect": [0, 4, 36, 24], "pivot": [0.5, 0.5]}
     hero_marker(px, 40, 4, 24)
     regions["hero"] = {"rect": [40, 4, 24, 24], "pivot": [0.5, 0.5]}
-    rows = [bytearray(b for p in row for b in p) for row in px]
-    with open(os.path.join(out, "map.png"), "wb") as f:
-        f.write(png_bytes(W, H, rows))
-    desc = {"image": "map.png", "size": [W, H], "pixels_per_unit": 32, "regions": regions}
-    with open(os.path.join(out, "map.json"), "w") as f:
-        json.dump(desc, f, indent=1, sort_keys=True)
-        f.write("\n")
+    write_sheet(out, "map", W, H, px, regions)
     print("wrote map", W, "x", H, len(regions), "regions")
 
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "control/SpineFixture.h"
 #include "engine/core/Templates.h"
+#include "engine/physics/EdgeCollider2D.h"
 #include "engine/render/HeadlessBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Image.h"
@@ -158,28 +161,47 @@ TEST_F(MapMarkersTest, ChestTemplatesAreMarkedForTheMap) {
 TEST_F(MapMarkersTest, AChestArrowRidesTheEdgeSitsAboveTheChestOnceSeenAndGoesWithIt) {
     eng::Camera* cam = LevelSettings::Instance->camera.get();
     ASSERT_NE(cam, nullptr);
+    eng::Transform& ct = cam->game_object().transform();
+    ASSERT_NE(cam->game_object().get_component_in_children<eng::EdgeCollider2D>(), nullptr);  // "ScreenEdges"
     const eng::Vec2 q = hero()->transform().position();
     eng::GameObject* chest = eng::instantiate(engine->templates().get("WeaponChest"), q + eng::Vec2{60, 0});
-    eng::GameObject* other = eng::instantiate(engine->templates().get("WeaponChest"), q + eng::Vec2{0, 60});
+    eng::GameObject* other = eng::instantiate(engine->templates().get("WeaponChest"), q + eng::Vec2{0, -60});
     frames(3);
     eng::GameObject* arrow = arrow_of(chest);
     ASSERT_NE(arrow, nullptr);
     ASSERT_NE(arrow_of(other), nullptr);
     EXPECT_NE(arrow_of(other), arrow);  // one arrow each
-    // Off screen to the right: on the circle of the view's half height, a little lower.
-    EXPECT_EQ(arrow->transform().parent(), &cam->game_object().transform());
-    const float s = cam->orthographic_size;
-    const eng::Vec2 d = chest->transform().position() - cam->game_object().transform().position();
-    const float a = std::atan2(d.y, d.x);
-    EXPECT_NEAR(arrow->transform().rotation(), a * eng::kRad2Deg, 1e-3f);
-    EXPECT_NEAR(arrow->transform().local_position().x, s * std::cos(a), 1e-3f);
-    EXPECT_NEAR(arrow->transform().local_position().y, s * std::sin(a) - 0.3f, 1e-3f);
+    // Off screen: on the screen's edge where the way to the chest crosses it.
+    EXPECT_EQ(arrow->transform().parent(), &ct);
+    auto expect_on_edge = [&](eng::GameObject* a, eng::GameObject* target) {
+        const eng::Vec2 d = target->transform().position() - ct.position();
+        const eng::Vec2 at = a->transform().position() - ct.position();
+        EXPECT_NEAR(std::max(std::fabs(at.x) / 12.5f, std::fabs(at.y) / 7.0f), 1.0f, 1e-3f);  // on the edge line
+        EXPECT_NEAR(at.x * d.y - at.y * d.x, 0.0f, 1e-2f);                                    // toward the target
+        EXPECT_GT(at.x * d.x + at.y * d.y, 0.0f);
+        const eng::Vec2 to = target->transform().position() - a->transform().position();
+        EXPECT_NEAR(a->transform().rotation(), std::atan2(to.y, to.x) * eng::kRad2Deg, 1e-2f);
+    };
+    expect_on_edge(arrow, chest);
+    expect_on_edge(arrow_of(other), other);
     eng::GameObject* icon = arrow->find("chesticon");
     ASSERT_NE(icon, nullptr);
     EXPECT_NEAR(icon->transform().rotation(), 0.0f, 1e-3f);  // the icon stays upright
 
+    // Without an edge line: on the circle of the view's half height, a little lower.
+    eng::GameObject* edges = &cam->game_object().get_component_in_children<eng::EdgeCollider2D>()->game_object();
+    edges->set_active(false);
+    frames(1);
+    const float s = cam->orthographic_size;
+    const eng::Vec2 d = chest->transform().position() - ct.position();
+    const float a = std::atan2(d.y, d.x);
+    EXPECT_NEAR(arrow->transform().rotation(), a * eng::kRad2Deg, 1e-3f);
+    EXPECT_NEAR(arrow->transform().local_position().x, s * std::cos(a), 1e-3f);
+    EXPECT_NEAR(arrow->transform().local_position().y, s * std::sin(a) - 0.3f, 1e-3f);
+    edges->set_active(true);
+
     // In view: above the chest, pointing down.
-    chest->transform().set_position(cam->game_object().transform().position() + eng::Vec2{2, 0});
+    chest->transform().set_position(ct.position() + eng::Vec2{2, 0});
     frames(3);
     EXPECT_EQ(arrow->transform().parent(), &chest->transform());
     EXPECT_EQ(arrow->transform().local_position(), (eng::Vec2{0, 0.25f}));
@@ -191,6 +213,26 @@ TEST_F(MapMarkersTest, AChestArrowRidesTheEdgeSitsAboveTheChestOnceSeenAndGoesWi
     frames(2);
     EXPECT_EQ(arrow_of(chest), nullptr);
     EXPECT_NE(arrow_of(other), nullptr);
+}
+
+TEST(ArrowEdgeCrossing, FirstCrossingWithinReachOfTheLine) {
+    eng::GameObject line("Edges");
+    auto* edge = line.add_component<eng::EdgeCollider2D>();
+    edge->points = {{-2, -1}, {-2, 1}, {2, 1}, {2, -1}, {-2, -1}};
+    struct Case {
+        eng::Vec2 d;
+        bool crosses;
+        eng::Vec2 hit;
+    };
+    for (Case c : {Case{{10, 0}, true, {2, 0}}, Case{{0, -3}, true, {0, -1}}, Case{{4, 2}, true, {2, 1}},
+                   Case{{1, 0}, false, {}}, Case{{0, 0}, false, {}}}) {
+        eng::Vec2 hit{99, 99};
+        EXPECT_EQ(ArrowBehaviour::EdgeCrossing(*edge, {0, 0}, c.d, hit), c.crosses) << c.d.x << "," << c.d.y;
+        if (c.crosses) {
+            EXPECT_NEAR(hit.x, c.hit.x, 1e-4f);
+            EXPECT_NEAR(hit.y, c.hit.y, 1e-4f);
+        }
+    }
 }
 
 TEST_F(MapMarkersTest, NoArrowWithoutAFollowerTemplate) {

@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "interface/GUILogic.h"
+#include "interface/GUIPauseControl.h"
 #include "interface/MapController.h"
 #include "interface/ScreenStack.h"
 #include "interface/UIAnimator.h"
@@ -214,6 +215,24 @@ TEST_F(PauseScreenTest, QuitEndsTheRunAsADeathAndTheGameStaysPaused) {
     EXPECT_TRUE(LevelSettings::Instance->gameover);
     frames(40);
     EXPECT_TRUE(GameLogic::run.Paused);
+}
+
+TEST_F(PauseScreenTest, TheHudsToggleOpensItAndRefusesOnceTheVictoryHasBegun) {
+    GUIPauseControl::TogglePauseMenu();
+    frames(40);
+    EXPECT_TRUE(screen->game_object().active_self());
+    EXPECT_TRUE(GameLogic::run.Paused);
+    GUIPauseControl::TogglePauseMenu();
+    frames(40);
+    EXPECT_FALSE(screen->game_object().active_self());
+    EXPECT_FALSE(GameLogic::run.Paused);
+
+    GameLogic::run.victory_begun = true;
+    GUIPauseControl::TogglePauseMenu();
+    GUIPauseControl::PauseFromExternalEvent();
+    frames(40);
+    EXPECT_FALSE(screen->game_object().active_self());
+    EXPECT_FALSE(GameLogic::run.Paused);
 }
 
 TEST_F(PauseScreenTest, ResumeDuringTheSlideIsIgnored) {
