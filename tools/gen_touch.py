@@ -30,38 +30,36 @@ def main():
     def region(name, x, y, w, h):
         regions[name] = {"rect": [x, y, w, h], "pivot": [0.5, 0.5]}
 
+    def disc(ox, size, shade):
+        """A disc of `size` pixels at x = ox; shade(x, y, d, r) gives each pixel's colour."""
+        r = size / 2 - 0.5
+        for y in range(size):
+            for x in range(size):
+                d = math.hypot(x - r, y - r)
+                if d <= r + 0.3:
+                    put(ox + x, y, shade(x, y, d, r))
+
     # Ring: a translucent disc with a brighter rim and a faint inner circle.
-    size = 64
-    r = size / 2 - 0.5
-    for y in range(size):
-        for x in range(size):
-            d = math.hypot(x - r, y - r)
-            if d > r + 0.3:
-                continue
-            if d > r - 2.5:
-                c = (210, 225, 255, 170)
-            elif abs(d - r * 0.55) < 0.8:
-                c = (210, 225, 255, 70)
-            else:
-                c = (20, 28, 48, 90)
-            put(x, y, c)
-    region("stick_base", 0, 0, size, size)
+    def ring(x, y, d, r):
+        if d > r - 2.5:
+            return (210, 225, 255, 170)
+        if abs(d - r * 0.55) < 0.8:
+            return (210, 225, 255, 70)
+        return (20, 28, 48, 90)
+
+    disc(0, 64, ring)
+    region("stick_base", 0, 0, 64, 64)
 
     # Knob: a lit ball, lighter to the top left.
-    size = 32
-    r = size / 2 - 0.5
-    for y in range(size):
-        for x in range(size):
-            d = math.hypot(x - r, y - r)
-            if d > r + 0.3:
-                continue
-            if d > r - 1.5:
-                put(64 + x, y, (40, 50, 80, 230))
-                continue
-            light = max(0.0, 1.0 - math.hypot(x - r * 0.6, y - r * 0.6) / (r * 1.6))
-            v = int(170 + 80 * light)
-            put(64 + x, y, (v, min(255, v + 8), 255, 225))
-    region("stick_knob", 64, 0, size, size)
+    def ball(x, y, d, r):
+        if d > r - 1.5:
+            return (40, 50, 80, 230)
+        light = max(0.0, 1.0 - math.hypot(x - r * 0.6, y - r * 0.6) / (r * 1.6))
+        v = int(170 + 80 * light)
+        return (v, min(255, v + 8), 255, 225)
+
+    disc(64, 32, ball)
+    region("stick_knob", 64, 0, 32, 32)
 
     # Pause button: a rounded dark square with two bars.
     size = 32

@@ -5,8 +5,8 @@
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
 #include "engine/input/InputSystem.h"
-#include "engine/ui/UiFixture.h"
 #include "interface/GUIPauseControl.h"
+#include "interface/HudFixture.h"
 #include "interface/ScreenStack.h"
 #include "interface/UIAnimator.h"
 #include "interface/UIScreen.h"
@@ -27,15 +27,10 @@ public:
     }
 };
 
-class GUIPauseControlTest : public vexlo_test::UiFixture {
+class GUIPauseControlTest : public vexlo_test::HudFixture {
 protected:
     void SetUp() override {
-        UiFixture::SetUp();
-        GameLogic::ResetClassState();
-        LevelSettings::Instance = nullptr;
-        GameLogic::process.ChangingScene = false;
-        GameLogic::process.DefaultGamePlayFixedDeltaTime = GameLogic::process.GamePlayFixedDeltaTime = 0.02f;
-        input = std::make_unique<eng::InputSystem>(engine.get());
+        HudFixture::SetUp();
         pad = &input->add_device("Gamepad");
         ScreenStack::get().clear();
         hero = eng::GameObject::create("Hero");
@@ -53,11 +48,7 @@ protected:
     void TearDown() override {
         ScreenStack::get().clear();
         GUIPauseControl::need_pause = false;
-        engine->flush_destroyed();
-        UiFixture::TearDown();
-        input.reset();
-        GameLogic::ResetClassState();
-        LevelSettings::Instance = nullptr;
+        HudFixture::TearDown();
     }
     template <class S>
     S* screen(const char* name) {
@@ -72,7 +63,6 @@ protected:
     }
     UIScreen* top() { return ScreenStack::get().top(); }
 
-    std::unique_ptr<eng::InputSystem> input;
     eng::InputDevice* pad = nullptr;
     eng::GameObject* hero = nullptr;
     LevelSettings* level = nullptr;

@@ -8,10 +8,10 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/OnScreenControl.h"
-#include "engine/ui/UiFixture.h"
 #include "foundations/GameOptions.h"
 #include "input/MyOnScreenStick.h"
 #include "interface/GUILogic.h"
+#include "interface/HudFixture.h"
 #include "interface/GUITouchStick.h"
 
 namespace vexlo {
@@ -19,15 +19,10 @@ namespace {
 
 using eng::Vec2;
 
-class GUITouchStickTest : public vexlo_test::UiFixture {
+class GUITouchStickTest : public vexlo_test::HudFixture {
 protected:
     void SetUp() override {
-        UiFixture::SetUp();
-        GameLogic::ResetClassState();
-        LevelSettings::Instance = nullptr;
-        GameLogic::process.ChangingScene = false;
-        GameLogic::process.DefaultGamePlayFixedDeltaTime = GameLogic::process.GamePlayFixedDeltaTime = 0.02f;
-        input = std::make_unique<eng::InputSystem>(engine.get());
+        HudFixture::SetUp();
         mouse = &input->add_device("Mouse");
         canvas_object->set_active(false);
         // Home at (150, 150); the pause button in the top-right corner.
@@ -42,13 +37,6 @@ protected:
         host = canvas_object->add_component<GUITouchStick>();
         canvas_object->set_active(true);
         frame();
-    }
-    void TearDown() override {
-        engine->flush_destroyed();
-        UiFixture::TearDown();
-        input.reset();
-        GameLogic::ResetClassState();
-        LevelSettings::Instance = nullptr;
     }
     // The mouse at a UI world point (y up); the device takes window pixels (y down).
     void press(Vec2 world, bool down) {
@@ -69,7 +57,6 @@ protected:
         }
         return -1;
     }
-    std::unique_ptr<eng::InputSystem> input;
     eng::InputDevice* mouse = nullptr;
     GUITouchStick* host = nullptr;
 };

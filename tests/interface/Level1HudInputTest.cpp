@@ -12,6 +12,8 @@
 #include "input/MyOnScreenStick.h"
 #include "interface/GUIPauseControl.h"
 #include "interface/GUITouchStick.h"
+#include "interface/ScreenStack.h"
+#include "interface/UIScreen.h"
 #include "input/UIInputModule.h"
 
 namespace vexlo {
@@ -56,6 +58,20 @@ TEST_F(Level1HudInputTest, TheSceneHasEverythingTheInputSideLooksUp) {
     for (eng::Vec2 p : edge->points) (p.x < 0 ? left : right) = true;
     EXPECT_TRUE(left && right) << "the points straddle x = 0";
     for (const auto& w : warnings) EXPECT_EQ(w.find("GUI"), std::string::npos) << w;
+
+    // Back opens the level's pause menu, which hides the stick, and closes it again.
+    GUIPauseControl::GenericBack();
+    EXPECT_TRUE(GameLogic::run.Paused);
+    ASSERT_NE(ScreenStack::get().top(), nullptr);
+    EXPECT_EQ(ScreenStack::get().top()->game_object().name(), "xPauseScreen");
+    EXPECT_TRUE(GUIPauseControl::InPauseMenu());
+    EXPECT_FALSE(stick->analog->active_self());
+    frames(40);
+    GUIPauseControl::GenericBack();
+    frames(40);
+    EXPECT_FALSE(GameLogic::run.Paused);
+    EXPECT_EQ(ScreenStack::get().top(), nullptr);
+    EXPECT_TRUE(stick->analog->active_self());
 }
 
 }  // namespace
