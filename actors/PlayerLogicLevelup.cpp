@@ -16,7 +16,6 @@
 #include "engine/core/Templates.h"
 #include "foundations/NetworkLogic.h"
 #include "foundations/SaveSystem.h"
-#include "presentation/ParticleEffects.h"
 #include "services/ServiceWrapper.h"
 
 namespace vexlo {
@@ -54,7 +53,6 @@ void PlayerLogic::level_up_classi() {
                static_cast<int>(std::trunc(levelup_experience_multiplier * static_cast<float>(next_exp)));
     refresh_equipment_availability_and_levelups();
     Statistics::LevelGained(level, unique_id);
-    ParticleEffects::AtLevelUp(Component::transform().position());
     if (unique_id == 1 && level >= target_level && !SaveSystem::GetBoolean("DorvinAchievementUnlocked", false)) {
         ServiceWrapper::Unlock("DorvinAchievementUnlocked");
         SaveSystem::SetBoolean("DorvinAchievementUnlocked", true);

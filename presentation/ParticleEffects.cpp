@@ -1,5 +1,8 @@
 #include "presentation/ParticleEffects.h"
 
+#include "actors/PlayerLogic.h"
+#include "control/GameLogic.h"
+#include "control/LevelSettings.h"
 #include "presentation/GameObjectPool.h"
 #include "presentation/ParticleBehaviour.h"
 #include "presentation/PerformanceOptions.h"
@@ -20,13 +23,25 @@ void ParticleEffects::for_each_template(F&& fn) {
 }
 
 void ParticleEffects::start() {
+    follow_hero();
     GameObjectPool* pool = GameObjectPool::SharedInstance();
     if (!pool || Instance.get() != this) return;
     for_each_template([&](eng::GameObject& t) { pool->PrepareParticleCannon(this, &t); });
     prepared_ = true;
 }
 
+void ParticleEffects::follow_hero() {
+    if (Instance.get() != this) return;
+    PlayerLogic* hero = GameLogic::run.Player ? GameLogic::run.Player->get_component<PlayerLogic>() : nullptr;
+    if (!hero && LevelSettings::Instance) hero = LevelSettings::Instance->hero();
+    if (!hero) return;
+    hero_ = hero;
+    levelled_token_ = hero->levelled.subscribe([](PlayerLogic& h) { AtLevelUp(h.Component::transform().position()); });
+}
+
 void ParticleEffects::on_destroy() {
+    if (PlayerLogic* hero = hero_.get(); hero && levelled_token_) hero->levelled.unsubscribe(levelled_token_);
+    levelled_token_ = 0;
     if (Instance.get() == this) Instance.reset();
     GameObjectPool* pool = GameObjectPool::SharedInstance();
     if (!prepared_ || !pool) return;

@@ -4,9 +4,12 @@
 // bursts come from the "ParticleCannon" pool. Callers use the class-level calls,
 // which do nothing outside a level or for a moment without a template.
 #include "engine/core/GameObject.h"
+#include "engine/core/Event.h"
 #include "engine/core/Registry.h"
 
 namespace vexlo {
+
+class PlayerLogic;
 
 class ParticleEffects : public eng::ComponentOf<ParticleEffects> {
 public:
@@ -38,6 +41,10 @@ public:
     void on_destroy() override;
 
 private:
+    // Level-ups burst at the hero of the level.
+    void follow_hero();
+    eng::Ref<PlayerLogic> hero_;
+    eng::Event<PlayerLogic&>::Token levelled_token_ = 0;
     template <class F>
     void for_each_template(F&& fn);
     static void burst(eng::Ref<eng::GameObject> ParticleEffects::*which, eng::Vec2 position, float angle);

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the particle and weather sprites: assets/particles.png + assets/particles.json.
+"""Draws the particle and weather sprites: assets/particles and assets/weather (.png + .json).
 
 Standard library only. Soft shapes drawn by code on 16x16 cells; they are white or
 lightly tinted so that a particle system's start colour and colour over life tint them.
@@ -18,6 +18,7 @@ from pngwrite import png_bytes  # noqa: E402
 
 CELL = 16
 PPU = 32
+WEATHER_PPU = 12
 
 
 def blank():
@@ -82,25 +83,25 @@ def raindrop():
 
 
 def rain_streak():
-    # A thin falling streak, brightest at its lower end, leaning a little with the wind.
+    # A falling streak, brightest at its lower end, leaning a little with the wind.
     px = blank()
     for y in range(0, 16):
-        x = 9 - y // 5
-        a = int(60 + 190 * y / 15)
-        px[y][x] = (205, 225, 255, a)
-        px[y][x + 1] = (205, 225, 255, a // 3)
+        x = 9 - y // 6
+        a = int(90 + 165 * y / 15)
+        px[y][x] = (225, 238, 255, a)
+        px[y][x - 1] = (200, 220, 255, a // 2)
     return px
 
 
 def storm_streak():
-    # A longer, steeper slant for wind-driven storm rain.
+    # A steeper slant for wind-driven storm rain.
     px = blank()
     for y in range(0, 16):
-        x = 13 - (y * 2) // 3
-        a = int(80 + 175 * y / 15)
-        px[y][x] = (220, 230, 255, a)
+        x = 14 - (y * 2) // 3
+        a = int(110 + 145 * y / 15)
+        px[y][x] = (235, 240, 255, a)
         if x + 1 < CELL:
-            px[y][x + 1] = (220, 230, 255, a // 2)
+            px[y][x + 1] = (210, 222, 255, a // 2)
     return px
 
 
@@ -171,31 +172,41 @@ def main():
         ("raindrop", raindrop()),
         ("snowflake", snowflake()),
         ("splash", splash()),
-        ("rain_streak", rain_streak()),
-        ("storm_streak", storm_streak()),
-        ("fog_bank", bank(5, (225, 230, 235), 6, 255)),
-        ("cloud_shadow", bank(6, (40, 44, 60), 5, 255)),
         ("cinema_frame", cinema_frame()),
     ]
+    write_atlas(out, "particles", sprites, PPU)
+    # Weather over the whole view: drawn larger (fewer pixels to the unit).
+    weather = [
+        ("rain_streak", rain_streak()),
+        ("storm_streak", storm_streak()),
+        ("snowflake", snowflake()),
+        ("splash", splash()),
+        ("fog_bank", bank(5, (225, 230, 235), 6, 255)),
+        ("cloud_shadow", bank(6, (40, 44, 60), 5, 255)),
+    ]
+    write_atlas(out, "weather", weather, WEATHER_PPU)
+
+
+def write_atlas(out, name, sprites, ppu):
     columns = 4
     rows_n = (len(sprites) + columns - 1) // columns
     w, h = columns * CELL, rows_n * CELL
     img = [[(0, 0, 0, 0)] * w for _ in range(h)]
     regions = {}
-    for i, (name, px) in enumerate(sprites):
+    for i, (region, px) in enumerate(sprites):
         ox, oy = (i % columns) * CELL, (i // columns) * CELL
         for y in range(CELL):
             for x in range(CELL):
                 img[oy + y][ox + x] = px[y][x]
-        regions[name] = {"rect": [ox, oy, CELL, CELL], "pivot": [0.5, 0.5]}
+        regions[region] = {"rect": [ox, oy, CELL, CELL], "pivot": [0.5, 0.5]}
     rows = [bytes(v for p in row for v in p) for row in img]
-    with open(os.path.join(out, "particles.png"), "wb") as f:
+    with open(os.path.join(out, name + ".png"), "wb") as f:
         f.write(png_bytes(w, h, rows))
-    desc = {"image": "particles.png", "size": [w, h], "pixels_per_unit": PPU, "regions": regions}
-    with open(os.path.join(out, "particles.json"), "w") as f:
+    desc = {"image": name + ".png", "size": [w, h], "pixels_per_unit": ppu, "regions": regions}
+    with open(os.path.join(out, name + ".json"), "w") as f:
         json.dump(desc, f, indent=1, sort_keys=True)
         f.write("\n")
-    print("wrote particles", w, "x", h, len(regions), "regions")
+    print("wrote", name, w, "x", h, len(regions), "regions")
 
 
 if __name__ == "__main__":

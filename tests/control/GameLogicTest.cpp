@@ -548,5 +548,19 @@ TEST_F(GameLogicTest, ClosingTheApplicationSavesThroughTheEngineQuitPath) {
     }
 }
 
+// A slow motion whose restore died with the old scene's tweens would keep CanPause
+// false for good: the hand-over ends it.
+TEST_F(GameLogicTest, SceneHandOverEndsASlowMotionCutShort) {
+    start_in_level();
+    GameLogic::Slowmo(3);
+    EXPECT_FALSE(GameLogic::CanPause());
+    GameLogic::process.ChangingScene = true;
+    engine->scenes().load_scene("Level1");
+    frames(1);
+    EXPECT_EQ(GameLogic::process.s_currentSloMo, 1);
+    EXPECT_FLOAT_EQ(engine->time_scale(), 1.0f);
+    EXPECT_TRUE(GameLogic::CanPause());
+}
+
 }  // namespace
 }  // namespace vexlo

@@ -1,0 +1,87 @@
+// The first level's weather and boss content: scripted changes within the first
+// five minutes, rain shortly after the start, and the alpha wolf's arrival at
+// minute 4 with its cinematic.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "actors/EnemyLogic.h"
+#include "control/EnemySpawnWave.h"
+#include "control/SpineFixture.h"
+#include "control/TriggeredAction.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "presentation/BossBulletTimeEffect.h"
+#include "presentation/Camera_Effects.h"
+#include "presentation/PerformanceOptions.h"
+#include "presentation/WeatherPgenBehaviour.h"
+
+namespace vexlo {
+namespace {
+
+// Loading the level applies its quality preset; the flags go back afterwards.
+class Level1WeatherTest : public testing::SpineFixture {
+protected:
+    void SetUp() override {
+        SpineFixture::SetUp();
+        saved = {PerformanceOptions::DirtMorePersistent, PerformanceOptions::EnemyDeathParticles,
+                 PerformanceOptions::LightingEnabled,    PerformanceOptions::ManyDrops,
+                 PerformanceOptions::ManyEnemies,        PerformanceOptions::ParticlesOnDrops,
+                 PerformanceOptions::PlayerTrail,        PerformanceOptions::ProjectileTrails,
+                 PerformanceOptions::PostProcessing,     PerformanceOptions::ShowDestructableShaders,
+                 PerformanceOptions::ToneChangeEnabled,  PerformanceOptions::WeatherEnabled};
+    }
+    void TearDown() override {
+        SpineFixture::TearDown();
+        bool* flags[] = {&PerformanceOptions::DirtMorePersistent, &PerformanceOptions::EnemyDeathParticles,
+                         &PerformanceOptions::LightingEnabled,    &PerformanceOptions::ManyDrops,
+                         &PerformanceOptions::ManyEnemies,        &PerformanceOptions::ParticlesOnDrops,
+                         &PerformanceOptions::PlayerTrail,        &PerformanceOptions::ProjectileTrails,
+                         &PerformanceOptions::PostProcessing,     &PerformanceOptions::ShowDestructableShaders,
+                         &PerformanceOptions::ToneChangeEnabled,  &PerformanceOptions::WeatherEnabled};
+        for (size_t i = 0; i < saved.size(); ++i) *flags[i] = saved[i];
+    }
+    std::vector<bool> saved;
+};
+
+TEST_F(Level1WeatherTest, RainFallsSoonAndTheWeatherChangesWithinFiveMinutes) {
+    eng::PhysicsWorld physics;
+    engine->scenes().load_scene_now("Level1");
+    frames(1);
+    ASSERT_NE(Camera_Effects::Instance, nullptr);
+    Camera_Effects& fx = *Camera_Effects::Instance;
+    ASSERT_NE(fx.bullettime_instance.get(), nullptr);
+    ASSERT_NE(fx.weather.weather_pgen.get(), nullptr);
+    ASSERT_NE(fx.weather.rainsplash_pgen.get(), nullptr);
+    EXPECT_TRUE(fx.RainSoftAudioClip && fx.RainHardAudioClip);
+
+    std::set<int> types;
+    for (auto* t : engine->scenes().active_scene().find_objects_of_type<TriggeredAction>(true))
+        for (auto& a : t->actions)
+            if (a.action_type == ActivatedAction::ActionType::ChangeWeatherToXPowerY && t->value1 < 300.0f)
+                types.insert(static_cast<int>(a.X));
+    EXPECT_GE(types.size(), 2u);
+
+    frames(50 * 8);
+    EXPECT_EQ(fx.weather.weather_type, WeatherType::rain);
+    EXPECT_GE(fx.weather.weather_pgen->sprites.size(), 40u);
+    EXPECT_TRUE(fx.weather.rainsplash_pgen->active_self());
+}
+
+TEST_F(Level1WeatherTest, TheAlphaWolfArrivesAtMinuteFourAsABoss) {
+    auto waves = EnemySpawnWave::list_from_json("levels/Level1_waves.json", "Level1");
+    bool found = false;
+    for (auto& w : waves)
+        for (auto& e : w.spawnEvents)
+            if (e.enemyPrefab && e.enemyPrefab->name() == "WolfAlpha") {
+                found = true;
+                EXPECT_EQ(w.delayMinutes, 4);
+                EXPECT_EQ(e.delaySeconds, 0);
+                EXPECT_TRUE(e.enemyPrefab->get_component<EnemyLogic>()->isBoss);
+            }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace vexlo
