@@ -274,9 +274,11 @@ void Destructable::update_dead_features() {
     time_since_death += GameLogic::process.GamePlayFixedDeltaTime;
     for (auto& f : features) {
         if (f.type != FT::DeathShader || !(f.value1 > 0.0f)) continue;
-        // The dissolve: the object fades out over value1 seconds.
-        if (eng::SpriteRenderer* s = sprite_.get())
-            s->color.a = std::clamp(1.0f - time_since_death / f.value1, 0.0f, 1.0f);
+        // The dissolve: the object fades and breaks up over value1 seconds.
+        if (eng::SpriteRenderer* s = sprite_.get()) {
+            s->integrity = 1.0f - time_since_death / f.value1;
+            s->color.a = std::clamp(s->integrity, 0.0f, 1.0f);
+        }
     }
 }
 

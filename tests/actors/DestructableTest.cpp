@@ -139,6 +139,7 @@ TEST_F(DestructableTest, DissolvingObjectIsNotBrokenAgainAndFadesBeforeItGoes) {
     ASSERT_EQ(level->destructables.DestructableToUpdateDieFeaturesFixed.size(), 1u);
     level_steps(10);
     EXPECT_NEAR(d.sprite_renderer()->color.a, 0.6f, 1e-4f);
+    EXPECT_NEAR(d.sprite_renderer()->integrity, 0.6f, 1e-4f);  // the noise dissolve with it
     EXPECT_EQ(d.applyDamage(3, false, {}, false, 0), 0.0f);
     EXPECT_EQ(level->drops.drop_exp_objects.size(), 1u);
     EXPECT_EQ(level->destructables.broken_ids().size(), 1u);
