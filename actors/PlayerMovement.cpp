@@ -126,7 +126,9 @@ void PlayerMovement::MovementStep() {
         control_direction = ControlDirection(actions_->Gameplay().Movement().read_value<Vec2>());
     }
     eng::Rigidbody2D* body = body_.get();
-    const Vec2 pos = body ? body->position() : transform().position();
+    // The object's position: the body follows it after each step, and a teleport of
+    // the object between steps (a scripted action, a resumed run) holds.
+    const Vec2 pos = transform().position();
     PlayerLogic* p = player_.get();
     // A speed of 0 or below (or not a number) walks and predicts nothing.
     float speed = p ? p->movement_speed_c : 0.0f;

@@ -431,11 +431,11 @@ void ProjectileBehaviour::change_self_destroy_action_duration(eng::GameObject& g
     if (!trigger)
         throw std::logic_error("Implementare caso in cui il destroy avviene con una timed action o su un oggetto "
                                "diverso da this.gameobject");
-    if (trigger->trigger_type != TriggeredAction::TriggerType::ElapsedTime)
+    if (trigger->trigger.type != TriggeredAction::TriggerType::ElapsedTime)
         throw std::logic_error("Implementare gestione trigger type differente");
-    const float old = trigger->value1;
-    trigger->value1 = new_duration;
-    trigger->temp_value1 = new_duration - old + trigger->temp_value1;
+    const float old = trigger->trigger.value1;
+    trigger->trigger.value1 = new_duration;
+    trigger->trigger.temp_value1 = new_duration - old + trigger->trigger.temp_value1;
 }
 
 eng::Routine ProjectileBehaviour::RestoreEnemyGameObject(float delay) {

@@ -3,6 +3,7 @@
 // placed, and where its last shape was centred.
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "control/EnemySpawnEvent.h"
 #include "control/ObjectSet.h"
@@ -19,6 +20,8 @@ public:
     bool ignore_enemy_cap = false;     // the template's enemy is a boss
     bool started = false;
     const EnemySpawnEvent* data = nullptr;
+    // Keeps `data` alive when its wave record is not the level's (an event zone's).
+    std::shared_ptr<const void> owned_record;
     ObjectSet<eng::GameObject> Enemies;
     eng::Vec2 centerSpawnPosition{};
     bool elapsed = false;

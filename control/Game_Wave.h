@@ -15,6 +15,8 @@ public:
     Game_Wave(const EnemySpawnWave* wave, int32_t index);
 
     const EnemySpawnWave* data = nullptr;  // compared by identity
+    // Keeps `data` alive for a wave whose record is not the level's (an event zone's).
+    std::shared_ptr<const EnemySpawnWave> owned_data;
     int32_t runningSeconds = -1;
     ObjectSet<eng::GameObject> AllEnemies;
     // Owned here; the level keeps finished events alive through shared ownership.

@@ -1,45 +1,105 @@
 #pragma once
-// A scripted trigger on an object: a condition that, once met, runs its actions.
-// Built so far: the elapsed-time condition, the self-destruction action and the
-// weather change.
+// A scripted trigger on an object: a condition (touched, stayed in, left, enemies
+// killed nearby, distance travelled, time elapsed, angle turned) that, once met, runs
+// its list of actions. Without `repeat` it fires once and removes itself.
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "control/ActivatedAction.h"
+#include "control/ActivationTrigger.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Registry.h"
+
+namespace eng {
+class TextRenderer;
+}
 
 namespace vexlo {
 
-struct ActivatedAction {
-    enum class ActionType : int32_t { DestroySelf = 0, ChangeWeatherToXPowerY = 12 };
-    ActionType action_type = ActionType::DestroySelf;
-    // The weather change: X the type, Y the power, Z the seconds.
-    float X = 0.0f, Y = 0.0f, Z = 0.0f;
-    eng::Ref<eng::GameObject> O;  // the object to destroy; this object when unset
-};
+class EnemyLogic;
+class WeaponController;
 
 class TriggeredAction : public eng::ComponentOf<TriggeredAction> {
 public:
     static constexpr const char* TypeName = "TriggeredAction";
     static void describe(eng::Fields<TriggeredAction>& f);
 
-    enum class TriggerType : int32_t { ElapsedTime = 6 };
+    using TriggerType = ActivationTrigger::TriggerType;
 
-    TriggerType trigger_type = TriggerType::ElapsedTime;
-    float value1 = 0.0f;
+    ActivationTrigger trigger;
     bool repeat = false;
-    bool canPoolOnDestroy = false;
+    float repeatCooldown = 0.0f;
+    float repeatCooldownCurrent = 0.0f;
+    bool showTimer = false;
+    std::string timerFormat = "{0}";
+    float timerTextOffsetY = 0.0f;
+    // Set by a saved-run restore: the countdown is kept instead of set afresh.
+    bool initialized = false;
     std::vector<ActivatedAction> actions;
+    eng::Vec2 last_position{};
+    std::string developerComment;
+    bool canPoolOnDestroy = false;
 
-    // Run time: the seconds left before the condition is met.
-    float temp_value1 = 0.0f;
+    // Run time.
+    bool Triggering = false;
+    eng::Ref<eng::TextRenderer> timer_text;
+    std::vector<eng::Ref<eng::GameObject>> triggeringObjects;
     bool Triggered = false;
 
+    bool forPlayer() const;
+    bool forEnemy() const;
+    bool forBullet() const { return trigger.type == TriggerType::OnBulletTouch; }
     bool has_destroy_self() const;
+
+    void Initialize();
+    void Reset();
     void Activate();
+    void update_showTimer();
+    // The countdown as the timer shows it ("" at 0 or below).
+    std::string timer_string() const;
+    void enemyKilledTriggerActivation(EnemyLogic& enemy);
+
+    // Watched enemies and weapons (tests).
+    size_t watched_enemies() const { return watches_.enemies.size(); }
+    size_t watched_weapons() const { return watches_.weapons.size(); }
 
     void start() override;
     void fixed_update() override;
+    void on_trigger_enter(eng::Collider2D& other) override;
+    void on_trigger_exit(eng::Collider2D& other) override;
+    void on_destroy() override;
+
+private:
+    // Subscriptions to other objects' events; a copy of the component starts with none.
+    struct Watches {
+        std::vector<std::pair<eng::Ref<eng::GameObject>, uint64_t>> enemies;
+        std::vector<std::pair<eng::Ref<eng::GameObject>, uint64_t>> weapons;
+        Watches() = default;
+        Watches(const Watches&) {}
+        Watches& operator=(const Watches&) { return *this; }
+    };
+    Watches watches_;
+
+    void fire_condition_met();
+    void area_update(float dt);
+    void step_distance();
+    void step_time(float dt);
+    void step_angle();
+    void remove_self();
+    void watch_enemy(EnemyLogic& enemy);
+    void unwatch_enemy(eng::GameObject* enemy);
+    void unwatch_all();
+    void perform(const ActivatedAction& a);
+    void damage(const ActivatedAction& a);
+    void teleport(const ActivatedAction& a);
+    void clone_to(const ActivatedAction& a);
+    void shoot_weapon(const ActivatedAction& a);
+    void play_animation(const ActivatedAction& a);
+    void switch_component(const ActivatedAction& a, bool on);
+    void create_arrow();
 };
 
 }  // namespace vexlo

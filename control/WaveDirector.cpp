@@ -112,6 +112,16 @@ void WaveDirector::AddTriggeredEnemyWave(Vec2 position, const EnemySpawnWave* wa
     triggeredSpawnWaves.emplace_back(position, std::move(g));
 }
 
+void WaveDirector::AddTriggeredEnemyWave(Vec2 position, std::shared_ptr<const EnemySpawnWave> wave, int32_t index,
+                                         int32_t level_id) {
+    if (!wave) return;
+    AddTriggeredEnemyWave(position, wave.get(), index, level_id);
+    Game_Wave& g = *triggeredSpawnWaves.back().second;
+    // Its events outlive it among the orphaned events.
+    for (auto& e : g.spawnEvents) e->owned_record = wave;
+    g.owned_data = std::move(wave);
+}
+
 bool WaveDirector::process_spawn_event(LevelSettings& level, bool ignore_enemy_cap, Game_Wave& wave, Vec2 pos,
                                        Game_EnemySpawnEvent& event, int level_respawn_percent, int level_minimum_percent) {
     const EnemySpawnEvent* d = event.data;

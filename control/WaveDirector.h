@@ -38,6 +38,9 @@ public:
     void slow_update_running_waves(LevelSettings& level);
     void slow_update_event_triggered_waves(LevelSettings& level);
     void AddTriggeredEnemyWave(eng::Vec2 position, const EnemySpawnWave* wave, int32_t index, int32_t level_id);
+    // The same with a record the started wave keeps alive.
+    void AddTriggeredEnemyWave(eng::Vec2 position, std::shared_ptr<const EnemySpawnWave> wave, int32_t index,
+                               int32_t level_id);
     bool process_spawn_event(LevelSettings& level, bool ignore_enemy_cap, Game_Wave& wave, eng::Vec2 pos,
                              Game_EnemySpawnEvent& event, int level_respawn_percent, int level_minimum_percent);
     // Drops an enemy's game object from every wave and event that holds it (on the

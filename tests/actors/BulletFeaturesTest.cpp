@@ -358,16 +358,16 @@ TEST_F(BulletFeaturesTest, ShortcutsSpawnOnlyWhatTheyMay) {
 TEST_F(BulletFeaturesTest, SpawnedObjectsAreReTimedThroughTheirSelfDestruction) {
     eng::GameObject* go = eng::GameObject::create("Puddle");
     auto* t = go->add_component<TriggeredAction>();
-    t->value1 = 2.0f;
+    t->trigger.value1 = 2.0f;
     t->actions.push_back({});
     frames(11);
-    const float left = t->temp_value1;
+    const float left = t->trigger.temp_value1;
     ASSERT_LT(left, 2.0f);
     ProjectileBehaviour::change_self_destroy_action_duration(*go, 0.5f);
-    EXPECT_FLOAT_EQ(t->value1, 0.5f);
-    EXPECT_NEAR(t->temp_value1, left - 1.5f, 1e-5f) << "the time already run counts";
+    EXPECT_FLOAT_EQ(t->trigger.value1, 0.5f);
+    EXPECT_NEAR(t->trigger.temp_value1, left - 1.5f, 1e-5f) << "the time already run counts";
     eng::Ref<eng::GameObject> ref(go);
-    const int steps = static_cast<int>(std::lround(t->temp_value1 / 0.02f));
+    const int steps = static_cast<int>(std::lround(t->trigger.temp_value1 / 0.02f));
     frames(steps - 1);
     EXPECT_TRUE(ref);
     frames(3);
