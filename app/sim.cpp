@@ -34,6 +34,7 @@
 #include "control/AsyncManager.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
+#include "control/LevelStateManager.h"
 #include "foundations/SaveSystem.h"
 #include "interface/GUILogic.h"
 #include "interface/GUIPauseControl.h"
@@ -43,7 +44,7 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: vexlo-sim [--scene NAME] [--level NAME] [--frames N] [--autoplay] [--pause map|options]\n"
+                 "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--autoplay] [--pause map|options]\n"
                  "                 [--screenshot OUT.png] [--data FOLDER]\n"
                  "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] ...\n");
 }
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
     long frames = 60;
     bool frames_given = false;
     bool autoplay = false;
+    bool resume = false;  // the stored saved run comes back (and goes on)
     std::string pause_view;  // "map" or "options": open the pause menu near the end
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -155,6 +157,9 @@ int main(int argc, char** argv) {
             frames_given = true;
         } else if (a == "--autoplay") {
             autoplay = true;
+        } else if (a == "--resume") {
+            resume = true;
+            scene = "TitleScreen";
         } else if (a == "--pause" && i + 1 < argc) {
             pause_view = argv[++i];
             if (pause_view != "map" && pause_view != "options") {
@@ -198,6 +203,19 @@ int main(int argc, char** argv) {
         }
         eng::InputDevice* stick = autoplay ? &input->add_device("Gamepad", "Autopilot") : nullptr;
         int died_at = -1;
+        long resumed_at = -1;
+        auto resume_step = [&](long& at) {
+            // Headless, a resumed run does not wait for the player: it goes on at once.
+            if (at >= 0 || vexlo::LevelStateManager::loading || !vexlo::LevelSettings::Instance) return;
+            auto* gl = vexlo::GameLogic::Instance.get();
+            if (!gl || gl->state_to_load || !vexlo::GameLogic::run.Paused) return;
+            at = vexlo::GameLogic::run.secondi_passati;
+            vexlo::LevelSettings* l = vexlo::LevelSettings::Instance.get();
+            vexlo::PlayerLogic* hero = l->hero();
+            std::printf("resumed at second %d: hero level %d, %zu weapons, %zu enemies\n", vexlo::GameLogic::run.secondi_passati,
+                        hero ? hero->level : 0, hero ? hero->all_weapons().size() : 0, l->registry.all_enemies.size());
+            vexlo::GameLogic::UnPause();
+        };
         engine.scenes().load_scene_now(scene);
         auto& renderer = platform->renderer();
         auto start = std::chrono::steady_clock::now();
@@ -208,6 +226,7 @@ int main(int argc, char** argv) {
             if (!pause_view.empty() && run == frames - 60 && !open_pause_menu(pause_view == "map"))
                 std::fprintf(stderr, "vexlo-sim: no pause menu to open in this scene\n");
             engine.step_frame(1.0f / 60.0f);
+            if (resume) resume_step(resumed_at);
             if (autoplay && died_at < 0)
                 if (auto* l = vexlo::LevelSettings::Instance.get(); l && l->gameover) died_at = vexlo::GameLogic::run.secondi_passati;
             auto* gl = vexlo::GameLogic::Instance.get();

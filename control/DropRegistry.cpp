@@ -6,6 +6,7 @@
 #include <string>
 
 #include "actors/CollectibleLogic.h"
+#include "actors/SimpleGameObject.h"
 #include "actors/PlayerLogic.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
@@ -76,6 +77,22 @@ void DropRegistry::clear() {
 }
 
 // ---- Registration -------------------------------------------------------------------
+
+void DropRegistry::RegisterTransformingCollectable(SimpleGameObject& o) {
+    drop_transforming_collectable_ids.push_back(o.MyInstanceId);
+    drop_transforming_collectables.emplace_back(&o);
+}
+
+SimpleGameObject* DropRegistry::find_transforming(int64_t id) const {
+    for (const auto& r : drop_transforming_collectables)
+        if (SimpleGameObject* o = r.get(); o && o->MyInstanceId == id && !o->game_object().destroy_pending()) return o;
+    return nullptr;
+}
+
+void DropRegistry::adopt(CollectibleLogic& drop) {
+    if (listed(drop)) return;
+    append(list(kind_of(drop)), drop);
+}
 
 void DropRegistry::RegisterCollectable(CollectibleLogic& drop) {
     PrepareDropEffects(drop);

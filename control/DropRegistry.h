@@ -15,6 +15,7 @@ namespace vexlo {
 
 class CollectibleLogic;
 class LevelSettings;
+class SimpleGameObject;
 
 class DropRegistry {
 public:
@@ -24,6 +25,10 @@ public:
     List drop_exp_objects;
     List drop_gold_objects;
     List drop_other_objects;
+    // The level's transforming collectables and their authored instance ids (all 64
+    // bits), index-aligned.
+    std::vector<eng::Ref<SimpleGameObject>> drop_transforming_collectables;
+    std::vector<int64_t> drop_transforming_collectable_ids;
 
     // The caps are the level's (_max_exp_drops, _max_gold_drops); 200 without a level.
     static int exp_cap();
@@ -39,6 +44,12 @@ public:
     // when it already holds more than its cap. While the hero attracts experience,
     // gems are not merged and a new gem homes on the hero at once.
     void RegisterCollectable(CollectibleLogic& drop);
+    void RegisterTransformingCollectable(SimpleGameObject& o);
+    // The live transforming collectable with that instance id, nullptr when none.
+    SimpleGameObject* find_transforming(int64_t id) const;
+    // Lists a drop brought back by a saved run: not counted as dropped again (the
+    // counts come back with the run's statistics) and not merged.
+    void adopt(CollectibleLogic& drop);
     // A drop from a template at a position; quantity -1 keeps the template's value.
     // The coin template is taken from the coin pool.
     eng::GameObject* create_drop(const eng::GameObject& template_object, eng::Vec2 position, float quantity);

@@ -273,19 +273,11 @@ void GameLogic::PostCloudDownloadInitialization() {
     ServicesInitialized = true;
     eng::log_info("Gamelogic initialized");
 
-    if (SaveSystem::HasKey("SavedScene")) {
-        const std::string text = SaveSystem::GetString("SavedScene");
-        SaveSystem::DeleteKey("SavedScene");
-        try {
-            nlohmann::json j = nlohmann::json::parse(text);
-            if (!j.is_object()) throw std::runtime_error("not a saved run record");
-            state_to_load = std::move(j);
-        } catch (const std::exception& e) {
-            // Nothing to resume; the key is gone with the next save.
-            eng::log_error(std::string("Saved run unreadable, discarded: ") + e.what());
-            state_to_load.reset();
-        }
-    }
+    // A saved run is read once and its key deleted; it waits here to be resumed.
+    state_to_load = LevelStateManager::ReadStored(true);
+    // Until the title offers it, a run interrupted before comes back at once.
+    if (state_to_load && starts_with(scene, "TitleScreen"))
+        process.ScheduledOperations.push_back([] { LevelStateManager::ResumePending(); });
 }
 
 // --- Scene hand-over ---
@@ -553,6 +545,7 @@ void GameLogic::ResetClassState() {
     process = ProcessState{};
     ChallengeManager::ResetClassState();
     Statistics::ResetClassState();
+    LevelStateManager::ResetClassState();
     LevelSettings::Instance = nullptr;
     LevelSettings::benchmark_current_fps = 60.0f;
     AsyncManager::Instance = nullptr;

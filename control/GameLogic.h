@@ -20,6 +20,7 @@
 #include "engine/core/Routine.h"
 #include "actors/WeaponController.h"
 #include "control/FixedUpdateRounds.h"
+#include "control/LevelStateManager.h"
 #include "control/ProcessState.h"
 #include "control/ProfileState.h"
 #include "control/RunState.h"
@@ -72,7 +73,7 @@ public:
     // Run time.
     bool ServicesInitialized = false;
     // The saved run read at start-up, waiting to be resumed.
-    std::optional<nlohmann::json> state_to_load;
+    std::optional<LevelStateManager> state_to_load;
     // The design terms by code.
     std::map<std::string, DataBase::CodeIconName> terms;
     std::deque<GLInstanceJob> InstantiateJobQueue;

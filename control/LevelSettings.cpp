@@ -7,9 +7,12 @@
 #include "actors/Destructable.h"
 #include "actors/EnemyLogic.h"
 #include "actors/PlayerLogic.h"
+#include "actors/SimpleGameObject.h"
+#include "actors/CollectibleLogic.h"
 #include "control/ChallengeManager.h"
 #include "control/DesignJson.h"
 #include "control/GameLogic.h"
+#include "control/LevelStateManager.h"
 #include "control/PurchaseList.h"
 #include "control/SpawnPlacement.h"
 #include "engine/core/Engine.h"
@@ -259,10 +262,24 @@ void LevelSettings::OnGameLogicAndLevelSettingsInitialized() {
         for (auto& t : tilemaps)
             if (eng::Tilemap* m = t.get()) m->material = eng::SpriteMaterial::Unlit;
     }
-    // A saved run to restore is queued here once saved runs exist.
+    // Pick-ups and transforming collectables placed in the scene.
+    if (scene) {
+        for (const char* tag : {"Xp", "Coin"})
+            for (GameObject* go : scene->find_all_with_tag(tag))
+                if (CollectibleLogic* c = go->get_component<CollectibleLogic>()) drops.RegisterCollectable(*c);
+        for (GameObject* go : scene->find_all_with_tag("Collectable")) {
+            if (CollectibleLogic* c = go->get_component<CollectibleLogic>()) drops.RegisterCollectable(*c);
+            else if (SimpleGameObject* o = go->get_component<SimpleGameObject>()) drops.RegisterTransformingCollectable(*o);
+            else eng::log_warning(go->name() + " is neither a CollectibleLogic nor a SimpleGameObject");
+        }
+    }
+    // A pending saved run comes back at the start of the next fixed step.
+    if (GameLogic::Instance && GameLogic::Instance->state_to_load)
+        GameLogic::process.ScheduledOperations.push_back([] { LevelStateManager::LoadScene(); });
 }
 
 void LevelSettings::start() {
+    LevelStateManager::cansave = !IsForge;
     // Unlocks announced before the run stay out of the run's summary.
     GameLogic::profile.challenges_completed.clear();
     if (!handed_over_ && !GameLogic::Instance) OnGameLogicAndLevelSettingsInitialized();
@@ -291,12 +308,25 @@ bool LevelSettings::debug_key_pressed(const char* control) {
 void LevelSettings::update() {
     destructables.update_effects();
     if (!GameLogic::process.DebugMode) return;
-    // F6: save as on an application pause, then quit. The run-snapshot keys (F5, F8) and
-    // the benchmark overlay (F7) join here with the saved run and the in-run interface.
+    // F5: a snapshot; F6: save as on an application pause, then quit; F8: the stored
+    // snapshot back (the level reloads with it). The benchmark overlay (F7) joins here
+    // with the in-run interface.
+    if (debug_key_pressed("f5") && LevelStateManager::cansave) LevelStateManager::SaveScene();
     if (debug_key_pressed("f6")) {
         on_application_pause(true);
         eng::Application::quit();
     }
+    if (debug_key_pressed("f8")) ReloadStoredRun();
+}
+
+void LevelSettings::ReloadStoredRun() {
+    std::optional<LevelStateManager> stored = LevelStateManager::ReadStored(false);
+    if (!stored || !GameLogic::Instance) {
+        eng::log_warning("No saved run to reload");
+        return;
+    }
+    GameLogic::Instance->state_to_load = std::move(stored);
+    LevelStateManager::ResumePending();
 }
 
 void LevelSettings::apply_performance_caps() {
@@ -308,7 +338,9 @@ void LevelSettings::apply_performance_caps() {
 
 void LevelSettings::on_application_pause(bool paused) {
     if (!paused || !GameLogic::phone) return;
-    // Run snapshots join here once saved runs exist; until then the save file is kept.
+    // A run that may be resumed is snapshotted (which saves at once); otherwise the
+    // save file is saved at once.
+    if (GameLogic::isSinglePlayer && LevelStateManager::cansave && LevelStateManager::SaveScene()) return;
     SaveSystem::Save(SaveSystem::UrgencyMode::Immediate, true);
 }
 

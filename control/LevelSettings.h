@@ -128,6 +128,9 @@ public:
     std::vector<eng::Light2D*> SetupInteractableLights(eng::GameObject& go);
     std::vector<eng::Light2D*> SetupLightInternal(eng::GameObject& go, float lightMultiplier);
 
+    // Debug F8: loads the level again with the stored saved run (kept stored).
+    void ReloadStoredRun();
+
     // The per-step update, run by the main fixed step.
     void FixedUpdateGamelogicUpdate();
     void refresh_destroyed_enemies();
@@ -135,6 +138,13 @@ public:
     // The enemy factory (see SpawnPlacement::generate_enemy).
     eng::GameObject* generate_enemy(const eng::GameObject& template_object, eng::Vec2 pos, Game_EnemySpawnEvent* event,
                                     const std::optional<EnemyChanges>& changes);
+    // A saved run's restore: the waves running at the restored clock start again (block
+    // events already past stay placed), and an enemy comes back with its modifier and
+    // hit points, joining the first running wave event that keeps a minimum of its kind.
+    void RestoreWave();
+    EnemyLogic* RestoreEnemy(const eng::GameObject& enemy_template, eng::Vec2 position,
+                             const std::optional<EnemyChanges>& changes, float hp);
+
     // The camera's view: centred on it, 2 * orthographic size high (empty without a camera).
     eng::Rect camera_view() const;
     // The current level's camera view; empty without a level.

@@ -331,6 +331,13 @@ GameObject& Templates::add(const std::string& name, std::unique_ptr<GameObject> 
 
 void Templates::clear() { templates_.clear(); }
 
+std::vector<std::string> Templates::names() const {
+    std::vector<std::string> out;
+    out.reserve(templates_.size());
+    for (auto& [n, g] : templates_) out.push_back(n);
+    return out;
+}
+
 std::string Templates::name_of(const GameObject* root) const {
     for (auto& [n, g] : templates_)
         if (g.get() == root) return n;

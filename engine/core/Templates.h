@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -55,6 +56,8 @@ public:
     GameObject& add(const std::string& name, std::unique_ptr<GameObject> root);
     void clear();
     std::string name_of(const GameObject* root) const;
+    // The names of the templates loaded or added so far.
+    std::vector<std::string> names() const;
 
 private:
     std::map<std::string, std::unique_ptr<GameObject>> templates_;

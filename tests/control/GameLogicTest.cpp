@@ -300,7 +300,7 @@ TEST_F(GameLogicTest, StoredValuesAreReadAtStartUp) {
     EXPECT_EQ(GameLogic::profile.selected_hero_id, 4);
     EXPECT_EQ(GameLogic::profile.selected_level_name, "Level1");
     ASSERT_TRUE(GameLogic::Instance->state_to_load.has_value());
-    EXPECT_EQ((*GameLogic::Instance->state_to_load)["level_id"], 1);
+    EXPECT_EQ(GameLogic::Instance->state_to_load->level_id, 1);
     EXPECT_FALSE(SaveSystem::HasKey("SavedScene"));
 }
 
