@@ -62,7 +62,7 @@ void with_full_level(benchmark::State& state, F measure) {
         vexlo::GameLogic::run.Player = hero;
         auto* level = eng::GameObject::create("Level")->add_component<vexlo::LevelSettings>();
         engine.step_frame(0.0f);
-        vexlo::EnemyLogic::rect = {-30, -30, 60, 60};
+        level->camera = bench::crowd_camera(30.0f);
         level->_max_exp_drops = 1000;
         level->_max_gold_drops = 1000;
         eng::GameObject& t = bench::crowd_enemy_template(engine, 2.0f);

@@ -46,10 +46,7 @@ void drop_gone_coins(std::vector<eng::Ref<eng::GameObject>>& coins) {
 
 }  // namespace
 
-void GameLogic::DeleteSavedRun() {
-    SaveSystem::DeleteKey("SavedScene");
-    if (GameLogic* g = Instance.get()) g->state_to_load.reset();
-}
+void GameLogic::DeleteSavedRun() { LevelStateManager::delete_saved_run(); }
 
 void GameLogic::processVictoryGameOver() {
     GameLogic* self = Instance.get();

@@ -168,7 +168,6 @@ void LevelStateManager::RefreshSaveLists() {
     for (EnemyLogic* e : level->registry.all_enemies.live())
         NetworkLogic::MyDestroy(eng::Ref<eng::GameObject>(&e->game_object()));
     level->registry.clear();
-    level->waves.forget({});
     auto destroy_all = [](DropRegistry::List& list) {
         for (auto& r : list)
             if (CollectibleLogic* c = r.get()) NetworkLogic::MyDestroy(eng::Ref<eng::GameObject>(&c->game_object()));

@@ -100,7 +100,7 @@ protected:
 
 TEST_F(VictoryTest, TheLastGameEndingDeathRunsTheSequenceInOrder) {
     SaveSystem::SetString("SavedScene", "{}");
-    GameLogic::Instance->state_to_load = nlohmann::json::object();
+    GameLogic::Instance->state_to_load = LevelStateManager{};
     const eng::Vec2 home = hero->Component::transform().position();
     EnemyLogic* first = enemy("Wolf", home + eng::Vec2{6, 0}, true);
     EnemyLogic* last = enemy("Wolf", home + eng::Vec2{-6, 0}, true);
