@@ -63,38 +63,48 @@ TEST(SavedRunCrashTest, KilledWhileWritingTheFileHoldsTheOldOrTheNewSnapshot) {
         seed.save();
     }
     std::mt19937 rng(12345);
-    std::uniform_int_distribution<int> delay_us(0, 25000);
-    int last = 1, advanced = 0;
+    std::uniform_int_distribution<int> delay_us(0, 4000);
+    int last = 1;
     for (int round = 0; round < 200; ++round) {
         const int first = last + 1;
+        int done[2];
+        ASSERT_EQ(::pipe(done), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Writes newer and newer snapshots through the store's writer until killed.
+            // Writes newer and newer snapshots through the store's writer until killed,
+            // telling the parent after each finished write.
+            ::close(done[0]);
             eng::PrefsStore store;
             if (!store.open(config_in(folder))) ::_exit(3);
             for (int v = first;; ++v) {
                 store.set_string(LevelStateManager::SaveKey, snapshot_text(v));
                 store.save_async();
                 store.wait();
+                const char b = 1;
+                if (::write(done[1], &b, 1) != 1) ::_exit(4);
             }
         }
+        ::close(done[1]);
+        // Once the first write is done, the kill lands at a random moment of the next ones.
+        char b = 0;
+        const bool wrote = ::read(done[0], &b, 1) == 1;
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own, status " << status;
+        ::close(done[0]);
+        ASSERT_TRUE(wrote && WIFSIGNALED(status)) << "the writer stopped on its own, status " << status;
 
         eng::PrefsStore reader;
         ASSERT_TRUE(reader.open(config_in(folder))) << reader.load_error();
         ASSERT_FALSE(reader.damaged()) << "round " << round;
         EXPECT_EQ(reader.get_string("other"), "kept");
         const int v = version_of(LevelStateManager::FromText(reader.get_string(LevelStateManager::SaveKey)));
-        ASSERT_GE(v, last) << "round " << round << ": a mixed or older snapshot";
-        if (v > last) ++advanced;
+        // A whole snapshot, never older than the last write that finished.
+        ASSERT_GE(v, first) << "round " << round << ": a mixed or older snapshot";
         last = v;
     }
-    EXPECT_GT(advanced, 20) << "the kills should land between writes and inside them";
     std::filesystem::remove_all(folder);
 }
 
