@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actors/CollectibleLogic.h"
 #include "actors/EnemyLogic.h"
+#include "actors/EnemyLogicBoids.h"
 #include "actors/PlayerLogic.h"
 #include "actors/ProjectileBehaviour.h"
 #include "control/GameLogic.h"
@@ -271,10 +273,21 @@ void zigzag(ProjectileBehaviour& p, BulletFeature& f) {
     }
 }
 
+// Once the fetched collectable is reached, it is put on the hero, who picks it up.
+void fetch(ProjectileBehaviour& p) {
+    CollectibleLogic* c = p.collectable_totake.get();
+    if (!c) return;
+    const Vec2 d = c->transform().position() - p.transform().position();
+    if (std::fabs(d.x) > 0.5f || std::fabs(d.y) > 0.5f) return;
+    if (eng::GameObject* hero = GameLogic::run.Player.get()) c->transform().set_position(hero->transform().position());
+    c->taken = false;
+    p.collectable_totake.reset();
+}
+
 // Spawns a feature's template where the projectile is, at the end of this fixed step.
-void queue_spawn(ProjectileBehaviour& p, const BulletFeature& f, Vec2 scale) {
+GameLogic::GLInstanceJob* queue_spawn(ProjectileBehaviour& p, const BulletFeature& f, Vec2 scale) {
     eng::GameObject* t = f.value3.get();
-    if (!t || !GameLogic::Instance) return;
+    if (!t || !GameLogic::Instance) return nullptr;
     const Vec2 at = p.transform().position();
     const bool enemy = t->get_component<EnemyLogic>() != nullptr;
     const Vec2 s = enemy ? Vec2{1, 1} : scale;
@@ -284,6 +297,7 @@ void queue_spawn(ProjectileBehaviour& p, const BulletFeature& f, Vec2 scale) {
         job.action = [life](eng::GameObject* go) {
             if (go) ProjectileBehaviour::change_self_destroy_action_duration(*go, life);
         };
+    return &job;
 }
 
 }  // namespace
@@ -407,6 +421,23 @@ void BulletFeatures::setup(ProjectileBehaviour& p, BulletFeature& f) {
         case T::ColorOnHit:
             if (eng::SpriteRenderer* sr = p.sprite_renderer()) p.coloronHit = sr->color;
             break;
+        case T::TakeCollectableToPlayer: {
+            WeaponController::Data& d = *p.weaponcontrollerData();
+            CollectibleLogic* c =
+                WeaponController::choose_random_collectable_in_range(p.game_object(), d.speed_c * d.bulletLife_c, 0.0f);
+            p.collectable_totake = c;
+            if (c) {
+                d.positionType = TypePosition::Global;
+                c->taken = true;
+                p.direction = toward(p.transform().position(), c->transform().position());
+            } else {
+                // Nothing in reach: it ends a quarter second later where it is.
+                p.direction = {};
+                p.life = 0.25f;
+            }
+            p.UpdateObjectRotation();
+            break;
+        }
         case T::ApplyFreeze:
         case T::ApplyFear:
         case T::ApplyAttract:
@@ -481,6 +512,7 @@ void BulletFeatures::step(ProjectileBehaviour& p, BulletFeature& f) {
         }
         case T::ChangeDirTargetEnemy: retarget(p, f); break;
         case T::ChangeDirRightUpLeft: zigzag(p, f); break;
+        case T::TakeCollectableToPlayer: fetch(p); break;
         default: break;
     }
 }
@@ -530,13 +562,27 @@ void BulletFeatures::clean_up(ProjectileBehaviour& p, BulletFeature& f, CleanUpS
         case T::ReplaceWithPrefabOnDestroy:
             if (spawns.templates) queue_spawn(p, f, p.original_scale);
             break;
+        case T::TakeCollectableToPlayer:
+            // Ended before it reached the collectable: free it for the hero and others.
+            if (CollectibleLogic* c = p.collectable_totake.get()) c->taken = false;
+            p.collectable_totake.reset();
+            break;
         case T::ReplaceWithEnemyOnDestroyAddCreator: {
             // Once the victory has begun no enemy may come back to hurt the hero.
             if (!spawns.enemies) break;
             auto& d = *p.weaponcontrollerData();
             if (f.value3 && f.value3->get_component<EnemyLogic>() && !d.player && !d.enemy)
                 eng::log_info("No creator for this projectile");
-            queue_spawn(p, f, p.original_scale);
+            // The spawned flock keeps its place around whoever fired.
+            eng::Ref<eng::GameObject> creator;
+            if (PlayerLogic* h = d.player.get()) creator = &h->game_object();
+            else if (EnemyLogic* e = d.enemy.get()) creator = &e->game_object();
+            if (GameLogic::GLInstanceJob* job = queue_spawn(p, f, p.original_scale))
+                job->action = [before = std::move(job->action), creator](eng::GameObject* go) {
+                    if (before) before(go);
+                    if (go && creator)
+                        if (auto* b = go->get_component<EnemyLogicBoids>()) b->setFollowCreator(creator.get());
+                };
             break;
         }
         default: break;

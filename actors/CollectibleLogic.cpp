@@ -99,6 +99,7 @@ void CollectibleLogic::set_visible(bool v) {
 void CollectibleLogic::Reset() {
     consumed_ = false;
     used_up_ = false;
+    taken = false;
     apply_pickup_range();
 }
 
@@ -265,6 +266,7 @@ void CollectibleLogic::Release() {
     following_gameobject.reset();
     moving = false;
     used_up_ = false;
+    taken = false;  // a reused coin is free for fetching again
     if (eng::Rigidbody2D* b = rb_.get()) b->set_velocity({});
     // Stays used up while it waits in the pool; the level's Reset makes it fresh.
     consumed_ = true;

@@ -330,6 +330,7 @@ void ProjectileBehaviour::StartDestroy() {
     if (detachDestroyAnimationFromParent) transform().set_parent(nullptr, true);
     if (!usesEnemyGameObject)
         if (auto* w = game_object().get_component_in_children<WeaponController>()) w->game_object().set_active(false);
+    spawn_end_weapon();
     if (!exploding && !usesEnemyGameObject) play_destroy_animation();
     destroy_started = true;
     if (destroyDelay > 0.0f)
@@ -356,6 +357,43 @@ void ProjectileBehaviour::StartDestroy() {
     } else {
         NetworkLogic::MyDestroy(eng::Ref<eng::GameObject>(&game_object()), destroyDelay);
     }
+}
+
+void ProjectileBehaviour::spawn_end_weapon() {
+    eng::GameObject* t = weaponControllerOnEnd.get();
+    if (!t || !data_ || (!data_->player && !data_->enemy)) return;
+    eng::GameObject* go = eng::instantiate(*t);
+    if (!go) return;
+    go->transform().set_position(go->transform().position() + transform().position());
+    WeaponController* w = go->get_component_in_children<WeaponController>();
+    float life = 1.0f;
+    if (w) {
+        WeaponController::Data& d = w->Data_();
+        if (weaponControllerOnEndInheritScale) {
+            const Vec2 s = go->transform().local_scale();
+            w->forced_bullet_scale = {data_->forgeScaleMultiplier_c * s.x, data_->forgeScaleMultiplier_c * s.y};
+        }
+        if (weaponControllerOnEndSameRotation) w->forced_bullet_rotation = transform().rotation();
+        if (PlayerLogic* hero = data_->player.get()) {
+            w->parentLastPosition = hero->Component::transform().position();
+            d.enemy = data_->enemy;
+            if (w->positionType == TypePosition::PlayerCentric)
+                if (eng::Transform* parent = transform().parent()) go->transform().set_parent(parent, true);
+        } else if (EnemyLogic* enemy = data_->enemy.get()) {
+            w->parentLastPosition = enemy->Component::transform().position();
+            d.player = data_->player;
+        }
+        w->setOriginalData(data_, SubWeaponType::OnEndWeapon);
+        // A hero-centred end weapon lasts as long as its projectiles' destruction clip.
+        SpriteAnimator* clip = w->prefab.get() ? w->prefab->get_component<SpriteAnimator>() : nullptr;
+        if (w->positionType == TypePosition::PlayerCentric && clip && clip->has_animation("Destroy") &&
+            clip->animation_duration("Destroy") > 0.0f) {
+            w->refresh_weapon_stats();
+            life = clip->animation_duration("Destroy") + d.bulletLife_c;
+        }
+        if (d.dirty) w->refresh_weapon_stats();
+    }
+    NetworkLogic::MyDestroy(eng::Ref<eng::GameObject>(go), life);
 }
 
 void ProjectileBehaviour::play_destroy_animation() {

@@ -27,6 +27,7 @@ class Collider2D;
 
 namespace vexlo {
 
+class CollectibleLogic;
 class IDamageable;
 class SpriteAnimator;
 
@@ -84,6 +85,8 @@ public:
     Effect typeEffect = Effect::Base;
     float effectValue = 0.0f;
     std::optional<eng::Color> coloronHit;
+    // The collectable a fetching projectile carries to the hero.
+    eng::Ref<CollectibleLogic> collectable_totake;
     int32_t penetrated_hits = 0;
     // The pierce list: targets hit directly and the seconds before each may be hit again.
     std::vector<eng::Ref<eng::Component>> enemyPierced;
@@ -141,6 +144,8 @@ public:
     // Destruction: the end of life starts it; the clean-up runs once per flight on
     // every way out (pool release, removal, the shortcuts below).
     void StartDestroy();
+    // The weapon left where the projectile ended, linked to its weapon as an end weapon.
+    void spawn_end_weapon();
     void play_destroy_animation();
     void CleanUpBeforeDestroy(CleanUpSpawns spawns);
     void releaseToPool();
@@ -175,6 +180,7 @@ private:
     void explode_in_radius();
     IDamageable* target_of(eng::Collider2D& other, eng::Component*& component) const;
     void credit(float dealt);
+    void follow_next_enemy();
     void show_number(IDamageable& target, float dealt, bool critical);
 
     // Targets the explosion has hit, so each is hit once.

@@ -79,15 +79,33 @@ void ProjectileBehaviour::ManageGenericCollision(eng::Collider2D& other) {
     float dealt = 0.0f;
     bool hit = false;
     if (exploding) {
-        if (std::find(exploded_.begin(), exploded_.end(), comp->id()) != exploded_.end()) return;
-        exploded_.push_back(comp->id());
-        dealt = ProcessExplodingContactWithDamageable(other, *target);
-        hit = true;
+        if (std::find(exploded_.begin(), exploded_.end(), comp->id()) == exploded_.end()) {
+            exploded_.push_back(comp->id());
+            dealt = ProcessExplodingContactWithDamageable(other, *target);
+            hit = true;
+        }
     } else if (life >= 0.0f && !in_pierce_list(*target)) {
         dealt = ProcessNonExplodingContactWithDamageable(other, *target);
         hit = true;
     }
     if (hit && dealt > 0.0f) credit(dealt);
+    if (data_) follow_next_enemy();
+}
+
+// A projectile that follows enemy to enemy picks the next one once it reaches its target.
+void ProjectileBehaviour::follow_next_enemy() {
+    for (auto& f : features) {
+        if (static_cast<BulletFeatureType>(f->type) != BulletFeatureType::MultiEnemyFollow) continue;
+        EnemyLogic* current = data_->target_enemy.get();
+        if (!current || (current->transform().position() - transform().position()).magnitude() >= 0.5f) continue;
+        EnemyLogic* next = WeaponController::choose_nearest_enemy(game_object(), 1.0f);
+        data_->target_enemy = next;
+        if (!next) continue;
+        const Vec2 d = next->transform().position() - transform().position();
+        const float m = d.magnitude();
+        direction = m <= 0.00001f ? Vec2{} : d / m;
+        UpdateObjectRotation();
+    }
 }
 
 bool ProjectileBehaviour::roll_critical() const {
@@ -151,6 +169,11 @@ float ProjectileBehaviour::ProcessNonExplodingContactWithDamageable(eng::Collide
 
 float ProjectileBehaviour::ProcessExplodingContactWithDamageable(eng::Collider2D&, IDamageable& target) {
     WeaponController::Data& d = *data_;
+    // The blast freezes every enemy it reaches, directly hit ones included.
+    if (auto* e = dynamic_cast<EnemyLogic*>(&target))
+        for (auto& f : features)
+            if (static_cast<BulletFeatureType>(f->type) == BulletFeatureType::FreezeEnemyExplosionInRadius)
+                e->StopMovement(f->value1 * (1.0f - e->resistanceToFreeze), kFreezeColor, true);
     if (d.explosionDamageOnDirectHit && in_pierce_list(target)) return 0.0f;
     const Vec2 push = (target.transform().position() - transform().position()).normalized();
     const Hit hit = hit_damage(d.explosionDamage_c, target);

@@ -37,6 +37,7 @@ namespace vexlo {
 
 class PlayerLogic;
 class PlayerMovement;
+class CollectibleLogic;
 class EnemyLogic;
 class ProjectileBehaviour;
 
@@ -345,6 +346,10 @@ public:
 
     // Targeting (also used by projectiles).
     static EnemyLogic* choose_nearest_enemy(const eng::GameObject& source, float distance_start_research);
+    // The first registered drop (other pickups, then gems, then coins) not taken, farther
+    // than beyond and at most max away, and worth carrying: coins above 1, gems above 10.
+    static CollectibleLogic* choose_random_collectable_in_range(const eng::GameObject& source, float max,
+                                                                float beyond);
     static EnemyLogic* choose_first_enemy_beyond_min_distance_inside_max_distance(const eng::GameObject& source,
                                                                                  float max_distance,
                                                                                  float min_distance);

@@ -41,6 +41,20 @@ void compare(const char* subject, const char* anchor, const char* overlap_anchor
     }
 }
 
+// The fight with a flock and breakables beside the plain fight of the same run.
+void compare_flock() {
+    const auto& figs = bench::figures();
+    auto plain = figs.find("BM_WeaponsFight/plain"), flock = figs.find("BM_WeaponsFight/flock");
+    if (plain == figs.end() || flock == figs.end()) return;
+    const auto& f = flock->second;
+    const auto& a = plain->second;
+    std::printf("BM_WeaponsFight flock: step median %.3f mean %.3f p99 %.3f ms; x plain: median %.2f mean %.2f p99 %.2f; "
+                "mate sets mean %.1f largest %.0f\n",
+                f.at("step_ms_median"), f.at("step_ms_mean"), f.at("step_ms_p99"),
+                f.at("step_ms_median") / a.at("step_ms_median"), f.at("step_ms_mean") / a.at("step_ms_mean"),
+                f.at("step_ms_p99") / a.at("step_ms_p99"), f.at("flock_mates_mean"), f.at("flock_mates_max"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,5 +65,6 @@ int main(int argc, char** argv) {
     std::printf("\nAgainst the anchors (same crowd, same run):\n");
     compare("BM_LevelUpdateCrowd", "BM_CrowdFloor", "BM_Box2DBareCrowd");
     compare("BM_PhysicsWorldCrowd", "BM_CrowdFloor", "BM_Box2DBareCrowd");
+    compare_flock();
     return 0;
 }

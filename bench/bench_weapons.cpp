@@ -6,7 +6,10 @@
 // contact reports, where projectiles hit), weapons, projectiles, the level update
 // (enemies and damage numbers), the engine's end of frame (start hooks, removals) and
 // the respawns; with the live projectiles (mean and peak) and the kills per second.
-// The stress case gives the hero effects that multiply the projectiles in flight.
+// The stress case gives the hero effects that multiply the projectiles in flight. The
+// flock case makes 200 of the 300 flocking bats and furnishes the field with 40
+// breakable crates and barrels; it reports the flock steering's mate sets (mean and
+// largest) beside the step, with the plain case as its anchor.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,7 +18,9 @@
 #include <memory>
 #include <vector>
 
+#include "actors/Destructable.h"
 #include "actors/EnemyLogic.h"
+#include "actors/EnemyLogicBoids.h"
 #include "actors/PlayerLogic.h"
 #include "actors/ProjectileBehaviour.h"
 #include "actors/WeaponController.h"
@@ -51,7 +56,9 @@ double mean(const std::vector<double>& v) { return bench::summarize(v).mean; }
 
 void BM_WeaponsFight(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const bool stress = state.range(1) != 0;
+    const bool stress = state.range(1) == 1;
+    const bool flock = state.range(1) == 2;
+    constexpr int kBoids = 200, kProps = 40;
     using vexlo::GameLogic;
     GameLogic::ResetClassState();
     eng::Engine engine;
@@ -88,13 +95,30 @@ void BM_WeaponsFight(benchmark::State& state) {
     eng::GameObject& t = bench::crowd_enemy_template(engine, 1.5f, kEnemyHp);
     // Respawns come in beyond the view's band; they stay where they are placed.
     t.get_component<vexlo::EnemyLogic>()->ignoreDespawn = true;
+    eng::GameObject& bat = engine.templates().get("Bat");
+    bat.get_component<vexlo::EnemyLogicBoids>()->max_hp = kEnemyHp;
+    bat.get_component<vexlo::EnemyLogicBoids>()->ignoreDespawn = true;
     int spawned = 0;
+    std::vector<eng::Ref<vexlo::EnemyLogicBoids>> boids;
     auto spawn = [&](float r) {
         const float a = static_cast<float>(spawned++) * 2.39996f;
-        eng::GameObject* go = level->generate_enemy(t, {r * std::cos(a), r * std::sin(a)}, nullptr, std::nullopt);
+        std::erase_if(boids, [](const eng::Ref<vexlo::EnemyLogicBoids>& b) { return !b.get() || !b->is_alive(); });
+        const bool as_boid = flock && static_cast<int>(boids.size()) < kBoids;
+        eng::GameObject* go =
+            level->generate_enemy(as_boid ? bat : t, {r * std::cos(a), r * std::sin(a)}, nullptr, std::nullopt);
         level->RegisterRuntimeAddedEnemy(go->get_component<vexlo::EnemyLogic>());
+        if (as_boid) boids.emplace_back(go->get_component<vexlo::EnemyLogicBoids>());
     };
     for (int i = 0; i < n; ++i) spawn(3.0f + 12.0f * static_cast<float>(i) / static_cast<float>(n));
+    if (flock)
+        for (int i = 0; i < kProps; ++i) {
+            const float a = static_cast<float>(i) * 2.39996f, r = 4.0f + 8.0f * static_cast<float>(i) / kProps;
+            eng::GameObject* go = eng::instantiate(engine.templates().get(i % 2 ? "Barrel" : "Crate"),
+                                                   eng::Vec2{r * std::cos(a), r * std::sin(a)});
+            auto* d = go->get_component<vexlo::Destructable>();
+            d->MyInstanceId = i + 1;
+            level->destructables.add(*d);
+        }
     engine.step_frame(0.0f);  // start hooks
     if (stress) {
         // A late-run hero: more projectiles per shot and much shorter reloads.
@@ -109,6 +133,7 @@ void BM_WeaponsFight(benchmark::State& state) {
     }
 
     std::vector<double> phys, weap, proj, lvl, frame, respawn, total, live;
+    double mates_sum = 0, mates_count = 0, mates_max = 0;
     std::vector<eng::Ref<vexlo::ProjectileBehaviour>> flying;
     size_t live_projectiles = 0;
     int kills = 0;
@@ -158,6 +183,13 @@ void BM_WeaponsFight(benchmark::State& state) {
             total.push_back(sum);
             live.push_back(static_cast<double>(live_projectiles));
             kills += std::max(missing, 0);
+            for (auto& r : boids)
+                if (vexlo::EnemyLogicBoids* b = r.get()) {
+                    const double m = static_cast<double>(b->_local_flockmates.size());
+                    mates_sum += m;
+                    mates_count += 1;
+                    mates_max = std::max(mates_max, m);
+                }
         }
         return sum / 1000.0;
     };
@@ -167,7 +199,7 @@ void BM_WeaponsFight(benchmark::State& state) {
         state.SetIterationTime(step(true));
         peak = std::max(peak, live_projectiles);
     }
-    bench::Figures fig(state, std::string("BM_WeaponsFight/") + (stress ? "stress" : "plain"));
+    bench::Figures fig(state, std::string("BM_WeaponsFight/") + (stress ? "stress" : flock ? "flock" : "plain"));
     fig.add("step_ms", bench::summarize(total));
     fig.add("physics_mean_ms", mean(phys));
     fig.add("weapons_mean_ms", mean(weap));
@@ -179,9 +211,14 @@ void BM_WeaponsFight(benchmark::State& state) {
     fig.add("projectiles_live_peak", static_cast<double>(peak));
     fig.add("kills_per_s", kills / (static_cast<double>(total.size()) * kDt));
     fig.add("budget_pct", bench::summarize(total).median / 20.0 * 100.0);
+    if (flock) {
+        fig.add("flock_mates_mean", mates_count > 0 ? mates_sum / mates_count : 0.0);
+        fig.add("flock_mates_max", mates_max);
+        fig.add("breakables_standing", static_cast<double>(level->destructables.allDestructables.size()));
+    }
     GameLogic::ResetClassState();
 }
 
 }  // namespace
 
-BENCHMARK(BM_WeaponsFight)->Args({300, 0})->Args({300, 1})->ArgNames({"enemies", "stress"})->Iterations(kMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeaponsFight)->Args({300, 0})->Args({300, 1})->Args({300, 2})->ArgNames({"enemies", "case"})->Iterations(kMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);

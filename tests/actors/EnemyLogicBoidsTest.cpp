@@ -163,6 +163,15 @@ TEST_F(EnemyLogicBoidsTest, FearFleesWithoutCohesionAndRestoresTheWeights) {
     EXPECT_TRUE(b.flock_collider()->enabled());
 }
 
+TEST_F(EnemyLogicBoidsTest, FollowingItsCreatorKeepsTheFormationOffset) {
+    EnemyLogicBoids& b = bat({3, 1});
+    hero_object->transform().set_position({1, -1});
+    b.setFollowCreator(hero_object);
+    EXPECT_EQ(b.target_object.get(), hero_object);
+    EXPECT_FLOAT_EQ(b.target_offset.x, 2.0f);
+    EXPECT_FLOAT_EQ(b.target_offset.y, 2.0f);
+}
+
 // ---- Coin thieves --------------------------------------------------------------------
 
 class CoinThiefTest : public EnemyLogicBoidsTest {
