@@ -7,13 +7,12 @@ Standard library only.
     python3 tools/gen_enemies.py            # writes into assets/ next to this folder
     python3 tools/gen_enemies.py OUT_DIR
 """
-import json
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pngwrite import png_bytes  # noqa: E402
+from pngwrite import write_sheet  # noqa: E402
 
 CELL = 32
 PPU = 32
@@ -174,29 +173,31 @@ KINDS = {"wisp": wisp, "beetle": beetle, "mushroom": mushroom, "wolf": wolf}
 PIVOTS = {"wisp": [0.5, 0.5], "beetle": [0.5, 0.2], "mushroom": [0.5, 0.1], "wolf": [0.5, 0.15]}
 
 
+def write_cell_sheet(out_dir, name, sprites, cols):
+    """Lays 32x32 cells out in rows of cols and writes NAME.png and NAME.json.
+    sprites: (region name, Cell, pivot) in sheet order."""
+    rows = (len(sprites) + cols - 1) // cols
+    width, height = cols * CELL, rows * CELL
+    pixels = [[(0, 0, 0, 0)] * width for _ in range(height)]
+    regions = {}
+    for i, (region, cell, pivot) in enumerate(sprites):
+        x0, y0 = (i % cols) * CELL, (i // cols) * CELL
+        for y in range(CELL):
+            pixels[y0 + y][x0:x0 + CELL] = cell.px[y]
+        regions[region] = {"pivot": pivot, "rect": [x0, y0, CELL, CELL]}
+    os.makedirs(out_dir, exist_ok=True)
+    write_sheet(out_dir, name, width, height, pixels, regions, PPU)
+
+
+def facing_sprites(kinds, pivots):
+    """Every kind facing each way with two frames, a row a kind."""
+    return [("%s_%s_%d" % (kind, facing, frame), draw(facing, frame), pivots[kind])
+            for kind, draw in kinds.items() for facing in FACINGS for frame in (0, 1)]
+
+
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
-    cols = len(FACINGS) * 2
-    rows = len(KINDS)
-    width, height = cols * CELL, rows * CELL
-    sheet = [bytearray(width * 4) for _ in range(height)]
-    regions = {}
-    for r, (kind, draw) in enumerate(KINDS.items()):
-        for f, facing in enumerate(FACINGS):
-            for frame in (0, 1):
-                cell = draw(facing, frame)
-                x0, y0 = (f * 2 + frame) * CELL, r * CELL
-                for y in range(CELL):
-                    for x in range(CELL):
-                        sheet[y0 + y][(x0 + x) * 4:(x0 + x) * 4 + 4] = bytes(cell.px[y][x])
-                regions["%s_%s_%d" % (kind, facing, frame)] = {"pivot": PIVOTS[kind], "rect": [x0, y0, CELL, CELL]}
-    os.makedirs(out_dir, exist_ok=True)
-    with open(os.path.join(out_dir, "enemies.png"), "wb") as fh:
-        fh.write(png_bytes(width, height, sheet))
-    with open(os.path.join(out_dir, "enemies.json"), "w") as fh:
-        json.dump({"image": "enemies.png", "pixels_per_unit": PPU, "regions": regions, "size": [width, height]}, fh,
-                  indent=1, sort_keys=True)
-        fh.write("\n")
+    write_cell_sheet(out_dir, "enemies", facing_sprites(KINDS, PIVOTS), len(FACINGS) * 2)
 
 
 if __name__ == "__main__":

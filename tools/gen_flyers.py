@@ -8,15 +8,12 @@ Standard library only.
     python3 tools/gen_flyers.py            # writes into assets/ next to this folder
     python3 tools/gen_flyers.py OUT_DIR
 """
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_enemies import CELL, FACINGS, Cell, eyes, shade  # noqa: E402
-from pngwrite import png_bytes  # noqa: E402
+from gen_enemies import FACINGS, Cell, eyes, facing_sprites, shade, write_cell_sheet  # noqa: E402
 
-PPU = 32
 
 
 def wings(c, cx, cy, span, lift, colour, facing):
@@ -85,26 +82,7 @@ KINDS = {"bat": bat, "magpie": magpie}
 
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
-    cols = len(FACINGS) * 2
-    width, height = cols * CELL, len(KINDS) * CELL
-    sheet = [bytearray(width * 4) for _ in range(height)]
-    regions = {}
-    for r, (kind, draw) in enumerate(KINDS.items()):
-        for f, facing in enumerate(FACINGS):
-            for frame in (0, 1):
-                cell = draw(facing, frame)
-                x0, y0 = (f * 2 + frame) * CELL, r * CELL
-                for y in range(CELL):
-                    for x in range(CELL):
-                        sheet[y0 + y][(x0 + x) * 4:(x0 + x) * 4 + 4] = bytes(cell.px[y][x])
-                regions["%s_%s_%d" % (kind, facing, frame)] = {"pivot": [0.5, 0.4], "rect": [x0, y0, CELL, CELL]}
-    os.makedirs(out_dir, exist_ok=True)
-    with open(os.path.join(out_dir, "flyers.png"), "wb") as fh:
-        fh.write(png_bytes(width, height, sheet))
-    with open(os.path.join(out_dir, "flyers.json"), "w") as fh:
-        json.dump({"image": "flyers.png", "pixels_per_unit": PPU, "regions": regions, "size": [width, height]}, fh,
-                  indent=1, sort_keys=True)
-        fh.write("\n")
+    write_cell_sheet(out_dir, "flyers", facing_sprites(KINDS, {k: [0.5, 0.4] for k in KINDS}), len(FACINGS) * 2)
 
 
 if __name__ == "__main__":

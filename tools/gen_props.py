@@ -8,17 +8,14 @@ Standard library only.
     python3 tools/gen_props.py            # writes into assets/ next to this folder
     python3 tools/gen_props.py OUT_DIR
 """
-import json
 import math
 import os
 import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_enemies import CELL, Cell, shade  # noqa: E402
-from pngwrite import png_bytes  # noqa: E402
+from gen_enemies import Cell, shade, write_cell_sheet  # noqa: E402
 
-PPU = 32
 WOOD = (168, 112, 62, 255)
 DARK_WOOD = (112, 70, 38, 255)
 IRON = (96, 100, 112, 255)
@@ -129,24 +126,7 @@ def main():
         ("splinter", splinter(), [0.5, 0.5]),
         ("shard", shard(), [0.5, 0.5]),
     ]
-    cols = 4
-    rows = (len(sprites) + cols - 1) // cols
-    width, height = cols * CELL, rows * CELL
-    sheet = [bytearray(width * 4) for _ in range(height)]
-    regions = {}
-    for i, (name, cell, pivot) in enumerate(sprites):
-        x0, y0 = (i % cols) * CELL, (i // cols) * CELL
-        for y in range(CELL):
-            for x in range(CELL):
-                sheet[y0 + y][(x0 + x) * 4:(x0 + x) * 4 + 4] = bytes(cell.px[y][x])
-        regions[name] = {"pivot": pivot, "rect": [x0, y0, CELL, CELL]}
-    os.makedirs(out_dir, exist_ok=True)
-    with open(os.path.join(out_dir, "props.png"), "wb") as fh:
-        fh.write(png_bytes(width, height, sheet))
-    with open(os.path.join(out_dir, "props.json"), "w") as fh:
-        json.dump({"image": "props.png", "pixels_per_unit": PPU, "regions": regions, "size": [width, height]}, fh,
-                  indent=1, sort_keys=True)
-        fh.write("\n")
+    write_cell_sheet(out_dir, "props", sprites, 4)
 
 
 if __name__ == "__main__":
