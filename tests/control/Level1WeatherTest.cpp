@@ -59,7 +59,7 @@ TEST_F(Level1WeatherTest, RainFallsSoonAndTheWeatherChangesWithinFiveMinutes) {
     std::set<int> types;
     for (auto* t : engine->scenes().active_scene().find_objects_of_type<TriggeredAction>(true))
         for (auto& a : t->actions)
-            if (a.action_type == ActivatedAction::ActionType::ChangeWeatherToXPowerY && t->value1 < 300.0f)
+            if (a.action_type == ActivatedAction::ActionType::ChangeWeatherToXPowerY && t->trigger.value1 < 300.0f)
                 types.insert(static_cast<int>(a.X));
     EXPECT_GE(types.size(), 2u);
 
