@@ -40,6 +40,8 @@ float round_half_even(float v) { return static_cast<float>(std::nearbyint(static
 
 void PlayerLogic::describe(eng::Fields<PlayerLogic>& f) {
     f.add("unique_id", &PlayerLogic::unique_id)
+        .add("gameplayName", &PlayerLogic::gameplayName)
+        .add("gameplaySprite", &PlayerLogic::gameplaySprite)
         .add("priority", &PlayerLogic::priority)
         .add("max_hp", &PlayerLogic::max_hp, eng::Range<int>{1, std::numeric_limits<int>::max()})
         .add("armor", &PlayerLogic::armor)
@@ -420,8 +422,8 @@ void PlayerLogic::die() {
     // A follower bot falls alone; the run goes on.
     if (isBot) return;
     if (LevelSettings::Instance) LevelSettings::Instance->gameover = true;
-    if (!DeathTransition) throw std::runtime_error("Could no fild gameoverScreen");
-    DeathTransition(*this);
+    if (hero_died.empty()) throw std::runtime_error("Could no fild gameoverScreen");
+    hero_died(*this);
 }
 
 void PlayerLogic::show_hp_change(int delta, bool critical) {

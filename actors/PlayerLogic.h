@@ -13,6 +13,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Routine.h"
+#include "engine/render/Sprite.h"
 #include "foundations/EquipData.h"
 #include "foundations/TimeAccumulationMode.h"
 #include "foundations/CharacterUpgradeData.h"
@@ -39,6 +40,8 @@ public:
     // Catalogue.
     int unique_id = 0;
     int priority = 0;
+    std::string gameplayName;
+    eng::Sprite gameplaySprite;
 
     // Design stats (hit points in tenths).
     int max_hp = 1000;
@@ -142,8 +145,9 @@ public:
     // Pickups (sources: PlayerLogicPickups.cpp). -1 while no magnet runs.
     float attracting_exp_duration = -1.0f;
 
-    // Stand-in hook for the interface of a run; unset, death raises an error.
-    static inline std::function<void(PlayerLogic&)> DeathTransition;
+    // The run's hero has died (the death transition answers); with nobody to
+    // answer, death raises an error.
+    static inline eng::Event<PlayerLogic&> hero_died;
     // The hero gained a level (raised after level and next_exp change, before the offer).
     eng::Event<PlayerLogic&> levelled;
     // Raised at the end of every stat rebuild; the hero's weapons rebuild theirs.

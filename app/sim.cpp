@@ -8,6 +8,8 @@
 //   vexlo-sim --level Level1 --frames 120    (the title scene, then the level once started)
 //   vexlo-sim --level Level1 --autoplay      (a five-minute run; the hero walks away from
 //                                             the nearest enemies, as a player's stick would)
+//   vexlo-sim --level Level1 --end victory --frames 900   (ends the run at once, as a
+//                                             win or a death, and shows the summary)
 //   vexlo-sim --level Level1 --frames 240 --pause map    (the pause menu opened a second before
 //                                             the end, showing its map or its options view)
 #include <chrono>
@@ -36,6 +38,9 @@
 #include "control/LevelSettings.h"
 #include "control/LevelStateManager.h"
 #include "foundations/SaveSystem.h"
+#include "engine/ui/Text.h"
+#include "interface/GameOverScreen.h"
+#include "interface/PreGameOverScreen.h"
 #include "interface/GUILogic.h"
 #include "interface/GUIPauseControl.h"
 #include "interface/PauseScreen.h"
@@ -44,7 +49,7 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--autoplay] [--pause map|options]\n"
+                 "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--autoplay] [--pause map|options] [--end victory|defeat]\n"
                  "                 [--screenshot OUT.png] [--data FOLDER]\n"
                  "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] ...\n");
 }
@@ -126,6 +131,33 @@ bool open_pause_menu(bool map_view) {
     return true;
 }
 
+// The autopilot reads the death panel as a player would and continues.
+void autopilot_continue(eng::Engine& engine) {
+    auto* panel = engine.scenes().find_object_of_type<vexlo::PreGameOverScreen>(false);
+    if (panel && !panel->Transitioning()) panel->ContinueClicked();
+}
+
+// The end-of-run summary's figures, as the screen shows them once it has opened.
+void print_summary(eng::Engine& engine) {
+    auto* summary = engine.scenes().find_object_of_type<vexlo::GameOverScreen>(true);
+    if (!summary || !summary->game_object().active_self()) {
+        std::printf("summary: not shown\n");
+        return;
+    }
+    auto text = [](eng::GameObject* go) {
+        auto* t = go ? go->get_component<eng::ui::Text>() : nullptr;
+        return t ? t->text : std::string();
+    };
+    std::string line = "summary: " + text(summary->game_object().find("xTitle"));
+    if (eng::GameObject* stats = summary->game_object().find("xStats"))
+        for (size_t k = 0; k < stats->transform().child_count(); ++k) {
+            eng::GameObject& row = stats->transform().child_object(k);
+            line += " | " + text(&row) + " " +
+                    (row.transform().child_count() ? text(&row.transform().child_object(0)) : std::string());
+        }
+    std::printf("%s\n", line.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,6 +169,7 @@ int main(int argc, char** argv) {
     bool frames_given = false;
     bool autoplay = false;
     bool resume = false;  // the stored saved run comes back (and goes on)
+    std::string end;  // "victory" or "defeat": the run ends as soon as the level runs
     std::string pause_view;  // "map" or "options": open the pause menu near the end
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -155,6 +188,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             frames_given = true;
+        } else if (a == "--end" && i + 1 < argc) {
+            end = argv[++i];
+            if (end != "victory" && end != "defeat") {
+                std::fprintf(stderr, "vexlo-sim: --end takes victory or defeat\n");
+                return 2;
+            }
         } else if (a == "--autoplay") {
             autoplay = true;
         } else if (a == "--resume") {
@@ -229,6 +268,21 @@ int main(int argc, char** argv) {
             if (resume) resume_step(resumed_at);
             if (autoplay && died_at < 0)
                 if (auto* l = vexlo::LevelSettings::Instance.get(); l && l->gameover) died_at = vexlo::GameLogic::run.secondi_passati;
+            if (autoplay && died_at >= 0) autopilot_continue(engine);
+            if (!end.empty()) {
+                auto* l = vexlo::LevelSettings::Instance.get();
+                vexlo::PlayerLogic* hero = l && l->IsInitialized() ? l->hero() : nullptr;
+                if (hero && end == "victory") {
+                    vexlo::GameLogic::processVictoryGameOver();
+                    end = "done";
+                } else if (hero && end == "defeat") {
+                    hero->set_hp(0.0f);
+                    hero->die();
+                    end = "continue";
+                } else if (end == "continue") {
+                    autopilot_continue(engine);
+                }
+            }
             auto* gl = vexlo::GameLogic::Instance.get();
             if (!level.empty() && gl && gl->ServicesInitialized && vexlo::AsyncManager::Instance) {
                 vexlo::GameLogic::process.ChangingScene = true;
@@ -262,6 +316,7 @@ int main(int argc, char** argv) {
                         vexlo::Statistics::run.num_enemies_defeated, died_at >= 0 ? "died" : "survived",
                         died_at >= 0 ? died_at : vexlo::GameLogic::run.secondi_passati);
         }
+        if (vexlo::LevelSettings::Instance) print_summary(engine);
         if (!screenshot.empty() && !renderer.screenshot_written()) {
             std::fprintf(stderr, "vexlo-sim: no screenshot: %s\n", renderer.screenshot_error().c_str());
             return 1;

@@ -91,6 +91,7 @@ void GameLogic::describe(eng::Fields<GameLogic>& f) {
         .add("heroObjects", &GameLogic::heroObjects)
         .add("mapObjects", &GameLogic::mapObjects)
         .add("weaponObjects", &GameLogic::weaponObjects)
+        .add("collectables", &GameLogic::collectables)
         .add("particlesWeapon", &GameLogic::particlesWeapon)
         .add("particlesClass", &GameLogic::particlesClass)
         .add("coin", &GameLogic::coin)
@@ -232,6 +233,8 @@ void GameLogic::PostCloudDownloadInitialization() {
         }
     }
     profile.selected_hero_id = SaveSystem::GetInt("selected_hero_id", -1);
+    // The stored gold, so that the first coin of a session adds to it.
+    profile.gold = static_cast<float>(std::clamp(SaveSystem::GetInt("Persistent_PlayerGold", 0), 0, 999999));
     profile.selected_level_name = SaveSystem::GetString("selected_level_name", "");
     LevelSettings* first_level = nullptr;
     if (!mapObjects.empty() && mapObjects.front()) first_level = mapObjects.front()->get_component<LevelSettings>();

@@ -62,6 +62,7 @@ public:
     std::vector<eng::Ref<eng::GameObject>> heroObjects;  // hero templates
     std::vector<eng::Ref<eng::GameObject>> mapObjects;   // level templates; the first is the default level
     std::vector<eng::Ref<eng::GameObject>> weaponObjects;  // weapon templates
+    std::vector<eng::Ref<eng::GameObject>> collectables;   // pickup templates
     // The gold coin breakable objects throw on every hit.
     eng::Ref<eng::GameObject> coin;
     // What merged gems and coins are made from.

@@ -15,6 +15,7 @@
 #include "foundations/LocalizationHelper.h"
 #include "foundations/NumberFormat.h"
 #include "interface/GUITouchStick.h"
+#include "interface/PreGameOverScreen.h"
 #include "interface/ScreenStack.h"
 
 namespace vexlo {
@@ -43,6 +44,7 @@ eng::ui::Image* GUILogic::image_named(const std::string& name) {
 
 void GUILogic::awake() {
     _instance = this;
+    if (!died_token_) died_token_ = PlayerLogic::hero_died.subscribe([this](PlayerLogic&) { show_death_transition(); });
     darkening_ = image_named("xDarkening");
 }
 
@@ -88,7 +90,18 @@ void GUILogic::show_gold(float gold) {
     if (gold_text_) gold_text_->set_text(NumberFormat::ToString(static_cast<int64_t>(std::trunc(gold))));
 }
 
+void GUILogic::show_death_transition() {
+    PreGameOverScreen* panel = game_object().get_component_in_children<PreGameOverScreen>(true);
+    if (!panel) {
+        eng::log_error("Could no fild gameoverScreen");
+        return;
+    }
+    panel->Show();
+}
+
 void GUILogic::on_destroy() {
+    if (died_token_) PlayerLogic::hero_died.unsubscribe(died_token_);
+    died_token_ = 0;
     if (gold_token_) GameLogic::gold_changed.unsubscribe(gold_token_);
     gold_token_ = 0;
     if (PlayerLogic* hero = hero_.get(); hero && levelled_token_) hero->levelled.unsubscribe(levelled_token_);

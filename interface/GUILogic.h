@@ -64,6 +64,9 @@ private:
     eng::ui::Text* text_named(const std::string& name);
     eng::ui::Image* image_named(const std::string& name);
     void refresh_experience();
+    // The hero has died: the HUD's death panel takes over.
+    void show_death_transition();
+    uint64_t died_token_ = 0;
     void refresh_weapons();
     void show_gold(float gold);
     // Follows the run's current hero's level-ups.

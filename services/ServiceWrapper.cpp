@@ -1,6 +1,9 @@
 #include "services/ServiceWrapper.h"
 
+#include <algorithm>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -11,6 +14,7 @@ namespace vexlo {
 
 void ServiceWrapper::SignInOnStart(std::function<void()> onServicesInitialized, bool& needWaitCloud) {
     needWaitCloud = false;
+    ReportPendingAchievements();
     if (!onServicesInitialized) return;
     auto* engine = eng::Engine::current();
     if (!engine) {
@@ -43,6 +47,47 @@ int ServiceWrapper::Unlock(const std::string& steam_achi_key) {
 }
 
 int ServiceWrapper::Unlock(const ChallengeData& challengeData) { return Unlock(challengeData.steam_achi_key); }
+
+namespace {
+std::vector<std::string> pending_achievements() {
+    std::vector<std::string> out;
+    const std::string list = SaveSystem::GetString(ServiceWrapper::PendingAchievementsKey, "");
+    size_t from = 0;
+    while (from < list.size()) {
+        size_t comma = list.find(',', from);
+        if (comma == std::string::npos) comma = list.size();
+        if (comma > from) out.push_back(list.substr(from, comma - from));
+        from = comma + 1;
+    }
+    return out;
+}
+
+void store_pending_achievements(const std::vector<std::string>& keys) {
+    if (keys.empty()) {
+        SaveSystem::DeleteKey(ServiceWrapper::PendingAchievementsKey);
+        return;
+    }
+    std::string list;
+    for (const auto& k : keys) list += (list.empty() ? "" : ",") + k;
+    SaveSystem::SetString(ServiceWrapper::PendingAchievementsKey, list);
+}
+}  // namespace
+
+void ServiceWrapper::MarkPendingAchievement(const std::string& key) {
+    if (key.empty() || key.find(',') != std::string::npos) return;
+    std::vector<std::string> keys = pending_achievements();
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) return;
+    keys.push_back(key);
+    store_pending_achievements(keys);
+}
+
+void ServiceWrapper::ReportPendingAchievements() {
+    if (!Enabled || !SaveSystem::HasKey(PendingAchievementsKey)) return;
+    std::vector<std::string> keys = pending_achievements();
+    std::erase_if(keys, [](const std::string& k) { return Unlock(k) == Success; });
+    store_pending_achievements(keys);
+    SaveSystem::Save(SaveSystem::UrgencyMode::NextUpdate);
+}
 
 std::string ServiceWrapper::GetDefaultLocale() {
     eng::log_warning("Warning default language not implemented for current platform");

@@ -31,6 +31,13 @@ public:
     // services off, 0 when reported, 100 when reporting failed.
     static int Unlock(const std::string& steam_achi_key);
     static int Unlock(const ChallengeData& challengeData);
+    static constexpr int Success = 0;
+    // Achievements earned while a report could not go through, comma-separated, kept
+    // until a signed-in report succeeds.
+    static inline const std::string PendingAchievementsKey = "PendingAchievements";
+    static void MarkPendingAchievement(const std::string& steam_achi_key);
+    // Reports the pending ones when signed in; those reported are forgotten.
+    static void ReportPendingAchievements();
     static std::string GetDefaultLocale();
 
     static void Reset();

@@ -58,10 +58,10 @@ protected:
         sink = eng::add_log_sink([this](eng::LogLevel l, const std::string& m) {
             if (l == eng::LogLevel::Error) errors.push_back(m);
         });
-        PlayerLogic::DeathTransition = [this](PlayerLogic&) { ++deaths; };
+        death_token = PlayerLogic::hero_died.subscribe([this](PlayerLogic&) { ++deaths; });
     }
     void TearDown() override {
-        PlayerLogic::DeathTransition = nullptr;
+        PlayerLogic::hero_died.unsubscribe(death_token);
         eng::remove_log_sink(sink);
         engine.reset();
         GameLogic::ResetClassState();
@@ -88,6 +88,7 @@ protected:
     std::vector<std::string> errors;
     int sink = 0;
     int deaths = 0;
+    uint64_t death_token = 0;
 };
 
 TEST_F(PlayerLogicTest, StatPipelineAppliesTheListsInOrderAndRounds) {
@@ -281,7 +282,7 @@ TEST_F(PlayerLogicTest, ABotsDeathNeverEndsTheRun) {
     EXPECT_FALSE(bot.is_alive());
     EXPECT_EQ(deaths, 0);
     // Without a death screen the run's hero raises an error.
-    PlayerLogic::DeathTransition = nullptr;
+    PlayerLogic::hero_died.unsubscribe(death_token);
     PlayerLogic& p = hero();
     p.set_hp(10);
     EXPECT_THROW(p.applyDamage(100, false, {}, false, 0), std::runtime_error);
@@ -357,7 +358,7 @@ class PlayerLogicLevelTest : public testing::LevelFixture {};
 TEST_F(PlayerLogicLevelTest, InTheFirstLevelTheCameraFollowsAndTheCrowdKillsTheHero) {
     eng::PhysicsWorld physics;
     int deaths = 0;
-    PlayerLogic::DeathTransition = [&deaths](PlayerLogic&) { ++deaths; };
+    const auto death_token = PlayerLogic::hero_died.subscribe([&deaths](PlayerLogic&) { ++deaths; });
     engine->scenes().load_scene_now("Level1");
     ASSERT_NE(LevelSettings::Instance, nullptr);
     LevelSettings& l = *LevelSettings::Instance;
@@ -379,7 +380,7 @@ TEST_F(PlayerLogicLevelTest, InTheFirstLevelTheCameraFollowsAndTheCrowdKillsTheH
     move->control_direction = {};
     p->set_hp(60);
     for (int i = 0; i < 50 * 120 && p->is_alive(); ++i) frames(1);
-    PlayerLogic::DeathTransition = nullptr;
+    PlayerLogic::hero_died.unsubscribe(death_token);
     EXPECT_FALSE(p->is_alive());
     EXPECT_EQ(deaths, 1);
     EXPECT_TRUE(l.gameover);

@@ -53,6 +53,8 @@ TEST_F(Level1ContentTest, TheLevelSceneRunsItsFirstMinute) {
     ASSERT_NE(l.hero(), nullptr);
     EXPECT_EQ(l.tilemaps.size(), 1u);
     EXPECT_EQ(l.spawnWaves.size(), 5u);
+    // A minute of play even if the crowd kills the hero: no death panel to stop it.
+    eng::destroy(engine->scenes().find("PreGameOverScreen"));
     frames(50 * 62);
     EXPECT_GT(l.registry.all_enemies.size(), 10u);
     EXPECT_GE(l.waves.completedWaves.size(), 1u);

@@ -43,9 +43,10 @@ protected:
     }
     void TearDown() override {
         PerformanceOptions::PostProcessing = saved_post;
-        PlayerLogic::DeathTransition = nullptr;
+        if (death_token) PlayerLogic::hero_died.unsubscribe(death_token);
         SpineFixture::TearDown();
     }
+    uint64_t death_token = 0;
     void open() {
         GameLogic::Pause();
         screen->Show(0);
@@ -204,10 +205,10 @@ TEST_F(PauseScreenTest, MapAndOptionButtonsSwapTheViews) {
 
 TEST_F(PauseScreenTest, QuitEndsTheRunAsADeathAndTheGameStaysPaused) {
     int deaths = 0;
-    PlayerLogic::DeathTransition = [&deaths](PlayerLogic&) {
+    death_token = PlayerLogic::hero_died.subscribe([&deaths](PlayerLogic&) {
         ++deaths;
         GameLogic::Pause();
-    };
+    });
     open();
     screen->OnToTitle();
     EXPECT_FALSE(screen->game_object().active_self());
