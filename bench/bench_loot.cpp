@@ -126,9 +126,14 @@ void BM_LootLoop(benchmark::State& state) {
         }
         for (int i = 0; i < killed; ++i) spawn();
     };
+    // The game controller steps the world in its fixed update; nothing does that here.
+    auto engine_step = [&] {
+        engine.step_frame(kDt);
+        world.simulate(kDt);
+    };
     for (int i = 0; i < bench::kCrowdWarmupSteps; ++i) {
         deaths();
-        engine.step_frame(kDt);
+        engine_step();
         level_update();
     }
     std::vector<double> total, dying, engine_ms, enemies, merging;
@@ -138,7 +143,7 @@ void BM_LootLoop(benchmark::State& state) {
         deaths();
         const double a = ms_since(t0);
         const auto t1 = clock::now();
-        engine.step_frame(kDt);
+        engine_step();
         const double b = ms_since(t1);
         const auto t2 = clock::now();
         level_update();
@@ -161,6 +166,7 @@ void BM_LootLoop(benchmark::State& state) {
     fig.add("gems", static_cast<double>(level->drops.count(vexlo::DropRegistry::Kind::Exp)));
     fig.add("coins", static_cast<double>(level->drops.count(vexlo::DropRegistry::Kind::Gold)));
     fig.add("gold_collected", static_cast<double>(vexlo::Statistics::run.gold_earned));
+    fig.add("exp_collected", static_cast<double>(logic->exp));
     eng::remove_log_sink(quiet);
     vexlo::GameLogic::ResetClassState();
     vexlo::Statistics::ResetClassState();
