@@ -23,7 +23,7 @@ protected:
         hero_object->set_layer(eng::layer_from_name("Player"));
         hero_object->add_component<eng::Rigidbody2D>()->set_body_type(eng::BodyType::Kinematic);
         hero_object->add_component<eng::CircleCollider2D>()->set_radius(0.35f);
-        hero->pickup_range = 2.5f;
+        hero->pickup_range = hero->pickup_range_c = 2.5f;
         hero->next_exp = 1000000;  // no level-up offer
         frames(1);
     }
@@ -38,10 +38,12 @@ protected:
             frames(1);
         }
     }
-    CollectibleLogic& dropped(const eng::GameObject& t, Vec2 at) {
+    eng::Ref<CollectibleLogic> dropped(const eng::GameObject& t, Vec2 at) {
         eng::GameObject* go = level->drops.create_drop(t, at, -1.0f);
-        return *go->get_component<CollectibleLogic>();
+        return eng::Ref<CollectibleLogic>(go->get_component<CollectibleLogic>());
     }
+    // Gone once collected (destroyed, or back in its pool).
+    static bool collected(const eng::Ref<CollectibleLogic>& d) { return !d.get() || d.get()->used_for_good(); }
     std::unique_ptr<eng::PhysicsWorld> world;
 };
 
@@ -51,12 +53,12 @@ TEST_F(PickupPhysicsTest, OverlappingDropsFlyToTheHeroAndAreCollected) {
         t->get_component<CollectibleLogic>()->mode = CollectibleLogic::CollectMode::animated_exp;
         t->get_component<CollectibleLogic>()->pickup_range_influence = 1.0f;
     }
-    CollectibleLogic& g = dropped(*gem, {0.22f, 0.0f});
-    CollectibleLogic& c = dropped(*coin, {0.0f, -1.5f});  // inside the pickup range only
+    const eng::Ref<CollectibleLogic> g = dropped(*gem, {0.22f, 0.0f});
+    const eng::Ref<CollectibleLogic> c = dropped(*coin, {0.0f, -1.5f});  // inside the pickup range only
     const float exp_before = hero->exp;
     steps(60);
-    EXPECT_TRUE(g.used_for_good());
-    EXPECT_TRUE(c.used_for_good());
+    EXPECT_TRUE(collected(g));
+    EXPECT_TRUE(collected(c));
     EXPECT_FLOAT_EQ(hero->exp, exp_before + 1.0f);
     EXPECT_FLOAT_EQ(Statistics::run.gold_earned, 1.0f);
 }
@@ -70,10 +72,10 @@ TEST_F(PickupPhysicsTest, Level1GemsAndCoinsAreCollected) {
         SCOPED_TRACE(k.name);
         const float exp_before = hero->exp;
         const float gold_before = Statistics::run.gold_earned;
-        CollectibleLogic& d = dropped(engine->templates().get(k.name), {0.22f, 0.0f});
-        ASSERT_EQ(d.immediateEffect.type, k.type);
+        const eng::Ref<CollectibleLogic> d = dropped(engine->templates().get(k.name), {0.22f, 0.0f});
+        ASSERT_EQ(d.get()->immediateEffect.type, k.type);
         steps(60);
-        EXPECT_TRUE(d.used_for_good());
+        EXPECT_TRUE(collected(d));
         if (k.type == T::Xp) EXPECT_GT(hero->exp, exp_before);
         else EXPECT_GT(Statistics::run.gold_earned, gold_before);
     }
