@@ -68,7 +68,8 @@ void PlayerLogic::describe(eng::Fields<PlayerLogic>& f) {
         .add("fourth_choice_base_chance", &PlayerLogic::fourth_choice_base_chance)
         .add("override_unlockable_weapons", &PlayerLogic::override_unlockable_weapons)
         .add("starting_weapon", &PlayerLogic::starting_weapon)
-        .add("scia", &PlayerLogic::scia);
+        .add("scia", &PlayerLogic::scia)
+        .add("gameplayFaceUI", &PlayerLogic::gameplayFaceUI);
 }
 
 // ---- Set-up ------------------------------------------------------------------

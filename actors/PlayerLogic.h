@@ -110,6 +110,8 @@ public:
 
     // Afterimage trail: the template of one afterimage, by name.
     std::string scia;
+    // The hero's face on the HUD.
+    eng::Sprite gameplayFaceUI;
     std::vector<eng::Ref<eng::SpriteRenderer>> scie;
 
     // Experience and level-ups (sources: PlayerLogicLevelup.cpp).

@@ -7,7 +7,10 @@
 //   vexlo-sim --check-pixel shot.png 5,5,26,26,36[,tolerance] ...
 //   vexlo-sim --level Level1 --frames 120    (the title scene, then the level once started)
 //   vexlo-sim --level Level1 --autoplay      (a five-minute run; the hero walks away from
-//                                             the nearest enemies, as a player's stick would)
+//                                             the nearest enemies, as a player's stick would,
+//                                             and takes the first card of every offer)
+//   vexlo-sim --level Level1 --offer class [--pick N]   (opens a class or weapon offer in the
+//                                             level, prints its cards, and takes card N)
 //   vexlo-sim --level Level1 --end victory --frames 900   (ends the run at once, as a
 //                                             win or a death, and shows the summary)
 //   vexlo-sim --level Level1 --frames 240 --pause map    (the pause menu opened a second before
@@ -33,6 +36,7 @@
 #include "engine/render/Platform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
 #include "control/AsyncManager.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
@@ -41,6 +45,7 @@
 #include "engine/ui/Text.h"
 #include "interface/GameOverScreen.h"
 #include "interface/PreGameOverScreen.h"
+#include "interface/LevelupScreen.h"
 #include "interface/GUILogic.h"
 #include "interface/GUIPauseControl.h"
 #include "interface/PauseScreen.h"
@@ -158,6 +163,29 @@ void print_summary(eng::Engine& engine) {
     std::printf("%s\n", line.c_str());
 }
 
+// The level-up screens of the level, inactive ones too.
+std::vector<vexlo::LevelupScreen*> offer_screens(eng::Engine& engine) {
+    return engine.scenes().find_objects_of_type<vexlo::LevelupScreen>(true);
+}
+
+// An open offer whose cards take clicks.
+vexlo::LevelupScreen* open_offer(eng::Engine& engine) {
+    for (vexlo::LevelupScreen* s : offer_screens(engine)) {
+        if (!s->offer_open() || s->choice_buttons.empty() || !s->choice_buttons[0]) continue;
+        auto* b = s->choice_buttons[0]->get_component<eng::ui::Button>();
+        if (b && b->enabled()) return s;
+    }
+    return nullptr;
+}
+
+void print_offer(const vexlo::LevelupScreen& s) {
+    std::printf("offer %s: %zu cards\n", s.is_weapon_levelup ? "weapon" : "class", s.premi_visualizzati.size());
+    for (size_t i = 0; i < s.premi_visualizzati.size(); ++i) {
+        const vexlo::LevelupPrize& p = s.premi_visualizzati[i];
+        std::printf("  %zu) %s%s: %s\n", i + 1, p.title().c_str(), p.is_new() ? " (new)" : "", p.description().c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,6 +199,8 @@ int main(int argc, char** argv) {
     bool resume = false;  // the stored saved run comes back (and goes on)
     std::string end;  // "victory" or "defeat": the run ends as soon as the level runs
     std::string pause_view;  // "map" or "options": open the pause menu near the end
+    std::string offer;  // "class" or "weapon"
+    long pick = 0;      // card to take, from 1; 0 leaves the offer open
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--check-pixel" && i + 1 < argc) {
@@ -203,6 +233,17 @@ int main(int argc, char** argv) {
             pause_view = argv[++i];
             if (pause_view != "map" && pause_view != "options") {
                 std::fprintf(stderr, "vexlo-sim: --pause takes map or options\n");
+                return 2;
+            }
+        } else if (a == "--offer" && i + 1 < argc) {
+            offer = argv[++i];
+            if (offer != "class" && offer != "weapon") {
+                std::fprintf(stderr, "vexlo-sim: --offer takes class or weapon\n");
+                return 2;
+            }
+        } else if (a == "--pick" && i + 1 < argc) {
+            if (!parse_int(argv[++i], pick) || pick < 1 || pick > 4) {
+                std::fprintf(stderr, "vexlo-sim: --pick takes a card number from 1 to 4\n");
                 return 2;
             }
         } else if (a == "--data" && i + 1 < argc) {
@@ -255,6 +296,20 @@ int main(int argc, char** argv) {
                         hero ? hero->level : 0, hero ? hero->all_weapons().size() : 0, l->registry.all_enemies.size());
             vexlo::GameLogic::UnPause();
         };
+        bool offer_asked = false, offer_printed = false;
+        // Opens the asked offer once the level's hero and HUD are up.
+        auto ask_offer = [&](const std::string& kind) {
+            auto* l = vexlo::LevelSettings::Instance.get();
+            vexlo::PlayerLogic* hero = l ? l->hero() : nullptr;
+            if (!hero || !hero->started() || vexlo::GameLogic::run.secondi_passati < 1) return false;
+            if (kind == "class") {
+                hero->refresh_equipment_availability_and_levelups();
+                hero->show_classi_levelup_screen();
+            } else {
+                hero->level_up_weapon();
+            }
+            return true;
+        };
         engine.scenes().load_scene_now(scene);
         auto& renderer = platform->renderer();
         auto start = std::chrono::steady_clock::now();
@@ -266,6 +321,22 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "vexlo-sim: no pause menu to open in this scene\n");
             engine.step_frame(1.0f / 60.0f);
             if (resume) resume_step(resumed_at);
+            if (!offer.empty() && !offer_asked) offer_asked = ask_offer(offer);
+            if (offer_asked && !offer_printed)
+                if (vexlo::LevelupScreen* s = open_offer(engine)) {
+                    print_offer(*s);
+                    offer_printed = true;
+                    if (pick > 0) {
+                        if (static_cast<size_t>(pick) > s->premi_visualizzati.size()) {
+                            std::fprintf(stderr, "vexlo-sim: the offer has no card %ld\n", pick);
+                            return 1;
+                        }
+                        std::printf("took card %ld: %s\n", pick, s->premi_visualizzati[static_cast<size_t>(pick - 1)].title().c_str());
+                        s->Button_Clicked(static_cast<int>(pick - 1));
+                    }
+                }
+            if (autoplay && offer.empty())
+                if (vexlo::LevelupScreen* s = open_offer(engine)) s->Button_Clicked(0);
             if (autoplay && died_at < 0)
                 if (auto* l = vexlo::LevelSettings::Instance.get(); l && l->gameover) died_at = vexlo::GameLogic::run.secondi_passati;
             if (autoplay && died_at >= 0) autopilot_continue(engine);
@@ -306,6 +377,10 @@ int main(int argc, char** argv) {
                         level->registry.all_enemies.size(), level->waves.runningWaves.size(), level->waves.completedWaves.size());
         if (vexlo::SaveSystem::AlreadyRunning) {
             std::fprintf(stderr, "vexlo-sim: the game is already running; this copy quits without saving\n");
+            return 1;
+        }
+        if (!offer.empty() && !offer_printed) {
+            std::fprintf(stderr, "vexlo-sim: no %s offer opened\n", offer.c_str());
             return 1;
         }
         if (autoplay) {

@@ -7,6 +7,8 @@
 // and how many rectangles and texts were laid out again per frame (0 when
 // nothing changed). "timer" 1 changes the timer text every frame, as in a run.
 // Headless, and through SDL in a window (under Xvfb; skipped without a display).
+// BM_OfferFrame* run the game's own level-up screen from its template, open on four
+// class cards with its side buttons, beside the same frame with the screen closed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,6 +35,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "actors/PlayerLogic.h"
+#include "control/GameLogic.h"
+#include "control/Game_Equip.h"
+#include "engine/core/Templates.h"
+#include "interface/GUILogic.h"
+#include "interface/LevelupScreen.h"
 
 namespace {
 
@@ -229,6 +237,77 @@ void BM_UiFrameSdl(benchmark::State& state) {
 }
 BENCHMARK(BM_UiFrameSdl)
     ->Args({0, 0})->Args({1, 0})->Args({1, 1})->ArgNames({"ui", "timer"})
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The hero, a HUD canvas and the class screen from its template; open: four class cards.
+void build_offer(Engine& engine, bool open) {
+    auto* hero = GameObject::create("Hero");
+    auto* p = hero->add_component<vexlo::PlayerLogic>();
+    p->rerolls_amount_current = 2;
+    p->banish_amount_current = 1;
+    vexlo::GameLogic::run.Player = hero;
+    GameObject* root = GameObject::create("HUD");
+    root->add_component<Canvas>();
+    root->add_component<vexlo::GUILogic>();
+    image(fill("xDarkening", root), nullptr)->color = {0, 0, 0, 0.64f};
+    GameObject* screen = instantiate(engine.templates().get("LevelupScreen"), root);
+    GameObject::create("EventSystem")->add_component<EventSystem>();
+    engine.step_frame(1.0f / 60.0f);
+    if (!open) return;
+    std::vector<std::shared_ptr<vexlo::Game_Equip>> classes;
+    const char* names[] = {"Marksman", "Quickhand", "Scavenger", "Veteran", "Volley", "Warden"};
+    for (int i = 0; i < 6; ++i) {
+        auto d = std::make_shared<vexlo::EquipData>();
+        d->ID = i + 1;
+        d->name = names[i];
+        d->levelup_configuration.resize(3);
+        classes.push_back(std::make_shared<vexlo::Game_Equip>(d));
+        classes.back()->level = i % 3;
+    }
+    screen->get_component<vexlo::LevelupScreen>()->Show(classes, 4);
+    // The opening slide and the side buttons' wait.
+    for (int i = 0; i < 90; ++i) engine.step_frame(1.0f / 60.0f);
+}
+
+// range(0): 1 with the open offer, 0 the same frame with the screen closed.
+void BM_OfferFrameHeadless(benchmark::State& state) {
+    vexlo::GameLogic::ResetClassState();
+    vexlo::GameLogic::process.GamePlayFixedDeltaTimeUnscaled = 0.02f;
+    Engine engine;
+    RenderSystem renderer(engine, std::make_unique<HeadlessBackend>(1280, 720));
+    world();
+    build_offer(engine, state.range(0) != 0);
+    run_frames(state, engine, renderer, nullptr);
+    vexlo::GameLogic::ResetClassState();
+}
+BENCHMARK(BM_OfferFrameHeadless)
+    ->Arg(0)->Arg(1)->ArgName("offer")
+    ->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_OfferFrameSdl(benchmark::State& state) {
+    if (Platform::headless_forced() || !std::getenv("DISPLAY")) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    vexlo::GameLogic::ResetClassState();
+    vexlo::GameLogic::process.GamePlayFixedDeltaTimeUnscaled = 0.02f;
+    EngineConfig cfg;
+    cfg.headless = false;
+    Engine engine(cfg);
+    std::unique_ptr<Platform> platform;
+    try {
+        platform = Platform::init(engine);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    world();
+    build_offer(engine, state.range(0) != 0);
+    run_frames(state, engine, platform->renderer(), nullptr);
+    vexlo::GameLogic::ResetClassState();
+}
+BENCHMARK(BM_OfferFrameSdl)
+    ->Arg(0)->Arg(1)->ArgName("offer")
     ->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

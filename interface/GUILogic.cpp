@@ -56,6 +56,8 @@ void GUILogic::start() {
     xp_fill_ = image_named("xXpBar Fill");
     weapon_grid_ = game_object().find("xWeaponGrid");
     weapon_slot_template_ = game_object().find("xWeaponSlot");
+    class_grid_ = game_object().find("xClassLevelGrid");
+    show_face();
     if (weapon_slot_template_) weapon_slot_template_->set_active(false);
     if (eng::GameObject* w = game_object().find("xWaveEventMessage")) {
         wave_text_ = w->get_component<eng::ui::Text>();
@@ -166,7 +168,10 @@ void GUILogic::update() {
         refresh_weapons();
         GameLogic::run.ui_weapon_dirty = false;
     }
-    GameLogic::run.ui_equip_dirty = false;
+    if (GameLogic::run.ui_equip_dirty) {
+        refresh_classes();
+        GameLogic::run.ui_equip_dirty = false;
+    }
     if (GameLogic::run.ui_gold_dirty) {
         show_gold(GameLogic::profile.gold);
         GameLogic::run.ui_gold_dirty = false;

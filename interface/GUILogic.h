@@ -68,6 +68,9 @@ private:
     void show_death_transition();
     uint64_t died_token_ = 0;
     void refresh_weapons();
+    // Class slots and the hero's face (GUILogicSlots.cpp).
+    void refresh_classes();
+    void show_face();
     void show_gold(float gold);
     // Follows the run's current hero's level-ups.
     void follow_hero();
@@ -78,7 +81,7 @@ private:
     eng::Ref<eng::ui::Image> xp_fill_;
     eng::Ref<eng::ui::Text> gold_counter_shout_;
     eng::Ref<eng::ui::CanvasGroup> ingame_group_, ingame2_group_;
-    eng::Ref<eng::GameObject> weapon_grid_, weapon_slot_template_;
+    eng::Ref<eng::GameObject> weapon_grid_, weapon_slot_template_, class_grid_;
     eng::Tween wave_in_, wave_out_;
     eng::Event<float, float>::Token gold_token_ = 0;
     eng::Ref<PlayerLogic> hero_;

@@ -261,6 +261,10 @@ void LevelupScreen::open_offer() {
         is_new.push_back(p.is_new());
     }
     setup_buttons_and_pause(names, descriptions, is_new);
+    if (GameObject* header = find_below(game_object(), "Text"))
+        if (auto* t = header->get_component<eng::ui::Text>())
+            t->set_text(is_weapon_levelup ? LocalizationHelper::GetLocalization("chest_title", "TREASURE!")
+                                          : LocalizationHelper::GetLocalization("levelup_title", "LEVEL UP!"));
     offer_open_ = true;
     if (is_weapon_levelup) {
         UIScreen::Show(0.0f);
@@ -424,6 +428,8 @@ void LevelupScreen::select_first_button() {
 void LevelupScreen::update() {
     if (reroll_cooldown > 0.0f) {
         reroll_cooldown -= GameLogic::process.GamePlayFixedDeltaTimeUnscaled;
+        // 0.02 has no exact float: fifty steps leave a crumb that would cost a frame.
+        if (reroll_cooldown < 1e-4f) reroll_cooldown = 0.0f;
         if (reroll_cooldown <= 0.0f) refreshRerollButtons();
     }
     eng::ui::EventSystem* es = events();

@@ -47,8 +47,6 @@ protected:
         sound->SE_buzzer.audioClip = test_tone("t_buzzer", 0.1f);
         sound->SE_cursor.audioClip = test_tone("t_cursor", 0.05f);
         make_level();
-        hero->rerolls_amount_current = 2;
-        hero->banish_amount_current = 1;
         hud = eng::GameObject::create("HUD");
         auto* canvas = hud->add_component<eng::ui::Canvas>();
         canvas->scale_mode = eng::ui::CanvasScaleMode::ConstantPixelSize;
@@ -70,12 +68,15 @@ protected:
         NetworkLogic::weapons_random = Random(7);
         NetworkLogic::server_random = Random(11);
         frames(2, 1.0f / 60.0f);
+        hero->rerolls_amount_current = 2;  // after the hero's start sets its figures
+        hero->banish_amount_current = 1;
     }
     void TearDown() override {
         ScreenStack::get().clear();
         NotificationManager::Clear();
         Statistics::ResetClassState();
         LevelFixture::TearDown();
+        GameOptions::Reset();
     }
 
     // Rendered frames of real time; fixed steps follow the time scale.
