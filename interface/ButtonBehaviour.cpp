@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "interface/LevelupScreen.h"
+#include "interface/UIShake.h"
 #include "presentation/SoundManager.h"
 
 namespace vexlo {
@@ -197,8 +198,11 @@ bool ButtonBehaviour::handles(eng::ui::UiEvent e) const {
     return e == E::Select || e == E::Deselect || e == E::PointerEnter || e == E::PointerExit || e == E::PointerClick;
 }
 
-void ButtonBehaviour::shake(bool /*on*/) {
-    // The level-up buttons jitter through their own UIShake when one is there.
+void ButtonBehaviour::shake(bool on) {
+    UIShake* s = game_object().get_component<UIShake>();
+    if (!s) return;
+    if (on) s->StartShake();
+    else s->StopShake();
 }
 
 void ButtonBehaviour::on_select(eng::ui::NavigationEventData& d) {

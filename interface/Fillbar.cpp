@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "foundations/ExtensionMethods.h"
 #include "foundations/NumberFormat.h"
+#include "interface/UIShake.h"
 
 namespace vexlo {
 
@@ -57,6 +58,10 @@ void Fillbar::Set(int32_t max, int32_t value, int32_t danger_limit) {
     setDangerLimit(danger_limit);
     setAbsoluteValue(value);
     danger_ = danger_limit < value;
+    if (UIShake* s = game_object().get_component<UIShake>()) {
+        if (danger_) s->StartShake();
+        else s->StopShake();
+    }
     if (danger_) {
         if (counter_) counter_->color = {1, 0, 0, 1};
         if (auto* r = fill(); r && dangerStateSprite)

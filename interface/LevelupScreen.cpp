@@ -27,6 +27,7 @@
 #include "input/PlayerActions.h"
 #include "interface/ButtonBehaviour.h"
 #include "interface/GUILogic.h"
+#include "interface/GUITouchStick.h"
 #include "interface/NotificationManager.h"
 #include "interface/UIAnimator.h"
 #include "presentation/SoundManager.h"
@@ -578,6 +579,8 @@ void LevelupScreen::Hide() {
             b->set_enabled(false);
         }
     UIScreen::Hide();
+    if (GameLogic::phone)
+        if (GUITouchStick* stick = GUITouchStick::Instance.get()) stick->changeVirtualInput(true);
 }
 
 std::vector<int> LevelupScreen::shown_ids() const {

@@ -37,6 +37,7 @@ protected:
         NotificationManager::Clear();
         ScreenStack::get().clear();
         GameLogic::process.GamePlayFixedDeltaTimeUnscaled = 0.02f;
+        GameOptions::Reset();
         GameOptions::Init();
         GameOptions::Instance()->BG_volume = 0.8f;
         GameOptions::Instance()->effect_volume = 0.8f;

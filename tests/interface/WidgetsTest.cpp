@@ -30,6 +30,7 @@ class WidgetsTest : public vexlo_test::UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
+        GameOptions::Reset();
         GameOptions::Init();
         GameOptions::Instance()->effect_volume = 0.8f;
         auto* sm = eng::GameObject::create("SoundManager");
