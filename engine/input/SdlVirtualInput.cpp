@@ -43,6 +43,8 @@ uint32_t window_id() {
 }  // namespace
 
 SdlVirtualGamepad::SdlVirtualGamepad() {
+    // A window without focus (a test's, a hidden one) would drop the pad's changes.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
         throw std::runtime_error(std::string("no joystick support: ") + SDL_GetError());
     index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
