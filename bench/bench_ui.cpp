@@ -215,21 +215,30 @@ BENCHMARK(BM_UiFrameHeadless)
     ->Args({0, 0})->Args({1, 0})->Args({1, 1})->ArgNames({"ui", "timer"})
     ->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_UiFrameSdl(benchmark::State& state) {
+// The window for an SDL run; none (and the benchmark skipped) without a display.
+std::unique_ptr<Platform> open_window(benchmark::State& state, Engine& engine) {
     if (Platform::headless_forced() || !std::getenv("DISPLAY")) {
         state.SkipWithError("no display (run under xvfb-run)");
-        return;
+        return nullptr;
     }
-    EngineConfig cfg;
-    cfg.headless = false;
-    Engine engine(cfg);
-    std::unique_ptr<Platform> platform;
     try {
-        platform = Platform::init(engine);
+        return Platform::init(engine);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
-        return;
+        return nullptr;
     }
+}
+
+EngineConfig windowed() {
+    EngineConfig cfg;
+    cfg.headless = false;
+    return cfg;
+}
+
+void BM_UiFrameSdl(benchmark::State& state) {
+    Engine engine(windowed());
+    std::unique_ptr<Platform> platform = open_window(state, engine);
+    if (!platform) return;
     world();
     Hud hud;
     if (state.range(0)) hud = build_ui();
@@ -285,22 +294,11 @@ BENCHMARK(BM_OfferFrameHeadless)
     ->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_OfferFrameSdl(benchmark::State& state) {
-    if (Platform::headless_forced() || !std::getenv("DISPLAY")) {
-        state.SkipWithError("no display (run under xvfb-run)");
-        return;
-    }
     vexlo::GameLogic::ResetClassState();
     vexlo::GameLogic::process.GamePlayFixedDeltaTimeUnscaled = 0.02f;
-    EngineConfig cfg;
-    cfg.headless = false;
-    Engine engine(cfg);
-    std::unique_ptr<Platform> platform;
-    try {
-        platform = Platform::init(engine);
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
+    Engine engine(windowed());
+    std::unique_ptr<Platform> platform = open_window(state, engine);
+    if (!platform) return;
     world();
     build_offer(engine, state.range(0) != 0);
     run_frames(state, engine, platform->renderer(), nullptr);

@@ -7,31 +7,13 @@ offers.json.
     python3 tools/gen_offers.py            # writes into assets/ next to this folder
     python3 tools/gen_offers.py OUT_DIR
 """
-import json
-import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pngwrite import png_bytes  # noqa: E402
+from atlas_sheet import Sheet, rounded_cells  # noqa: E402
 
 W, H = 128, 128
-
-
-class Sheet:
-    def __init__(self):
-        self.px = [[(0, 0, 0, 0)] * W for _ in range(H)]
-        self.regions = {}
-
-    def set(self, x, y, c):
-        if 0 <= x < W and 0 <= y < H:
-            self.px[y][x] = c
-
-    def region(self, name, x, y, w, h, border=None):
-        r = {"rect": [x, y, w, h], "pivot": [0.5, 0.5]}
-        if border:
-            r["border"] = list(border)
-        self.regions[name] = r
 
 
 def mix(a, b, t):
@@ -40,45 +22,31 @@ def mix(a, b, t):
 
 def box(s, ox, oy, w, h, fill_top, fill_bottom, edge, inner=None, radius=4, edge_width=1):
     """A rounded box with a vertical gradient, an outer edge and an optional inner line."""
-    for y in range(h):
-        for x in range(w):
-            dx = max(radius - x, x - (w - 1 - radius), 0)
-            dy = max(radius - y, y - (h - 1 - radius), 0)
-            d = math.hypot(dx, dy)
-            if d > radius + 0.5:
-                continue
-            edge_dist = min(x, y, w - 1 - x, h - 1 - y)
-            if d > radius - edge_width + 0.5 or edge_dist < edge_width:
-                c = edge
-            elif inner and edge_dist == edge_width:
-                c = inner
-            else:
-                c = mix(fill_top, fill_bottom, y / max(h - 1, 1))
-            s.set(ox + x, oy + y, c)
+    for x, y, d, edge_dist in rounded_cells(w, h, radius):
+        if d > radius - edge_width + 0.5 or edge_dist < edge_width:
+            c = edge
+        elif inner and edge_dist == edge_width:
+            c = inner
+        else:
+            c = mix(fill_top, fill_bottom, y / max(h - 1, 1))
+        s.set(ox + x, oy + y, c)
 
 
 def ring(s, ox, oy, w, h, color, glow, radius=6):
     """A frame only: a bright line with a soft glow inside, the middle left clear."""
-    for y in range(h):
-        for x in range(w):
-            dx = max(radius - x, x - (w - 1 - radius), 0)
-            dy = max(radius - y, y - (h - 1 - radius), 0)
-            d = math.hypot(dx, dy)
-            if d > radius + 0.5:
-                continue
-            edge_dist = min(x, y, w - 1 - x, h - 1 - y)
-            if d > radius - 2.5 or edge_dist < 3:
-                s.set(ox + x, oy + y, color)
-            elif edge_dist < 6:
-                a = int(glow[3] * (6 - edge_dist) / 3)
-                s.set(ox + x, oy + y, (glow[0], glow[1], glow[2], a))
+    for x, y, d, edge_dist in rounded_cells(w, h, radius):
+        if d > radius - 2.5 or edge_dist < 3:
+            s.set(ox + x, oy + y, color)
+        elif edge_dist < 6:
+            a = int(glow[3] * (6 - edge_dist) / 3)
+            s.set(ox + x, oy + y, (glow[0], glow[1], glow[2], a))
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets")
     os.makedirs(out, exist_ok=True)
-    s = Sheet()
+    s = Sheet(W, H)
     # The prize card: deep violet, a gold edge and a light inner line.
     box(s, 0, 0, 32, 32, (70, 52, 112, 250), (36, 28, 66, 250), (214, 170, 80, 255), (120, 96, 170, 255), radius=5)
     s.region("card", 0, 0, 32, 32, border=(10, 10, 10, 10))
@@ -110,14 +78,7 @@ def main():
     box(s, 104, 64, 24, 24, (130, 60, 40, 245), (80, 30, 24, 245), (240, 190, 90, 255), (190, 110, 70, 255), radius=6)
     s.region("header", 104, 64, 24, 24, border=(9, 9, 9, 9))
 
-    rows = [bytearray(b for p in row for b in p) for row in s.px]
-    with open(os.path.join(out, "offers.png"), "wb") as f:
-        f.write(png_bytes(W, H, rows))
-    desc = {"image": "offers.png", "size": [W, H], "pixels_per_unit": 32, "regions": s.regions}
-    with open(os.path.join(out, "offers.json"), "w") as f:
-        json.dump(desc, f, indent=1, sort_keys=True)
-        f.write("\n")
-    print("wrote offers", W, "x", H, len(s.regions), "regions")
+    s.write(out, "offers")
 
 
 if __name__ == "__main__":

@@ -5,31 +5,14 @@ mark and the small stat icons used inline in texts. Writes assets/ui.png + ui.js
     python3 tools/gen_ui.py            # writes into assets/ next to this folder
     python3 tools/gen_ui.py OUT_DIR
 """
-import json
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pngwrite import png_bytes  # noqa: E402
+from atlas_sheet import Sheet  # noqa: E402
 
 W, H = 128, 64
-
-
-class Sheet:
-    def __init__(self):
-        self.px = [[(0, 0, 0, 0)] * W for _ in range(H)]
-        self.regions = {}
-
-    def set(self, x, y, c):
-        if 0 <= x < W and 0 <= y < H:
-            self.px[y][x] = c
-
-    def region(self, name, x, y, w, h, border=None):
-        r = {"rect": [x, y, w, h], "pivot": [0.5, 0.5]}
-        if border:
-            r["border"] = list(border)
-        self.regions[name] = r
 
 
 def frame(s, ox, oy, size, fill, edge, light, radius=3):
@@ -146,7 +129,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets")
     os.makedirs(out, exist_ok=True)
-    s = Sheet()
+    s = Sheet(W, H)
     white = (255, 255, 255, 255)
     for y in range(8):
         for x in range(8):
@@ -176,14 +159,7 @@ def main():
     icon(s, 48, 24, CHECK, {"o": o, "g": (90, 220, 110, 255)})
     s.region("check", 48, 24, 16, 16)
 
-    rows = [bytearray(b for p in row for b in p) for row in s.px]
-    with open(os.path.join(out, "ui.png"), "wb") as f:
-        f.write(png_bytes(W, H, rows))
-    desc = {"image": "ui.png", "size": [W, H], "pixels_per_unit": 32, "regions": s.regions}
-    with open(os.path.join(out, "ui.json"), "w") as f:
-        json.dump(desc, f, indent=1, sort_keys=True)
-        f.write("\n")
-    print("wrote ui", W, "x", H, len(s.regions), "regions")
+    s.write(out, "ui")
 
 
 if __name__ == "__main__":

@@ -4,6 +4,8 @@
 
 #include "control/LevelFixture.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/Button.h"
+#include "interface/LevelupScreen.h"
 #include "presentation/SpriteAnimator.h"
 
 namespace vexlo {
@@ -55,7 +57,15 @@ TEST_F(Level1ContentTest, TheLevelSceneRunsItsFirstMinute) {
     EXPECT_EQ(l.spawnWaves.size(), 5u);
     // A minute of play even if the crowd kills the hero: no death panel to stop it.
     eng::destroy(engine->scenes().find("PreGameOverScreen"));
-    frames(50 * 62);
+    // Level-ups stop the game on their offer: take the first card as a player would.
+    const double until = engine->time() + 62.0;  // game time, which stands still on an offer
+    for (int i = 0; i < 50 * 62 * 3 && engine->time() < until; ++i) {
+        frames(1);
+        for (LevelupScreen* s : engine->scenes().find_objects_of_type<LevelupScreen>(true))
+            if (s->offer_open() && !s->choice_buttons.empty() && s->choice_buttons[0] &&
+                s->choice_buttons[0]->get_component<eng::ui::Button>()->enabled())
+                s->Button_Clicked(0);
+    }
     EXPECT_GT(l.registry.all_enemies.size(), 10u);
     EXPECT_GE(l.waves.completedWaves.size(), 1u);
     EXPECT_LT(l.hero()->hp(), l.hero()->max_hp);  // the crowd reached the hero
