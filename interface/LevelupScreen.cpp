@@ -63,7 +63,6 @@ void shout(const std::string& text) { NotificationManager::ShowNotification(Noti
 
 GameObject* find_below(GameObject& root, const char* name) { return ExtensionMethods::FindChildByNameRecursive(&root, name); }
 
-eng::ui::Text* first_text(GameObject& go) { return go.get_component_in_children<eng::ui::Text>(true); }
 
 PlayerLogic* hero() {
     GameObject* p = GameLogic::run.Player.get();
