@@ -30,6 +30,8 @@ TEST_P(WeaponTemplatesTest, FiresAndHurtsEnemiesAtEveryLevel) {
     auto* proto = tpl.get_component<WeaponController>();
     ASSERT_NE(proto, nullptr);
     EXPECT_EQ(proto->max_level(), 8);
+    // Gained at its first level, so the first pick of it applies the first level-up.
+    EXPECT_EQ(proto->level, 1);
     ASSERT_TRUE(proto->prefab);
     EXPECT_NE(proto->prefab->get_component<ProjectileBehaviour>(), nullptr);
 
@@ -38,7 +40,7 @@ TEST_P(WeaponTemplatesTest, FiresAndHurtsEnemiesAtEveryLevel) {
         enemies.emplace_back(&enemy_at(p));
     eng::GameObject* go = eng::instantiate(tpl, hero_object);
     auto* w = go->get_component<WeaponController>();
-    w->level = 1;
+    ASSERT_EQ(w->level, 1);
     float total = 0;
     size_t numbers_seen = 0;
     for (int level = 1; level <= 8; ++level) {
