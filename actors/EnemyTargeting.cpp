@@ -16,7 +16,8 @@ using eng::Vec2;
 
 namespace {
 
-constexpr float kFirstRadius = 8.0f;
+// Small enough that a query in the thick of a crowd meets few enemies.
+constexpr float kFirstRadius = 2.0f;
 constexpr float kPad = 0.01f;  // a collider exactly on the edge still overlaps
 
 bool live(const EnemyLogic* e) { return e && e->is_alive() && !e->owner()->destroy_pending(); }
@@ -30,7 +31,7 @@ bool EnemyTargeting::query(Vec2 from, float radius, std::vector<Candidate>& out)
     if (!world || !level || !(radius <= kWidestQuery)) return false;
     if (radius < 0.0f) return true;  // nothing lies closer than 0
     const auto& set = level->registry.all_enemies;
-    for (eng::Collider2D* c : world->overlap_circle(from, radius + kPad)) {
+    for (eng::Collider2D* c : world->overlap_circle(from, radius + kPad, level->registry.collider_layers())) {
         EnemyLogic* e = c->game_object().get_component_in_parent<EnemyLogic>();
         if (!live(e)) continue;
         const std::optional<size_t> slot = set.slot_of(e);
@@ -39,9 +40,6 @@ bool EnemyTargeting::query(Vec2 from, float radius, std::vector<Candidate>& out)
         if (d > radius) continue;
         out.push_back({e, *slot, d});
     }
-    std::sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) { return a.slot < b.slot; });
-    out.erase(std::unique(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) { return a.slot == b.slot; }),
-              out.end());
     return true;
 }
 
@@ -57,12 +55,10 @@ void EnemyTargeting::every(Vec2 from, std::vector<Candidate>& out) {
 const EnemyTargeting::Candidate* EnemyTargeting::nearest_of(const std::vector<Candidate>& c, float d0,
                                                             float within) {
     const Candidate* best = nullptr;
-    float best_d = std::numeric_limits<float>::infinity();
     for (const Candidate& k : c)
-        if (k.distance > d0 && k.distance <= within && k.distance < best_d) {
+        if (k.distance > d0 && k.distance <= within &&
+            (!best || k.distance < best->distance || (k.distance == best->distance && k.slot < best->slot)))
             best = &k;
-            best_d = k.distance;
-        }
     return best;
 }
 
@@ -81,9 +77,10 @@ EnemyLogic* EnemyTargeting::nearest_beyond(Vec2 from, float d0) {
 EnemyLogic* EnemyTargeting::first_within(Vec2 from, float min_distance, float max_distance) {
     std::vector<Candidate> c;
     if (!query(from, max_distance, c)) every(from, c);
+    const Candidate* first = nullptr;
     for (const Candidate& k : c)
-        if (k.distance >= min_distance && k.distance <= max_distance) return k.enemy;
-    return nearest_beyond(from, 0.0f);
+        if (k.distance >= min_distance && k.distance <= max_distance && (!first || k.slot < first->slot)) first = &k;
+    return first ? first->enemy : nearest_beyond(from, 0.0f);
 }
 
 }  // namespace vexlo

@@ -3,7 +3,8 @@
 // candidates from the physics layer's overlap query; unbounded ones widen the query
 // until it finds one. Among candidates the level's enemy order decides, so the same
 // enemy is chosen as by a walk over every enemy. Enemies are found by their
-// colliders, which sit on them; without a physics world every enemy is walked.
+// colliders, which sit on them, on the layers the registry saw them on; without a
+// physics world every enemy is walked.
 #include <cstddef>
 #include <vector>
 
@@ -30,8 +31,9 @@ private:
         size_t slot;  // in the level's enemy order
         float distance;
     };
-    // Live enemies within `radius` of `from`, in the level's order; false when no
-    // query can be made (then the caller walks every enemy).
+    // Live enemies within `radius` of `from`, in no order (each knows its slot; one
+    // with several colliders there comes once for each); false when no query can be
+    // made (then the caller walks every enemy).
     static bool query(eng::Vec2 from, float radius, std::vector<Candidate>& out);
     // Every live enemy, in the level's order.
     static void every(eng::Vec2 from, std::vector<Candidate>& out);

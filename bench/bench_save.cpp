@@ -6,7 +6,6 @@
 // write, fsync, rename), as every save did before the writer. Counters: median, mean
 // and 99th percentile in milliseconds.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/TempFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefsStore.h"
 #include "foundations/SaveSystem.h"
@@ -25,13 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kKeys = 3000;
 constexpr int kSaves = 200;
-
-fs::path fresh_folder(const char* name) {
-    fs::path p = fs::temp_directory_path() / (std::string("vexlo-bench-") + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
 
 // Key i of a store shaped like the game's.
 template <class SetInt, class SetString, class SetFloat>
@@ -54,7 +47,8 @@ void report(benchmark::State& state, std::vector<double> ms) {
 }
 
 void BM_SaveGameThread(benchmark::State& state) {
-    const fs::path dir = fresh_folder("save");
+    const bench::TempFolder folder("save");
+    const fs::path& dir = folder.path();
     {
         eng::EngineConfig c;
         c.headless = true;
@@ -84,12 +78,12 @@ void BM_SaveGameThread(benchmark::State& state) {
         vexlo::SaveSystem::Reset();
         vexlo::SaveSystem::FBPPFilePath.clear();
     }
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_SaveGameThread)->Iterations(kSaves)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SaveWholeOnCallerThread(benchmark::State& state) {
-    const fs::path dir = fresh_folder("anchor");
+    const bench::TempFolder folder("anchor");
+    const fs::path& dir = folder.path();
     {
         eng::PrefsStore store;
         eng::PrefsConfig c;
@@ -113,7 +107,6 @@ void BM_SaveWholeOnCallerThread(benchmark::State& state) {
         }
         report(state, std::move(ms));
     }
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_SaveWholeOnCallerThread)->Iterations(kSaves)->UseManualTime()->Unit(benchmark::kMillisecond);
 

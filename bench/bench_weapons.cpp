@@ -1,20 +1,27 @@
 // One fixed step of a fight: 300 enemies closing in on the hero, who carries the six
 // authored weapons at level 8. Enemies die and are replaced at the edge of the view, so
-// kills, removals and spawns are part of the step. Each iteration is one step; counters
-// give the step's median, mean and 99th percentile and the mean of each part, which add
-// up to the mean step: physics (the crowd pass, the solver, the trigger pass and the
-// contact reports, where projectiles hit), weapons, projectiles, the level update
-// (enemies and damage numbers), the engine's end of frame (start hooks, removals) and
-// the respawns; with the live projectiles (mean and peak) and the kills per second.
-// The stress case gives the hero effects that multiply the projectiles in flight. The
-// flock case makes 200 of the 300 flocking bats and furnishes the field with 40
-// breakable crates and barrels; it reports the flock steering's mate sets (mean and
-// largest) beside the step, with the plain case as its anchor.
+// kills, removals and spawns are part of the step. Each iteration is one frame of one
+// fixed step, run by the engine as the game runs it: the game clock advances, every
+// fixed hook runs in the engine's order, the game controller's share comes first (the
+// step counters, the physics step, the level update, and once a second the statistics,
+// whose changes ask for a save the save facade then writes), and the frame ends with the
+// update hooks, delayed calls and removals. Counters give the step's median, mean and
+// 99th percentile and the mean of each part, which add up to the mean step: physics (the
+// crowd pass, the solver, the trigger pass and the contact reports, where projectiles
+// hit), the level update (enemies, damage numbers), statistics and saves, weapons (the
+// hero's and the weapons' hooks), the other fixed hooks (projectiles, drops), the rest
+// of the frame and the respawns; with the live projectiles (mean and peak), the live
+// damage numbers and the kills per second. The stress case gives the hero effects that
+// multiply the projectiles in flight. The flock case makes 200 of the 300 flocking bats
+// and furnishes the field with 40 breakable crates and barrels; it reports the flock
+// steering's mate sets (mean and largest) beside the step, with the plain case as its
+// anchor. The save file lives in a temporary folder.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,8 +31,10 @@
 #include "actors/PlayerLogic.h"
 #include "actors/ProjectileBehaviour.h"
 #include "actors/WeaponController.h"
+#include "control/ChallengeManager.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
+#include "control/Statistics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
@@ -37,6 +46,8 @@
 #include "presentation/DamageBehaviour.h"
 #include "bench/Crowd.h"
 #include "bench/Stats.h"
+#include "bench/TempFolder.h"
+#include "foundations/SaveSystem.h"
 #include "presentation/GameObjectPool.h"
 #include "presentation/PerformanceOptions.h"
 
@@ -54,6 +65,16 @@ using Clock = std::chrono::steady_clock;
 double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 double mean(const std::vector<double>& v) { return bench::summarize(v).mean; }
 
+// A fixed hook of the benchmark's own, called where the engine's order puts it.
+class BenchHook : public eng::ComponentOf<BenchHook> {
+public:
+    static constexpr const char* TypeName = "BenchHook";
+    std::function<void()> call;
+    void fixed_update() override {
+        if (call) call();
+    }
+};
+
 void BM_WeaponsFight(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const bool stress = state.range(1) == 1;
@@ -61,11 +82,24 @@ void BM_WeaponsFight(benchmark::State& state) {
     constexpr int kBoids = 200, kProps = 40;
     using vexlo::GameLogic;
     GameLogic::ResetClassState();
-    eng::Engine engine;
+    vexlo::Statistics::ResetClassState();
+    const bench::TempFolder saves("fight");
+    eng::EngineConfig config;
+    config.persistent_data_dir = saves.path().string();
+    eng::Engine engine(config);
     eng::PhysicsWorld world;
+    vexlo::SaveSystem::Reset();
+    vexlo::SaveSystem::FBPPFilePath = saves.path().string();
+    if (!vexlo::SaveSystem::Init()) {
+        state.SkipWithError("the save file could not be opened");
+        return;
+    }
     GameLogic::process.ChangingScene = false;
     GameLogic::process.GamePlayFixedDeltaTime = kDt;
+    engine.set_fixed_delta_time(kDt);
     vexlo::PerformanceOptions::ShowDamage = true;
+    // The game controller's share of the step: the first fixed hook, as in the game.
+    auto* controller = eng::GameObject::create("Controller")->add_component<BenchHook>();
 
     auto* cam = eng::GameObject::create("Main Camera")->add_component<eng::Camera>();
     cam->orthographic_size = 7.0f;
@@ -92,6 +126,8 @@ void BM_WeaponsFight(benchmark::State& state) {
         w->level = 8;  // read when the weapon starts
         weapons.push_back(w);
     }
+    // Between the weapons' hooks and those of everything made later (projectiles, drops).
+    auto* after_weapons = eng::GameObject::create("AfterWeapons")->add_component<BenchHook>();
     eng::GameObject& t = bench::crowd_enemy_template(engine, 1.5f, kEnemyHp);
     // Respawns come in beyond the view's band; they stay where they are placed.
     t.get_component<vexlo::EnemyLogic>()->ignoreDespawn = true;
@@ -132,60 +168,77 @@ void BM_WeaponsFight(benchmark::State& state) {
         vexlo::WeaponController::RefreshHeroWeapons(*player);
     }
 
-    std::vector<double> phys, weap, proj, lvl, frame, respawn, total, live;
+    std::vector<double> phys, lvl, stats, weap, hooks, frame, respawn, total, live, numbers;
     double mates_sum = 0, mates_count = 0, mates_max = 0;
+    double a = 0, d = 0, g = 0;  // physics, level, statistics and saves of the running step
+    Clock::time_point weapons_from, hooks_from, hooks_to;
+    controller->call = [&] {
+        // As the game controller's fixed step: saves asked for, the step counters, the
+        // physics step and the level update, each second the statistics and challenges.
+        auto t1 = Clock::now();
+        vexlo::SaveSystem::Update();
+        g = ms_since(t1);
+        ++GameLogic::run.frame_index;
+        GameLogic::run.slow3_update_index = GameLogic::run.frame_index % 3;
+        GameLogic::run.slow3_update_round = static_cast<vexlo::FixedUpdate3Rounds>(GameLogic::run.slow3_update_index);
+        GameLogic::run.slow6_update_index = GameLogic::run.frame_index % 6;
+        GameLogic::run.slow6_update_round = static_cast<vexlo::FixedUpdate6Rounds>(GameLogic::run.slow6_update_index);
+        GameLogic::run.slow12_update_index = GameLogic::run.frame_index % 12;
+        GameLogic::run.slow12_update_round = static_cast<vexlo::FixedUpdate12Rounds>(GameLogic::run.slow12_update_index);
+        GameLogic::run.slow_second_update_index = GameLogic::run.frame_index % 50;
+        GameLogic::run.slow_second_update_round = static_cast<vexlo::FixedUpdateRounds>(GameLogic::run.slow_second_update_index);
+        t1 = Clock::now();
+        world.simulate(kDt);
+        a = ms_since(t1);
+        t1 = Clock::now();
+        level->FixedUpdateGamelogicUpdate();
+        d = ms_since(t1);
+        t1 = Clock::now();
+        if (GameLogic::run.slow_second_update_round == vexlo::FixedUpdateRounds::StatisticsAndChallenges) {
+            vexlo::Statistics::UpdateEverySecond();
+            vexlo::ChallengeManager::UpdateEverySecond();
+        }
+        g += ms_since(t1);
+        weapons_from = Clock::now();
+    };
+    after_weapons->call = [&] { hooks_from = Clock::now(); };
+    const eng::Event<>::Token hooks_end = engine.fixed_step.subscribe([&] { hooks_to = Clock::now(); });
     std::vector<eng::Ref<vexlo::ProjectileBehaviour>> flying;
     size_t live_projectiles = 0;
     int kills = 0;
     auto step = [&](bool record) {
-        ++GameLogic::run.frame_index;
-        GameLogic::run.slow3_update_index = GameLogic::run.frame_index % 3;
-        GameLogic::run.slow3_update_round = static_cast<vexlo::FixedUpdate3Rounds>(GameLogic::run.slow3_update_index);
-        GameLogic::run.slow12_update_index = GameLogic::run.frame_index % 12;
-        GameLogic::run.slow_second_update_index = GameLogic::run.frame_index % 50;
-        GameLogic::run.slow_second_update_round = static_cast<vexlo::FixedUpdateRounds>(GameLogic::run.slow_second_update_index);
         const auto t0 = Clock::now();
-        world.simulate(kDt);
-        const double a = ms_since(t0);
+        engine.step_frame(kDt);  // one fixed step and the rest of the frame
+        const double step_frame = ms_since(t0);
+        const double b = std::chrono::duration<double, std::milli>(hooks_from - weapons_from).count();
+        const double c = std::chrono::duration<double, std::milli>(hooks_to - hooks_from).count();
+        const double e = step_frame - a - d - g - b - c;
         auto t1 = Clock::now();
-        for (auto* w : weapons)
-            if (w->is_active_and_enabled()) w->fixed_update();
-        const double b = ms_since(t1);
-        t1 = Clock::now();
-        flying.clear();
-        for (auto* w : weapons) flying.insert(flying.end(), w->data()->all_bullet_instances.begin(), w->data()->all_bullet_instances.end());
-        live_projectiles = 0;
-        for (auto& r : flying)
-            if (auto* p = r.get(); p && p->is_active_and_enabled()) {
-                p->fixed_update();
-                ++live_projectiles;
-            }
-        const double c = ms_since(t1);
-        t1 = Clock::now();
-        level->FixedUpdateGamelogicUpdate();
-        const double d = ms_since(t1);
-        t1 = Clock::now();
-        engine.step_frame(0.0f);  // start hooks of new projectiles, end-of-frame removals
-        const double e = ms_since(t1);
-        t1 = Clock::now();
         // The slain are replaced just outside the view.
         const int missing = n - static_cast<int>(level->registry.all_enemies.live().size());
         for (int i = 0; i < missing; ++i) spawn(14.0f);
         const double f = ms_since(t1);
-        const double sum = a + b + c + d + e + f;
+        const double sum = step_frame + f;
+        flying.clear();
+        for (auto* w : weapons) flying.insert(flying.end(), w->data()->all_bullet_instances.begin(), w->data()->all_bullet_instances.end());
+        live_projectiles = 0;
+        for (auto& r : flying)
+            if (auto* p = r.get(); p && p->is_active_and_enabled()) ++live_projectiles;
         if (record) {
             phys.push_back(a);
-            weap.push_back(b);
-            proj.push_back(c);
             lvl.push_back(d);
+            stats.push_back(g);
+            weap.push_back(b);
+            hooks.push_back(c);
             frame.push_back(e);
             respawn.push_back(f);
             total.push_back(sum);
             live.push_back(static_cast<double>(live_projectiles));
+            numbers.push_back(static_cast<double>(vexlo::DamageBehaviour::alldamages.size()));
             kills += std::max(missing, 0);
             for (auto& r : boids)
-                if (vexlo::EnemyLogicBoids* b = r.get()) {
-                    const double m = static_cast<double>(b->_local_flockmates.size());
+                if (vexlo::EnemyLogicBoids* bd = r.get()) {
+                    const double m = static_cast<double>(bd->_local_flockmates.size());
                     mates_sum += m;
                     mates_count += 1;
                     mates_max = std::max(mates_max, m);
@@ -202,13 +255,15 @@ void BM_WeaponsFight(benchmark::State& state) {
     bench::Figures fig(state, std::string("BM_WeaponsFight/") + (stress ? "stress" : flock ? "flock" : "plain"));
     fig.add("step_ms", bench::summarize(total));
     fig.add("physics_mean_ms", mean(phys));
-    fig.add("weapons_mean_ms", mean(weap));
-    fig.add("projectiles_mean_ms", mean(proj));
     fig.add("level_mean_ms", mean(lvl));
+    fig.add("stats_saves_mean_ms", mean(stats));
+    fig.add("weapons_mean_ms", mean(weap));
+    fig.add("hooks_mean_ms", mean(hooks));
     fig.add("frame_mean_ms", mean(frame));
     fig.add("respawn_mean_ms", mean(respawn));
     fig.add("projectiles_live_mean", mean(live));
     fig.add("projectiles_live_peak", static_cast<double>(peak));
+    fig.add("damage_numbers_live_mean", mean(numbers));
     fig.add("kills_per_s", kills / (static_cast<double>(total.size()) * kDt));
     fig.add("budget_pct", bench::summarize(total).median / 20.0 * 100.0);
     if (flock) {
@@ -216,7 +271,11 @@ void BM_WeaponsFight(benchmark::State& state) {
         fig.add("flock_mates_max", mates_max);
         fig.add("breakables_standing", static_cast<double>(level->destructables.allDestructables.size()));
     }
+    engine.fixed_step.unsubscribe(hooks_end);
+    vexlo::SaveSystem::Reset();
+    vexlo::SaveSystem::FBPPFilePath.clear();
     GameLogic::ResetClassState();
+    vexlo::Statistics::ResetClassState();
 }
 
 }  // namespace

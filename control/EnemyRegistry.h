@@ -2,6 +2,7 @@
 // The level's registry of enemies: every live enemy in the order it joined, the
 // enemies that count toward the enemy cap, and the enemies destroyed since the last
 // level update (pruned from both sets at the next one, so the cap frees then).
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -25,12 +26,18 @@ public:
     eng::Event<EnemyLogic&> removed;
 
     void add(EnemyLogic* enemy);
+    // The layers of every enemy added and of the colliders in its tree: where the
+    // enemies' colliders are looked for.
+    uint32_t collider_layers() const { return collider_layers_; }
     void report_died(EnemyLogic& enemy) { died(enemy); }
     void report_removed(EnemyLogic& enemy);
     // Drops the enemies destroyed since the last call from both sets.
     void prune();
     // Empties the sets; subscribers stay.
     void clear();
+
+private:
+    uint32_t collider_layers_ = 0;
 };
 
 }  // namespace vexlo

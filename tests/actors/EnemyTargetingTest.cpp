@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,39 @@ TEST_F(EnemyTargetingTest, PicksTheSameEnemyAsAWalkOverEveryEnemy) {
             if (EnemyLogic* live = e.get()) eng::destroy(&live->game_object());
         frames(2);
     }
+}
+
+// The search looks on every layer the enemies' colliders were seen on, a collider on a
+// child included, and nowhere else.
+TEST_F(EnemyTargetingTest, FindsEnemiesOnEachLayerTheirCollidersUse) {
+    EnemyLogic& plain = enemy_at({6, 0});
+    EnemyLogic& thief = enemy_at({0, 3}, [](EnemyLogic& e) { e.game_object().set_layer(eng::layer_from_name("Thief")); });
+    EnemyLogic& boxed = enemy_at({-1.5f, 0}, [](EnemyLogic& e) {
+        eng::GameObject& root = e.game_object();
+        root.add_component<eng::Rigidbody2D>()->set_body_type(eng::BodyType::Kinematic);
+        eng::GameObject* hitbox = root.transform().adopt(std::make_unique<eng::GameObject>("Hitbox"));
+        hitbox->set_layer(eng::layer_from_name("Pickup"));
+        auto* c = hitbox->add_component<eng::CircleCollider2D>();
+        c->set_radius(0.5f);
+        c->set_is_trigger(true);
+    });
+    // A collider that is no enemy's, nearer than all of them.
+    eng::GameObject* decoy = eng::GameObject::create("Decoy");
+    decoy->set_layer(eng::layer_from_name("Projectile"));
+    decoy->transform().set_position({0.5f, 0});
+    decoy->add_component<eng::Rigidbody2D>()->set_body_type(eng::BodyType::Kinematic);
+    decoy->add_component<eng::CircleCollider2D>()->set_is_trigger(true);
+    frames(1);
+    const uint32_t layers = level->registry.collider_layers();
+    for (const char* name : {"Enemy", "Thief", "Pickup"})
+        EXPECT_NE(layers & (1u << eng::layer_from_name(name)), 0u) << name;
+    EXPECT_EQ(layers & (1u << eng::layer_from_name("Projectile")), 0u);
+    for (EnemyLogic* expected : {&boxed, &thief, &plain}) {
+        EXPECT_EQ(EnemyTargeting::nearest_beyond({0, 0}, 0.0f), expected);
+        EXPECT_EQ(EnemyTargeting::first_within({0, 0}, 0.0f, 10.0f), walk_first({0, 0}, 10.0f, 0.0f));
+        expected->applyDamage(1e6f, false, {}, false, 0);
+    }
+    EXPECT_EQ(EnemyTargeting::nearest_beyond({0, 0}, 0.0f), nullptr);
 }
 
 // The weapon's targeting goes through the same search, enemy order included.
