@@ -66,31 +66,35 @@ void DamageBehaviour::setColor(eng::Color c) {
         if (auto* sr = r.get()) sr->color = c;
 }
 
-void DamageBehaviour::release_digits(bool detach) {
+void DamageBehaviour::release_digits(size_t from, bool detach) {
     GameObjectPool* pool = GameObjectPool::SharedInstance();
-    for (auto& r : digitSpriteRenderers) {
-        eng::SpriteRenderer* sr = r.get();
+    for (size_t i = from; i < digitSpriteRenderers.size(); ++i) {
+        eng::SpriteRenderer* sr = digitSpriteRenderers[i].get();
         if (!sr) continue;
         eng::GameObject* go = sr->owner();
         if (detach) go->transform().set_parent(nullptr);
         if (pool) pool->ReleaseDamageNumber(go);
         else eng::destroy(go);
     }
-    digitSpriteRenderers.clear();
+    if (from < digitSpriteRenderers.size()) digitSpriteRenderers.resize(from);
 }
 
+// The digit objects already below the number are laid out again; the pool gives the
+// ones still missing and takes back the ones left over.
 void DamageBehaviour::setNumber(int n) {
     if (n < 0) eng::log_error("DamageBehaviour is not able to show negative numbers atm");
     if (n == _number) return;
     _number = n;
-    release_digits(false);
     eng::GameObject* first = basicGo.get();
-    if (!first) return;
-    auto* first_sr = first->get_component<eng::SpriteRenderer>();
-    if (!first_sr) return;
+    auto* first_sr = first ? first->get_component<eng::SpriteRenderer>() : nullptr;
+    if (!first_sr) {
+        release_digits(0, false);
+        return;
+    }
     std::vector<int> digits;
     for (int v = n; v > 0; v /= 10) digits.push_back(v % 10);
     if (digits.empty() || digits0to9.size() < 10) {
+        release_digits(0, false);
         first_sr->color = color;
         return;
     }
@@ -106,27 +110,34 @@ void DamageBehaviour::setNumber(int n) {
     first_sr->color = color;
     float r = W / 2.0f;
     GameObjectPool* pool = GameObjectPool::SharedInstance();
+    size_t used = 0;  // digit objects below the number laid out so far
     for (size_t k = 0; k < digits.size(); ++k) {
         const int d = digits[k];
         eng::SpriteRenderer* sr = first_sr;
         if (k > 0) {
-            eng::GameObject* go = pool ? pool->GetPooledNumbers() : nullptr;
-            if (!go) break;
-            go->transform().set_parent(&transform(), false);
-            go->transform().set_local_scale({defaultSubScale, defaultSubScale});
-            sr = go->get_component<eng::SpriteRenderer>();
-            if (!sr) sr = go->add_component<eng::SpriteRenderer>();
+            sr = used < digitSpriteRenderers.size() ? digitSpriteRenderers[used].get() : nullptr;
+            if (!sr) {
+                eng::GameObject* go = pool ? pool->GetPooledNumbers() : nullptr;
+                if (!go) break;
+                go->transform().set_parent(&transform(), false);
+                go->transform().set_local_scale({defaultSubScale, defaultSubScale});
+                sr = go->get_component<eng::SpriteRenderer>();
+                if (!sr) sr = go->add_component<eng::SpriteRenderer>();
+                if (used < digitSpriteRenderers.size()) digitSpriteRenderers[used] = sr;
+                else digitSpriteRenderers.push_back(sr);
+            }
+            ++used;
             sr->color = first_sr->color;
             sr->material = first_sr->material;
             sr->sorting_layer = first_sr->sorting_layer;
             sr->order_in_layer = first_sr->order_in_layer;
-            digitSpriteRenderers.push_back(sr);
         }
         sr->sprite = digits0to9[static_cast<size_t>(d)];
         const float w = width_of(d);
         sr->transform().set_local_position({snap(r - w), snap(y_offset)});
         r -= w + u;
     }
+    release_digits(used, false);
 }
 
 void DamageBehaviour::setPosition(eng::Vec2 p) { transform().set_position({snap(p.x), snap(p.y)}); }
@@ -146,9 +157,9 @@ void DamageBehaviour::UpdateSlow() {
     if (t > duration) finish();
 }
 
-// The number leaves the screen; its object waits in the pool for the next number.
+// The number leaves the screen; its object waits in the pool for the next number,
+// its digit objects with it.
 void DamageBehaviour::finish() {
-    release_digits(true);
     alldamages.erase(this);
     activated_ = false;
     ended_ = true;
@@ -165,7 +176,7 @@ void DamageBehaviour::UpdateAll() {
 }
 
 void DamageBehaviour::on_destroy() {
-    release_digits(true);
+    release_digits(0, true);
     alldamages.erase(this);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // A floating damage number drawn from digit sprites: the first digit is the number's
-// first child, further digits come from the object pool. It grows to a size that
-// depends on its value, rises on a small grid and removes itself after its duration;
-// an ended number waits in the object pool for the next one.
+// first child, further digits come from the object pool and stay below the number
+// while it needs them. It grows to a size that depends on its value, rises on a small
+// grid and removes itself after its duration; an ended number waits in the object pool
+// for the next one, its digit objects with it.
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,7 +68,8 @@ public:
 private:
     void activate();
     void finish();
-    void release_digits(bool detach);
+    // Gives the digit objects from index `from` on back to the pool.
+    void release_digits(size_t from, bool detach);
     static float game_time();
     int _number = -1;
     bool activated_ = false;
