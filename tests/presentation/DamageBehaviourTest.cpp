@@ -93,6 +93,32 @@ TEST_F(DamageBehaviourTest, RisesOnTheGridAndEndsAfterItsDuration) {
     EXPECT_FLOAT_EQ(d.transform().position().y, 2.0f);
 }
 
+// An ended number waits in the pool with its digit objects; the next value lays them
+// out again and returns only the ones left over.
+TEST_F(DamageBehaviourTest, AnEndedNumberKeepsItsDigitsForTheNextValue) {
+    auto& pool = *GameObjectPool::SharedInstance();
+    const eng::GameObject& digit = *pool.damageNumberTemplate;
+    DamageBehaviour& d = number(123);
+    eng::Ref<DamageBehaviour> ref(&d);
+    ASSERT_EQ(d.digitSpriteRenderers.size(), 2u);
+    const eng::SpriteRenderer* kept = d.digitSpriteRenderers[0].get();
+    for (int steps = 0; ref->game_object().active_self() && steps < 100; ++steps) {
+        frames(1);
+        DamageBehaviour::UpdateAll();
+    }
+    ASSERT_FALSE(ref->game_object().active_self());
+    EXPECT_EQ(pool.queued(digit), 0u);
+    ASSERT_EQ(d.digitSpriteRenderers.size(), 2u);
+    EXPECT_EQ(d.digitSpriteRenderers[0]->game_object().parent(), &d.game_object());
+    DamageBehaviour& next = number(45);
+    ASSERT_EQ(&next, &d);
+    ASSERT_EQ(next.digitSpriteRenderers.size(), 1u);
+    EXPECT_EQ(next.digitSpriteRenderers[0].get(), kept);
+    EXPECT_EQ(next.digitSpriteRenderers[0]->sprite.name(), "weapons/digit_4");
+    EXPECT_TRUE(next.digitSpriteRenderers[0]->game_object().active_in_hierarchy());
+    EXPECT_EQ(pool.queued(digit), 1u);
+}
+
 TEST_F(DamageBehaviourTest, HealsAreFullSizeAtOnceAndNegativeNumbersAreRefused) {
     DamageBehaviour& heal = number(30, eng::Color{0, 1, 0, 1});
     frames(1);
