@@ -111,8 +111,8 @@ TEST_F(EnemyTargetingTest, FindsEnemiesOnEachLayerTheirCollidersUse) {
     decoy->add_component<eng::CircleCollider2D>()->set_is_trigger(true);
     frames(1);
     const uint32_t layers = level->registry.collider_layers();
-    for (const char* name : {"Enemy", "Thief", "Pickup"})
-        EXPECT_NE(layers & (1u << eng::layer_from_name(name)), 0u) << name;
+    for (int layer : {plain.game_object().layer(), eng::layer_from_name("Thief"), eng::layer_from_name("Pickup")})
+        EXPECT_NE(layers & (1u << layer), 0u) << layer;
     EXPECT_EQ(layers & (1u << eng::layer_from_name("Projectile")), 0u);
     for (EnemyLogic* expected : {&boxed, &thief, &plain}) {
         EXPECT_EQ(EnemyTargeting::nearest_beyond({0, 0}, 0.0f), expected);
