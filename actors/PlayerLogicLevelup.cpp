@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "actors/Equipment.h"
 #include "actors/PlayerLogic.h"
 #include "actors/WeaponController.h"
 #include "control/GameLogic.h"
@@ -229,8 +230,13 @@ GameObject* PlayerLogic::gain_or_levelup_weapon(GameObject* obj) {
     if (!inst) return nullptr;
     inst->transform().set_parent(&Component::transform());
     inst->transform().set_position(obj->transform().position() + Component::transform().position());
-    GameLogic::run.ui_weapon_dirty = true;
-    GameLogic::run.ui_any_dirty = true;
+    // An object carrying a trait is equipment: the hero's effects take it in.
+    if (obj->get_component<Equipment>()) {
+        onEquipmentChanged();
+    } else {
+        GameLogic::run.ui_weapon_dirty = true;
+        GameLogic::run.ui_any_dirty = true;
+    }
     return inst;
 }
 

@@ -17,6 +17,22 @@ std::vector<CharacterUpgradeData> effects(const DesignDataReader& r, const char*
 
 std::span<const EnumName> EquipData::TraitTypeNames() { return kTraitTypes; }
 
+std::vector<EquipData::EquipLevelup> EquipData::LevelsFromJson(const DesignDataReader& list) {
+    std::vector<EquipLevelup> out;
+    if (list.json().is_null()) return out;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const DesignDataReader l = list.at(i);
+        l.expect_object();
+        EquipLevelup step;
+        l.read("name", step.name);
+        l.read("gold_cost", step.gold_cost, kPrice);
+        step.features = effects(l, "features");
+        l.finish();
+        out.push_back(std::move(step));
+    }
+    return out;
+}
+
 EquipData EquipData::FromJson(const DesignDataReader& r) {
     r.expect_object();
     EquipData e;
@@ -36,15 +52,7 @@ EquipData EquipData::FromJson(const DesignDataReader& r) {
     if (r.has("locking_challenge")) e.locking_challenge = ChallengeData::FromJson(r.child("locking_challenge"));
     r.read("locking_gold_cost", e.locking_gold_cost, kPrice);
     e.level1_features = effects(r, "level1_features");
-    r.each("levelup_configuration", [&](const DesignDataReader& l) {
-        l.expect_object();
-        EquipLevelup step;
-        l.read("name", step.name);
-        l.read("gold_cost", step.gold_cost, kPrice);
-        step.features = effects(l, "features");
-        l.finish();
-        e.levelup_configuration.push_back(std::move(step));
-    });
+    if (r.has("levelup_configuration")) e.levelup_configuration = LevelsFromJson(r.child("levelup_configuration"));
     r.read("notaSviluppatori", e.notaSviluppatori);
     r.finish();
     return e;

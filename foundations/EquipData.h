@@ -62,6 +62,8 @@ public:
     bool HeldBack(bool debug_mode) const { return coming_soon && !debug_mode; }
 
     static EquipData FromJson(const DesignDataReader& r);
+    // The level steps of a "levelup_configuration" array.
+    static std::vector<EquipLevelup> LevelsFromJson(const DesignDataReader& list);
 };
 
 }  // namespace vexlo
