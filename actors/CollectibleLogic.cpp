@@ -12,6 +12,7 @@
 #include "engine/tween/TweenManager.h"
 #include "foundations/NetworkLogic.h"
 #include "interface/ArrowBehaviour.h"
+#include "presentation/Camera_Effects.h"
 #include "presentation/GameObjectPool.h"
 #include "presentation/ParticleEffects.h"
 #include "presentation/SoundManager.h"
@@ -58,7 +59,8 @@ void CollectibleLogic::describe(eng::Fields<CollectibleLogic>& f) {
         .add("skipCompacting", &CollectibleLogic::skipCompacting)
         .add("SE_onCollect", &CollectibleLogic::SE_onCollect)
         .add("exp_kickback_on_pickup", &CollectibleLogic::exp_kickback_on_pickup, eng::Range<float>{0.0f, 1000.0f})
-        .add("exp_limit_velocity", &CollectibleLogic::exp_limit_velocity, eng::Range<float>{0.0f, 1000.0f});
+        .add("exp_limit_velocity", &CollectibleLogic::exp_limit_velocity, eng::Range<float>{0.0f, 1000.0f})
+        .add("effectOnCollect", &CollectibleLogic::effectOnCollect);
 }
 
 // ---- Element -------------------------------------------------------------------------
@@ -85,7 +87,7 @@ void CollectibleLogic::start() {
     if (eng::SpriteRenderer* s = sprite_.get()) original_sprite_ = s->sprite;
     using T = PowerUpData::Type;
     if (immediateEffect.type == T::TreasureChest || immediateEffect.type == T::WeaponChest)
-        ArrowBehaviour::CreateFor(game_object());
+        arrow = ArrowBehaviour::CreateFor(game_object());
     // Only the range here: a drop merged or collected before its first frame stays used up.
     apply_pickup_range();
     initialized_ = true;
@@ -187,44 +189,72 @@ void CollectibleLogic::manage_player_collision(PlayerLogic& player) {
             if (eng::Rigidbody2D* b = rb_.get()) b->set_velocity({});
             return;
         }
-        // Collected for good, whether or not its flight target still exists, so it is
-        // never collected or merged a second time.
-        consumed_ = true;
-        if (moving) {
-            const float d = time_to_target();
-            moving = false;
-            if (d > 0.0f) {
-                if (eng::SpriteRenderer* s = sprite_.get()) {
-                    // Stays visible about as long as it would take to arrive.
-                    eng::Ref<eng::SpriteRenderer> sr(s);
-                    eng::TweenManager::get().delayed_call(d, [sr] {
-                        if (eng::SpriteRenderer* r = sr.get()) r->set_enabled(false);
-                    }).set_owner(game_object().id());
-                }
-            }
-            DestroyOrRelease(d);
-        } else {
-            DestroyOrRelease();
-        }
+        disappear(false);
         ParticleEffects::AtPickup(Component::transform().position());
         play_collect_sound();
+        show_collect_effect();
         return;
     }
     if (!isUsedUp() && player.can_collect(*this)) set_follow_gameobject(&player.game_object());
 }
+
+void CollectibleLogic::disappear(bool destroy_only) {
+    // Collected for good, whether or not its flight target still exists, so it is
+    // never collected or merged a second time.
+    consumed_ = true;
+    eng::ParticleSystem* ps = emitter();
+    float d = 0.0f;
+    if (moving) {
+        d = time_to_target();
+        if (ps) {
+            ps->play();
+            if (disappear_routine_) stop_routine(disappear_routine_);
+            disappear_routine_ = start_routine(DisappearAfterTime(d));
+            d = std::max(ps->main.duration, d);
+        }
+        moving = false;
+    } else {
+        if (ps) {
+            ps->play();
+            d = ps->main.duration;
+        }
+        if (GameObject* a = arrow.get()) NetworkLogic::MyDestroy(eng::Ref<GameObject>(a));
+    }
+    if (destroy_only) NetworkLogic::MyDestroy(eng::Ref<GameObject>(&game_object()), d);
+    else DestroyOrRelease(d);
+}
+
+eng::Routine CollectibleLogic::DisappearAfterTime(float time_to_intercept) {
+    while (time_to_intercept > 0.0f) {
+        time_to_intercept -= GameLogic::process.GamePlayFixedDeltaTime;
+        co_await eng::NextFrame{};
+    }
+    if (eng::SpriteRenderer* s = sprite_.get()) s->set_enabled(false);
+    moving = false;
+    if (eng::Rigidbody2D* b = rb_.get()) b->set_velocity({});
+    disappear_routine_ = 0;
+}
+
+eng::ParticleSystem* CollectibleLogic::emitter() const { return game_object().get_component<eng::ParticleSystem>(); }
 
 bool CollectibleLogic::AttractCollectable(GameObject* go) {
     if (mode == CollectMode::animated_exp && !moving) {
         if (!isUsedUp()) set_follow_gameobject(go);
         return false;
     }
-    consumed_ = true;
-    float d = moving ? time_to_target() : 0.0f;
-    moving = false;
-    NetworkLogic::MyDestroy(eng::Ref<GameObject>(&game_object()), d);
+    // The grab always destroys it, a pooled coin too.
+    disappear(true);
     ParticleEffects::AtPickup(Component::transform().position());
     play_collect_sound();
+    show_collect_effect();
     return true;
+}
+
+void CollectibleLogic::show_collect_effect() {
+    GameObject* effect = effectOnCollect.get();
+    if (!effect) return;
+    if (Camera_Effects* camera = Camera_Effects::Instance.get())
+        camera->effectCollectable(*effect, immediateEffect.duration_seconds);
 }
 
 void CollectibleLogic::play_collect_sound() {
@@ -262,6 +292,8 @@ void CollectibleLogic::Release() {
         NetworkLogic::MyDestroy(eng::Ref<GameObject>(&game_object()));
         return;
     }
+    if (disappear_routine_) stop_routine(disappear_routine_);
+    disappear_routine_ = 0;
     if (eng::SpriteRenderer* s = sprite_.get()) s->set_enabled(true);
     following_gameobject.reset();
     moving = false;

@@ -11,6 +11,8 @@
 #include "control/IBaseElement.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Routine.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -46,6 +48,8 @@ public:
     SoundEffect SE_onCollect;
     float exp_kickback_on_pickup = 8.0f;
     float exp_limit_velocity = 20.0f;
+    // Shown through the level camera's effects when collected; may be empty.
+    eng::Ref<eng::GameObject> effectOnCollect;
 
     // Run time.
     eng::Ref<eng::GameObject> following_gameobject;
@@ -53,6 +57,7 @@ public:
     float collect_original_radius = 0.0f;
     eng::Ref<FallingController> fallingController;
     eng::Ref<eng::GameObject> shine_object;
+    eng::Ref<eng::GameObject> arrow;  // a chest's off-screen arrow
     // Set when the coin pool made this object: removal hands it back instead.
     eng::Ref<GameObjectPool> DestroyToPool;
     bool continuous_collision_mode = false;
@@ -89,6 +94,9 @@ public:
     void Release();
     // The hero touched it.
     void manage_player_collision(PlayerLogic& player);
+    // A collected flying item stays visible this long (seconds of fixed steps, counted
+    // once per rendered frame), then hides and stops.
+    eng::Routine DisappearAfterTime(float time_to_intercept);
 
     eng::Rigidbody2D* body() const { return rb_.get(); }
     eng::CircleCollider2D* circle() const { return circle_.get(); }
@@ -103,6 +111,13 @@ public:
 
 private:
     void play_collect_sound();
+    void show_collect_effect();
+    // Its own particle emitter, when it has one.
+    eng::ParticleSystem* emitter() const;
+    // Removal of a collected item, flying or not: d seconds of delay and the emitter's
+    // time. With destroy_only it is destroyed even when pooled (a thief's grab).
+    void disappear(bool destroy_only);
+    eng::RoutineId disappear_routine_ = 0;
     void contact(eng::Collider2D& other, bool staying);
     void set_visible(bool v);
     // Seconds until a flying item would reach its target (0 when not within 1 s).

@@ -8,7 +8,10 @@
 #include "control/LevelSettings.h"
 #include "engine/render/Light2D.h"
 #include "engine/render/PostProcess.h"
+#include "engine/core/Templates.h"
 #include "engine/tween/TweenManager.h"
+#include "foundations/Effect.h"
+#include "foundations/NetworkLogic.h"
 #include "foundations/GameOptions.h"
 #include "foundations/MathHelper.h"
 #include "foundations/SaveSystem.h"
@@ -61,6 +64,7 @@ void Camera_Effects::start() {
 }
 
 void Camera_Effects::update() {
+    follow_collect_effects();
     // The flash object shows while its colour is visible.
     if (eng::SpriteRenderer* sr = flash_sprite.get()) {
         eng::GameObject& f = sr->game_object();
@@ -234,6 +238,35 @@ void Camera_Effects::RefreshPostprocessingEnabled() {
     if (GameOptions::Instance()) GameOptions::Instance()->brightness = brightness;
     // A stored 0 switches the exposure adjustment off.
     volume->exposure = brightness;
+}
+
+// ---- Pickup screen effects ----------------------------------------------------------
+
+eng::GameObject* Camera_Effects::effectCollectable(const eng::GameObject& effect, float time) {
+    eng::GameObject& follower = game_object();
+    eng::GameObject* go = eng::instantiate(effect, follower.parent());
+    if (!go) return nullptr;
+    const eng::Vec2 at = follower.transform().position();
+    go->transform().set_position(at);
+    go->transform().set_local_z(0.0f);
+    const Effect* e = effect.get_component<Effect>();
+    NetworkLogic::MyDestroy(eng::Ref<eng::GameObject>(go), e ? e->timeOnScreen : time);
+    effects_collectable.emplace_back(go);
+    return go;
+}
+
+void Camera_Effects::follow_collect_effects() {
+    const eng::Vec2 at = game_object().transform().position();
+    for (size_t i = 0; i < effects_collectable.size();) {
+        eng::GameObject* go = effects_collectable[i].get();
+        if (!go || go->destroy_pending()) {
+            effects_collectable.erase(effects_collectable.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        go->transform().set_position(at);
+        go->transform().set_local_z(0.0f);
+        ++i;
+    }
 }
 
 // ---- Boss cinematic ------------------------------------------------------------------

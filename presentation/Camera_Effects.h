@@ -5,6 +5,7 @@
 // boss-arrival cinematic. Drawn by children of the camera found by name: "xFlash",
 // "xTint", "xWeatherGenerator" and "xRainSplashGenerator".
 #include <optional>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
@@ -47,6 +48,8 @@ public:
     eng::Ref<eng::SpriteRenderer> flash_sprite;  // "xFlash"
 
     CameraWeather weather{*this};
+    // The pickup screen effects still on screen; each frame re-centres them.
+    std::vector<eng::Ref<eng::GameObject>> effects_collectable;
 
     bool IsInitialized() const { return _initialized; }
 
@@ -62,6 +65,10 @@ public:
     void start_tone_change(const Tone& target, float duration, TintTarget target_type);
     // Moves layer to target, the tween held in slot; duration 0 or less: at once.
     void tone_tween(Tone& layer, const Tone& target, float duration, eng::Tween& slot);
+
+    // A pickup's screen effect: a copy of the template at the camera, kept there for
+    // the template's own on-screen time when it carries an Effect, else for time seconds.
+    eng::GameObject* effectCollectable(const eng::GameObject& effect, float time);
 
     // Starts the boss-arrival cinematic for a boss that came into view.
     void ShowBossBulletTime(eng::GameObject* boss);
@@ -95,6 +102,7 @@ public:
 
 private:
     void clear_layer(Tone& layer, eng::Tween& slot);
+    void follow_collect_effects();
     void compose_tone();
     bool _initialized = false;
 };

@@ -9,6 +9,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "control/GameLogic.h"
 #include "control/Game_Equip.h"
+#include "engine/particles/ParticleSystem.h"
+#include "presentation/Camera_Effects.h"
 
 namespace vexlo {
 namespace {
@@ -266,6 +268,83 @@ TEST_F(PlayerLootTest, DropArcFallsAndLandsOnItsLine) {
     EXPECT_FLOAT_EQ(body->velocity().x, 0.0f);
     EXPECT_FLOAT_EQ(body->velocity().y, 0.0f);
     EXPECT_FLOAT_EQ(body->gravity_scale(), 0.0f);
+}
+
+// A collected item goes after its delay d: a flying one as long as it would take
+// to arrive (d = 0 past a second), a lying one at once; with its own emitter it
+// stays for the emitter's time, a flying one hiding and stopping after d.
+TEST_F(PlayerLootTest, CollectedItemsDisappearAfterTheirFlightAndTheirParticles) {
+    struct Case {
+        const char* name;
+        bool flying, emitter;
+        float speed;            // toward the hero, from 3 tiles away
+        int hidden_after;       // frames of 0.02 s until the sprite hides (-1: never before it goes)
+        int gone_after;         // frames until the object is gone
+    };
+    const Case cases[] = {
+        {"flying, no emitter", true, false, 10.0f, -1, 15},  // d = 0.3
+        {"flying with emitter", true, true, 10.0f, 16, 25},  // hides about 0.3 s on, goes at 0.5
+        {"flying slowly", true, true, 2.0f, 0, 25},          // d = 0: hides at once
+        {"lying with emitter", false, true, 0.0f, -1, 25},
+        {"lying, no emitter", false, false, 0.0f, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollectibleLogic& g = drop(*gem, {3, 0});
+        if (c.emitter) g.game_object().add_component<eng::ParticleSystem>()->main.duration = 0.5f;
+        if (c.flying) {
+            g.mode = CollectibleLogic::CollectMode::animated_exp;
+            g.set_follow_gameobject(hero_object);
+            g.body()->set_velocity({-c.speed, 0});
+        }
+        eng::Ref<eng::GameObject> go(&g.game_object());
+        eng::SpriteRenderer* sprite = go->get_component<eng::SpriteRenderer>();
+        g.manage_player_collision(*hero);
+        EXPECT_TRUE(g.used_for_good());
+        EXPECT_FALSE(g.moving);
+        if (c.emitter) {
+            EXPECT_TRUE(go->get_component<eng::ParticleSystem>()->is_playing());
+        }
+        int hidden = -1, gone = -1;
+        for (int n = 0; n <= 40 && gone < 0; ++n) {
+            if (!go || go->destroy_pending()) {
+                gone = n;
+                break;
+            }
+            if (hidden < 0 && !sprite->enabled()) {
+                hidden = n;
+                EXPECT_FLOAT_EQ(g.body()->velocity().x, 0.0f) << "stopped when it hid";
+            }
+            frames(1);
+        }
+        EXPECT_NEAR(gone, c.gone_after, 1);
+        if (c.hidden_after < 0) {
+            EXPECT_EQ(hidden, -1);
+        } else {
+            EXPECT_NEAR(hidden, c.hidden_after, 1);
+        }
+    }
+}
+
+TEST_F(PlayerLootTest, ACollectedItemShowsItsScreenEffectThroughTheLevelCamera) {
+    Camera_Effects* fx = camera->game_object().add_component<Camera_Effects>();
+    Camera_Effects::Instance = fx;
+    auto root = std::make_unique<eng::GameObject>("Pull");
+    eng::GameObject& pull = engine->templates().add("Pull", std::move(root));
+    CollectibleLogic& magnet = item(T::Xp, Op::AttractAll, 0.0f, 0.4f);
+    magnet.effectOnCollect = &pull;
+    magnet.manage_player_collision(*hero);
+    ASSERT_EQ(fx->effects_collectable.size(), 1u);
+    eng::Ref<eng::GameObject> shown = fx->effects_collectable[0];
+    EXPECT_EQ(shown->name(), "Pull");
+    frames(15);
+    EXPECT_TRUE(shown);
+    frames(10);  // 0.5 s: past the magnet's 0.4 s
+    EXPECT_FALSE(shown);
+    CollectibleLogic& plain = item(T::Xp, Op::Add, 1.0f);
+    plain.manage_player_collision(*hero);
+    EXPECT_TRUE(fx->effects_collectable.empty()) << "no effect template, no effect";
+    Camera_Effects::Instance = nullptr;
 }
 
 }  // namespace

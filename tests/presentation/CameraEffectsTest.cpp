@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Templates.h"
 #include "engine/render/Camera.h"
+#include "foundations/Effect.h"
 #include "presentation/Camera_Effects.h"
 #include "presentation/cameraFollow.h"
 
@@ -78,6 +80,40 @@ TEST_F(CameraEffectsTest, FlashFadesToClearAndItsObjectFollowsTheAlpha) {
     EXPECT_FALSE(sr->game_object().active_self());
     fx->start_flash({1, 1, 1, 1}, 0.0f);  // no time: no flash
     EXPECT_EQ(sr->color.a, 0.0f);
+}
+
+// A pickup's screen effect rides with the camera at depth 0 until its time is up:
+// the template's own on-screen time when it has an Effect, else the time given.
+TEST_F(CameraEffectsTest, CollectEffectsFollowTheCameraAndGoAfterTheirTime) {
+    auto plain = std::make_unique<eng::GameObject>("Plain");
+    eng::GameObject& plain_t = engine->templates().add("Plain", std::move(plain));
+    auto timed = std::make_unique<eng::GameObject>("Timed");
+    timed->add_component<Effect>()->timeOnScreen = 0.3f;
+    eng::GameObject& timed_t = engine->templates().add("Timed", std::move(timed));
+    auto* parent = eng::GameObject::create("Rig");
+    fx->transform().set_parent(&parent->transform());
+    fx->transform().set_position({4, 2});
+
+    eng::Ref<eng::GameObject> a(fx->effectCollectable(plain_t, 1.0f));
+    eng::Ref<eng::GameObject> b(fx->effectCollectable(timed_t, 1.0f));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->parent(), parent);
+    EXPECT_EQ(fx->effects_collectable.size(), 2u);
+    follow->target = nullptr;  // the camera stays where it is put
+    fx->transform().set_position({6, -1});
+    frame(0.1f);
+    EXPECT_FLOAT_EQ(a->transform().position().x, 6.0f);
+    EXPECT_FLOAT_EQ(a->transform().position().y, -1.0f);
+    EXPECT_FLOAT_EQ(a->transform().local_z(), 0.0f);
+    for (int i = 0; i < 3; ++i) frame(0.1f);  // 0.4 s
+    EXPECT_FALSE(b) << "the Effect's own time wins over the one given";
+    EXPECT_TRUE(a);
+    frame(0.1f);
+    EXPECT_EQ(fx->effects_collectable.size(), 1u);
+    for (int i = 0; i < 6; ++i) frame(0.1f);  // 1.1 s
+    EXPECT_FALSE(a);
+    frame(0.1f);
+    EXPECT_TRUE(fx->effects_collectable.empty());
 }
 
 }  // namespace
