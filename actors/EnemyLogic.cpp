@@ -154,6 +154,10 @@ void EnemyLogic::Initialize() {
     if (SpriteAnimator* a = animator_.get()) {
         if (auto* s = sprite_.get()) a->Setup(s);
         a->set_enabled(false);  // runs only while the enemy is in view
+        // Its death clips, named by facing ("..6_death", "..0_death" the fallback).
+        animations.clear();
+        for (const AnimationData& clip : a->animations)
+            if (clip.key.ends_with("_death")) animations.push_back(clip.key);
     }
     Start_Shadow();
     initialized_ = true;
@@ -257,6 +261,7 @@ void EnemyLogic::on_destroy() {
     body_.reset();
     sprite_.reset();
     animator_.reset();
+    animations.clear();
 }
 
 }  // namespace vexlo

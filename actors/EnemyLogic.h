@@ -132,6 +132,8 @@ public:
     int collision_counter = 0;
     float bullet_time_damage_multiplier = 1.0f;
     float time_since_death = 0.0f;
+    // Names of the death clips of its sprite animator, taken at set-up.
+    std::vector<std::string> animations;
     std::optional<std::map<int, float>> pause_all_weapons;
     bool some_weapons_paused = false;
     bool visible = true;
@@ -196,6 +198,9 @@ public:
     void update_control_to_target();
     void update_animation_direction();
     static int facing_code(eng::Vec2 v);
+    // The death clip among names for a facing: the first ending in the facing code and
+    // "_death", else the first ending in "0_death"; nullptr when none.
+    static const std::string* death_clip(const std::vector<std::string>& names, eng::Vec2 control_direction);
 
     // Halts, colours, fear.
     void StopMovement(float duration_seconds, std::optional<eng::Color> override_color, bool freeze_animation_and_damage);
@@ -247,6 +252,7 @@ protected:
     void roll_drops();
     float death_animation(eng::Vec2 direction_hit, bool& started);
     void run_death_features(eng::Vec2 direction_hit, float& delay);
+    void death_spawn(const EnemyFeature& f, eng::Vec2 direction_hit);
     // Another live enemy in the scene carries TriggerGameoverOnDeath.
     bool another_game_ending_enemy_alive() const;
     void move_step(float dt);

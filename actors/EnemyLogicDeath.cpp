@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "foundations/NetworkLogic.h"
 #include "presentation/DamageBehaviour.h"
+#include "presentation/GameObjectPool.h"
 #include "presentation/ParticleBehaviour.h"
 #include "presentation/ParticleEffects.h"
 #include "presentation/PerformanceOptions.h"
@@ -108,9 +109,31 @@ void EnemyLogic::roll_drops() {
         level->drops.create_drop(*thief->objectToDrop, at + Vec2{1, 1}, thief->coins_owned);
 }
 
+const std::string* EnemyLogic::death_clip(const std::vector<std::string>& names, Vec2 control_direction) {
+    auto ending = [&](const std::string& end) -> const std::string* {
+        for (const std::string& n : names)
+            if (n.ends_with(end)) return &n;
+        return nullptr;
+    };
+    if (const std::string* n = ending(std::to_string(facing_code(control_direction)) + "_death")) return n;
+    return ending("0_death");
+}
+
 float EnemyLogic::death_animation(Vec2, bool& started) {
     started = false;
     SpriteAnimator* a = animator_.get();
+    if (a && !animations.empty()) {
+        // Death clips by facing: the one of the way it was going, else the "0_death" one.
+        if (const std::string* clip = death_clip(animations, control_direction)) {
+            a->set_enabled(true);
+            a->paused = false;
+            a->play(*clip, false, nullptr);
+            started = true;
+        } else {
+            paint(Color{1, 0, 0, 1});
+        }
+        return 0.4f;
+    }
     if (a && a->has_animation("Destroy")) {
         a->set_enabled(true);
         a->play("Destroy", true, nullptr);
@@ -128,16 +151,31 @@ std::vector<const GameObject*> EnemyLogic::death_particle_templates() const {
     return out;
 }
 
-void EnemyLogic::run_death_features(Vec2, float& delay) {
+void EnemyLogic::death_spawn(const EnemyFeature& f, Vec2 direction_hit) {
+    if (f.value1 > 0.0f && !(f.value1 > static_cast<float>(general_random()() % 100u))) return;
+    GameObject* t = f.value3.get();
+    if (!t) return;
+    const ParticleBehaviour* from = t->get_component<ParticleBehaviour>();
+    if (from && !PerformanceOptions::EnemyDeathParticles) return;
+    GameObject* go = LevelSettings::instantiate_with_scatter(*t, Component::transform().position(), f.value2,
+                                                             from ? GameObjectPool::ParticleCannonPoolKey : "");
+    ParticleBehaviour* pb = go ? go->get_component<ParticleBehaviour>() : nullptr;
+    if (!pb) return;
+    // A pooled burst may last have played another template: it takes this one's settings.
+    if (eng::ParticleSystem* ps = pb->system(); from && ps) {
+        ParticleBehaviour::CopyBehaviourSettings(*from, *pb);
+        if (const eng::ParticleSystem* from_system = t->get_component<eng::ParticleSystem>())
+            ParticleBehaviour::CopyParticleSystemSettings(*from_system, *ps);
+    }
+    // The burst flies on along the killing hit.
+    pb->SetAngle(std::atan2(direction_hit.y, direction_hit.x) * eng::kRad2Deg);
+    pb->Play();
+}
+
+void EnemyLogic::run_death_features(Vec2 direction_hit, float& delay) {
     for (auto& f : features) {
         if (f.type == FT::DeathSpawn) {
-            if (f.value1 > 0.0f && !(f.value1 > static_cast<float>(general_random()() % 100u))) continue;
-            GameObject* t = f.value3.get();
-            if (!t) continue;
-            const bool particles = t->get_component<ParticleBehaviour>() != nullptr;
-            if (particles && !PerformanceOptions::EnemyDeathParticles) continue;
-            // Aiming the particles along direction_hit joins with the particle cannon.
-            LevelSettings::instantiate_with_scatter(*t, Component::transform().position(), f.value2);
+            death_spawn(f, direction_hit);
         } else if (f.type == FT::DeathShader) {
             delay = std::max(delay, f.value1);
         } else if (f.type == FT::TriggerGameoverOnDeath) {

@@ -13,6 +13,8 @@
 #include "control/Statistics.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
+#include "engine/particles/ParticleSystem.h"
+#include "foundations/NetworkLogic.h"
 #include "presentation/GameObjectPool.h"
 #include "presentation/PerformanceOptions.h"
 
@@ -193,6 +195,42 @@ float DropRegistry::total_value(Kind kind) {
     float sum = 0.0f;
     walk(list(kind), [&](CollectibleLogic& c) { sum += c.immediateEffect.value; });
     return sum;
+}
+
+// ---- Shine -----------------------------------------------------------------------------
+
+void DropRegistry::slow_update_effects() {
+    List& l = drop_exp_objects;
+    const GameLogic* g = GameLogic::Instance.get();
+    const GameObject* shine =
+        exp_shine_effect_go.get() ? exp_shine_effect_go.get() : g ? g->exp_shine_effect_go.get() : nullptr;
+    size_t k = std::min(l.size(), static_cast<size_t>(shiny_exp_per_second));
+    for (size_t picked = 0; picked < k && !l.empty();) {
+        const size_t i = static_cast<size_t>(NetworkLogic::graphics_random.Next(static_cast<int32_t>(l.size())));
+        CollectibleLogic* c = l[i].get();
+        if (!live(c)) {
+            erase(l, i);
+            k = std::min(l.size(), k);
+            continue;  // the same pick again
+        }
+        ++picked;
+        if (c->moving || c->isUsedUp()) continue;
+        if (GameObject* s = c->shine_object.get(); s && !s->destroy_pending()) {
+            eng::ParticleSystem* ps = s->get_component_in_children<eng::ParticleSystem>(true);
+            if (!ps) eng::log_error("Unexpected shine_object state");
+            else if (!ps->is_playing()) ps->play();
+            continue;
+        }
+        c->shine_object.reset();
+        if (!shine) continue;
+        GameObject* s = eng::instantiate(*shine);
+        if (!s) continue;
+        // The template's own position is an offset from the gem.
+        s->transform().set_position(s->transform().position() + c->transform().position());
+        c->shine_object = s;
+        const eng::ParticleSystem* ps = s->get_component_in_children<eng::ParticleSystem>(true);
+        NetworkLogic::MyDestroy(eng::Ref<GameObject>(s), ps ? ps->main.duration : 0.0f);
+    }
 }
 
 // ---- Compaction ------------------------------------------------------------------------

@@ -35,6 +35,10 @@ public:
     static int gold_cap();
     // What merged drops are made from when set; else the game controller's templates.
     eng::Ref<eng::GameObject> exp20prefab, gold20prefab;
+    // The gem sparkle when set; else the game controller's.
+    eng::Ref<eng::GameObject> exp_shine_effect_go;
+    // At most this many gems are looked at by one shine update.
+    static constexpr int shiny_exp_per_second = 10;
 
     static Kind kind_of(const CollectibleLogic& c);
     // Gone for the registry: destroyed, inactive (back in a pool) or used up for good.
@@ -55,6 +59,10 @@ public:
     eng::GameObject* create_drop(const eng::GameObject& template_object, eng::Vec2 position, float quantity);
     // Lights and materials of a drop for the level's lighting.
     void PrepareDropEffects(CollectibleLogic& drop);
+
+    // The shine, once per game second: a few random idle gems get (or replay) their
+    // sparkle, which goes when its particles have played.
+    void slow_update_effects();
 
     // Both throw std::runtime_error when the merged-drop template is missing.
     void compact_exp();

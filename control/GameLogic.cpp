@@ -96,7 +96,8 @@ void GameLogic::describe(eng::Fields<GameLogic>& f) {
         .add("particlesClass", &GameLogic::particlesClass)
         .add("coin", &GameLogic::coin)
         .add("exp20prefab", &GameLogic::exp20prefab)
-        .add("gold20prefab", &GameLogic::gold20prefab);
+        .add("gold20prefab", &GameLogic::gold20prefab)
+        .add("exp_shine_effect_go", &GameLogic::exp_shine_effect_go);
 }
 
 double GameLogic::playtime() { return SaveSystem::playtime; }

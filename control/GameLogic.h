@@ -68,6 +68,8 @@ public:
     // What merged gems and coins are made from.
     eng::Ref<eng::GameObject> exp20prefab;
     eng::Ref<eng::GameObject> gold20prefab;
+    // The sparkle idle gems now and then show.
+    eng::Ref<eng::GameObject> exp_shine_effect_go;
     // Celebrations of an open weapon or class offer.
     eng::Ref<eng::GameObject> particlesWeapon, particlesClass;
 

@@ -28,6 +28,7 @@
 #include "presentation/Camera_Effects.h"
 #include "presentation/DamageBehaviour.h"
 #include "presentation/FadeInOut.h"
+#include "presentation/GameObjectPool.h"
 #include "presentation/PerformanceOptions.h"
 #include "presentation/SpriteAnimator.h"
 #include "services/AnalitycsManager.h"
@@ -394,7 +395,7 @@ void LevelSettings::FixedUpdateGamelogicUpdate() {
             if (!e->game_object().destroy_pending()) e->FixedUpdateGamelogic();
     if (GameLogic::run.slow_second_update_round == FixedUpdateRounds::WaveUpdate) {
         waves.update(*this);
-        // The drop registry's effects run here once drops exist.
+        drops.slow_update_effects();
     } else if (GameLogic::run.slow_second_update_round == FixedUpdateRounds::CleanupFaders) {
         FadeInOut::maintenance_static_update();
     }
@@ -420,7 +421,8 @@ GameObject* LevelSettings::generate_enemy(const GameObject& template_object, Vec
     return SpawnPlacement(*this).generate_enemy(template_object, pos, event, changes);
 }
 
-GameObject* LevelSettings::instantiate_with_scatter(const GameObject& template_object, Vec2 center, float scatter) {
+GameObject* LevelSettings::instantiate_with_scatter(const GameObject& template_object, Vec2 center, float scatter,
+                                                    const std::string& pool_name) {
     const float angle = Extensions::Range(NetworkLogic::triage_random, -3.14159265f, 3.14159265f);
     const float radius = Extensions::Range(NetworkLogic::triage_random, 0.0f, scatter);
     GameObject* go = nullptr;
@@ -429,10 +431,13 @@ GameObject* LevelSettings::instantiate_with_scatter(const GameObject& template_o
         if (!go) return nullptr;
         if (EnemyLogic* e = go->get_component<EnemyLogic>()) Instance->RegisterRuntimeAddedEnemy(e);
     } else {
-        go = eng::instantiate(template_object);
+        GameObjectPool* pool = pool_name.empty() ? nullptr : GameObjectPool::SharedInstance();
+        go = pool ? pool->GetFromDynamicPool(pool_name, template_object) : eng::instantiate(template_object);
+        if (!go) return nullptr;
         if (Instance) Instance->SetupInteractableLights(*go);
     }
     go->transform().set_position({center.x + std::cos(angle) * radius, center.y + std::sin(angle) * radius});
+    if (CollectibleLogic* c = go->get_component<CollectibleLogic>(); c && Instance) Instance->drops.RegisterCollectable(*c);
     return go;
 }
 

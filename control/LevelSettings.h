@@ -151,9 +151,10 @@ public:
     static eng::Rect current_view();
 
     // A template copy around a centre, scattered by the triage stream (enemies through
-    // the enemy factory).
+    // the enemy factory, others from the named pool when one is given). A pickup is
+    // registered with the level's drops.
     static eng::GameObject* instantiate_with_scatter(const eng::GameObject& template_object, eng::Vec2 center,
-                                                     float scatter);
+                                                     float scatter, const std::string& pool_name = {});
     // The hero's position; false when there is no hero.
     static bool hero_position(eng::Vec2& out);
     static void hero_levels(int32_t& level, int32_t& weaponlevel);

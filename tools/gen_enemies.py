@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the enemy sheet: four kinds, each facing down, left, right and up, two
-walking frames a facing. Writes assets/enemies.png and assets/enemies.json.
+walking frames a facing, then four frames of falling over a facing (the death
+clips). Writes assets/enemies.png and assets/enemies.json.
 
 Standard library only.
 
@@ -195,9 +196,56 @@ def facing_sprites(kinds, pivots):
             for kind, draw in kinds.items() for facing in FACINGS for frame in (0, 1)]
 
 
+DEATH_FRAMES = 4
+# The way a creature slumps as it falls: sideways for the side views, none otherwise.
+LEAN = {"down": 0.0, "up": 0.0, "left": -0.45, "right": 0.45}
+HURT = (190, 40, 45)
+
+
+def dying(cell, facing, k):
+    """Frame k of falling over: squashed onto its feet line, slumping the way it
+    faced, reddening and fading, the last frame a few specks of dust."""
+    opaque = [y for y in range(CELL) if any(p[3] for p in cell.px[y])]
+    if not opaque:
+        return Cell()
+    base = max(opaque) + 0.5
+    t = (k + 1) / DEATH_FRAMES
+    height = 1.0 - 0.7 * t
+    width = 1.0 + 0.3 * t
+    lean = LEAN[facing] * t
+    out = Cell()
+    for y in range(CELL):
+        for x in range(CELL):
+            up = base - (y + 0.5)
+            if up < 0:
+                continue
+            sy = base - up / height
+            sx = 16 + (x + 0.5 - 16 - lean * up / height) / width
+            ix, iy = int(sx), int(sy)
+            if not (0 <= ix < CELL and 0 <= iy < CELL):
+                continue
+            r, g, b, a = cell.px[iy][ix]
+            if not a:
+                continue
+            mix = 0.25 + 0.5 * t
+            out.px[y][x] = (int(r + (HURT[0] - r) * mix), int(g + (HURT[1] - g) * mix),
+                            int(b + (HURT[2] - b) * mix), int(a * (1.0 - 0.55 * t * t)))
+    if k == DEATH_FRAMES - 1:
+        for i, (dx, dy) in enumerate(((-9, -1), (8, -2), (-5, -4), (11, 0), (3, -5))):
+            out.set(16 + dx, base - 1 + dy, (170, 160, 150, 150 - 20 * i))
+    return out
+
+
+def death_sprites(kinds, pivots):
+    """Every kind falling over the way it faces, a block of four frames a facing."""
+    return [("%s_%s_death_%d" % (kind, facing, k), dying(draw(facing, 0), facing, k), pivots[kind])
+            for kind, draw in kinds.items() for facing in FACINGS for k in range(DEATH_FRAMES)]
+
+
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
-    write_cell_sheet(out_dir, "enemies", facing_sprites(KINDS, PIVOTS), len(FACINGS) * 2)
+    sprites = facing_sprites(KINDS, PIVOTS) + death_sprites(KINDS, PIVOTS)
+    write_cell_sheet(out_dir, "enemies", sprites, len(FACINGS) * 2)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,11 @@
 #include <memory>
 
 #include "actors/LootFixture.h"
+#include "engine/particles/ParticleSystem.h"
 #include "foundations/NetworkLogic.h"
+#include "presentation/ParticleBehaviour.h"
+#include "presentation/SpriteAnimator.h"
+#include "presentation/PerformanceOptions.h"
 
 namespace vexlo {
 namespace {
@@ -161,6 +165,126 @@ TEST_F(EnemyDeathTest, ChildrenSwitchBelowTheirShareOfHitPoints) {
     e.applyDamage(1, false, {}, false, 1);
     EXPECT_FALSE(armour->active_self());
     EXPECT_TRUE(rage->active_self());
+}
+
+// A death spawn puts its template at the enemy; a particle burst flies on along the
+// killing hit (its 90-degree arc centred on the hit's direction) and plays, and a
+// pickup joins the level's drops.
+TEST_F(EnemyDeathTest, DeathSpawnAimsItsBurstAlongTheKillingHit) {
+    auto root = std::make_unique<eng::GameObject>("DeathBurst");
+    auto* ps = root->add_component<eng::ParticleSystem>();
+    ps->shape.arc = 90.0f;
+    ps->main.duration = 0.7f;
+    root->add_component<ParticleBehaviour>();
+    eng::GameObject& burst = engine->templates().add("DeathBurst", std::move(root));
+    auto spawns = [&](EnemyLogic& x) {
+        EnemyLogic::EnemyFeature b{}, g{};
+        b.type = g.type = FT::DeathSpawn;
+        b.value3 = &burst;
+        g.value3 = gem;
+        x.features = {b, g};
+        x.max_hp = 1;
+    };
+    struct Case {
+        Vec2 hit;
+        float rotation;
+    };
+    const bool particles = PerformanceOptions::EnemyDeathParticles;
+    PerformanceOptions::EnemyDeathParticles = true;
+    for (const Case& c : {Case{{1, 0}, -45.0f}, Case{{0, 1}, 45.0f}, Case{{-1, 0}, 135.0f}, Case{{0, -1}, -135.0f}}) {
+        SCOPED_TRACE(::testing::Message() << c.hit.x << "," << c.hit.y);
+        const size_t gems = level->drops.count(DropRegistry::Kind::Exp);
+        spawn(spawns).applyDamage(5, false, c.hit, false, 1);
+        EXPECT_EQ(level->drops.count(DropRegistry::Kind::Exp), gems + 1) << "the spawned gem is a drop";
+        ParticleBehaviour* last = nullptr;
+        for (ParticleBehaviour* pb : engine->scenes().find_objects_of_type<ParticleBehaviour>(false))
+            if (pb->game_object().name() == "DeathBurst" && pb->system()->is_playing()) last = pb;
+        ASSERT_NE(last, nullptr);
+        EXPECT_FLOAT_EQ(last->system()->shape.rotation, c.rotation);
+        EXPECT_FLOAT_EQ(last->system()->main.duration, 0.7f);
+        EXPECT_NEAR(last->transform().position().x, 2.0f, 1e-5f);
+        frames(40);  // the burst goes back to its pool
+    }
+    // With death particles off the burst is skipped; the gem still comes.
+    PerformanceOptions::EnemyDeathParticles = false;
+    const size_t bursts = engine->scenes().find_objects_of_type<ParticleBehaviour>(true).size();
+    const size_t gems = level->drops.count(DropRegistry::Kind::Exp);
+    spawn(spawns).applyDamage(5, false, {1, 0}, false, 1);
+    EXPECT_EQ(engine->scenes().find_objects_of_type<ParticleBehaviour>(true).size(), bursts);
+    EXPECT_EQ(level->drops.count(DropRegistry::Kind::Exp), gems + 1);
+    PerformanceOptions::EnemyDeathParticles = particles;
+}
+
+TEST(EnemyDeathClip, ChosenByFacingWithTheZeroClipAsFallback) {
+    const std::vector<std::string> all = {"Walk6", "Die2_death", "Die4_death", "Die6_death", "Any0_death"};
+    const std::vector<std::string> no_fallback = {"Die6_death"};
+    struct Case {
+        const std::vector<std::string>* names;
+        Vec2 direction;
+        const char* clip;  // nullptr: none
+    };
+    const Case cases[] = {
+        {&all, {1, 0}, "Die6_death"},     {&all, {-1, 0.5f}, "Die4_death"}, {&all, {0.2f, -1}, "Die2_death"},
+        {&all, {0, 1}, "Any0_death"},     {&all, {0, 0}, "Die2_death"},     {&no_fallback, {1, 0}, "Die6_death"},
+        {&no_fallback, {0, 1}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.direction.x << "," << c.direction.y);
+        const std::string* got = EnemyLogic::death_clip(*c.names, c.direction);
+        if (!c.clip) {
+            EXPECT_EQ(got, nullptr);
+        } else {
+            ASSERT_NE(got, nullptr);
+            EXPECT_EQ(*got, c.clip);
+        }
+    }
+}
+
+// An enemy with death clips plays the one of its facing and lingers 0.4 s; with
+// none for its facing it is tinted red and its sprite cleared at once.
+TEST_F(EnemyDeathTest, DeathClipOfTheFacingPlaysWhileTheEnemyLingers) {
+    auto clip = [](const std::string& key, int directions) {
+        AnimationData a;
+        a.key = key;
+        a.sprites.resize(static_cast<size_t>(4 * directions));
+        a.directions = directions;
+        a.frame_rate = 10;
+        return a;
+    };
+    auto animated = [&](std::vector<AnimationData> clips) {
+        eng::GameObject& t = enemy_template("Animated" + std::to_string(++made_), [](EnemyLogic& x) { x.max_hp = 1; });
+        t.add_component<SpriteAnimator>()->animations = std::move(clips);
+        EnemyLogic* e = level->generate_enemy(t, {2, 0}, nullptr, std::nullopt)->get_component<EnemyLogic>();
+        level->RegisterRuntimeAddedEnemy(e);
+        return e;
+    };
+    EnemyLogic* right = animated({clip("Move", 4), clip("Wolf6_death", 1), clip("Wolf0_death", 1)});
+    EnemyLogic* up = animated({clip("Move", 4), clip("Wolf6_death", 1), clip("Wolf0_death", 1)});
+    EnemyLogic* none = animated({clip("Move", 4), clip("Wolf8_death", 1)});
+    frames(1);  // set-up
+    struct Case {
+        EnemyLogic* enemy;
+        Vec2 heading;
+        const char* clip;
+    };
+    for (const Case& c : {Case{right, {1, 0}, "Wolf6_death"}, Case{up, {0, 1}, "Wolf0_death"}, Case{none, {1, 0}, ""}}) {
+        SCOPED_TRACE(c.clip);
+        c.enemy->control_direction = c.heading;
+        eng::Ref<eng::GameObject> go(&c.enemy->game_object());
+        c.enemy->applyDamage(5, false, {1, 0}, false, 1);
+        SpriteAnimator* a = go->get_component<SpriteAnimator>();
+        eng::SpriteRenderer* s = go->get_component<eng::SpriteRenderer>();
+        if (*c.clip) {
+            EXPECT_EQ(a->current_animation_key, c.clip);
+        } else {
+            EXPECT_EQ(a->current_animation_key.find("_death"), std::string::npos);
+            EXPECT_EQ(s->color, (eng::Color{1, 0, 0, 1}));
+        }
+        frames(18);  // 0.36 s
+        EXPECT_TRUE(go && !go->destroy_pending()) << "lingers for the clip";
+        frames(3);
+        EXPECT_FALSE(go && !go->destroy_pending());
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "actors/LootFixture.h"
 #include "control/GameLogic.h"
+#include "engine/particles/ParticleSystem.h"
+#include "foundations/NetworkLogic.h"
 
 namespace vexlo {
 namespace {
@@ -120,6 +122,76 @@ TEST_F(DropRegistryTest, PooledCoinIsCountedOnceAcrossCollectCompactAndReuse) {
     level->drops.for_each_gold([&](CollectibleLogic& c) { c.manage_player_collision(*hero); });
     EXPECT_FLOAT_EQ(Statistics::run.gold_earned, dropped);
     EXPECT_FLOAT_EQ(level->drops.total_value(Kind::Gold), 0.0f);
+}
+
+class DropShineTest : public testing::LootFixture {
+protected:
+    void SetUp() override {
+        LootFixture::SetUp();
+        auto root = std::make_unique<eng::GameObject>("Shine");
+        root->transform().set_position({0.0f, 0.25f});  // an offset from the gem
+        root->add_component<eng::ParticleSystem>()->main.duration = 0.5f;
+        level->drops.exp_shine_effect_go = &engine->templates().add("Shine", std::move(root));
+    }
+    // Steps the level to the given round of the next game second.
+    void step_to_round(int round) {
+        do level_steps(1);
+        while (GameLogic::run.slow_second_update_index != round);
+    }
+    uint64_t draws() const { return NetworkLogic::graphics_random.draws(); }
+};
+
+// The shine runs once per game second, on the wave round, and makes at most ten
+// random picks (one per gem when there are fewer).
+TEST_F(DropShineTest, RunsOnTheWaveRoundWithOnePickPerGemUpToTen) {
+    struct Case {
+        int gems;
+        uint64_t picks;
+    };
+    for (const Case& c : {Case{0, 0}, Case{3, 3}, Case{12, 10}}) {
+        SCOPED_TRACE(c.gems);
+        level->drops.clear();
+        for (int i = 0; i < c.gems; ++i) drop(*gem, {static_cast<float>(i), 0.0f});
+        step_to_round(1);
+        const uint64_t before = draws();
+        level_steps(1);  // round 2
+        EXPECT_EQ(draws() - before, c.picks);
+        step_to_round(1);  // the rest of the second draws nothing
+        EXPECT_EQ(draws() - before, c.picks);
+    }
+}
+
+TEST_F(DropShineTest, SparklesIdleGemsOnlyAndTheSparkleGoesWhenItHasPlayed) {
+    CollectibleLogic& idle = drop(*gem, {2, 1});
+    CollectibleLogic& flying = drop(*gem, {-2, 1});
+    flying.moving = true;
+    step_to_round(2);
+    EXPECT_EQ(flying.shine_object.get(), nullptr) << "a gem on its way home does not shine";
+    for (int second = 0; second < 8 && !idle.shine_object.get(); ++second) step_to_round(2);
+    eng::GameObject* s = idle.shine_object.get();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->transform().position().x, 2.0f);
+    EXPECT_FLOAT_EQ(s->transform().position().y, 1.25f);
+    frames(30);  // 0.6 s: past the particles' 0.5 s
+    EXPECT_EQ(idle.shine_object.get(), nullptr);
+}
+
+TEST_F(DropShineTest, ReplaysAStoppedSparkleAndReportsOneWithoutParticles) {
+    CollectibleLogic& g = drop(*gem, {0, 0});
+    eng::GameObject* sparkle = eng::GameObject::create("Sparkle");
+    eng::ParticleSystem* ps = sparkle->add_component<eng::ParticleSystem>();
+    g.shine_object = sparkle;
+    step_to_round(2);
+    EXPECT_TRUE(ps->is_playing());
+    EXPECT_EQ(g.shine_object.get(), sparkle);
+
+    eng::GameObject* broken = eng::GameObject::create("Broken");
+    g.shine_object = broken;
+    warnings.clear();
+    step_to_round(2);
+    EXPECT_EQ(g.shine_object.get(), broken) << "the gem keeps its shine object";
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.back(), "Unexpected shine_object state");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "actors/CollectibleLogic.h"
 #include "control/LevelFixture.h"
+#include "foundations/Effect.h"
+#include "presentation/SpriteAnimator.h"
 
 namespace vexlo {
 namespace {
@@ -66,6 +68,39 @@ TEST_F(Level1LootTest, PickupsCarryTheirEffects) {
     }
     EXPECT_GT(pickup("MagnetOrb").immediateEffect.duration_seconds, 0.0f);
     EXPECT_TRUE(warnings.empty());
+}
+
+// Mushrooms and the wolf leaders fall over the way they face.
+TEST_F(Level1LootTest, SomeEnemiesHaveADeathClipForEachFacing) {
+    for (const char* name : {"Mushroom", "WolfAlpha", "WolfElder"}) {
+        SCOPED_TRACE(name);
+        SpriteAnimator* a = engine->templates().get(name).get_component<SpriteAnimator>();
+        ASSERT_NE(a, nullptr);
+        std::vector<std::string> keys;
+        for (const AnimationData& clip : a->animations) keys.push_back(clip.key);
+        std::set<std::string> chosen;
+        for (eng::Vec2 heading : {eng::Vec2{0, -1}, eng::Vec2{-1, 0}, eng::Vec2{1, 0}, eng::Vec2{0, 1}}) {
+            const std::string* key = EnemyLogic::death_clip(keys, heading);
+            ASSERT_NE(key, nullptr);
+            chosen.insert(*key);
+            for (const AnimationData& clip : a->animations) {
+                if (clip.key != *key) continue;
+                EXPECT_GE(clip.sprites.size(), 2u);
+                for (const eng::Sprite& s : clip.sprites) EXPECT_TRUE(s.valid()) << *key;
+            }
+        }
+        EXPECT_EQ(chosen.size(), 4u) << "one clip per facing";
+    }
+}
+
+TEST_F(Level1LootTest, TheMagnetShowsItsPullOnScreen) {
+    const eng::GameObject* pull = pickup("MagnetOrb").effectOnCollect.get();
+    ASSERT_NE(pull, nullptr);
+    const Effect* e = pull->get_component<Effect>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_GT(e->timeOnScreen, 0.0f);
+    for (const char* name : {"WeaponChest", "HealthFlask", "MagnetOrb", "BombPickup", "TreasureChest"})
+        EXPECT_TRUE(engine->templates().get(name).compare_tag("Collectable")) << name;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include "actors/CollectibleLogic.h"
 #include "actors/EnemyLogic.h"
@@ -355,6 +356,44 @@ TEST_F(SavedRunTest, AnEndedRunForgetsItsSnapshotAtOnceEvenWhilePaused) {
     SaveSystem::WaitForSaves();
     EXPECT_FALSE(file_values().count("SavedScene")) << "the deletion is on disk";
     EXPECT_FALSE(LevelStateManager::SaveScene()) << "no snapshot of an ended run";
+}
+
+// The pickups placed in the field are drops like any other: saved while they lie
+// there, and not back after a restore once collected.
+TEST_F(SavedRunTest, FieldPickupsAreSavedAndACollectedOneStaysGone) {
+    eng::PhysicsWorld physics;
+    engine->scenes().load_scene_now("Level1");
+    frames(2);
+    LevelSettings* level = LevelSettings::Instance.get();
+    ASSERT_NE(level, nullptr);
+    auto field = [&]() {
+        std::multiset<std::string> names;
+        for (auto& r : level->drops.drop_other_objects)
+            if (CollectibleLogic* c = r.get(); c && !c->game_object().destroy_pending())
+                names.insert(c->game_object().name());
+        return names;
+    };
+    const std::multiset<std::string> placed = field();
+    for (const char* name : {"FieldChest", "FieldFlask", "FieldMagnet"}) EXPECT_EQ(placed.count(name), 1u) << name;
+    eng::GameObject* magnet = engine->scenes().active_scene().find("FieldMagnet");
+    ASSERT_NE(magnet, nullptr);
+    magnet->get_component<CollectibleLogic>()->manage_player_collision(*level->hero());
+    frames(1);
+    ASSERT_TRUE(LevelStateManager::SaveScene());
+    SaveSystem::WaitForSaves();
+
+    GameLogic::Instance->state_to_load = LevelStateManager::ReadStored(true);
+    ASSERT_TRUE(GameLogic::Instance->state_to_load);
+    engine->scenes().load_scene_now("Level1");
+    frames(3);
+    level = LevelSettings::Instance.get();
+    ASSERT_NE(level, nullptr);
+    std::multiset<std::string> names;
+    for (CollectibleLogic* c : engine->scenes().find_objects_of_type<CollectibleLogic>(false))
+        if (!c->game_object().destroy_pending()) names.insert(c->game_object().name());
+    EXPECT_EQ(names.count("FieldChest") + names.count("WeaponChest"), 1u) << "the chest is there once";
+    EXPECT_EQ(names.count("FieldFlask") + names.count("HealthFlask"), 1u) << "the flask is there once";
+    EXPECT_EQ(names.count("FieldMagnet") + names.count("MagnetOrb"), 0u) << "the collected magnet stays gone";
 }
 
 }  // namespace
