@@ -132,6 +132,7 @@ struct Particle {
     float start_lifetime = 0.0f;
     float remaining_lifetime = 0.0f;
     Color start_color = Color::white();
+    bool in_trigger = false;  // inside the system's trigger area after the last step
 };
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider2D.h"
 
 namespace eng {
 
@@ -22,7 +23,8 @@ void ParticleSystem::describe(Fields<ParticleSystem>& f) {
         .add("size_over_lifetime", &ParticleSystem::size_over_lifetime)
         .add("rotation_over_lifetime", &ParticleSystem::rotation_over_lifetime)
         .add("sprite", &ParticleSystem::sprite)
-        .add("material", &ParticleSystem::material);
+        .add("material", &ParticleSystem::material)
+        .add("trigger", &ParticleSystem::trigger);
     describe_renderer(f);
 }
 
@@ -44,6 +46,7 @@ void ParticleSystem::clear() {
     total_time_ = 0.0f;
     rate_acc_ = 0.0f;
     burst_cycles_done_.assign(emission.bursts.size(), 0);
+    trigger_exits_.clear();
     update_bounds();
 }
 
@@ -104,6 +107,7 @@ void ParticleSystem::spawn_one() {
     p.start_lifetime = std::max(0.0f, main.start_lifetime.at(random01()));
     p.remaining_lifetime = p.start_lifetime;
     p.start_color = main.start_color;
+    if (Rect area; trigger_area(area)) p.in_trigger = area.contains(to_world(p.position));
     if (p.start_lifetime > 0.0f) particles_.push_back(p);
 }
 
@@ -134,6 +138,7 @@ void ParticleSystem::emit_due(float from, float to) {
 }
 
 void ParticleSystem::simulate(float dt) {
+    trigger_exits_.clear();
     if (dt <= 0.0f) {
         update_bounds();  // the object may have moved
         return;
@@ -171,7 +176,47 @@ void ParticleSystem::simulate(float dt) {
             }
         }
     }
+    track_trigger();
     update_bounds();
+}
+
+bool ParticleSystem::trigger_area(Rect& area) const {
+    const BoxCollider2D* box = trigger.get();
+    if (!box) return false;
+    area = box->world_rect();
+    return true;
+}
+
+void ParticleSystem::track_trigger() {
+    Rect area;
+    if (!trigger_area(area)) return;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
+        const bool inside = area.contains(to_world(p.position));
+        if (p.in_trigger && !inside) trigger_exits_.push_back(static_cast<int>(i));
+        p.in_trigger = inside;
+    }
+    if (!trigger_exits_.empty()) trigger_exited(*this);
+}
+
+int ParticleSystem::get_trigger_exits(std::vector<Particle>& out) const {
+    out.clear();
+    for (int i : trigger_exits_)
+        if (i < static_cast<int>(particles_.size())) out.push_back(particles_[static_cast<size_t>(i)]);
+    return static_cast<int>(out.size());
+}
+
+void ParticleSystem::set_trigger_exits(const std::vector<Particle>& in) {
+    Rect area;
+    const bool has_area = trigger_area(area);
+    const size_t n = std::min(in.size(), trigger_exits_.size());
+    for (size_t k = 0; k < n; ++k) {
+        const auto i = static_cast<size_t>(trigger_exits_[k]);
+        if (i >= particles_.size()) continue;
+        Particle& p = particles_[i];
+        p = in[k];
+        p.in_trigger = has_area && area.contains(to_world(p.position));
+    }
 }
 
 void ParticleSystem::update() {
@@ -184,6 +229,11 @@ void ParticleSystem::update() {
 Vec2 ParticleSystem::to_world(Vec2 p) const {
     if (main.simulation_space == SimulationSpace::World || !owner()) return p;
     return transform().position() + p;
+}
+
+Vec2 ParticleSystem::from_world(Vec2 w) const {
+    if (main.simulation_space == SimulationSpace::World || !owner()) return w;
+    return w - transform().position();
 }
 
 Color ParticleSystem::color_of(const Particle& p) const {

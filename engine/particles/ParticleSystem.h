@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/particles/ParticleModules.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 
 namespace eng {
+
+class BoxCollider2D;
 
 class ParticleSystem : public ComponentOf<ParticleSystem, Renderer> {
 public:
@@ -25,6 +28,17 @@ public:
     RotationOverLifetime rotation_over_lifetime;
     Sprite sprite;  // without one, nothing is drawn
     SpriteMaterial material = SpriteMaterial::Unlit;
+    // Optional trigger area: live particles that leave this box (axis-aligned, in
+    // the world) are reported through trigger_exited after the step that took them out.
+    Ref<BoxCollider2D> trigger;
+
+    // Handlers are not copied with the system: a copy starts with none.
+    struct TriggerEvent : Event<ParticleSystem&> {
+        TriggerEvent() = default;
+        TriggerEvent(const TriggerEvent&) : Event() {}
+        TriggerEvent& operator=(const TriggerEvent&) { return *this; }
+    };
+    TriggerEvent trigger_exited;
 
     ParticleSystem() { kind_ = Kind::Particles; }
 
@@ -50,8 +64,17 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
     void set_seed(uint32_t seed) { rng_ = seed ? seed : 1u; }
 
+    // The particles that left the trigger area in the last step, copied into out
+    // (positions in the simulation space); returns how many.
+    int get_trigger_exits(std::vector<Particle>& out) const;
+    // Writes back particles fetched by get_trigger_exits, in the same order; extra
+    // entries are ignored. A particle written back inside the area counts as inside.
+    void set_trigger_exits(const std::vector<Particle>& in);
+
     // The world position of a particle position (local space: relative to the object).
     Vec2 to_world(Vec2 p) const;
+    // The inverse: a world position in the simulation space.
+    Vec2 from_world(Vec2 w) const;
     // A live particle's colour and size now.
     Color color_of(const Particle& p) const;
     float size_of(const Particle& p) const;
@@ -65,8 +88,11 @@ private:
     void spawn_one();
     void emit_due(float from, float to);
     void update_bounds();
+    bool trigger_area(Rect& area) const;
+    void track_trigger();
 
     std::vector<Particle> particles_;
+    std::vector<int> trigger_exits_;  // indices into particles_ after the last step
     std::vector<int> burst_cycles_done_;
     bool playing_ = false;
     float time_ = 0.0f;        // within the current cycle (after the start delay)

@@ -1,5 +1,7 @@
 #include "engine/physics/BoxCollider2D.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -18,6 +20,17 @@ void BoxCollider2D::describe(Fields<BoxCollider2D>& f) {
 }
 
 void BoxCollider2D::set_size(Vec2 s) { size_ = {s.x > 0 ? s.x : 0.0f, s.y > 0 ? s.y : 0.0f}; }
+
+Rect BoxCollider2D::world_rect() const {
+    Vec2 scale{1.0f, 1.0f}, at{};
+    if (owner()) {
+        scale = transform().lossy_scale();
+        at = transform().position();
+    }
+    const Vec2 c = at + Vec2{offset_.x * scale.x, offset_.y * scale.y};
+    const Vec2 size{size_.x * std::fabs(scale.x), size_.y * std::fabs(scale.y)};
+    return {c.x - size.x * 0.5f, c.y - size.y * 0.5f, size.x, size.y};
+}
 
 VEXLO_REGISTER_COMPONENT(BoxCollider2D);
 

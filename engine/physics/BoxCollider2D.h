@@ -13,6 +13,8 @@ public:
 
     Vec2 size() const { return size_; }
     void set_size(Vec2 s);  // negative sizes become 0
+    // The box in the world, axis-aligned (the object's rotation is not applied).
+    Rect world_rect() const;
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 
 #include "../render/RenderFixture.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/physics/BoxCollider2D.h"
 
 using namespace eng;
 
@@ -168,6 +169,109 @@ TEST_F(ParticleSystemTest, RunsOnTheScaledClockAndDrawsInOneBatchPerTexturePage)
     b->transform().set_position({100, 100});
     frame();
     EXPECT_EQ(renderer->stats().particles, 0);
+}
+
+// A trigger box from (-2, -1) to (2, 1), on an object of its own at (10, 0) scaled by 2.
+class ParticleTriggerTest : public ParticleSystemTest {
+protected:
+    void SetUp() override {
+        ParticleSystemTest::SetUp();
+        auto* area = GameObject::create("Area");
+        area->transform().set_position({10, 0});
+        area->transform().set_local_scale({2, 2});
+        box = area->add_component<BoxCollider2D>();
+        box->set_size({2, 1});
+        box->set_offset({-5, 0});
+        ps = system();
+        ps->trigger = box;
+        ps->main.simulation_space = SimulationSpace::World;
+        ps->main.start_lifetime = 10.0f;
+        ps->main.start_speed = 0.0f;
+        ps->trigger_exited.subscribe([this](ParticleSystem& s) {
+            ++reports;
+            s.get_trigger_exits(fetched);
+        });
+    }
+    // Places the live particles and gives them velocities, as if born so.
+    void set(std::vector<std::pair<Vec2, Vec2>> pv) {
+        ps->emit(static_cast<int>(pv.size()));
+        std::vector<Particle>& live = const_cast<std::vector<Particle>&>(ps->particles());
+        for (size_t i = 0; i < pv.size(); ++i) {
+            live[i].position = pv[i].first;
+            live[i].velocity = pv[i].second;
+            live[i].in_trigger = box->world_rect().contains(ps->to_world(pv[i].first));
+        }
+    }
+    BoxCollider2D* box = nullptr;
+    ParticleSystem* ps = nullptr;
+    int reports = 0;
+    std::vector<Particle> fetched;
+};
+
+TEST_F(ParticleTriggerTest, ReportsOnlyTheParticlesThatLeftTheBoxInThatStep) {
+    EXPECT_EQ(box->world_rect(), (Rect{-2, -1, 4, 2}));
+    set({{{1.5f, 0}, {1, 0}},      // leaves to the right after half a second
+         {{0, 0}, {0, 0}},         // stays
+         {{2.5f, 0}, {-3, 0}},     // born outside: no exit until it has come in
+         {{0, 0.5f}, {0, 2}}});    // leaves upwards in the first step
+    ps->simulate(0.3f);
+    ASSERT_EQ(reports, 1);
+    ASSERT_EQ(fetched.size(), 1u);
+    EXPECT_NEAR(fetched[0].position.y, 1.1f, 1e-5f);
+    ps->simulate(0.3f);  // the first one leaves now; the upward one is still out
+    ASSERT_EQ(reports, 2);
+    ASSERT_EQ(fetched.size(), 1u);
+    EXPECT_NEAR(fetched[0].position.x, 2.1f, 1e-5f);
+    for (int i = 0; i < 5; ++i) ps->simulate(0.3f);  // the third crosses in and out again
+    EXPECT_EQ(reports, 3);
+    EXPECT_LT(fetched[0].position.x, -2.0f);
+    EXPECT_FALSE(fetched[0].in_trigger);
+    ps->simulate(0.3f);
+    EXPECT_EQ(reports, 3);  // nothing else left
+}
+
+TEST_F(ParticleTriggerTest, ParticlesWrittenBackInsideAreInsideAgain) {
+    ps->trigger_exited.clear();
+    ps->trigger_exited.subscribe([this](ParticleSystem& s) {
+        ++reports;
+        s.get_trigger_exits(fetched);
+        for (Particle& p : fetched) p.position = {0, 0};
+        s.set_trigger_exits(fetched);
+    });
+    set({{{1.9f, 0}, {1, 0}}, {{-1.9f, 0}, {0, 0}}, {{0, 0}, {-1, 0}}});
+    ps->simulate(0.2f);
+    ASSERT_EQ(reports, 1);
+    ASSERT_EQ(ps->particle_count(), 3);
+    EXPECT_EQ(ps->particles()[0].position, (Vec2{0, 0}));  // written back in its own slot
+    EXPECT_TRUE(ps->particles()[0].in_trigger);
+    EXPECT_EQ(ps->particles()[1].position, (Vec2{-1.9f, 0}));  // the others untouched
+    ps->simulate(2.05f);  // the first goes out again, the third too
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(fetched.size(), 2u);
+    // Writing back more than was fetched changes nothing else.
+    fetched.resize(5);
+    ps->set_trigger_exits(fetched);
+    EXPECT_EQ(ps->particle_count(), 3);
+}
+
+TEST_F(ParticleTriggerTest, LocalSpaceParticlesAreTestedWhereTheyAreInTheWorld) {
+    ps->main.simulation_space = SimulationSpace::Local;
+    ps->transform().set_position({-3, 0});
+    set({{{2.5f, 0}, {0, 0}}});  // at -0.5 in the world: inside
+    ASSERT_TRUE(ps->particles()[0].in_trigger);
+    EXPECT_EQ(ps->from_world({-0.5f, 0}), (Vec2{2.5f, 0}));
+    ps->simulate(0.1f);
+    EXPECT_EQ(reports, 0);
+    ps->transform().set_position({-6, 0});  // the object moves away; its particles with it
+    ps->simulate(0.1f);
+    EXPECT_EQ(reports, 1);
+    // Without a trigger nothing is tracked or reported.
+    ps->trigger = Ref<BoxCollider2D>{};
+    ps->transform().set_position({0, 0});
+    ps->simulate(0.1f);
+    ps->transform().set_position({-6, 0});
+    ps->simulate(0.1f);
+    EXPECT_EQ(reports, 1);
 }
 
 }  // namespace vexlo_test
