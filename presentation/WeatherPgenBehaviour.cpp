@@ -29,6 +29,7 @@ VEXLO_REGISTER_COMPONENT(WeatherPgenBehaviour);
 
 namespace {
 constexpr float k255 = 1.0f / 255.0f;
+constexpr float kFogStep = 0.03125f;  // units a fog bank drifts per step
 const char* upper_name(WeatherType t) {
     switch (t) {
     case WeatherType::rain: return "RAIN";
@@ -205,6 +206,13 @@ void WeatherPgenBehaviour::update_fog(ZqSprite& s) {
     if (GM::rand(4, "fog") == 0) {
         s.set_opacity(s.opacity() + static_cast<float>((*s.Data)[1]) * k255);
         if (s.opacity() > 196.0f * k255) (*s.Data)[1] = -(*s.Data)[1];
+    }
+    // Drift: the counter runs down each frame; when it passes 0 the bank takes one
+    // step along its direction and the counter starts again at 4.
+    int& counter = (*s.Data)[2];
+    if (--counter < 0) {
+        s.offset(static_cast<float>((*s.Data)[0]) * kFogStep, 0.0f);
+        counter = 4;
     }
 }
 

@@ -112,6 +112,26 @@ TEST_F(WeatherPgenBehaviourTest, FogBanksArePlacedApartAndPulse) {
     EXPECT_LE(highest, 199.0f / 255.0f + 1e-5f);  // and turned at 196
 }
 
+TEST_F(WeatherPgenBehaviourTest, FogBanksDriftAlongTheirDirectionOneStepInFiveFrames) {
+    pgen->setPower(WeatherType::fog, 1.0f);
+    frame();
+    ASSERT_EQ(pgen->sprites.size(), 4u);
+    for (auto& s : pgen->sprites) s->pos(40, -20);  // in the middle: no wrap
+    std::vector<int> dir;
+    for (auto& s : pgen->sprites) dir.push_back((*s->Data)[0]);
+    for (int i = 0; i < 20; ++i) frame();
+    for (size_t k = 0; k < pgen->sprites.size(); ++k) {
+        const eng::Vec2 p = pgen->sprites[k]->transform().position();
+        EXPECT_FLOAT_EQ(p.x, 40.0f + static_cast<float>(dir[k]) * 4 * 0.03125f);
+        EXPECT_FLOAT_EQ(p.y, -20.0f);
+    }
+    // Paused updates hold the banks still.
+    pgen->pause_update = true;
+    const eng::Vec2 held = pgen->sprites[0]->transform().position();
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(pgen->sprites[0]->transform().position(), held);
+}
+
 TEST_F(WeatherPgenBehaviourTest, ParticleSystemModeSwitchesAndTunesOneSystemPerType) {
     pgen->use_ps_for_rain = true;
     pgen->rain_ps = system("Rain");
