@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "control/Statistics.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "interface/GameOverScreen.h"
 #include "engine/ui/Text.h"
@@ -162,6 +164,40 @@ TEST_F(VictoryTest, AnEnemyThatNeverGoesIsAwaitedForExactly300Frames) {
     const int n = frames_until([&] { return survived_shown(); }, 400);
     EXPECT_GE(n, 300);
     EXPECT_LE(n, 302);
+}
+
+TEST_F(VictoryTest, DissolvingEnemiesAreAwaitedUntilTheyHaveFaded) {
+    const eng::Vec2 home = hero->Component::transform().position();
+    EnemyLogic* boss = enemy("Wolf", home + eng::Vec2{6, 0}, true);
+    // The first level's wisps and mushrooms dissolve as they die.
+    std::vector<EnemyLogic*> dissolving;
+    for (const char* name : {"Wisp", "Mushroom"}) {
+        const EnemyLogic* t = engine->templates().get(name).get_component<EnemyLogic>();
+        ASSERT_NE(t, nullptr);
+        const auto shader = std::find_if(t->features.begin(), t->features.end(),
+                                         [](const auto& f) { return f.type == FT::DeathShader; });
+        ASSERT_NE(shader, t->features.end()) << name;
+        EXPECT_NEAR(shader->value1, 0.45f, 1e-6f) << name;
+        EnemyLogic* e = enemy(name, home + eng::Vec2{0, 5}, false);
+        e->features.push_back(*shader);
+        dissolving.push_back(e);
+    }
+    frames(1);
+    boss->die({}, 0);
+    ASSERT_TRUE(GameLogic::run.victory_begun);
+    eng::Ref<eng::GameObject> wisp(&dissolving[0]->game_object());
+    eng::SpriteRenderer* sprite = dissolving[0]->sprite_renderer();
+    ASSERT_NE(sprite, nullptr);
+    frames(10);
+    ASSERT_TRUE(wisp.get() && !wisp->destroy_pending());
+    EXPECT_FALSE(survived_shown());
+    EXPECT_LT(sprite->integrity, 0.65f);  // halfway through its fade
+    EXPECT_GT(sprite->integrity, 0.35f);
+    // Gone after 0.45 s less a frame: the shout follows, long before the 300-frame limit.
+    const int n = frames_until([&] { return survived_shown(); }, 300);
+    EXPECT_GE(n, 8);
+    EXPECT_LE(n, 16);
+    EXPECT_EQ(wisp.get(), nullptr);
 }
 
 TEST_F(VictoryTest, CoinsArePulledWithin70UnitsAndFlyHome) {
