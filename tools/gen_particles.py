@@ -123,8 +123,11 @@ def bank(seed, colour, lobes_n, alpha):
 
 
 def cinema_frame():
-    # The boss arrival's letterbox: black bars above and below, a dark red glow
-    # fading in from the sides; stretched over the whole view.
+    # The boss arrival's letterbox: black bars above and below, a red glow fading in
+    # from the sides; stretched over the whole view. Half-transparent red over the
+    # green field mixes to brown, so the glow stays nearly opaque and fades by
+    # darkening instead: bright red at the edge, deep red, then a faint dark shade.
+    glow = [(255, 36, 40, 235), (235, 28, 36, 215), (150, 10, 20, 190), (90, 0, 10, 110)]
     px = blank()
     for y in range(CELL):
         for x in range(CELL):
@@ -132,8 +135,8 @@ def cinema_frame():
                 px[y][x] = (6, 4, 8, 235)
             else:
                 edge = min(x, CELL - 1 - x)
-                if edge < 3:
-                    px[y][x] = (120, 16, 24, int(110 * (3 - edge) / 3))
+                if edge < len(glow):
+                    px[y][x] = glow[edge]
     return px
 
 
