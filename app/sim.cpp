@@ -5,6 +5,8 @@
 //   vexlo-sim --scene Demo --frames 300
 //   vexlo-sim --scene Demo --frames 5 --screenshot shot.png    (needs a display: Xvfb)
 //   vexlo-sim --check-pixel shot.png 5,5,26,26,36[,tolerance] ...
+//   vexlo-sim --check-pixel shot.png 0,0,99,99,200,220,255,30,40   (at least 40 pixels of
+//                                             the rectangle within 30 of that colour)
 //   vexlo-sim --level Level1 --frames 120    (the title scene, then the level once started)
 //   vexlo-sim --level Level1 --autoplay      (a five-minute run; the hero walks away from
 //                                             the nearest enemies, as a player's stick would,
@@ -15,8 +17,15 @@
 //                                             win or a death, and shows the summary)
 //   vexlo-sim --level Level1 --frames 240 --pause map    (the pause menu opened a second before
 //                                             the end, showing its map or its options view)
+//   vexlo-sim --level Level1 --autoplay --frames 3600 --quality performance --weather rain
+//             --crowd 300 --frame-times      (the chosen quality preset, the weather forced
+//                                             on and held, 300 enemies kept around an
+//                                             unkillable hero; prints the frames' CPU and
+//                                             wall times once the level runs)
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +41,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Templates.h"
 #include "engine/render/Image.h"
 #include "engine/render/Platform.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -49,14 +59,18 @@
 #include "interface/GUILogic.h"
 #include "interface/GUIPauseControl.h"
 #include "interface/PauseScreen.h"
+#include "foundations/GameOptions.h"
+#include "presentation/Camera_Effects.h"
+#include "presentation/PerformanceOptions.h"
 
 namespace {
 
 void usage() {
     std::fprintf(stderr,
                  "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--autoplay] [--pause map|options] [--end victory|defeat]\n"
-                 "                 [--screenshot OUT.png] [--data FOLDER]\n"
-                 "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] ...\n");
+                 "                 [--quality performance|standard|quality] [--weather rain|storm|snow|fog|cloudy]\n"
+                 "                 [--crowd N] [--frame-times] [--screenshot OUT.png] [--data FOLDER]\n"
+                 "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] | x0,y0,x1,y1,r,g,b,tolerance,least ...\n");
 }
 
 bool parse_int(const char* s, long& out) {
@@ -87,8 +101,29 @@ int check_pixels(const std::string& file, const std::vector<std::string>& checks
             if (comma == std::string::npos) break;
             start = comma + 1;
         }
+        if (ok && v.size() == 9) {
+            // A region: at least `least` pixels within the tolerance of the colour.
+            const long x0 = std::max(0L, std::min(v[0], v[2])), x1 = std::min<long>(img.width() - 1, std::max(v[0], v[2]));
+            const long y0 = std::max(0L, std::min(v[1], v[3])), y1 = std::min<long>(img.height() - 1, std::max(v[1], v[3]));
+            const long tol = v[7], least = v[8];
+            long count = 0;
+            for (long y = y0; y <= y1; ++y)
+                for (long x = x0; x <= x1; ++x) {
+                    uint8_t px[4];
+                    img.pixel(static_cast<int>(x), static_cast<int>(y), px);
+                    if (std::labs(px[0] - v[4]) <= tol && std::labs(px[1] - v[5]) <= tol && std::labs(px[2] - v[6]) <= tol)
+                        ++count;
+                }
+            const bool match = count >= least;
+            std::printf("%s region (%ld,%ld)-(%ld,%ld): %ld pixels near %ld,%ld,%ld +-%ld, at least %ld expected\n",
+                        match ? "ok  " : "FAIL", v[0], v[1], v[2], v[3], count, v[4], v[5], v[6], tol, least);
+            if (!match) ++failures;
+            continue;
+        }
         if (!ok || (v.size() != 5 && v.size() != 6)) {
-            std::fprintf(stderr, "vexlo-sim: bad pixel check '%s' (x,y,r,g,b[,tolerance])\n", check.c_str());
+            std::fprintf(stderr,
+                         "vexlo-sim: bad pixel check '%s' (x,y,r,g,b[,tolerance] or x0,y0,x1,y1,r,g,b,tolerance,least)\n",
+                         check.c_str());
             return 2;
         }
         long tol = v.size() == 6 ? v[5] : 0;
@@ -186,6 +221,47 @@ void print_offer(const vexlo::LevelupScreen& s) {
     }
 }
 
+// CPU time of the calling thread, in milliseconds: the game's own work in a frame,
+// without the time a software rasteriser spends on its own threads.
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// "median mean p99" of a list of milliseconds.
+void print_times(const char* what, std::vector<double> v) {
+    if (v.empty()) return;
+    std::sort(v.begin(), v.end());
+    double sum = 0.0;
+    for (double x : v) sum += x;
+    const double p99 = v[std::min(v.size() - 1, v.size() * 99 / 100)];
+    std::printf("frame times %s: median %.2f ms, mean %.2f ms, p99 %.2f ms, max %.2f ms over %zu frames\n", what,
+                v[v.size() / 2], sum / static_cast<double>(v.size()), p99, v.back(), v.size());
+}
+
+// Keeps `count` enemies of the level's kinds on a ring around the hero, and the hero alive.
+void keep_crowd(long count) {
+    auto* level = vexlo::LevelSettings::Instance.get();
+    vexlo::PlayerLogic* hero = level && level->IsInitialized() ? level->hero() : nullptr;
+    auto* engine = eng::Engine::current();
+    if (!hero || !engine) return;
+    hero->set_hp(hero->max_hp_c);
+    long live = 0;
+    for (vexlo::EnemyLogic* e : level->registry.all_enemies.live())
+        if (e->is_alive()) ++live;
+    static const char* kinds[] = {"Wisp", "Beetle", "Mushroom", "Wolf"};
+    const eng::Vec2 at = hero->Component::transform().position();
+    for (long i = live; i < count; ++i) {
+        if (!engine->templates().has(kinds[i % 4])) return;
+        const float a = static_cast<float>(i) * 2.399963f;  // golden angle: spread round the ring
+        const float r = 7.0f + static_cast<float>(i % 8);
+        const eng::Vec2 p = at + eng::Vec2{std::cos(a), std::sin(a)} * r;
+        eng::GameObject* go = level->generate_enemy(engine->templates().get(kinds[i % 4]), p, nullptr, std::nullopt);
+        if (auto* e = go ? go->get_component<vexlo::EnemyLogic>() : nullptr) level->RegisterRuntimeAddedEnemy(e);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,6 +277,10 @@ int main(int argc, char** argv) {
     std::string pause_view;  // "map" or "options": open the pause menu near the end
     std::string offer;  // "class" or "weapon"
     long pick = 0;      // card to take, from 1; 0 leaves the offer open
+    std::string quality;  // the quality preset the level starts with
+    std::string weather;  // a weather forced and held over the level
+    long crowd = 0;       // enemies kept around the hero
+    bool frame_times = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--check-pixel" && i + 1 < argc) {
@@ -246,6 +326,25 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "vexlo-sim: --pick takes a card number from 1 to 4\n");
                 return 2;
             }
+        } else if (a == "--quality" && i + 1 < argc) {
+            quality = argv[++i];
+            if (quality != "performance" && quality != "standard" && quality != "quality") {
+                std::fprintf(stderr, "vexlo-sim: --quality takes performance, standard or quality\n");
+                return 2;
+            }
+        } else if (a == "--weather" && i + 1 < argc) {
+            weather = argv[++i];
+            if (weather != "rain" && weather != "storm" && weather != "snow" && weather != "fog" && weather != "cloudy") {
+                std::fprintf(stderr, "vexlo-sim: --weather takes rain, storm, snow, fog or cloudy\n");
+                return 2;
+            }
+        } else if (a == "--crowd" && i + 1 < argc) {
+            if (!parse_int(argv[++i], crowd) || crowd < 0 || crowd > 5000) {
+                std::fprintf(stderr, "vexlo-sim: --crowd needs a number from 0 to 5000\n");
+                return 2;
+            }
+        } else if (a == "--frame-times") {
+            frame_times = true;
         } else if (a == "--data" && i + 1 < argc) {
             content_root = argv[++i];
         } else if (a == "--screenshot" && i + 1 < argc) {
@@ -310,6 +409,23 @@ int main(int argc, char** argv) {
             }
             return true;
         };
+        std::vector<double> cpu_ms, wall_ms;
+        // The level is up and its clock runs.
+        auto level_running = [] {
+            auto* l = vexlo::LevelSettings::Instance.get();
+            return l && l->IsInitialized() && !vexlo::GameLogic::run.Paused && vexlo::GameLogic::run.secondi_passati > 0;
+        };
+        const vexlo::WeatherType forced = weather == "rain"    ? vexlo::WeatherType::rain
+                                          : weather == "storm" ? vexlo::WeatherType::storm
+                                          : weather == "snow"  ? vexlo::WeatherType::snow
+                                          : weather == "fog"   ? vexlo::WeatherType::fog
+                                                               : vexlo::WeatherType::cloudy;
+        auto hold_weather = [&] {
+            vexlo::Camera_Effects* fx = vexlo::Camera_Effects::Instance.get();
+            if (!fx || !fx->IsInitialized() || (fx->weather.weather_type == forced && fx->weather.weather_power_target > 0.0f)) return;
+            vexlo::PerformanceOptions::WeatherEnabled = true;  // even in the Performance preset
+            fx->ChangeWeather(forced, 5.0f, 0.0f);
+        };
         engine.scenes().load_scene_now(scene);
         auto& renderer = platform->renderer();
         auto start = std::chrono::steady_clock::now();
@@ -319,7 +435,15 @@ int main(int argc, char** argv) {
             if (stick) input->queue_value(*stick, "leftStick", autopilot_stick());
             if (!pause_view.empty() && run == frames - 60 && !open_pause_menu(pause_view == "map"))
                 std::fprintf(stderr, "vexlo-sim: no pause menu to open in this scene\n");
+            const double cpu0 = thread_cpu_ms();
+            const auto wall0 = std::chrono::steady_clock::now();
             engine.step_frame(1.0f / 60.0f);
+            if (frame_times && level_running()) {
+                cpu_ms.push_back(thread_cpu_ms() - cpu0);
+                wall_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count());
+            }
+            if (crowd > 0 && level_running()) keep_crowd(crowd);
+            if (!weather.empty() && level_running() && run % 60 == 0) hold_weather();
             if (resume) resume_step(resumed_at);
             if (!offer.empty() && !offer_asked) offer_asked = ask_offer(offer);
             if (offer_asked && !offer_printed)
@@ -356,6 +480,11 @@ int main(int argc, char** argv) {
             }
             auto* gl = vexlo::GameLogic::Instance.get();
             if (!level.empty() && gl && gl->ServicesInitialized && vexlo::AsyncManager::Instance) {
+                if (!quality.empty() && vexlo::GameOptions::Instance())
+                    vexlo::GameOptions::Instance()->performanceMode =
+                        quality == "performance" ? vexlo::GameOptions::PerformanceMode::Performance
+                        : quality == "standard"  ? vexlo::GameOptions::PerformanceMode::Standard
+                                                 : vexlo::GameOptions::PerformanceMode::Quality;
                 vexlo::GameLogic::process.ChangingScene = true;
                 vexlo::AsyncManager::Instance->LoadSceneAsyncWithLoadingScreen(level);
                 level.clear();
@@ -368,6 +497,10 @@ int main(int argc, char** argv) {
                     scene.c_str(), run, static_cast<unsigned long long>(engine.fixed_step_count()), secs,
                     secs > 0 ? run / secs : 0.0, s.sprites, s.tiles, s.texts, s.batches, s.culled);
         std::printf("data: %s\n", eng::Application::data_path().c_str());
+        if (frame_times) {
+            print_times("cpu", cpu_ms);
+            print_times("wall", wall_ms);
+        }
         if (vexlo::GameLogic::Instance)
             std::printf("game controller: scene %s, step %d, game second %d\n",
                         engine.scenes().active_scene().name().c_str(), vexlo::GameLogic::run.frame_index,
