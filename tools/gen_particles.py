@@ -123,11 +123,11 @@ def bank(seed, colour, lobes_n, alpha):
 
 
 def cinema_frame():
-    # The boss arrival's letterbox: black bars above and below, a red glow fading in
-    # from the sides; stretched over the whole view. Half-transparent red over the
-    # green field mixes to brown, so the glow stays nearly opaque and fades by
-    # darkening instead: bright red at the edge, deep red, then a faint dark shade.
-    glow = [(255, 36, 40, 235), (235, 28, 36, 215), (150, 10, 20, 190), (90, 0, 10, 110)]
+    # The boss arrival's letterbox: black bars above and below, a red glow at the
+    # sides; stretched over the whole view (a cell pixel is a sixteenth of it).
+    # Red at under about 60% over the green field mixes to brown, so both bands of
+    # the glow stay above that and the inner one is only deeper.
+    glow = [(245, 32, 38, 215), (205, 18, 30, 180)]
     px = blank()
     for y in range(CELL):
         for x in range(CELL):
