@@ -17,6 +17,8 @@
 //                                             win or a death, and shows the summary)
 //   vexlo-sim --level Level1 --frames 240 --pause map    (the pause menu opened a second before
 //                                             the end, showing its map or its options view)
+//   vexlo-sim --level Level1 --frames 240 --spawn WolfAlpha   (that enemy beside the hero once
+//                                             the level runs: a boss brings its cinematic)
 //   vexlo-sim --level Level1 --autoplay --frames 3600 --quality performance --weather rain
 //             --crowd 300 --frame-times      (the chosen quality preset, the weather forced
 //                                             on and held, 300 enemies kept around an
@@ -69,7 +71,7 @@ void usage() {
     std::fprintf(stderr,
                  "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--autoplay] [--pause map|options] [--end victory|defeat]\n"
                  "                 [--quality performance|standard|quality] [--weather rain|storm|snow|fog|cloudy]\n"
-                 "                 [--crowd N] [--frame-times] [--screenshot OUT.png] [--data FOLDER]\n"
+                 "                 [--crowd N] [--spawn ENEMY] [--frame-times] [--screenshot OUT.png] [--data FOLDER]\n"
                  "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] | x0,y0,x1,y1,r,g,b,tolerance,least ...\n");
 }
 
@@ -236,8 +238,9 @@ void print_times(const char* what, std::vector<double> v) {
     double sum = 0.0;
     for (double x : v) sum += x;
     const double p99 = v[std::min(v.size() - 1, v.size() * 99 / 100)];
-    std::printf("frame times %s: median %.2f ms, mean %.2f ms, p99 %.2f ms, max %.2f ms over %zu frames\n", what,
-                v[v.size() / 2], sum / static_cast<double>(v.size()), p99, v.back(), v.size());
+    const auto late = v.end() - std::upper_bound(v.begin(), v.end(), 1000.0 / 60.0);
+    std::printf("frame times %s: median %.2f ms, mean %.2f ms, p99 %.2f ms, max %.2f ms over %zu frames, %ld over 16.7 ms\n",
+                what, v[v.size() / 2], sum / static_cast<double>(v.size()), p99, v.back(), v.size(), static_cast<long>(late));
 }
 
 // Keeps `count` enemies of the level's kinds on a ring around the hero, and the hero alive.
@@ -262,6 +265,22 @@ void keep_crowd(long count) {
     }
 }
 
+// Places one enemy of the named template five units to the hero's right.
+bool place_beside_hero(const std::string& name) {
+    auto* level = vexlo::LevelSettings::Instance.get();
+    vexlo::PlayerLogic* hero = level ? level->hero() : nullptr;
+    auto* engine = eng::Engine::current();
+    if (!hero || !engine) return false;
+    if (!engine->templates().has(name)) {
+        std::fprintf(stderr, "vexlo-sim: no enemy template '%s'\n", name.c_str());
+        return false;
+    }
+    const eng::Vec2 at = hero->Component::transform().position() + eng::Vec2{5.0f, 0.0f};
+    eng::GameObject* go = level->generate_enemy(engine->templates().get(name), at, nullptr, std::nullopt);
+    if (auto* e = go ? go->get_component<vexlo::EnemyLogic>() : nullptr) level->RegisterRuntimeAddedEnemy(e);
+    return go != nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -280,6 +299,7 @@ int main(int argc, char** argv) {
     std::string quality;  // the quality preset the level starts with
     std::string weather;  // a weather forced and held over the level
     long crowd = 0;       // enemies kept around the hero
+    std::string spawn;    // an enemy placed beside the hero once
     bool frame_times = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -343,6 +363,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "vexlo-sim: --crowd needs a number from 0 to 5000\n");
                 return 2;
             }
+        } else if (a == "--spawn" && i + 1 < argc) {
+            spawn = argv[++i];
         } else if (a == "--frame-times") {
             frame_times = true;
         } else if (a == "--data" && i + 1 < argc) {
@@ -443,6 +465,10 @@ int main(int argc, char** argv) {
                 wall_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count());
             }
             if (crowd > 0 && level_running()) keep_crowd(crowd);
+            if (!spawn.empty() && level_running()) {
+                if (!place_beside_hero(spawn)) return 1;
+                spawn.clear();
+            }
             if (!weather.empty() && level_running() && run % 60 == 0) hold_weather();
             if (resume) resume_step(resumed_at);
             if (!offer.empty() && !offer_asked) offer_asked = ask_offer(offer);
