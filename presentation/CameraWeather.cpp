@@ -71,6 +71,8 @@ void CameraWeather::change(WeatherType type, float power, float duration, bool f
     weather_type = type;
     weather_power_target = type == WeatherType::none ? 0.0f : power;
     if (duration == 0.0f) {
+        // A timed change still running would carry on telling the renderer its own type.
+        weatherPowerTween.kill();
         weather_power = weather_power_target;
         set_renderer(type, power);
     }

@@ -208,6 +208,20 @@ TEST_F(LevelCameraTest, ChangesKeepTheWholePowerAndFallToNoneAtZero) {
     EXPECT_EQ(w().weather_type, WeatherType::none);
 }
 
+TEST_F(LevelCameraTest, AnInstantChangeEndsATimedOneStillRunning) {
+    make_level();
+    fx->ChangeWeather(WeatherType::rain, 8.0f, 3.0f);
+    frame(1.0f);
+    ASSERT_EQ(pgen->type, WeatherType::rain);
+    fx->ChangeWeather(WeatherType::fog, 5.0f, 0.0f);
+    for (int i = 0; i < 4; ++i) frame(1.0f);
+    EXPECT_EQ(w().weather_type, WeatherType::fog);
+    EXPECT_FLOAT_EQ(w().weather_power, 5.0f);
+    EXPECT_EQ(pgen->type, WeatherType::fog);  // the rain's fade no longer reaches the renderer
+    EXPECT_FLOAT_EQ(pgen->_power, 5.0f);
+    EXPECT_FALSE(splash->game_object().active_self());
+}
+
 TEST_F(LevelCameraTest, RainAmbienceFollowsPowerTypeMuteAndPause) {
     make_level();
     struct Case {
