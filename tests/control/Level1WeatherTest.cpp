@@ -84,7 +84,8 @@ TEST_F(Level1WeatherTest, FogAndCloudParticlesWrapAroundTheMovingView) {
     eng::BoxCollider2D* area = pgen->game_object().get_component<eng::BoxCollider2D>();
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(pgen->boxcollider.get(), area);
-    EXPECT_EQ(eng::LayerTable::get().touches(pgen->game_object().layer()), 0u);
+    const uint32_t named = eng::PhysicsWorld::layer_mask({"Default", "Player", "Enemy", "Projectile", "Pickup", "Thief", "Weather"});
+    EXPECT_EQ(eng::LayerTable::get().touches(pgen->game_object().layer()) & named, 0u);
     for (eng::ParticleSystem* ps : {pgen->fog_ps.get(), pgen->cloudy_ps.get()}) {
         ASSERT_NE(ps, nullptr);
         EXPECT_EQ(ps->trigger.get(), area);

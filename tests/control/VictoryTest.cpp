@@ -36,9 +36,13 @@ protected:
         engine->scenes().load_scene_now("Level1");
         ASSERT_NE(LevelSettings::Instance, nullptr);
         level = LevelSettings::Instance.get();
-        // No waves: the test places what it needs.
+        // No waves: the test places what it needs. The first wave's enemies, already
+        // out, go too (its wisps would dissolve as the victory kills them).
         level->waves.sortedEnemySpawnWaves.clear();
         frames(3);
+        for (eng::Scene* s : engine->scenes().loaded_scenes())
+            for (eng::GameObject* go : s->find_all_with_tag("Enemy")) eng::destroy(go);
+        frames(1);
         hero = level->hero();
         ASSERT_NE(hero, nullptr);
         summary = engine->scenes().find_object_of_type<GameOverScreen>(true);

@@ -55,21 +55,34 @@ TEST_F(ParticleWrapBehaviourTest, ALeavingParticleIsMirroredToJustInsideTheOppos
         SCOPED_TRACE(space == eng::SimulationSpace::World ? "world" : "local");
         ps->clear();
         ps->main.simulation_space = space;
-        particle({24.9f, 12.0f}, {1, 0});   // leaves to the right, above the middle
-        particle({20.0f, 7.1f}, {0, -1});   // leaves at the bottom
+        particle({24.98f, 12.0f}, {1, 0});  // leaves to the right, above the middle
+        particle({20.0f, 7.02f}, {0, -1});  // leaves at the bottom
         particle({21.0f, 10.0f}, {1, 1});   // stays
-        ps->simulate(0.2f);
+        ps->simulate(0.05f);
         ASSERT_EQ(ps->particle_count(), 3);
         const auto& p = ps->particles();
         const eng::Vec2 right = ps->to_world(p[0].position), bottom = ps->to_world(p[1].position);
-        EXPECT_NEAR(right.x, 20.0f - 5.1f * 0.99f, 1e-4f);
+        EXPECT_NEAR(right.x, 20.0f - 5.03f * 0.99f, 1e-4f);
         EXPECT_NEAR(right.y, 10.0f - 2.0f * 0.99f, 1e-4f);
         EXPECT_NEAR(bottom.x, 20.0f, 1e-4f);
-        EXPECT_NEAR(bottom.y, 10.0f + 3.1f * 0.99f, 1e-4f);
-        EXPECT_TRUE(p[0].in_trigger);
+        EXPECT_NEAR(bottom.y, 10.0f + 3.03f * 0.99f, 1e-4f);
+        EXPECT_TRUE(p[0].in_trigger && p[1].in_trigger);  // back inside
         EXPECT_EQ(p[0].velocity, (eng::Vec2{1, 0}));  // keeps going the same way
-        EXPECT_NEAR(ps->to_world(p[2].position).x, 21.2f, 1e-4f);
+        EXPECT_NEAR(ps->to_world(p[2].position).x, 21.05f, 1e-4f);
     }
+}
+
+TEST_F(ParticleWrapBehaviourTest, AFarOvershootLandsJustOutsideAndComesInAgain) {
+    ps->main.simulation_space = eng::SimulationSpace::World;
+    particle({24.5f, 10.0f}, {2, 0});
+    ps->simulate(0.5f);  // 0.5 past the right edge: mirrored to 0.495 past the left one
+    const eng::Particle& p = ps->particles()[0];
+    EXPECT_NEAR(p.position.x, 20.0f - 5.5f * 0.99f, 1e-4f);
+    EXPECT_FALSE(p.in_trigger);
+    ps->simulate(0.5f);  // in again, and wrapped again once it leaves
+    EXPECT_TRUE(ps->particles()[0].in_trigger);
+    ps->simulate(5.0f);
+    EXPECT_LT(ps->particles()[0].position.x, 20.0f);
 }
 
 TEST_F(ParticleWrapBehaviourTest, AnAreaThatMovesAwayKeepsItsParticlesAroundIt) {
