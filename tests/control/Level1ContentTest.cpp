@@ -55,6 +55,11 @@ TEST_F(Level1ContentTest, TheLevelSceneRunsItsFirstMinute) {
     ASSERT_NE(l.hero(), nullptr);
     EXPECT_EQ(l.tilemaps.size(), 1u);
     EXPECT_EQ(l.spawnWaves.size(), 5u);
+    // The hero sets out with its first weapon at level 1, as authored for every weapon.
+    const auto weapons = l.hero()->all_weapons();
+    ASSERT_EQ(weapons.size(), 1u);
+    EXPECT_EQ(weapons[0]->level, 1);
+    EXPECT_FALSE(weapons[0]->description.empty());
     // A minute of play even if the crowd kills the hero: no death panel to stop it.
     eng::destroy(engine->scenes().find("PreGameOverScreen"));
     // Level-ups stop the game on their offer: take the first card as a player would.
