@@ -4,11 +4,12 @@
 // and moves each pair apart to contact distance in inverse proportion to their
 // masses; members about to meet close no faster than their gap allows in the step
 // (the speed taken away is shared the same way). Kinematic and static bodies never
-// move. Members are visited in slot order and each pair is tested
-// once, so a run repeats exactly. A box counts as the circle of its larger half
-// extent. Engine-internal.
+// move. Each pair starts from the closing speed it had taken away by the end of the
+// last step (a crowd pressing on one spot presses about the same again); later
+// rounds may give it back, never turn it into a pull. Members are visited in slot
+// order and each pair is tested once, so a run repeats exactly. A box counts as the
+// circle of its larger half extent. Engine-internal.
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -25,6 +26,7 @@ public:
 private:
     struct Member {
         uint32_t body;  // kNoSlot: a static collider
+        uint32_t col, gen;
         b2Vec2 c;       // centre at the start of the pass
         float r;
         int layer;
@@ -37,10 +39,24 @@ private:
         bool changed = false;
         uint64_t pass = 0;  // the pass that started it
     };
+    // A pair of members and the closing speed taken away between them so far.
+    struct Pair {
+        uint32_t i, j;
+        float taken;
+    };
+    // The speed a pair ended the last step with, listed under its lower collider slot.
+    struct Kept {
+        uint32_t col;  // the other collider slot
+        uint32_t gen_lo, gen_hi;
+        float taken;
+    };
     void gather(uint32_t crowd_layers);
     void build_grid();
+    float kept_speed(const Member& a, const Member& b) const;
+    void warm_start(Pair& p);
+    void keep_speeds();
     // Whether it moved the pair by more than a trace.
-    bool separate(uint32_t i, uint32_t j);
+    bool separate(Pair& p);
     b2Vec2 centre(const Member& m) const;
 
     PhysicsBodies& w_;
@@ -53,7 +69,10 @@ private:
     float cell_ = 1.0f;
     float skin_ = 0.0f;
     float rmax_ = 0.0f;
-    std::vector<std::pair<uint32_t, uint32_t>> pairs_;
+    std::vector<Pair> pairs_;
+    std::vector<uint32_t> kept_start_;  // by collider slot, one past the end for the last
+    std::vector<Kept> kept_;
+    std::vector<uint32_t> kept_fill_;
     float inv_dt_ = 50.0f;
     float dt_ = 0.02f;
     uint32_t mask_ = 0;

@@ -99,6 +99,27 @@ TEST_F(CrowdTest, MembersMakeNoSolidContactsButKeepTheirTriggerReports) {
     EXPECT_NE(b, nullptr);
 }
 
+// A line of members pressed against a kinematic one, step after step: each step
+// starts from the speed the last one took away, so the press travels the whole line
+// and the line holds at contact distance; when the press ends, nothing pushes on.
+TEST_F(CrowdTest, APressedLineHoldsAndStopsWhenThePressEnds) {
+    constexpr int kLine = 40;
+    member({0, 0}, 0.5f, BodyType::Kinematic);
+    std::vector<GameObject*> line;
+    for (int i = 1; i <= kLine; ++i) line.push_back(member({static_cast<float>(i), 0}, 0.5f));
+    for (int s = 0; s < 100; ++s) {
+        for (GameObject* g : line) g->get_component<Rigidbody2D>()->set_velocity({-1, 0});
+        world.simulate(kStep);
+    }
+    for (int i = 0; i < kLine; ++i) EXPECT_NEAR(pos(line[i]).x, i + 1.0f, 2e-3f) << i;
+    for (GameObject* g : line) g->get_component<Rigidbody2D>()->set_velocity({0, 0});
+    for (int s = 0; s < 3; ++s) world.simulate(kStep);
+    for (int i = 0; i < kLine; ++i) {
+        EXPECT_NEAR(pos(line[i]).x, i + 1.0f, 2e-3f) << i;
+        EXPECT_NEAR(line[i]->get_component<Rigidbody2D>()->velocity().x, 0.0f, 1e-4f) << i;
+    }
+}
+
 // A crowd of members of several masses closing on the origin; the positions after it.
 std::vector<Vec2> run_crowd(unsigned seed) {
     Engine engine;
