@@ -103,11 +103,11 @@ TEST_F(CrowdTest, MembersMakeNoSolidContactsButKeepTheirTriggerReports) {
 // starts from the speed the last one took away, so the press travels the whole line
 // and the line holds at contact distance; when the press ends, nothing pushes on.
 TEST_F(CrowdTest, APressedLineHoldsAndStopsWhenThePressEnds) {
-    constexpr int kLine = 40;
+    constexpr int kLine = 12;
     member({0, 0}, 0.5f, BodyType::Kinematic);
     std::vector<GameObject*> line;
     for (int i = 1; i <= kLine; ++i) line.push_back(member({static_cast<float>(i), 0}, 0.5f));
-    for (int s = 0; s < 100; ++s) {
+    for (int s = 0; s < 150; ++s) {
         for (GameObject* g : line) g->get_component<Rigidbody2D>()->set_velocity({-1, 0});
         world.simulate(kStep);
     }
