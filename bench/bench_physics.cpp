@@ -110,64 +110,121 @@ void BM_Box2DBareCrowd(benchmark::State& state) {
         [&] { return c.centres(); });
 }
 
-// The floor's push-apart: equal shares, positions only, over a dense grid of cells
-// one diameter wide, each cell against itself and four of its neighbours; the pairs
-// found are relaxed in up to 16 rounds (as the crowd pass does), so that the floor
-// keeps the pile as loose as ours.
+// The floor's push-apart: the crowd pass's algorithm standalone, for circles of one
+// radius and one mass: a dense grid of cells one diameter and a radius of skin wide,
+// each cell against itself and four of its neighbours; the pairs found are relaxed
+// in up to 16 rounds, overlaps apart to contact distance and closing speeds cut to
+// what the gap allows, each pair starting from the speed it took away the step
+// before (in the share of their velocity its members still have).
 struct GridPushApart {
-    std::vector<b2Vec2> p;
-    std::vector<uint32_t> start, order, fill;
-    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    struct Pair {
+        uint32_t a, b;
+        float taken;
+    };
+    std::vector<b2Vec2> p, shift, v, v0, last;
+    std::vector<uint32_t> start, order, fill, kept_start;
+    std::vector<Pair> pairs, kept;
+
+    float kept_speed(uint32_t a, uint32_t b) const {
+        if (a + 1 >= kept_start.size()) return 0.0f;
+        for (uint32_t k = kept_start[a]; k < kept_start[a + 1]; ++k)
+            if (kept[k].b == b) return kept[k].taken;
+        return 0.0f;
+    }
+    float keep(uint32_t i) const {
+        const float l2 = last[i].LengthSquared();
+        return l2 > 0 ? std::clamp(b2Dot(v0[i], last[i]) / l2, 0.0f, 1.0f) : 1.0f;
+    }
+    void add(uint32_t a, uint32_t b, float near) {
+        if ((p[b] - p[a]).LengthSquared() >= near * near) return;
+        if (a > b) std::swap(a, b);
+        pairs.push_back({a, b, std::min(keep(a), keep(b)) * kept_speed(a, b)});
+    }
 
     void run(std::vector<b2Body*>& bodies) {
-        const float reach = 2.0f * bench::kCrowdRadius;
-        p.resize(bodies.size());
+        const float reach = 2.0f * bench::kCrowdRadius, near = reach + bench::kCrowdRadius;
+        const size_t n = bodies.size();
+        p.resize(n);
+        v.resize(n);
+        shift.assign(n, b2Vec2(0.0f, 0.0f));
+        last.resize(n, b2Vec2(0.0f, 0.0f));
+        v0.resize(n);
         b2Vec2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
-        for (size_t i = 0; i < bodies.size(); ++i) {
+        for (size_t i = 0; i < n; ++i) {
             p[i] = bodies[i]->GetPosition();
+            v[i] = v0[i] = bodies[i]->GetLinearVelocity();
             lo = b2Min(lo, p[i]);
             hi = b2Max(hi, p[i]);
         }
-        const int w = static_cast<int>((hi.x - lo.x) / reach) + 1, h = static_cast<int>((hi.y - lo.y) / reach) + 1;
+        const int w = static_cast<int>((hi.x - lo.x) / near) + 1, h = static_cast<int>((hi.y - lo.y) / near) + 1;
         auto cell = [&](const b2Vec2& q) {
-            return static_cast<int>((q.y - lo.y) / reach) * w + static_cast<int>((q.x - lo.x) / reach);
+            return static_cast<int>((q.y - lo.y) / near) * w + static_cast<int>((q.x - lo.x) / near);
         };
         start.assign(static_cast<size_t>(w) * h + 1, 0);
         for (const b2Vec2& q : p) ++start[cell(q) + 1];
         for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-        order.resize(p.size());
+        order.resize(n);
         fill.assign(start.begin(), start.end() - 1);
-        for (uint32_t i = 0; i < p.size(); ++i) order[fill[cell(p[i])]++] = i;
+        for (uint32_t i = 0; i < n; ++i) order[fill[cell(p[i])]++] = i;
         pairs.clear();
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const int c = y * w + x;
                 for (uint32_t a = start[c]; a < start[c + 1]; ++a) {
-                    for (uint32_t b = a + 1; b < start[c + 1]; ++b) pairs.push_back({order[a], order[b]});
+                    for (uint32_t b = a + 1; b < start[c + 1]; ++b) add(order[a], order[b], near);
                     const int nx[4] = {x + 1, x - 1, x, x + 1}, ny[4] = {y, y + 1, y + 1, y + 1};
                     for (int k = 0; k < 4; ++k) {
                         if (nx[k] < 0 || nx[k] >= w || ny[k] >= h) continue;
                         const int o = ny[k] * w + nx[k];
-                        for (uint32_t b = start[o]; b < start[o + 1]; ++b) pairs.push_back({order[a], order[b]});
+                        for (uint32_t b = start[o]; b < start[o + 1]; ++b) add(order[a], order[b], near);
                     }
                 }
             }
+        auto normal = [&](const Pair& q, float& dist) {
+            const b2Vec2 d = p[q.b] + shift[q.b] - p[q.a] - shift[q.a];
+            dist = d.Length();
+            return dist > 1e-6f ? b2Vec2(d.x / dist, d.y / dist) : b2Vec2(1.0f, 0.0f);
+        };
+        for (const Pair& q : pairs) {
+            float dist;
+            const b2Vec2 nrm = normal(q, dist);
+            v[q.a] -= (0.5f * q.taken) * nrm;
+            v[q.b] += (0.5f * q.taken) * nrm;
+        }
         for (int round = 0; round < 16; ++round) {
             bool moved = false;
-            for (const auto& [i, j] : pairs) {
-                const b2Vec2 d = p[j] - p[i];
-                const float l2 = d.LengthSquared();
-                if (l2 >= reach * reach || l2 <= 0) continue;
-                const float l = std::sqrt(l2);
-                const b2Vec2 s = (0.5f * (reach - l) / l) * d;
-                p[i] -= s;
-                p[j] += s;
-                moved = moved || reach - l > 1e-4f;
+            for (Pair& q : pairs) {
+                float dist;
+                const b2Vec2 nrm = normal(q, dist);
+                if (dist >= near && q.taken <= 0) continue;
+                const float depth = reach - dist;
+                if (depth > 0) {
+                    shift[q.a] -= (0.5f * depth) * nrm;
+                    shift[q.b] += (0.5f * depth) * nrm;
+                }
+                const float excess = -b2Dot(v[q.b] - v[q.a], nrm) - std::max(-depth, 0.0f) / kDt;
+                const float taken = std::max(q.taken + excess, 0.0f);
+                const float delta = taken - q.taken;
+                q.taken = taken;
+                v[q.a] -= (0.5f * delta) * nrm;
+                v[q.b] += (0.5f * delta) * nrm;
+                moved = moved || depth > 1e-4f || std::fabs(delta) * kDt > 1e-4f;
             }
             if (!moved) break;
         }
-        for (size_t i = 0; i < bodies.size(); ++i)
-            if (p[i] != bodies[i]->GetPosition()) bodies[i]->SetTransform(p[i], 0.0f);
+        kept_start.assign(n + 1, 0);
+        for (const Pair& q : pairs)
+            if (q.taken > 0) ++kept_start[q.a + 1];
+        for (size_t k = 1; k < kept_start.size(); ++k) kept_start[k] += kept_start[k - 1];
+        kept.resize(kept_start.back());
+        fill.assign(kept_start.begin(), kept_start.end() - 1);
+        for (const Pair& q : pairs)
+            if (q.taken > 0) kept[fill[q.a]++] = q;
+        for (size_t i = 0; i < n; ++i) {
+            last[i] = v0[i];
+            if (shift[i] != b2Vec2(0.0f, 0.0f)) bodies[i]->SetTransform(p[i] + shift[i], 0.0f);
+            if (v[i] != v0[i]) bodies[i]->SetLinearVelocity(v[i]);
+        }
     }
 };
 
