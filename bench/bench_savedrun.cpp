@@ -47,7 +47,7 @@ eng::GameObject& drop_template(eng::Engine& engine, const std::string& name, vex
 
 // The full level: 300 enemies and 400 drops; `measure` gets the engine and the level.
 template <class F>
-void with_full_level(benchmark::State& state, F measure) {
+void with_full_level(F measure) {
     vexlo::GameLogic::ResetClassState();
     vexlo::Statistics::ResetClassState();
     const int quiet = eng::add_log_sink([](eng::LogLevel, const std::string&) {});
@@ -92,7 +92,7 @@ double ms_since(clock_type::time_point a) {
 }
 
 void BM_SavedRunSnapshot(benchmark::State& state) {
-    with_full_level(state, [&](eng::Engine&, vexlo::LevelSettings& level, vexlo::PlayerLogic& hero) {
+    with_full_level([&](eng::Engine&, vexlo::LevelSettings& level, vexlo::PlayerLogic& hero) {
         std::vector<double> total, record, text;
         size_t bytes = 0, enemies = 0, drops = 0;
         for (auto _ : state) {
@@ -124,7 +124,7 @@ void BM_SavedRunSnapshot(benchmark::State& state) {
 
 // The anchor: one fixed step of the same level.
 void BM_SavedRunAnchorStep(benchmark::State& state) {
-    with_full_level(state, [&](eng::Engine& engine, vexlo::LevelSettings& level, vexlo::PlayerLogic&) {
+    with_full_level([&](eng::Engine& engine, vexlo::LevelSettings& level, vexlo::PlayerLogic&) {
         std::vector<double> total;
         for (auto _ : state) {
             const auto t0 = clock_type::now();
