@@ -59,7 +59,7 @@ void ArrowBehaviour::Follow() {
     if (t.parent() != &ct) t.set_parent(&ct);
     const eng::Vec2 d = target->transform().position() - ct.position();
     eng::EdgeCollider2D* edge = cam->game_object().get_component_in_children<eng::EdgeCollider2D>();
-    if (!edge || edge->points.size() < 2) {
+    if (!edge || edge->points().size() < 2) {
         // On a circle of the view's half height, a little below the centre.
         point_along(d);
         const float s = cam->orthographic_size;
@@ -81,9 +81,9 @@ bool ArrowBehaviour::EdgeCrossing(const eng::EdgeCollider2D& edge, eng::Vec2 ori
     const eng::Transform& et = edge.game_object().transform();
     float best = len;
     bool found = false;
-    for (size_t k = 0; k + 1 < edge.points.size(); ++k) {
-        const eng::Vec2 a = et.transform_point(edge.points[k]);
-        const eng::Vec2 e = et.transform_point(edge.points[k + 1]) - a;
+    for (size_t k = 0; k + 1 < edge.points().size(); ++k) {
+        const eng::Vec2 a = et.transform_point(edge.points()[k]);
+        const eng::Vec2 e = et.transform_point(edge.points()[k + 1]) - a;
         // origin + dir * t = a + e * u, with t in [0, best] and u in [0, 1].
         const float den = dir.x * e.y - dir.y * e.x;
         if (std::fabs(den) < 1e-8f) continue;

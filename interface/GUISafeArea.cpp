@@ -46,13 +46,13 @@ void GUISafeArea::fit_edges(const eng::Rect& safe, eng::Vec2 screen) {
     // The points as authored, taken the first time this collider is fitted.
     if (edge_.get() != edge) {
         edge_ = edge;
-        authored_ = edge->points;
+        authored_ = edge->points();
     }
     const float left = safe.x / kPixelsPerUnit;
     const float right = (screen.x - (safe.x + safe.w)) / kPixelsPerUnit;
     std::vector<eng::Vec2> points = authored_;
     for (eng::Vec2& p : points) p.x += p.x < 0.0f ? left : -right;
-    edge->points = std::move(points);
+    edge->set_points(std::move(points));
 }
 
 eng::GameObject* GUISafeArea::find_anywhere(const char* name) {

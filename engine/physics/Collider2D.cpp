@@ -12,6 +12,10 @@ void Collider2D::set_is_trigger(bool t) {
     if (link_.world) link_.world->collider_trigger_changed(*this);
 }
 
+void Collider2D::shape_changed() {
+    if (link_.world) link_.world->collider_shape_changed(*this);
+}
+
 Rigidbody2D* Collider2D::attached_rigidbody() const {
     return link_.world ? link_.world->attached_body(*this) : nullptr;
 }

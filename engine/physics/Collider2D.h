@@ -9,7 +9,7 @@
 
 namespace eng {
 
-enum class ColliderShape { Circle, Box };
+enum class ColliderShape { Circle, Box, Edge };
 
 class Collider2D : public Component {
 public:
@@ -34,6 +34,8 @@ public:
 protected:
     explicit Collider2D(ColliderShape s) : shape_(s) {}
     Collider2D(const Collider2D&) = default;
+    // The live shape must be built again (edge points).
+    void shape_changed();
 
     ColliderShape shape_;
     Vec2 offset_{};

@@ -8,8 +8,12 @@ namespace eng {
 // By key, least significant byte first, skipping the bytes all keys share.
 void ContactTracker::sort_current() {
     std::vector<Pair>& v = cur_;
+    auto unique = [&v] {
+        v.erase(std::unique(v.begin(), v.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }), v.end());
+    };
     if (v.size() < 64) {
         std::sort(v.begin(), v.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+        unique();
         return;
     }
     std::array<std::array<uint32_t, 256>, 8> count{};
@@ -28,6 +32,7 @@ void ContactTracker::sort_current() {
         for (const Pair& p : v) tmp_[c[(p.key >> (d * 8)) & 0xff]++] = p;
         v.swap(tmp_);
     }
+    unique();
 }
 
 }  // namespace eng

@@ -23,7 +23,8 @@ public:
 
     // Starts a step's pairs.
     void begin() { cur_.clear(); }
-    // A pair touching this step; each pair once per step, either order.
+    // A pair touching this step, either order; a pair given twice (two segments of
+    // one edge collider) counts once.
     void add(uint32_t i, uint32_t gen_i, uint32_t j, uint32_t gen_j) {
         if (i < j) cur_.push_back({(uint64_t(i) << 32) | j, gen_i, gen_j});
         else cur_.push_back({(uint64_t(j) << 32) | i, gen_j, gen_i});
@@ -38,6 +39,7 @@ public:
     const std::vector<Pair>& pairs() const { return prev_; }
 
 private:
+    // Sorts the step's pairs and drops repeats.
     void sort_current();
     std::vector<Pair> prev_, cur_, tmp_;
 };

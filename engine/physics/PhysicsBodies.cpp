@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace eng {
@@ -209,6 +210,8 @@ bool PhysicsBodies::local_shape(const Col& c, b2Vec2& rel_c, float& rel_a, b2Vec
     if (k.shape_ == ColliderShape::Circle) {
         const float r = k.radius_ * std::max(sx, sy);
         ext = {r, r};
+    } else if (k.shape_ == ColliderShape::Edge) {
+        ext = {s.x, s.y};  // the points' scale, mirroring kept
     } else {
         ext = {k.size_.x * sx * 0.5f, k.size_.y * sy * 0.5f};
     }
@@ -233,6 +236,31 @@ void PhysicsBodies::world_shape(Col& c) {
         c.ws.c = c.rel_c;
         c.ws.q = c.rel_q;
     }
+}
+
+void PhysicsBodies::edge_chain(uint32_t ci) {
+    const Col& c = cols[ci];
+    Chain& chain = chains_[ci];
+    chain.pts.clear();
+    for (Vec2 p : static_cast<const EdgeCollider2D&>(*c.comp).points()) {
+        const b2Vec2 q(p.x * c.ext.x, p.y * c.ext.y);
+        if (chain.pts.empty() || b2DistanceSquared(q, chain.pts.back()) > kMinExtent * kMinExtent) chain.pts.push_back(q);
+    }
+}
+
+// One two-sided edge per segment; segments too short for Box2D are left out.
+void PhysicsBodies::make_edge_fixtures(uint32_t ci, b2Body* host, b2Vec2 center, float angle, b2FixtureDef& fd) {
+    Chain& chain = chains_[ci];
+    const b2Rot q(angle);
+    b2EdgeShape edge;
+    fd.shape = &edge;
+    for (size_t i = 1; i < chain.pts.size(); ++i) {
+        const b2Vec2 a = center + b2Mul(q, chain.pts[i - 1]), b = center + b2Mul(q, chain.pts[i]);
+        if (b2DistanceSquared(a, b) <= b2_linearSlop * b2_linearSlop) continue;
+        edge.SetTwoSided(a, b);
+        chain.fixtures.push_back(host->CreateFixture(&fd));
+    }
+    cols[ci].fixture = chain.fixtures.empty() ? nullptr : chain.fixtures.front();
 }
 
 void PhysicsBodies::make_fixture(uint32_t ci) {
@@ -261,6 +289,11 @@ void PhysicsBodies::make_fixture(uint32_t ci) {
     fd.userData.pointer = ci;
     b2CircleShape circle;
     b2PolygonShape box;
+    if (c.comp->shape_ == ColliderShape::Edge) {
+        make_edge_fixtures(ci, host, center, angle, fd);
+        if (c.body != kNoSlot) mark_mass(c.body);
+        return;
+    }
     if (c.comp->shape_ == ColliderShape::Circle) {
         circle.m_p = center;
         circle.m_radius = std::max(c.ext.x, kMinExtent);
@@ -275,8 +308,15 @@ void PhysicsBodies::make_fixture(uint32_t ci) {
 
 void PhysicsBodies::drop_fixture(Col& c) {
     if (!c.fixture) return;
-    if (c.own) c.own->DestroyFixture(c.fixture);
-    else if (c.body != kNoSlot) bodies[c.body].b->DestroyFixture(c.fixture);
+    b2Body* host = c.own ? c.own : c.body != kNoSlot ? bodies[c.body].b : nullptr;
+    if (c.comp->shape_ == ColliderShape::Edge) {
+        std::vector<b2Fixture*>& fixtures = chains_[static_cast<uint32_t>(&c - cols.data())].fixtures;
+        if (host)
+            for (b2Fixture* f : fixtures) host->DestroyFixture(f);
+        fixtures.clear();
+    } else if (host) {
+        host->DestroyFixture(c.fixture);
+    }
     c.fixture = nullptr;
     if (c.body != kNoSlot) mark_mass(c.body);
 }
@@ -319,6 +359,10 @@ void PhysicsBodies::attach(uint32_t ci, uint32_t bi) {
         c.ext = {0.0f, 0.0f};
     }
     c.rel_q.Set(c.rel_a);
+    if (c.comp->shape_ == ColliderShape::Edge) {
+        edge_chain(ci);
+        c.ws.pts = &chains_[ci].pts;
+    }
     if (!participating(c)) return;
     if (!c.trigger) make_fixture(ci);
     world_shape(c);
@@ -399,6 +443,7 @@ void PhysicsBodies::sync_before(float dt) {
         c.rel_q.Set(ra);
         c.ext = ext;
         c.dirty = true;
+        if (size && c.comp->shape_ == ColliderShape::Edge) edge_chain(ci);
         if (!c.fixture) continue;
         if (c.own && !size) {
             c.own->SetTransform(rc, ra);
@@ -547,13 +592,14 @@ void PhysicsBodies::remove_collider(Collider2D& c) {
     if (c.link_.world != self) return;
     const uint32_t ci = c.link_.slot;
     detach(ci);
+    chains_.erase(ci);
     free_slot(cols, free_cols, ci);
     c.link_.world = nullptr;
     --col_count;
     ++epoch;
 }
 
-void PhysicsBodies::collider_trigger_changed(Collider2D& c) {
+void PhysicsBodies::collider_changed(Collider2D& c) {
     if (c.link_.world == self) queue(c.link_.slot, true);
 }
 

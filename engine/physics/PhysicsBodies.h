@@ -104,7 +104,8 @@ public:
     void body_simulated_changed(Rigidbody2D& rb);
     void add_collider(Collider2D& c);
     void remove_collider(Collider2D& c);
-    void collider_trigger_changed(Collider2D& c);
+    // Its trigger flag or shape changed: built again at the next flush.
+    void collider_changed(Collider2D& c);
     // Lets every component go before the world does.
     void unlink_all();
 
@@ -162,6 +163,16 @@ private:
     void remove_proxy(uint32_t ci);
     void attach(uint32_t ci, uint32_t bi);
     void detach(uint32_t ci);
+
+    // An edge collider's points, scaled, in its own frame (its shape's `pts`), and the
+    // fixtures of its segments. By collider slot; the entries stay where they are.
+    struct Chain {
+        std::vector<b2Vec2> pts;
+        std::vector<b2Fixture*> fixtures;
+    };
+    void edge_chain(uint32_t ci);
+    void make_edge_fixtures(uint32_t ci, b2Body* host, b2Vec2 center, float angle, b2FixtureDef& fd);
+    std::unordered_map<uint32_t, Chain> chains_;
 
     std::vector<std::pair<uint32_t, uint32_t>> pending_;  // colliders to (re)attach: slot, generation
     std::vector<uint32_t> mass_dirty_;

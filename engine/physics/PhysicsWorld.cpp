@@ -179,7 +179,8 @@ void PhysicsWorld::body_settings_changed(Rigidbody2D& rb) { impl_->bodies.body_s
 void PhysicsWorld::body_simulated_changed(Rigidbody2D& rb) { impl_->bodies.body_simulated_changed(rb); }
 void PhysicsWorld::add_collider(Collider2D& c) { impl_->bodies.add_collider(c); }
 void PhysicsWorld::remove_collider(Collider2D& c) { impl_->bodies.remove_collider(c); }
-void PhysicsWorld::collider_trigger_changed(Collider2D& c) { impl_->bodies.collider_trigger_changed(c); }
+void PhysicsWorld::collider_trigger_changed(Collider2D& c) { impl_->bodies.collider_changed(c); }
+void PhysicsWorld::collider_shape_changed(Collider2D& c) { impl_->bodies.collider_changed(c); }
 
 Vec2 PhysicsWorld::body_velocity(const Rigidbody2D& rb) const {
     const PhysicsBodies::Body& b = *impl_->bodies.body_of(rb);

@@ -128,6 +128,7 @@ private:
     void add_collider(Collider2D& c);
     void remove_collider(Collider2D& c);
     void collider_trigger_changed(Collider2D& c);
+    void collider_shape_changed(Collider2D& c);
     Rigidbody2D* attached_body(const Collider2D& c);
 
     std::unique_ptr<Impl> impl_;

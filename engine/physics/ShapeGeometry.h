@@ -2,6 +2,7 @@
 // Shape tests in world space for the physics layer: bounds, overlaps, rays, and
 // the pose of a point under a chain of transforms. Engine-internal (Box2D types).
 #include <cmath>
+#include <vector>
 
 #include <box2d/box2d.h>
 
@@ -16,7 +17,9 @@ struct WorldShape {
     ColliderShape kind = ColliderShape::Circle;
     b2Vec2 c{0.0f, 0.0f};  // centre
     b2Vec2 h{0.0f, 0.0f};  // circle: (radius, radius); box: half extents
-    b2Rot q{0.0f};         // box orientation
+    b2Rot q{0.0f};         // box and edge orientation
+    // Edge: the points of the line in the frame of c and q (not owned).
+    const std::vector<b2Vec2>* pts = nullptr;
 };
 
 b2AABB aabb_of(const WorldShape& s);

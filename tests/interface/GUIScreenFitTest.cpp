@@ -26,7 +26,7 @@ protected:
         cam->set_tag("MainCamera");
         cam->add_component<eng::Camera>();
         edge = eng::GameObject::create("ScreenEdges", cam)->add_component<eng::EdgeCollider2D>();
-        edge->points = authored;
+        edge->set_points(authored);
         canvas_object->set_active(false);
         hud = &rect("xIngameUI", nullptr, {0, 0}, {1, 1}, {0, 0})->game_object();
         hud->add_component<eng::ui::CanvasGroup>();
@@ -52,10 +52,10 @@ TEST_F(GUIScreenFitTest, TheSafeAreaGivesTheSamePointsAndAnchorsEveryTime) {
     canvas_object->set_active(true);
     frame();  // applied when it starts
     const std::vector<Vec2> fitted{{-9, -6}, {-9, 6}, {8, 6}, {8, -6}, {-9, -6}};
-    EXPECT_EQ(edge->points, fitted);
+    EXPECT_EQ(edge->points(), fitted);
     fit->ApplySafeArea();
     fit->ApplySafeArea();
-    EXPECT_EQ(edge->points, fitted);
+    EXPECT_EQ(edge->points(), fitted);
     for (eng::GameObject* g : {hud, hud2}) {
         auto* rt = g->get_component<eng::ui::RectTransform>();
         EXPECT_NEAR(rt->anchor_min().x, 0.05f, 1e-6f);
@@ -67,12 +67,41 @@ TEST_F(GUIScreenFitTest, TheSafeAreaGivesTheSamePointsAndAnchorsEveryTime) {
     const eng::Rect wider{0, 0, 1280 - 64, 720};
     eng::ui::Canvas::set_safe_area(&wider);
     fit->ApplySafeArea();
-    EXPECT_EQ(edge->points, (std::vector<Vec2>{{-10, -6}, {-10, 6}, {9, 6}, {9, -6}, {-10, -6}}));
+    EXPECT_EQ(edge->points(), (std::vector<Vec2>{{-10, -6}, {-10, 6}, {9, 6}, {9, -6}, {-10, -6}}));
     // The whole screen by the player's choice: nothing moves.
     GameOptions::Instance()->use_all_screen = true;
     eng::ui::Canvas::set_safe_area(nullptr);
     fit->ApplySafeArea();
-    EXPECT_EQ(edge->points, (std::vector<Vec2>{{-10, -6}, {-10, 6}, {9, 6}, {9, -6}, {-10, -6}}));
+    EXPECT_EQ(edge->points(), (std::vector<Vec2>{{-10, -6}, {-10, 6}, {9, 6}, {9, -6}, {-10, -6}}));
+}
+
+// The desktop has no orientation: a change of the window's size stands in for it,
+// and the canvas and the safe area answer it in the same frame, once.
+TEST_F(GUIScreenFitTest, AResizeIsOneChangeTheCanvasAndTheSafeAreaAnswerInItsFrame) {
+    canvas_object->add_component<GUISafeArea>();
+    canvas_object->set_active(true);
+    frame();
+    const std::vector<Vec2> fitted{{-9, -6}, {-9, 6}, {8, 6}, {8, -6}, {-9, -6}};
+    ASSERT_EQ(edge->points(), fitted);
+    // Nothing changed: the points are not fitted again.
+    edge->set_points(authored);
+    frame();
+    EXPECT_EQ(edge->points(), authored);
+
+    // Turned to a narrower window with 32 pixels on the left and 64 on the right.
+    resize(1000, 720);
+    const eng::Rect safe{32, 0, 1000 - 32 - 64, 720};
+    eng::ui::Canvas::set_safe_area(&safe);
+    frame();
+    EXPECT_EQ(canvas->rect_transform().rect().w, 1000.0f);
+    EXPECT_EQ(edge->points(), (std::vector<Vec2>{{-9.5f, -6}, {-9.5f, 6}, {9, 6}, {9, -6}, {-9.5f, -6}}));
+    auto* rt = hud->get_component<eng::ui::RectTransform>();
+    EXPECT_NEAR(rt->anchor_min().x, 0.032f, 1e-6f);
+    EXPECT_NEAR(rt->anchor_max().x, 0.936f, 1e-6f);
+    EXPECT_NEAR(rt->rect().w, 904.0f, 1e-3f) << "the HUD's rectangle in the same frame";
+    edge->set_points(authored);
+    frame();
+    EXPECT_EQ(edge->points(), authored) << "answered once";
 }
 
 TEST_F(GUIScreenFitTest, LeftCtrlHTogglesBothHalvesOfTheHud) {

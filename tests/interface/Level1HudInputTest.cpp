@@ -55,7 +55,7 @@ TEST_F(Level1HudInputTest, TheSceneHasEverythingTheInputSideLooksUp) {
     auto* edge = cam->game_object().get_component_in_children<eng::EdgeCollider2D>(true);
     ASSERT_NE(edge, nullptr);
     bool left = false, right = false;
-    for (eng::Vec2 p : edge->points) (p.x < 0 ? left : right) = true;
+    for (eng::Vec2 p : edge->points()) (p.x < 0 ? left : right) = true;
     EXPECT_TRUE(left && right) << "the points straddle x = 0";
     for (const auto& w : warnings) EXPECT_EQ(w.find("GUI"), std::string::npos) << w;
 

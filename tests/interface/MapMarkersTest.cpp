@@ -218,7 +218,7 @@ TEST_F(MapMarkersTest, AChestArrowRidesTheEdgeSitsAboveTheChestOnceSeenAndGoesWi
 TEST(ArrowEdgeCrossing, FirstCrossingWithinReachOfTheLine) {
     eng::GameObject line("Edges");
     auto* edge = line.add_component<eng::EdgeCollider2D>();
-    edge->points = {{-2, -1}, {-2, 1}, {2, 1}, {2, -1}, {-2, -1}};
+    edge->set_points({{-2, -1}, {-2, 1}, {2, 1}, {2, -1}, {-2, -1}});
     struct Case {
         eng::Vec2 d;
         bool crosses;
