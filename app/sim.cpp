@@ -24,6 +24,8 @@
 //                                             on and held, 300 enemies kept around an
 //                                             unkillable hero; prints the frames' CPU and
 //                                             wall times once the level runs)
+//   vexlo-sim --level Level1 --locale ru ...  (the game in another language, chosen once
+//                                             the game controller has started)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -53,6 +55,7 @@
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
 #include "control/LevelStateManager.h"
+#include "foundations/LocalizationHelper.h"
 #include "foundations/SaveSystem.h"
 #include "engine/ui/Text.h"
 #include "interface/GameOverScreen.h"
@@ -70,8 +73,9 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--autoplay] [--pause map|options] [--end victory|defeat]\n"
-                 "                 [--quality performance|standard|quality] [--weather rain|storm|snow|fog|cloudy]\n"
-                 "                 [--crowd N] [--spawn ENEMY] [--frame-times] [--screenshot OUT.png] [--data FOLDER]\n"
+                 "                 [--offer class|weapon [--pick N]] [--locale CODE] [--quality performance|standard|quality]\n"
+                 "                 [--weather rain|storm|snow|fog|cloudy] [--crowd N] [--spawn ENEMY] [--frame-times]\n"
+                 "                 [--screenshot OUT.png] [--data FOLDER]\n"
                  "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] | x0,y0,x1,y1,r,g,b,tolerance,least ...\n");
 }
 
@@ -301,6 +305,7 @@ int main(int argc, char** argv) {
     long crowd = 0;       // enemies kept around the hero
     std::string spawn;    // an enemy placed beside the hero once
     bool frame_times = false;
+    std::string locale;  // chosen once the game controller has started
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--check-pixel" && i + 1 < argc) {
@@ -367,6 +372,8 @@ int main(int argc, char** argv) {
             spawn = argv[++i];
         } else if (a == "--frame-times") {
             frame_times = true;
+        } else if (a == "--locale" && i + 1 < argc) {
+            locale = argv[++i];
         } else if (a == "--data" && i + 1 < argc) {
             content_root = argv[++i];
         } else if (a == "--screenshot" && i + 1 < argc) {
@@ -448,6 +455,10 @@ int main(int argc, char** argv) {
             vexlo::PerformanceOptions::WeatherEnabled = true;  // even in the Performance preset
             fx->ChangeWeather(forced, 5.0f, 0.0f);
         };
+        if (!locale.empty() && !eng::Localization::get().find(locale)) {
+            std::fprintf(stderr, "vexlo-sim: no locale '%s' in the data\n", locale.c_str());
+            return 2;
+        }
         engine.scenes().load_scene_now(scene);
         auto& renderer = platform->renderer();
         auto start = std::chrono::steady_clock::now();
@@ -505,6 +516,10 @@ int main(int argc, char** argv) {
                 }
             }
             auto* gl = vexlo::GameLogic::Instance.get();
+            if (!locale.empty() && gl && gl->started()) {
+                vexlo::LocalizationHelper::SetGameLocale(locale);
+                locale.clear();
+            }
             if (!level.empty() && gl && gl->ServicesInitialized && vexlo::AsyncManager::Instance) {
                 if (!quality.empty() && vexlo::GameOptions::Instance())
                     vexlo::GameOptions::Instance()->performanceMode =

@@ -49,9 +49,11 @@ public:
     bool has_table(const std::string& table);
 
     std::string fallback_code = "en";
+    // The family texts use unless the locale needs another (Chinese).
+    static constexpr const char* kDefaultFont = "DejaVu Sans";
     Event<const Locale&> selected_changed;
 
-    // The font family texts use; text components follow font_changed.
+    // The font family texts use; UI texts in the default family draw in this one.
     const std::string& font_family() const { return font_family_; }
     void set_font_family(const std::string& family);
     Event<const std::string&> font_changed;
@@ -66,7 +68,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<Locale> locales_;
     std::string selected_;
-    std::string font_family_ = "DejaVu Sans";
+    std::string font_family_ = kDefaultFont;
     bool loaded_ = false;
 };
 

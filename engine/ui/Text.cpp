@@ -161,8 +161,12 @@ std::string Text::plain_text() const {
     return s;
 }
 
+const std::string& Text::font_in_use() const {
+    return font == Localization::kDefaultFont ? Localization::get().font_family() : font;
+}
+
 bool Text::Style::operator==(const Text& t) const {
-    return text == t.text && font == t.font && font_size == t.font_size && wrap == t.wrap && rich_text == t.rich_text &&
+    return text == t.text && font == t.font_in_use() && font_size == t.font_size && wrap == t.wrap && rich_text == t.rich_text &&
            sprite_atlas == t.sprite_atlas && margins == t.margins && color == t.color;
 }
 
@@ -174,9 +178,9 @@ void Text::layout(float width, float scale) {
     parse(runs);
     auto measure = [&](const Run& r) {
         if (r.sprite) return r.size;
-        return measure_text(font, r.size * scale, r.text).x / scale;
+        return measure_text(font_in_use(), r.size * scale, r.text).x / scale;
     };
-    auto height_of = [&](float size) { return measure_text(font, size * scale, "A").y / scale; };
+    auto height_of = [&](float size) { return measure_text(font_in_use(), size * scale, "A").y / scale; };
 
     std::vector<Piece> word;
     float word_w = 0, hard_line_w = 0;
@@ -260,7 +264,7 @@ const std::vector<Text::Line>& Text::lines() {
     if (scale <= 1e-6f) scale = 1.0f;
     const float width = r.w - margins[0] - margins[2];
     if (key_width_ != width || key_scale_ != scale || !(laid_out_ == *this)) {
-        laid_out_ = {text, font, font_size, wrap, rich_text, sprite_atlas, margins, color};
+        laid_out_ = {text, font_in_use(), font_size, wrap, rich_text, sprite_atlas, margins, color};
         key_width_ = width;
         key_scale_ = scale;
         layout(width, scale);
@@ -304,8 +308,9 @@ void Text::draw(UiPainter& p, float alpha) {
                                    t.at({sx, sy + pc.size})};
                 p.quad(pc.sprite, corners, pc.sprite->rect, Color{1, 1, 1, tint.a * alpha});
             } else {
-                const float h = measure_text(font, pc.size * scale, "A").y / scale;
-                p.text(font, pc.size * scale, pc.text, t.at({x0 + pc.x, y - (l.height - h)}), c);
+                const std::string& family = font_in_use();
+                const float h = measure_text(family, pc.size * scale, "A").y / scale;
+                p.text(family, pc.size * scale, pc.text, t.at({x0 + pc.x, y - (l.height - h)}), c);
             }
         }
         y -= l.height * line_spacing;

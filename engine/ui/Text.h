@@ -5,13 +5,15 @@
 //   <color=#rrggbb[aa]> ... </color>     <size=20> or <size=150%> ... </size>
 //   <sprite name="icon">                 an inline sprite of sprite_atlas, one line high
 // Unknown tags stay as they are written. The layout is redone only when the text,
-// the style or the rectangle changed.
+// the style or the rectangle changed. A text in the default family draws in the
+// selected locale's family (one with the Chinese glyphs, say).
 #include <array>
 #include <string>
 #include <vector>
 
 #include "engine/render/Sprite.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/text/Localization.h"
 #include "engine/ui/Graphic.h"
 
 namespace eng::ui {
@@ -26,7 +28,7 @@ public:
     static void describe(Fields<Text>& f);
 
     std::string text;
-    std::string font = "DejaVu Sans";
+    std::string font = Localization::kDefaultFont;
     float font_size = 24.0f;
     TextAlign alignment = TextAlign::Left;
     VerticalAlign vertical_alignment = VerticalAlign::Top;
@@ -58,6 +60,8 @@ public:
     const std::vector<Line>& lines();
     // Size the text needs: unwrapped width, and height at the current width; margins included.
     Vec2 preferred_size();
+    // The family drawn: `font`, or the locale's for the default family.
+    const std::string& font_in_use() const;
     // The visible text without tags.
     std::string plain_text() const;
     // Layouts done since start, for tests and benchmarks.
