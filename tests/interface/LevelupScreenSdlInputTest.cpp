@@ -4,6 +4,7 @@
 // event system's actions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -141,6 +142,43 @@ TEST_F(LevelupScreenSdlInputTest, GamepadKeysAndMouseChooseACard) {
     eng::SdlVirtualInput::push_mouse_button(at, false);
     frame();
     EXPECT_EQ(levelled_class(), third);
+}
+
+// The mouse as SDL reports it: window pixels with y down, the same numbers on the
+// pointer device and in the UI's raycast. The banish button lies right of and below
+// the centre; the point mirrored about the middle row is empty panel.
+TEST_F(LevelupScreenSdlInputTest, TheMouseArrivesInWindowPixelsYDownOnAButtonAwayFromTheCentre) {
+    open_offer();
+    eng::GameObject& banish = class_screen->banishButton->game_object();
+    const eng::Vec2 c = eng::ui::Canvas::world_to_screen(banish.get_component<eng::ui::RectTransform>()->world_rect().center());
+    const eng::Vec2 at{std::floor(c.x), std::floor(c.y)};  // SDL's pixels are whole
+    const float w = static_cast<float>(window->width()), h = static_cast<float>(window->height());
+    ASSERT_GT(at.x, w * 0.5f + 100.0f);
+    ASSERT_GT(at.y, h * 0.5f + 60.0f) << "below the centre in window pixels";
+    const eng::Vec2 mirrored{at.x, h - at.y};
+
+    // Over the mirrored point nothing is hovered and a click does nothing.
+    eng::SdlVirtualInput::push_mouse_move(mirrored);
+    frame();
+    EXPECT_FALSE(banish.get_component<ButtonBehaviour>()->Hovered());
+    eng::SdlVirtualInput::push_mouse_button(mirrored, true);
+    frame();
+    eng::SdlVirtualInput::push_mouse_button(mirrored, false);
+    frame();
+    EXPECT_FALSE(class_screen->banishing);
+
+    // Over the button: the pushed pixel, unchanged, hovers it and a click starts the banish choice.
+    eng::SdlVirtualInput::push_mouse_move(at);
+    frame();
+    eng::InputDevice* mouse = input->find_device("Mouse");
+    ASSERT_NE(mouse, nullptr);
+    EXPECT_EQ(mouse->read_vec2(mouse->find_control("position")), at);
+    EXPECT_TRUE(banish.get_component<ButtonBehaviour>()->Hovered());
+    eng::SdlVirtualInput::push_mouse_button(at, true);
+    frame();
+    eng::SdlVirtualInput::push_mouse_button(at, false);
+    frame();
+    EXPECT_TRUE(class_screen->banishing);
 }
 
 }  // namespace
