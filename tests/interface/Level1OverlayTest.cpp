@@ -116,6 +116,12 @@ TEST_F(Level1OverlayTest, TheOfferPauseMenuAndHudReadTheSelectedLanguage) {
     eng::GameObject* ribbon = card->find("new")->active_self() ? card->find("new") : card->find("lvlup");
     const std::string ribbon_text = ribbon->get_component_in_children<eng::ui::Text>()->text;
     EXPECT_TRUE(ribbon_text == "НОВОЕ!" || ribbon_text == "УЛУЧШЕНИЕ") << ribbon_text;
+    // The classes' own names, descriptions and effects from their records.
+    for (const LevelupPrize& p : class_screen->premi_visualizzati)
+        for (const char* english : {"Marksman", "Quickhand", "Warden", "Scavenger", "Volley", "Veteran", "Damage", "Cooldown"}) {
+            EXPECT_EQ(p.title().find(english), std::string::npos) << p.title();
+            EXPECT_EQ(p.description().find(english), std::string::npos) << p.description();
+        }
     const std::string reroll = class_screen->rerollButton->game_object().get_component_in_children<eng::ui::Text>()->text;
     EXPECT_EQ(reroll.rfind("Заново (x", 0), 0u) << reroll;
     class_screen->Button_Clicked(0);
@@ -127,11 +133,12 @@ TEST_F(Level1OverlayTest, TheOfferPauseMenuAndHudReadTheSelectedLanguage) {
     ASSERT_TRUE(menu->active_self());
     std::vector<std::string> labels;
     for (auto* t : menu->get_components_in_children<eng::ui::Text>()) labels.push_back(t->text);
-    for (const char* want : {"Пауза", "Продолжить", "Карта", "Настройки", "Завершить забег"})
+    for (const char* want : {"Пауза", "Продолжить", "Карта", "Настройки", "Сдаться"})
         EXPECT_NE(std::find(labels.begin(), labels.end(), want), labels.end()) << want;
     const std::string stats = menu->find("xPauseStatsText")->get_component<eng::ui::Text>()->text;
     EXPECT_NE(stats.find("Характеристики"), std::string::npos) << stats;
     EXPECT_NE(stats.find("Здоровье"), std::string::npos) << stats;
+    EXPECT_NE(stats.find("Рост"), std::string::npos) << "the hero's trait, by its term" << stats;
 
     // Chinese texts draw in the font with its glyphs.
     LocalizationHelper::SetGameLocale("zh-Hans");
