@@ -74,6 +74,12 @@ protected:
         eng::GameObject* g = events->current_selected();
         return g ? g->name() : "none";
     }
+    void click(eng::Vec2 at) {
+        eng::SdlVirtualInput::push_mouse_button(at, true);
+        frame();
+        eng::SdlVirtualInput::push_mouse_button(at, false);
+        frame();
+    }
     void key(const char* name) {
         ASSERT_TRUE(eng::SdlVirtualInput::push_key(name, true));
         frame();
@@ -137,10 +143,7 @@ TEST_F(LevelupScreenSdlInputTest, GamepadKeysAndMouseChooseACard) {
     frame();
     EXPECT_TRUE(class_screen->choice_buttons[2]->get_component<ButtonBehaviour>()->Hovered());
     const int third = card_class(2);
-    eng::SdlVirtualInput::push_mouse_button(at, true);
-    frame();
-    eng::SdlVirtualInput::push_mouse_button(at, false);
-    frame();
+    click(at);
     EXPECT_EQ(levelled_class(), third);
 }
 
@@ -161,10 +164,7 @@ TEST_F(LevelupScreenSdlInputTest, TheMouseArrivesInWindowPixelsYDownOnAButtonAwa
     eng::SdlVirtualInput::push_mouse_move(mirrored);
     frame();
     EXPECT_FALSE(banish.get_component<ButtonBehaviour>()->Hovered());
-    eng::SdlVirtualInput::push_mouse_button(mirrored, true);
-    frame();
-    eng::SdlVirtualInput::push_mouse_button(mirrored, false);
-    frame();
+    click(mirrored);
     EXPECT_FALSE(class_screen->banishing);
 
     // Over the button: the pushed pixel, unchanged, hovers it and a click starts the banish choice.
@@ -174,10 +174,7 @@ TEST_F(LevelupScreenSdlInputTest, TheMouseArrivesInWindowPixelsYDownOnAButtonAwa
     ASSERT_NE(mouse, nullptr);
     EXPECT_EQ(mouse->read_vec2(mouse->find_control("position")), at);
     EXPECT_TRUE(banish.get_component<ButtonBehaviour>()->Hovered());
-    eng::SdlVirtualInput::push_mouse_button(at, true);
-    frame();
-    eng::SdlVirtualInput::push_mouse_button(at, false);
-    frame();
+    click(at);
     EXPECT_TRUE(class_screen->banishing);
 }
 
