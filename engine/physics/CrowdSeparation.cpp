@@ -23,7 +23,7 @@ void CrowdSeparation::run(uint32_t crowd_layers, float dt) {
     inv_dt_ = 1.0f / dt;
     dt_ = dt;
     gather(crowd_layers);
-    if (members_.size() < 2) {
+    if (crowd_ == 0 || members_.size() < 2) {
         kept_.clear();
         kept_start_.clear();
         return;
@@ -46,12 +46,24 @@ void CrowdSeparation::run(uint32_t crowd_layers, float dt) {
 void CrowdSeparation::gather(uint32_t crowd_layers) {
     members_.clear();
     rmax_ = 0;
+    crowd_ = 0;
     for (uint32_t ci = 0; ci < w_.cols.size(); ++ci) {
         const PhysicsBodies::Col& c = w_.cols[ci];
-        if (!c.fixture || c.skip || !((crowd_layers >> c.layer) & 1u)) continue;
+        if (!c.fixture || c.skip) continue;
+        const bool member = (crowd_layers >> c.layer) & 1u;
+        // A solid kinematic circle the crowd runs into (the hero): the crowd stops at
+        // it here, instead of being pushed into it and shoved back out by Box2D.
+        const bool obstacle = !member && (w_.matrix[c.layer] & crowd_layers) && c.body != kNoSlot &&
+                              c.ws.kind == ColliderShape::Circle &&
+                              w_.bodies[c.body].comp->body_type() == BodyType::Kinematic;
+        if (!member && !obstacle) continue;
         Member m{c.body, ci, c.gen, c.rel_c, std::max(c.ext.x, c.ext.y), c.layer};
+        m.obstacle = obstacle;
         if (c.body != kNoSlot) m.c = b2Mul(w_.bodies[c.body].b->GetTransform(), c.rel_c);
-        rmax_ = std::max(rmax_, m.r);
+        if (member) {
+            rmax_ = std::max(rmax_, m.r);
+            ++crowd_;
+        }
         members_.push_back(m);
     }
 }
@@ -148,8 +160,27 @@ void CrowdSeparation::find_pairs() {
                     const uint32_t j = by_bucket_[k];
                     if (j <= i) continue;
                     const Member& o = members_[j];
-                    if (a.body == o.body || (o.c - a.c).LengthSquared() >= near * near) continue;
-                    add_pair(a, o);
+                    if (a.obstacle || o.obstacle || a.body == o.body) continue;
+                    if ((o.c - a.c).LengthSquared() < near * near) add_pair(a, o);
+                }
+            }
+    }
+    // An obstacle may be larger than a cell: the cells its reach covers, each once.
+    for (const Member& a : members_) {
+        if (!a.obstacle) continue;
+        const float reach = a.r + rmax_ + skin_;
+        const int32_t x0 = static_cast<int32_t>(std::floor((a.c.x - reach) / cell_));
+        const int32_t x1 = static_cast<int32_t>(std::floor((a.c.x + reach) / cell_));
+        const int32_t y0 = static_cast<int32_t>(std::floor((a.c.y - reach) / cell_));
+        const int32_t y1 = static_cast<int32_t>(std::floor((a.c.y + reach) / cell_));
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                const uint32_t b = bucket_of(x, y, mask_);
+                for (uint32_t k = bucket_start_[b]; k < bucket_start_[b + 1]; ++k) {
+                    const Member& o = members_[by_bucket_[k]];
+                    if (o.cx != x || o.cy != y || o.obstacle || o.body == a.body) continue;
+                    const float near_o = a.r + o.r + skin_;
+                    if ((o.c - a.c).LengthSquared() < near_o * near_o) add_pair(a, o);
                 }
             }
     }
@@ -160,8 +191,9 @@ void CrowdSeparation::add_pair(const Member& a, const Member& b) {
     const float ia = movers_[a.mover].inv_mass, ib = movers_[b.mover].inv_mass;
     if (ia + ib <= 0) return;
     const float keep = std::min(movers_[a.mover].keep, movers_[b.mover].keep);
-    pairs_.push_back(
-        {a.mover, b.mover, b.c - a.c, a.r + b.r, ia / (ia + ib), ib / (ia + ib), keep * kept_speed(a, b)});
+    // At an obstacle a member stops within Box2D's slop, so that their contact holds.
+    const float reach = a.r + b.r - (a.obstacle || b.obstacle ? b2_linearSlop : 0.0f);
+    pairs_.push_back({a.mover, b.mover, b.c - a.c, reach, ia / (ia + ib), ib / (ia + ib), keep * kept_speed(a, b)});
     keys_.push_back(a.col < b.col ? Key{a.col, b.col, a.gen, b.gen} : Key{b.col, a.col, b.gen, a.gen});
 }
 

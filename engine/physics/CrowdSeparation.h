@@ -4,13 +4,14 @@
 // and moves each pair apart to contact distance in inverse proportion to their
 // masses; members about to meet close no faster than their gap allows in the step
 // (the speed taken away is shared the same way). Kinematic and static bodies never
-// move. Each pair starts from the closing speed it had taken away by the end of the
-// last step (a crowd pressing on one spot presses about the same again), in the
-// share of their own velocities its members still have; later rounds may give it
-// back, never turn it into a pull. Members are visited row of
-// cells by row, in slot order within a row, and each pair is tested once, so a run
-// repeats exactly. A box counts as the circle of its larger half extent.
-// Engine-internal.
+// move; a solid kinematic circle of another layer that the crowd touches (the hero)
+// takes part as a member that never moves, stopping the crowd within Box2D's slop.
+// Each pair starts from the closing speed it had taken away by the end of the last
+// step (a crowd pressing on one spot presses about the same again), in the share of
+// their own velocities its members still have; later rounds may give it back, never
+// turn it into a pull. Members are visited row of cells by row, in slot order within
+// a row, and each pair is tested once, so a run repeats exactly. A box counts as the
+// circle of its larger half extent. Engine-internal.
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,7 @@ private:
         int layer;
         int32_t cx = 0, cy = 0;  // its cell
         uint32_t mover = 0;
+        bool obstacle = false;  // not of the crowd: a kinematic circle it stops at
     };
     // What the pass moves: a body's shift so far, its velocity and inverse mass. The
     // first is the ground that static colliders stand on.
@@ -89,7 +91,8 @@ private:
     std::vector<uint32_t> by_bucket_;      // member indices, bucket by bucket, ascending
     float cell_ = 1.0f;
     float skin_ = 0.0f;
-    float rmax_ = 0.0f;
+    float rmax_ = 0.0f;   // of the crowd's members
+    size_t crowd_ = 0;    // members not obstacles
     std::vector<Pair> pairs_;
     std::vector<Key> keys_;             // by pair
     std::vector<uint32_t> kept_start_;  // by collider slot, one past the end for the last

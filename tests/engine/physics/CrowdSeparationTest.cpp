@@ -120,6 +120,28 @@ TEST_F(CrowdTest, APressedLineHoldsAndStopsWhenThePressEnds) {
     }
 }
 
+// The hero: a kinematic circle on a layer of its own. Members pressing on it stop at
+// it in the pass (not pushed into it and shoved back onto each other by Box2D), and
+// their solid contact with it is still reported.
+TEST_F(CrowdTest, MembersStopAtAKinematicCircleOfAnotherLayerAndStillTouchIt) {
+    GameObject* hero = GameObject::create("Hero");
+    hero->set_layer(layer_from_name("Player"));
+    auto* rb = hero->add_component<Rigidbody2D>();
+    rb->set_body_type(BodyType::Kinematic);
+    hero->add_component<CircleCollider2D>()->set_radius(0.35f);
+    auto* reports = hero->add_component<Counter>();
+    std::vector<GameObject*> line;
+    for (int i = 0; i < 4; ++i) line.push_back(member({0.5f + 0.55f * static_cast<float>(i), 0}, 0.3f));
+    for (int s = 0; s < 50; ++s) {
+        for (GameObject* g : line) g->get_component<Rigidbody2D>()->set_velocity({-1, 0});
+        world.simulate(kStep);
+    }
+    EXPECT_EQ(pos(hero), (Vec2{0, 0}));
+    EXPECT_GT(reports->collisions, 40);
+    EXPECT_NEAR(pos(line[0]).x, 0.65f, 0.01f);
+    for (int i = 1; i < 4; ++i) EXPECT_GE(pos(line[i]).x - pos(line[i - 1]).x, 0.6f - 1e-3f) << i;
+}
+
 // A crowd of members of several masses closing on the origin; the positions after it.
 std::vector<Vec2> run_crowd(unsigned seed) {
     Engine engine;
