@@ -116,6 +116,8 @@ public:
         WeaponFeatureType type = WeaponFeatureType::Damage;
         Operator operation = Operator::AddX;
         float X = 0.0f;
+        // The localised name, keeping the plain name's bonus ("Damage +4" -> "Урон +4").
+        std::string ElementName() const;
     };
     struct WeaponLevelup {
         std::string name = "Level 1";

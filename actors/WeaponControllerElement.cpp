@@ -9,6 +9,10 @@ namespace vexlo {
 
 // ---- Selection element ----
 
+std::string WeaponController::WeaponFeature::ElementName() const {
+    return LocalizationHelper::GetLocalizationKeepingBons(&nameLoc, name);
+}
+
 std::string WeaponController::ElementName() const { return LocalizationHelper::GetLocalizationSafe(&nameLoc, name); }
 
 std::string WeaponController::ElementDescription() const {

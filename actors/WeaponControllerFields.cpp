@@ -244,13 +244,17 @@ void WeaponController::describe(eng::Fields<WeaponController>& f) {
         "subWeaponFeatures",
         [](WeaponController& w, const nlohmann::json& j) { w.subWeaponFeatures = subfeatures_from_json(j); },
         [](const WeaponController& w) { return subfeatures_to_json(w.subWeaponFeatures); });
-    f.custom(
-        "nameLoc",
-        [](WeaponController& w, const nlohmann::json& j) {
-            const nlohmann::json wrapped{{"nameLoc", j}};
-            w.nameLoc = read_localized(DesignDataReader(wrapped, "WeaponController"), "nameLoc");
-        },
-        [](const WeaponController& w) { return localized_to_json(w.nameLoc); });
+    auto localized = [&f]<eng::LocalizedString WeaponController::*M>(const char* key) {
+        f.custom(
+            key,
+            [key](WeaponController& w, const nlohmann::json& j) {
+                const nlohmann::json wrapped{{key, j}};
+                w.*M = read_localized(DesignDataReader(wrapped, "WeaponController"), key);
+            },
+            [](const WeaponController& w) { return localized_to_json(w.*M); });
+    };
+    localized.operator()<&WeaponController::nameLoc>("nameLoc");
+    localized.operator()<&WeaponController::descriptionLoc>("descriptionLoc");
     (void)kSubWeaponTypes;
 }
 

@@ -79,9 +79,7 @@ std::string LevelupPrize::description() const {
         const int i = std::clamp(std::min(w->level - 1, w->max_level() - 2), 0,
                                  static_cast<int>(w->levelup_configuration.size()) - 1);
         return joined(w->levelup_configuration[static_cast<size_t>(i)].features,
-                      [](const WeaponController::WeaponFeature& f) {
-                          return LocalizationHelper::GetLocalizationSafe(&f.nameLoc, f.name);
-                      });
+                      [](const WeaponController::WeaponFeature& f) { return f.ElementName(); });
     }
     if (const CollectibleLogic* c = collectible.get()) return c->ElementDescription();
     return "invalid";

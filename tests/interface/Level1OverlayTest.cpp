@@ -150,6 +150,30 @@ TEST_F(Level1OverlayTest, TheOfferPauseMenuAndHudReadTheSelectedLanguage) {
     EXPECT_EQ(title->font_in_use(), GameLogic::DefaultFont);
 }
 
+TEST_F(Level1OverlayTest, WeaponCardsReadTheSelectedLanguageKeepingTheirBonus) {
+    LocalizationHelper::SetGameLocale("it");
+    PlayerLogic* hero = LevelSettings::Instance->hero();
+    auto* screen = hud->find(LevelupScreen::WeaponScreenName)->get_component<LevelupScreen>();
+    ASSERT_NE(screen, nullptr);
+    hero->refresh_equipment_availability_and_levelups();
+    hero->show_weapon_levelup_screen();
+    ASSERT_TRUE(screen->offer_open());
+    frames(60);
+    ASSERT_FALSE(screen->premi_visualizzati.empty());
+    for (const LevelupPrize& p : screen->premi_visualizzati)
+        for (const char* english : {"Bolt", "Orbit", "Bomb", "Needle", "Wave", "Starfall"}) {
+            EXPECT_NE(p.title(), std::string(english) + " Lv1");
+            EXPECT_EQ(p.description().find(" enemy"), std::string::npos) << p.description();
+            EXPECT_EQ(p.description().find(" you"), std::string::npos) << p.description();
+        }
+    // The hero's own Bolt at level 1 offers its second level: the term, then the bonus.
+    WeaponController* bolt = hero->all_weapons().at(0);
+    EXPECT_EQ(bolt->ElementName(), "Dardo");
+    EXPECT_EQ(bolt->levelup_configuration.at(0).features.at(0).ElementName(), "Danno +4");
+    LocalizationHelper::SetGameLocale("en");
+    EXPECT_EQ(bolt->ElementDescription(), "Fires a bolt at the nearest enemy.");
+}
+
 TEST_F(Level1OverlayTest, TheScreenEdgeIsALiveLineThatMeetsNoLayer) {
     eng::Camera* cam = eng::Camera::main();
     ASSERT_NE(cam, nullptr);
