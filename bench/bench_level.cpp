@@ -60,11 +60,7 @@ void BM_LevelUpdateCrowd(benchmark::State& state) {
     }
     auto step = [&] {
         using vexlo::GameLogic;
-        ++GameLogic::run.frame_index;
-        GameLogic::run.slow12_update_index = GameLogic::run.frame_index % 12;
-        GameLogic::run.slow_second_update_index = GameLogic::run.frame_index % 50;
-        GameLogic::run.slow_second_update_round =
-            static_cast<vexlo::FixedUpdateRounds>(GameLogic::run.slow_second_update_index);
+        GameLogic::advance_rounds();
         world.simulate(kDt);
         level->FixedUpdateGamelogicUpdate();
     };

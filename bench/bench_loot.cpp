@@ -107,10 +107,7 @@ void BM_LootLoop(benchmark::State& state) {
 
     auto level_update = [&] {
         using vexlo::GameLogic;
-        ++GameLogic::run.frame_index;
-        GameLogic::run.slow12_update_index = GameLogic::run.frame_index % 12;
-        GameLogic::run.slow_second_update_index = GameLogic::run.frame_index % 50;
-        GameLogic::run.slow_second_update_round = static_cast<vexlo::FixedUpdateRounds>(GameLogic::run.slow_second_update_index);
+        GameLogic::advance_rounds();
         level->FixedUpdateGamelogicUpdate();
     };
     using clock = std::chrono::steady_clock;

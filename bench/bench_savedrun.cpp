@@ -129,11 +129,7 @@ void BM_SavedRunAnchorStep(benchmark::State& state) {
         for (auto _ : state) {
             const auto t0 = clock_type::now();
             using vexlo::GameLogic;
-            ++GameLogic::run.frame_index;
-            GameLogic::run.slow12_update_index = GameLogic::run.frame_index % 12;
-            GameLogic::run.slow_second_update_index = GameLogic::run.frame_index % 50;
-            GameLogic::run.slow_second_update_round =
-                static_cast<vexlo::FixedUpdateRounds>(GameLogic::run.slow_second_update_index);
+            GameLogic::advance_rounds();
             engine.step_frame(kDt);
             level.FixedUpdateGamelogicUpdate();
             const double all = ms_since(t0);

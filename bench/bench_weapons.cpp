@@ -178,15 +178,7 @@ void BM_WeaponsFight(benchmark::State& state) {
         auto t1 = Clock::now();
         vexlo::SaveSystem::Update();
         g = ms_since(t1);
-        ++GameLogic::run.frame_index;
-        GameLogic::run.slow3_update_index = GameLogic::run.frame_index % 3;
-        GameLogic::run.slow3_update_round = static_cast<vexlo::FixedUpdate3Rounds>(GameLogic::run.slow3_update_index);
-        GameLogic::run.slow6_update_index = GameLogic::run.frame_index % 6;
-        GameLogic::run.slow6_update_round = static_cast<vexlo::FixedUpdate6Rounds>(GameLogic::run.slow6_update_index);
-        GameLogic::run.slow12_update_index = GameLogic::run.frame_index % 12;
-        GameLogic::run.slow12_update_round = static_cast<vexlo::FixedUpdate12Rounds>(GameLogic::run.slow12_update_index);
-        GameLogic::run.slow_second_update_index = GameLogic::run.frame_index % 50;
-        GameLogic::run.slow_second_update_round = static_cast<vexlo::FixedUpdateRounds>(GameLogic::run.slow_second_update_index);
+        GameLogic::advance_rounds();
         t1 = Clock::now();
         world.simulate(kDt);
         a = ms_since(t1);

@@ -120,6 +120,18 @@ void GameLogic::set_secondi_passati(int s) {
     run.minuti_passati = s / 60;
 }
 
+void GameLogic::advance_rounds() {
+    ++run.frame_index;
+    run.slow3_update_index = run.frame_index % 3;
+    run.slow3_update_round = static_cast<FixedUpdate3Rounds>(run.slow3_update_index);
+    run.slow6_update_index = run.frame_index % 6;
+    run.slow6_update_round = static_cast<FixedUpdate6Rounds>(run.slow6_update_index);
+    run.slow12_update_index = run.frame_index % 12;
+    run.slow12_update_round = static_cast<FixedUpdate12Rounds>(run.slow12_update_index);
+    run.slow_second_update_index = run.frame_index % numberOfFixedUpdatesPerSecond;
+    run.slow_second_update_round = static_cast<FixedUpdateRounds>(run.slow_second_update_index);
+}
+
 void GameLogic::set_canvases(bool prestart) {
     auto* e = eng::Engine::current();
     if (!e) return;
@@ -396,15 +408,7 @@ void GameLogic::MainFixedStep() {
         ++process.paused_frame_index;
         return;
     }
-    ++run.frame_index;
-    run.slow3_update_index = run.frame_index % 3;
-    run.slow3_update_round = static_cast<FixedUpdate3Rounds>(run.slow3_update_index);
-    run.slow6_update_index = run.frame_index % 6;
-    run.slow6_update_round = static_cast<FixedUpdate6Rounds>(run.slow6_update_index);
-    run.slow12_update_index = run.frame_index % 12;
-    run.slow12_update_round = static_cast<FixedUpdate12Rounds>(run.slow12_update_index);
-    run.slow_second_update_index = run.frame_index % numberOfFixedUpdatesPerSecond;
-    run.slow_second_update_round = static_cast<FixedUpdateRounds>(run.slow_second_update_index);
+    advance_rounds();
 
     run.total_seconds_passed_for_play_f += process.GamePlayFixedDeltaTime;
     if (run.slow_second_update_round == FixedUpdateRounds::Base) {

@@ -113,6 +113,10 @@ public:
     static void set_selected_level_name(const std::string& name);
     static void set_secondi_passati(int s);
 
+    // One unpaused fixed step: the frame index and the rounds of the 3-, 6-, 12- and
+    // 50-step cycles that follow from it.
+    static void advance_rounds();
+
     // Pause, resume, slow motion.
     static void Pause();
     static void UnPause();

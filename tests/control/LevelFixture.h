@@ -76,10 +76,7 @@ protected:
     // Runs fixed steps as the game controller does: rounds first, then the level update.
     void level_steps(int n) {
         for (int i = 0; i < n; ++i) {
-            ++GameLogic::run.frame_index;
-            GameLogic::run.slow12_update_index = GameLogic::run.frame_index % 12;
-            GameLogic::run.slow_second_update_index = GameLogic::run.frame_index % 50;
-            GameLogic::run.slow_second_update_round = static_cast<FixedUpdateRounds>(GameLogic::run.slow_second_update_index);
+            GameLogic::advance_rounds();
             if (GameLogic::run.slow_second_update_index == 0) ++GameLogic::run.secondi_passati;
             if (LevelSettings::Instance) LevelSettings::Instance->FixedUpdateGamelogicUpdate();
         }
