@@ -244,8 +244,13 @@ void CrowdSeparation::apply() {
     for (uint32_t k = 1; k < movers_.size(); ++k) {
         const Mover& m = movers_[k];
         if (m.shift == b2Vec2(0.0f, 0.0f) && m.v == start_v_[k]) continue;
+        // A small shift of a body without contacts goes with its velocity through the
+        // step, so that Box2D moves its proxies once, in the step, not here and again
+        // there. Without a shift only the velocity changes.
+        const bool shifted = m.shift != b2Vec2(0.0f, 0.0f);
+        if (shifted && w_.carry_shift(mover_body_[k], m.shift, m.v, dt_)) continue;
         b2Body* b = w_.bodies[mover_body_[k]].b;
-        b->SetTransform(b->GetPosition() + m.shift, b->GetAngle());
+        if (shifted) b->SetTransform(b->GetPosition() + m.shift, b->GetAngle());
         b->SetLinearVelocity(m.v);
         b->SetAwake(true);
     }

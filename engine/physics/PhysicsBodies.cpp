@@ -22,6 +22,10 @@ b2BodyType to_b2(BodyType t) {
     }
 }
 
+// The largest crowd shift carried through a step: Box2D widens a moving proxy's box by
+// four times its travel, and a larger shift would widen it past the box's own margin.
+constexpr float kCarriedShift = b2_aabbExtension / b2_aabbMultiplier;
+
 int clamp_layer(int l) { return l >= 0 && l < kLayerCount ? l : 0; }
 
 float damping_of(float d) { return std::isfinite(d) && d > 0 ? d : 0.0f; }
@@ -300,10 +304,34 @@ void PhysicsBodies::sync_before(float dt) {
     flush();
 }
 
+bool PhysicsBodies::carry_shift(uint32_t bi, b2Vec2 shift, b2Vec2 v, float dt) {
+    Body& body = bodies[bi];
+    b2Body* b = body.b;
+    if (body.moving || shift.LengthSquared() > kCarriedShift * kCarriedShift || b->GetType() != b2_dynamicBody ||
+        b->GetContactList() || b->GetJointList())
+        return false;
+    // Damping scales the whole velocity in the step: the shift's part is scaled up to match.
+    const b2Vec2 speed = ((1.0f + dt * b->GetLinearDamping()) / dt) * shift;
+    const b2Vec2 u = v + speed;
+    // Box2D caps a step's travel; a capped one would not be the shift.
+    if (dt * dt * u.LengthSquared() > 0.25f * b2_maxTranslationSquared) return false;
+    b->SetLinearVelocity(u);
+    b->SetAwake(true);
+    body.carried = (1.0f / dt) * shift;  // what is left of it after the damping
+    body.carrying = true;
+    return true;
+}
+
 void PhysicsBodies::sync_after() {
     for (uint32_t bi = 0; bi < bodies.size(); ++bi) {
         Body& b = bodies[bi];
         if (!b.comp) continue;
+        if (b.carrying) {
+            // The shift is behind it: the body keeps the step's own velocity (none when
+            // it fell asleep).
+            b.carrying = false;
+            if (b.b->IsAwake()) b.b->SetLinearVelocity(b.b->GetLinearVelocity() - b.carried);
+        }
         bool moved_by_target = false;
         if (b.moving) {
             b.moving = false;

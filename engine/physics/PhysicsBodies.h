@@ -43,6 +43,8 @@ public:
         b2Vec2 move_target{0.0f, 0.0f};
         b2Vec2 saved_velocity{0.0f, 0.0f};
         bool moved = false;  // pose changed this step
+        bool carrying = false;  // a crowd shift is in its velocity for this step
+        b2Vec2 carried{0.0f, 0.0f};  // the speed added for it
         bool mass_dirty = false;
     };
     struct Col {
@@ -116,6 +118,13 @@ public:
     void sync_after();
     // The fixtures' layer filters after a change of the matrix.
     void refilter();
+    // Moves a dynamic body by `shift` through the coming step, as velocity v plus the
+    // shift over the step, instead of at once (after the step its velocity is the
+    // step's own again), so that Box2D moves its proxies once, in the step. Only for a
+    // small shift of a body without Box2D contacts or joints: the shift then counts
+    // as motion in the step, met by walls as any motion is. False: nothing was done,
+    // move it now.
+    bool carry_shift(uint32_t bi, b2Vec2 shift, b2Vec2 v, float dt);
 
     Body* body_of(const Rigidbody2D& rb);
     const Body* body_of(const Rigidbody2D& rb) const;

@@ -1,6 +1,7 @@
 // The crowd pass: members of crowd layers part without Box2D contacts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -140,6 +142,60 @@ TEST_F(CrowdTest, MembersStopAtAKinematicCircleOfAnotherLayerAndStillTouchIt) {
     EXPECT_GT(reports->collisions, 40);
     EXPECT_NEAR(pos(line[0]).x, 0.65f, 0.01f);
     for (int i = 1; i < 4; ++i) EXPECT_GE(pos(line[i]).x - pos(line[i - 1]).x, 0.6f - 1e-3f) << i;
+}
+
+// A small push apart travels with the step: each member ends the step moved by its
+// share of the overlap plus its own motion, and keeps its own velocity after it, with
+// and without drag.
+TEST_F(CrowdTest, ASmallPushMovesMembersInTheStepAndLeavesTheirOwnVelocity) {
+    for (float drag : {0.0f, 2.0f}) {
+        GameObject* a = member({0, 0}, 0.5f);
+        GameObject* b = member({0.98f, 0}, 0.5f);
+        for (GameObject* g : {a, b}) {
+            auto* rb = g->get_component<Rigidbody2D>();
+            rb->set_linear_drag(drag);
+            rb->set_velocity({0, 1});
+        }
+        world.simulate(kStep);
+        const float v = 1.0f / (1.0f + kStep * drag);  // Box2D's drag over one step
+        EXPECT_NEAR(pos(a).x, -0.01f, 1e-5f) << drag;
+        EXPECT_NEAR(pos(b).x, 0.99f, 1e-5f) << drag;
+        for (GameObject* g : {a, b}) {
+            EXPECT_NEAR(pos(g).y, kStep * v, 1e-5f) << drag;
+            EXPECT_EQ(g->get_component<Rigidbody2D>()->position(), pos(g)) << drag;
+            const Vec2 vel = g->get_component<Rigidbody2D>()->velocity();
+            EXPECT_NEAR(vel.x, 0.0f, 1e-4f) << drag;
+            EXPECT_NEAR(vel.y, v, 1e-4f) << drag;
+        }
+        destroy(a);
+        destroy(b);
+        engine.step_frame(0.0f);
+    }
+}
+
+// Members pressed into a wall: the front one is stopped by it, and no one is sent back
+// from it, while the press lasts or after it ends.
+TEST_F(CrowdTest, MembersPressedIntoAWallStopAtItAndAreNotSentBack) {
+    GameObject* wall = GameObject::create("Wall");
+    wall->transform().set_position({-0.5f, 0});
+    wall->add_component<BoxCollider2D>()->set_size({1.0f, 4.0f});
+    std::vector<GameObject*> line;
+    for (int i = 0; i < 3; ++i) line.push_back(member({0.4f + 0.65f * static_cast<float>(i), 0}, 0.3f));
+    float deepest = 1;
+    for (int s = 0; s < 100; ++s) {
+        for (GameObject* g : line) g->get_component<Rigidbody2D>()->set_velocity({-1, 0});
+        world.simulate(kStep);
+        for (GameObject* g : line) EXPECT_LE(g->get_component<Rigidbody2D>()->velocity().x, 1e-3f) << s;
+        deepest = std::min(deepest, pos(line[0]).x);
+    }
+    EXPECT_GE(deepest, 0.25f);
+    for (GameObject* g : line) g->get_component<Rigidbody2D>()->set_velocity({0, 0});
+    for (int s = 0; s < 20; ++s) {
+        world.simulate(kStep);
+        for (GameObject* g : line) EXPECT_NEAR(g->get_component<Rigidbody2D>()->velocity().x, 0.0f, 1e-3f) << s;
+    }
+    EXPECT_NEAR(pos(line[0]).x, 0.3f, 0.01f);
+    for (int i = 1; i < 3; ++i) EXPECT_GE(pos(line[i]).x - pos(line[i - 1]).x, 0.59f) << i;
 }
 
 // A crowd of members of several masses closing on the origin; the positions after it.
