@@ -22,6 +22,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/CrowdLanes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 
@@ -113,17 +114,22 @@ void BM_Box2DBareCrowd(benchmark::State& state) {
 // The floor's push-apart: the crowd pass's algorithm standalone, for circles of one
 // radius and one mass: a dense grid of cells one diameter and a radius of skin wide,
 // each cell against itself and four of its neighbours; the pairs found are relaxed
-// in up to 16 rounds, overlaps apart to contact distance and closing speeds cut to
-// what the gap allows, each pair starting from the speed it took away the step
-// before (in the share of their velocity its members still have).
+// by the pass's own rounds (over-relaxed, four pairs at a time), overlaps
+// apart to contact distance and closing speeds cut to what the gap allows, each pair
+// starting from the speed it took away the step before (in the share of their
+// velocity its members still have).
 struct GridPushApart {
-    struct Pair {
+    struct Kept {
         uint32_t a, b;
         float taken;
     };
-    std::vector<b2Vec2> p, shift, v, v0, last;
+    std::vector<b2Vec2> p, v0, last;
+    std::vector<eng::CrowdMoverState> movers;  // by body, one up: mover 0 is the ground
+    std::vector<uint8_t> moves;
     std::vector<uint32_t> start, order, fill, kept_start;
-    std::vector<Pair> pairs, kept;
+    std::vector<eng::CrowdPair> pairs;
+    std::vector<Kept> kept;
+    eng::CrowdLanes lanes;
 
     float kept_speed(uint32_t a, uint32_t b) const {
         if (a + 1 >= kept_start.size()) return 0.0f;
@@ -135,24 +141,25 @@ struct GridPushApart {
         const float l2 = last[i].LengthSquared();
         return l2 > 0 ? std::clamp(b2Dot(v0[i], last[i]) / l2, 0.0f, 1.0f) : 1.0f;
     }
-    void add(uint32_t a, uint32_t b, float near) {
+    void add(uint32_t a, uint32_t b, float near, float reach) {
         if ((p[b] - p[a]).LengthSquared() >= near * near) return;
         if (a > b) std::swap(a, b);
-        pairs.push_back({a, b, std::min(keep(a), keep(b)) * kept_speed(a, b)});
+        pairs.push_back({a + 1, b + 1, p[b] - p[a], reach, 0.5f, 0.5f, std::min(keep(a), keep(b)) * kept_speed(a, b)});
     }
 
     void run(std::vector<b2Body*>& bodies) {
         const float reach = 2.0f * bench::kCrowdRadius, near = reach + bench::kCrowdRadius;
         const size_t n = bodies.size();
         p.resize(n);
-        v.resize(n);
-        shift.assign(n, b2Vec2(0.0f, 0.0f));
-        last.resize(n, b2Vec2(0.0f, 0.0f));
         v0.resize(n);
+        last.resize(n, b2Vec2(0.0f, 0.0f));
+        movers.assign(n + 1, {});
+        moves.assign(n + 1, 1);
+        moves[0] = 0;
         b2Vec2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
         for (size_t i = 0; i < n; ++i) {
             p[i] = bodies[i]->GetPosition();
-            v[i] = v0[i] = bodies[i]->GetLinearVelocity();
+            movers[i + 1].v = v0[i] = bodies[i]->GetLinearVelocity();
             lo = b2Min(lo, p[i]);
             hi = b2Max(hi, p[i]);
         }
@@ -171,59 +178,41 @@ struct GridPushApart {
             for (int x = 0; x < w; ++x) {
                 const int c = y * w + x;
                 for (uint32_t a = start[c]; a < start[c + 1]; ++a) {
-                    for (uint32_t b = a + 1; b < start[c + 1]; ++b) add(order[a], order[b], near);
+                    for (uint32_t b = a + 1; b < start[c + 1]; ++b) add(order[a], order[b], near, reach);
                     const int nx[4] = {x + 1, x - 1, x, x + 1}, ny[4] = {y, y + 1, y + 1, y + 1};
                     for (int k = 0; k < 4; ++k) {
                         if (nx[k] < 0 || nx[k] >= w || ny[k] >= h) continue;
                         const int o = ny[k] * w + nx[k];
-                        for (uint32_t b = start[o]; b < start[o + 1]; ++b) add(order[a], order[b], near);
+                        for (uint32_t b = start[o]; b < start[o + 1]; ++b) add(order[a], order[b], near, reach);
                     }
                 }
             }
-        auto normal = [&](const Pair& q, float& dist) {
-            const b2Vec2 d = p[q.b] + shift[q.b] - p[q.a] - shift[q.a];
-            dist = d.Length();
-            return dist > 1e-6f ? b2Vec2(d.x / dist, d.y / dist) : b2Vec2(1.0f, 0.0f);
-        };
-        for (const Pair& q : pairs) {
-            float dist;
-            const b2Vec2 nrm = normal(q, dist);
-            v[q.a] -= (0.5f * q.taken) * nrm;
-            v[q.b] += (0.5f * q.taken) * nrm;
+        for (const eng::CrowdPair& q : pairs) {
+            const float dist = q.d0.Length();
+            const b2Vec2 nrm = dist > 1e-6f ? b2Vec2(q.d0.x / dist, q.d0.y / dist) : b2Vec2(1.0f, 0.0f);
+            movers[q.a].v -= (0.5f * q.taken) * nrm;
+            movers[q.b].v += (0.5f * q.taken) * nrm;
         }
-        for (int round = 0; round < 16; ++round) {
-            bool moved = false;
-            for (Pair& q : pairs) {
-                float dist;
-                const b2Vec2 nrm = normal(q, dist);
-                if (dist >= near && q.taken <= 0) continue;
-                const float depth = reach - dist;
-                if (depth > 0) {
-                    shift[q.a] -= (0.5f * depth) * nrm;
-                    shift[q.b] += (0.5f * depth) * nrm;
-                }
-                const float excess = -b2Dot(v[q.b] - v[q.a], nrm) - std::max(-depth, 0.0f) / kDt;
-                const float taken = std::max(q.taken + excess, 0.0f);
-                const float delta = taken - q.taken;
-                q.taken = taken;
-                v[q.a] -= (0.5f * delta) * nrm;
-                v[q.b] += (0.5f * delta) * nrm;
-                moved = moved || depth > 1e-4f || std::fabs(delta) * kDt > 1e-4f;
-            }
-            if (!moved) break;
-        }
+        lanes.build(pairs, moves, near - reach);
+        eng::CrowdRoundSettings settings;
+        settings.skin = near - reach;
+        settings.dt = kDt;
+        for (int round = 0; round < eng::kCrowdRounds; ++round)
+            if (!lanes.round(movers.data(), sizeof(eng::CrowdMoverState), settings)) break;
+        lanes.taken_into(pairs);
         kept_start.assign(n + 1, 0);
-        for (const Pair& q : pairs)
-            if (q.taken > 0) ++kept_start[q.a + 1];
+        for (const eng::CrowdPair& q : pairs)
+            if (q.taken > 0) ++kept_start[q.a];
         for (size_t k = 1; k < kept_start.size(); ++k) kept_start[k] += kept_start[k - 1];
         kept.resize(kept_start.back());
         fill.assign(kept_start.begin(), kept_start.end() - 1);
-        for (const Pair& q : pairs)
-            if (q.taken > 0) kept[fill[q.a]++] = q;
+        for (const eng::CrowdPair& q : pairs)
+            if (q.taken > 0) kept[fill[q.a - 1]++] = {q.a - 1, q.b - 1, q.taken};
         for (size_t i = 0; i < n; ++i) {
             last[i] = v0[i];
-            if (shift[i] != b2Vec2(0.0f, 0.0f)) bodies[i]->SetTransform(p[i] + shift[i], 0.0f);
-            if (v[i] != v0[i]) bodies[i]->SetLinearVelocity(v[i]);
+            const eng::CrowdMoverState& m = movers[i + 1];
+            if (m.shift != b2Vec2(0.0f, 0.0f)) bodies[i]->SetTransform(p[i] + m.shift, 0.0f);
+            if (m.v != v0[i]) bodies[i]->SetLinearVelocity(m.v);
         }
     }
 };

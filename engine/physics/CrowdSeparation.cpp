@@ -9,15 +9,13 @@ namespace eng {
 
 namespace {
 
-constexpr int kRounds = 16;
 constexpr float kSettled = 1e-4f;  // world units: a round moving less is the last
 
-uint32_t bucket_of(int32_t x, int32_t y, uint32_t mask) {
-    const uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u;
-    return (h ^ (h >> 15)) & mask;
-}
-
 }  // namespace
+
+bool CrowdSeparation::before(const Member& a, const Member& b) {
+    return a.cy != b.cy ? a.cy < b.cy : a.cx < b.cx;
+}
 
 void CrowdSeparation::run(uint32_t crowd_layers, float dt) {
     inv_dt_ = 1.0f / dt;
@@ -32,13 +30,18 @@ void CrowdSeparation::run(uint32_t crowd_layers, float dt) {
     find_pairs();
     for (Pair& p : pairs_)
         if (p.taken > 0) warm_start(p);
+    moves_.resize(movers_.size());
+    for (size_t k = 0; k < movers_.size(); ++k) moves_[k] = movers_[k].inv_mass > 0;
+    lanes_.build(pairs_, moves_, skin_);
     // Rounds over them, so that a push travels through a packed crowd, until a round
     // changes next to nothing.
-    for (int round = 0; round < kRounds; ++round) {
-        bool moved = false;
-        for (Pair& p : pairs_) moved = separate(p) || moved;
-        if (!moved) break;
-    }
+    CrowdRoundSettings settings;
+    settings.skin = skin_;
+    settings.dt = dt_;
+    settings.settled = kSettled;
+    for (int round = 0; round < kCrowdRounds; ++round)
+        if (!lanes_.round(movers_.data(), sizeof(Mover), settings)) break;
+    lanes_.taken_into(pairs_);
     keep_speeds();
     apply();
 }
@@ -74,25 +77,31 @@ void CrowdSeparation::build_grid() {
     skin_ = rmax_;
     cell_ = std::max(2.0f * rmax_ + skin_, 1e-3f);
     const size_t n = members_.size();
-    int32_t ylo = INT32_MAX, yhi = INT32_MIN;
+    int32_t xlo = INT32_MAX, xhi = INT32_MIN, ylo = INT32_MAX, yhi = INT32_MIN;
     for (Member& m : members_) {
         m.cx = static_cast<int32_t>(std::floor(m.c.x / cell_));
         m.cy = static_cast<int32_t>(std::floor(m.c.y / cell_));
+        xlo = std::min(xlo, m.cx);
+        xhi = std::max(xhi, m.cx);
         ylo = std::min(ylo, m.cy);
         yhi = std::max(yhi, m.cy);
     }
-    // Members row by row (slot order within a row), so that neighbours sit near each
-    // other in memory.
+    // Members cell by cell, row after row (slot order within a cell), so that
+    // neighbours sit near each other in memory and each row reads left to right.
     sorted_.resize(n);
+    const uint64_t cols = static_cast<uint64_t>(static_cast<int64_t>(xhi) - xlo) + 1;
     const uint64_t rows = static_cast<uint64_t>(static_cast<int64_t>(yhi) - ylo) + 1;
-    if (rows <= 4 * n + 1024) {
-        row_start_.assign(rows + 1, 0);
-        for (const Member& m : members_) ++row_start_[m.cy - ylo + 1];
-        for (size_t r = 0; r < rows; ++r) row_start_[r + 1] += row_start_[r];
-        for (const Member& m : members_) sorted_[row_start_[m.cy - ylo]++] = m;
+    if (cols * rows <= 4 * n + 1024) {
+        auto cell = [&](const Member& m) {
+            return static_cast<uint64_t>(m.cy - ylo) * cols + static_cast<uint64_t>(m.cx - xlo);
+        };
+        cell_start_.assign(cols * rows + 1, 0);
+        for (const Member& m : members_) ++cell_start_[cell(m) + 1];
+        for (size_t c = 0; c + 1 < cell_start_.size(); ++c) cell_start_[c + 1] += cell_start_[c];
+        for (const Member& m : members_) sorted_[cell_start_[cell(m)]++] = m;
     } else {
         sorted_ = members_;
-        std::stable_sort(sorted_.begin(), sorted_.end(), [](const Member& a, const Member& b) { return a.cy < b.cy; });
+        std::stable_sort(sorted_.begin(), sorted_.end(), before);
     }
     members_.swap(sorted_);
     // A mover per body, in member order; mover 0 is the ground.
@@ -125,47 +134,38 @@ void CrowdSeparation::build_grid() {
         }
         m.mover = s.mover;
     }
-    uint32_t buckets = 1;
-    while (buckets < n * 2) buckets <<= 1;
-    mask_ = buckets - 1;
-    bucket_start_.assign(buckets + 1, 0);
-    std::vector<uint32_t>& start = bucket_start_;
-    for (const Member& m : members_) ++start[bucket_of(m.cx, m.cy, mask_) + 1];
-    for (uint32_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
-    by_bucket_.resize(n);
-    // Filled in member order, so each bucket lists its members ascending.
-    kept_fill_.assign(start.begin(), start.end() - 1);
-    for (uint32_t i = 0; i < n; ++i) {
-        const Member& m = members_[i];
-        by_bucket_[kept_fill_[bucket_of(m.cx, m.cy, mask_)]++] = i;
-    }
 }
 
-// The pairs near enough to meet that can move, each once, in a fixed order.
+// The pairs near enough to meet that can move, each once, in a fixed order. Members
+// are sorted by row and column of cells: a member meets the later members of its row
+// up to the next column and the members of the next row within a column of it.
 void CrowdSeparation::find_pairs() {
     pairs_.clear();
     keys_.clear();
-    uint32_t seen[9];
     const float near = 2.0f * rmax_ + skin_;
-    for (uint32_t i = 0; i < members_.size(); ++i) {
-        const Member& a = members_[i];
-        int n = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                // Two neighbouring cells may share a bucket: visit it once.
-                const uint32_t b = bucket_of(a.cx + dx, a.cy + dy, mask_);
-                if (std::find(seen, seen + n, b) != seen + n) continue;
-                seen[n++] = b;
-                for (uint32_t k = bucket_start_[b]; k < bucket_start_[b + 1]; ++k) {
-                    const uint32_t j = by_bucket_[k];
-                    if (j <= i) continue;
-                    const Member& o = members_[j];
-                    if (a.obstacle || o.obstacle || a.body == o.body) continue;
-                    if ((o.c - a.c).LengthSquared() < near * near) add_pair(a, o);
-                }
-            }
+    auto meet = [&](const Member& a, const Member& o) {
+        if (a.obstacle || o.obstacle || a.body == o.body) return;
+        if ((o.c - a.c).LengthSquared() < near * near) add_pair(a, o);
+    };
+    const uint32_t n = static_cast<uint32_t>(members_.size());
+    auto row_end = [&](uint32_t i) {
+        uint32_t e = i;
+        while (e < n && members_[e].cy == members_[i].cy) ++e;
+        return e;
+    };
+    for (uint32_t rs = 0, re = row_end(0); rs < n; rs = re, re = row_end(re)) {
+        const int32_t y = members_[rs].cy;
+        const bool next = re < n && members_[re].cy == y + 1;
+        const uint32_t ne = next ? row_end(re) : re;
+        uint32_t lo = re;
+        for (uint32_t i = rs; i < re; ++i) {
+            const Member& a = members_[i];
+            for (uint32_t j = i + 1; j < re && members_[j].cx <= a.cx + 1; ++j) meet(a, members_[j]);
+            while (lo < ne && members_[lo].cx < a.cx - 1) ++lo;
+            for (uint32_t j = lo; j < ne && members_[j].cx <= a.cx + 1; ++j) meet(a, members_[j]);
+        }
     }
-    // An obstacle may be larger than a cell: the cells its reach covers, each once.
+    // An obstacle may be larger than a cell: the cells its reach covers.
     for (const Member& a : members_) {
         if (!a.obstacle) continue;
         const float reach = a.r + rmax_ + skin_;
@@ -173,16 +173,18 @@ void CrowdSeparation::find_pairs() {
         const int32_t x1 = static_cast<int32_t>(std::floor((a.c.x + reach) / cell_));
         const int32_t y0 = static_cast<int32_t>(std::floor((a.c.y - reach) / cell_));
         const int32_t y1 = static_cast<int32_t>(std::floor((a.c.y + reach) / cell_));
-        for (int32_t y = y0; y <= y1; ++y)
-            for (int32_t x = x0; x <= x1; ++x) {
-                const uint32_t b = bucket_of(x, y, mask_);
-                for (uint32_t k = bucket_start_[b]; k < bucket_start_[b + 1]; ++k) {
-                    const Member& o = members_[by_bucket_[k]];
-                    if (o.cx != x || o.cy != y || o.obstacle || o.body == a.body) continue;
-                    const float near_o = a.r + o.r + skin_;
-                    if ((o.c - a.c).LengthSquared() < near_o * near_o) add_pair(a, o);
-                }
+        for (int32_t y = y0; y <= y1; ++y) {
+            Member from{};
+            from.cx = x0;
+            from.cy = y;
+            auto it = std::lower_bound(members_.begin(), members_.end(), from, before);
+            for (; it != members_.end() && it->cy == y && it->cx <= x1; ++it) {
+                const Member& o = *it;
+                if (o.obstacle || o.body == a.body) continue;
+                const float near_o = a.r + o.r + skin_;
+                if ((o.c - a.c).LengthSquared() < near_o * near_o) add_pair(a, o);
             }
+        }
     }
 }
 
@@ -254,35 +256,6 @@ void CrowdSeparation::apply() {
         b->SetLinearVelocity(m.v);
         b->SetAwake(true);
     }
-}
-
-bool CrowdSeparation::separate(Pair& p) {
-    Mover& a = movers_[p.a];
-    Mover& b = movers_[p.b];
-    const b2Vec2 d = p.d0 + b.shift - a.shift;
-    const float dist2 = d.LengthSquared();
-    const float near = p.reach + skin_;
-    if (dist2 >= near * near && p.taken <= 0) return false;
-    const float dist = std::sqrt(dist2);
-    // Members on one spot part along x, the lower slot to the left.
-    const b2Vec2 n = dist > 1e-6f ? b2Vec2(d.x / dist, d.y / dist) : b2Vec2(1.0f, 0.0f);
-    // Overlapping: apart to contact distance.
-    const float depth = p.reach - dist;
-    if (depth > 0) {
-        a.shift -= (depth * p.wa) * n;
-        b.shift += (depth * p.wb) * n;
-    }
-    // Closing faster than the gap allows in one step: only as fast as it allows. The
-    // speed taken away so far may be given back, down to none.
-    const float excess = -b2Dot(b.v - a.v, n) - std::max(-depth, 0.0f) * inv_dt_;
-    const float taken = std::max(p.taken + excess, 0.0f);
-    const float delta = taken - p.taken;
-    p.taken = taken;
-    if (delta != 0) {
-        a.v -= (delta * p.wa) * n;
-        b.v += (delta * p.wb) * n;
-    }
-    return depth > kSettled || std::fabs(delta) * dt_ > kSettled;
 }
 
 }  // namespace eng
