@@ -243,7 +243,16 @@ void CrowdSeparation::keep_speeds() {
 }
 
 void CrowdSeparation::apply() {
-    for (uint32_t k = 1; k < movers_.size(); ++k) {
+    // Movers come in the order of the grid, not of the bodies in memory: the records a
+    // few movers ahead are fetched early.
+    constexpr uint32_t kAhead = 8;
+    const uint32_t n = static_cast<uint32_t>(movers_.size());
+    for (uint32_t k = 1; k < n; ++k) {
+        if (k + 2 * kAhead < n) __builtin_prefetch(&w_.bodies[mover_body_[k + 2 * kAhead]]);
+        if (k + kAhead < n) {
+            const char* ahead = reinterpret_cast<const char*>(w_.bodies[mover_body_[k + kAhead]].b);
+            for (size_t line = 0; line < sizeof(b2Body); line += 64) __builtin_prefetch(ahead + line);
+        }
         const Mover& m = movers_[k];
         if (m.shift == b2Vec2(0.0f, 0.0f) && m.v == start_v_[k]) continue;
         // A small shift of a body without contacts goes with its velocity through the

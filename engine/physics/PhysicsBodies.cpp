@@ -199,6 +199,7 @@ void PhysicsBodies::attach(uint32_t ci, uint32_t bi) {
     c.layer = clamp_layer(c.comp->owner()->layer());
     c.is_static = bi == kNoSlot || bodies[bi].comp->type_ == BodyType::Static;
     c.skip = c.comp->owner()->destroy_pending();
+    c.ws.kind = c.comp->shape_;
     if (bi != kNoSlot) bodies[bi].cols.push_back(ci);
     if (!local_shape(c, c.rel_c, c.rel_a, c.ext)) {
         // A broken value (the body was just found above it): an empty shape for now.
@@ -243,11 +244,11 @@ void PhysicsBodies::sync_before(float dt) {
         b.moved = false;
         Vec2 p, s;
         float a;
-        compose(&b.comp->transform(), nullptr, {}, p, a, s);
+        compose(b.tf, nullptr, {}, p, a, s);
         if (finite(s)) b.scale = s;
         if ((p != b.obj_pos || a != b.obj_rot) && refuse("object position", finite(p) && std::isfinite(a))) {
             // Put the object back where its body is.
-            Transform& t = b.comp->transform();
+            Transform& t = *b.tf;
             t.set_position({b.b2_pos.x, b.b2_pos.y});
             t.set_rotation(b.b2_angle * kRad2Deg);
             compose(&t, nullptr, {}, b.obj_pos, b.obj_rot, s);
@@ -269,8 +270,8 @@ void PhysicsBodies::sync_before(float dt) {
     for (uint32_t ci = 0; ci < cols.size(); ++ci) {
         Col& c = cols[ci];
         if (!c.comp || c.proxy < 0) continue;
-        c.skip = c.comp->owner()->destroy_pending();
-        const int layer = clamp_layer(c.comp->owner()->layer());
+        c.skip = c.obj->destroy_pending();
+        const int layer = clamp_layer(c.obj->layer());
         if (layer != c.layer) {
             c.layer = layer;
             c.retree = true;
@@ -339,17 +340,23 @@ void PhysicsBodies::sync_after() {
             if (b.comp->type_ != BodyType::Static) b.b->SetLinearVelocity(b.saved_velocity);
             moved_by_target = true;
         }
-        if (!moved_by_target && (b.comp->type_ == BodyType::Static || !b.b->IsAwake())) continue;
+        if (!moved_by_target && (b.b->GetType() == b2_staticBody || !b.b->IsAwake())) continue;
         const b2Vec2 p = b.b->GetPosition();
         const float a = b.b->GetAngle();
         if (p == b.b2_pos && a == b.b2_angle) continue;
-        Transform& t = b.comp->transform();
+        Transform& t = *b.tf;
         if (p != b.b2_pos) t.set_position({p.x, p.y});
         if (a != b.b2_angle) t.set_rotation(a * kRad2Deg);
         b.b2_pos = p;
         b.b2_angle = a;
-        Vec2 s;
-        compose(&t, nullptr, {}, b.obj_pos, b.obj_rot, s);
+        if (!t.parent()) {
+            // What compose gives for a root.
+            b.obj_pos = t.local_position();
+            b.obj_rot = t.local_rotation();
+        } else {
+            Vec2 s;
+            compose(&t, nullptr, {}, b.obj_pos, b.obj_rot, s);
+        }
         b.moved = true;
     }
     for (uint32_t ci = 0; ci < cols.size(); ++ci) {
@@ -362,7 +369,7 @@ void PhysicsBodies::sync_after() {
             remove_proxy(ci);
             insert_proxy(ci);
         } else {
-            trees[c.tree].t.MoveProxy(c.proxy, aabb_of(c.ws), c.ws.c - old);
+            move_proxy(c, c.ws.c - old);
         }
         c.dirty = c.retree = false;
     }
@@ -375,6 +382,7 @@ void PhysicsBodies::add_body(Rigidbody2D& rb) {
     const uint32_t bi = take_slot(bodies, free_bodies);
     Body& b = bodies[bi];
     b.comp = &rb;
+    b.tf = &rb.transform();
     rb.link_.world = self;
     rb.link_.slot = bi;
     ++body_count;

@@ -30,6 +30,7 @@ class PhysicsBodies {
 public:
     struct Body {
         Rigidbody2D* comp = nullptr;
+        Transform* tf = nullptr;  // comp's object's
         uint32_t gen = 1;
         b2Body* b = nullptr;
         // The object's pose as last read or written, and the body's at that moment.
@@ -57,6 +58,7 @@ public:
         b2Fixture* fixture = nullptr;
         int tree = -1;
         int32 proxy = -1;
+        b2AABB fat{};              // the proxy's box in its tree, as the tree keeps it
         uint32_t member = 0;       // index in its tree's members
         int layer = 0;
         bool trigger = false;
@@ -170,6 +172,7 @@ private:
     void drop_fixture(Col& c);
     void insert_proxy(uint32_t ci);
     void remove_proxy(uint32_t ci);
+    void move_proxy(Col& c, b2Vec2 displacement);
     void attach(uint32_t ci, uint32_t bi);
     void detach(uint32_t ci);
 

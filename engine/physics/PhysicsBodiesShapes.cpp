@@ -22,15 +22,16 @@ constexpr float kMinExtent = 0.0005f;  // Box2D never gets a degenerate shape
 // is no longer under its body.
 bool PhysicsBodies::local_shape(const Col& c, b2Vec2& rel_c, float& rel_a, b2Vec2& ext) const {
     const Collider2D& k = *c.comp;
+    const Transform* own = &c.obj->transform();
     Vec2 p, s;
     float a;
     if (c.body != kNoSlot) {
         const Body& b = bodies[c.body];
-        if (!compose(&k.transform(), &b.comp->transform(), k.offset_, p, a, s)) return false;
+        if (!compose(own, b.tf, k.offset_, p, a, s)) return false;
         p = {p.x * b.scale.x, p.y * b.scale.y};
         s = {s.x * b.scale.x, s.y * b.scale.y};
     } else {
-        compose(&k.transform(), nullptr, k.offset_, p, a, s);
+        compose(own, nullptr, k.offset_, p, a, s);
     }
     if (!finite(p) || !std::isfinite(a)) return false;
     rel_c = {p.x, p.y};
@@ -48,14 +49,13 @@ bool PhysicsBodies::local_shape(const Col& c, b2Vec2& rel_c, float& rel_a, b2Vec
 }
 
 bool PhysicsBodies::under(const Col& c) const {
-    const Transform* stop = &bodies[c.body].comp->transform();
-    for (const Transform* t = &c.comp->transform(); t; t = t->parent())
+    const Transform* stop = bodies[c.body].tf;
+    for (const Transform* t = &c.obj->transform(); t; t = t->parent())
         if (t == stop) return true;
     return false;
 }
 
 void PhysicsBodies::world_shape(Col& c) {
-    c.ws.kind = c.comp->shape_;
     c.ws.h = c.ext;
     if (c.body != kNoSlot) {
         const b2Transform& xf = bodies[c.body].b->GetTransform();
@@ -155,8 +155,26 @@ void PhysicsBodies::insert_proxy(uint32_t ci) {
     c.tree = c.layer * 2 + (c.trigger ? 1 : 0);
     Tree& t = trees[c.tree];
     c.proxy = t.t.CreateProxy(aabb_of(c.ws), reinterpret_cast<void*>(static_cast<uintptr_t>(ci)));
+    c.fat = t.t.GetFatAABB(c.proxy);
     c.member = static_cast<uint32_t>(t.members.size());
     t.members.push_back(ci);
+}
+
+// The tree keeps a proxy where it is while its box holds the shape and is not too
+// large for it: where the copy of the box says so for sure, the tree is not touched.
+void PhysicsBodies::move_proxy(Col& c, b2Vec2 displacement) {
+    const b2AABB box = aabb_of(c.ws);
+    if (c.fat.Contains(box)) {
+        // The least the tree allows a box to outgrow the shape by: its margin, and four
+        // margins more, on each side.
+        const b2Vec2 r(5.0f * b2_aabbExtension, 5.0f * b2_aabbExtension);
+        b2AABB roomy;
+        roomy.lowerBound = box.lowerBound - r;
+        roomy.upperBound = box.upperBound + r;
+        if (roomy.Contains(c.fat)) return;
+    }
+    b2DynamicTree& t = trees[c.tree].t;
+    if (t.MoveProxy(c.proxy, box, displacement)) c.fat = t.GetFatAABB(c.proxy);
 }
 
 void PhysicsBodies::remove_proxy(uint32_t ci) {
