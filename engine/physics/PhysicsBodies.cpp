@@ -26,6 +26,10 @@ b2BodyType to_b2(BodyType t) {
 // four times its travel, and a larger shift would widen it past the box's own margin.
 constexpr float kCarriedShift = b2_aabbExtension / b2_aabbMultiplier;
 
+// The records are walked in order, the objects they point at lie anywhere: those of
+// the record a few places ahead are asked for early.
+constexpr uint32_t kAhead = 8;
+
 int clamp_layer(int l) { return l >= 0 && l < kLayerCount ? l : 0; }
 
 float damping_of(float d) { return std::isfinite(d) && d > 0 ? d : 0.0f; }
@@ -238,7 +242,9 @@ void PhysicsBodies::detach(uint32_t ci) {
 // ---- The step ---------------------------------------------------------------------
 
 void PhysicsBodies::sync_before(float dt) {
-    for (uint32_t bi = 0; bi < bodies.size(); ++bi) {
+    const uint32_t nb = static_cast<uint32_t>(bodies.size());
+    for (uint32_t bi = 0; bi < nb; ++bi) {
+        if (bi + kAhead < nb && bodies[bi + kAhead].tf) prefetch(bodies[bi + kAhead].tf, sizeof(Transform));
         Body& b = bodies[bi];
         if (!b.comp) continue;
         b.moved = false;
@@ -267,7 +273,13 @@ void PhysicsBodies::sync_before(float dt) {
             b.b->SetLinearVelocity((1.0f / dt) * (b.move_target - b.b->GetPosition()));
         }
     }
-    for (uint32_t ci = 0; ci < cols.size(); ++ci) {
+    const uint32_t nc = static_cast<uint32_t>(cols.size());
+    for (uint32_t ci = 0; ci < nc; ++ci) {
+        if (ci + kAhead < nc && cols[ci + kAhead].comp) {
+            const Col& next = cols[ci + kAhead];
+            prefetch(next.comp, sizeof(Collider2D));
+            prefetch(next.obj, sizeof(GameObject));
+        }
         Col& c = cols[ci];
         if (!c.comp || c.proxy < 0) continue;
         c.skip = c.obj->destroy_pending();
@@ -324,7 +336,12 @@ bool PhysicsBodies::carry_shift(uint32_t bi, b2Vec2 shift, b2Vec2 v, float dt) {
 }
 
 void PhysicsBodies::sync_after() {
-    for (uint32_t bi = 0; bi < bodies.size(); ++bi) {
+    const uint32_t nb = static_cast<uint32_t>(bodies.size());
+    for (uint32_t bi = 0; bi < nb; ++bi) {
+        if (bi + kAhead < nb && bodies[bi + kAhead].b) {
+            prefetch(bodies[bi + kAhead].b, 64);
+            prefetch(bodies[bi + kAhead].tf, sizeof(Transform));
+        }
         Body& b = bodies[bi];
         if (!b.comp) continue;
         if (b.carrying) {

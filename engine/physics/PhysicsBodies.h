@@ -4,6 +4,7 @@
 // and the poses read from the objects before a step and written back after it.
 // Engine-internal (Box2D types).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -25,6 +26,13 @@ constexpr uint32_t kNoSlot = 0xffffffffu;
 
 // Box2D asserts on non-finite input: such values are refused at the door.
 bool refuse(const char* what, bool ok);
+
+// Asks for the memory of an object early, ahead of a loop's use of it.
+inline void prefetch(const void* p, size_t size) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t line = 0; line < size; line += 64) __builtin_prefetch(c + line);
+    __builtin_prefetch(c + size - 1);
+}
 
 class PhysicsBodies {
 public:
