@@ -24,6 +24,7 @@ void CrowdSeparation::run(uint32_t crowd_layers, float dt) {
     if (crowd_ == 0 || members_.size() < 2) {
         kept_.clear();
         kept_start_.clear();
+        last_at_.clear();
         return;
     }
     build_grid();
@@ -196,18 +197,22 @@ void CrowdSeparation::add_pair(const Member& a, const Member& b) {
     // At an obstacle a member stops within Box2D's slop, so that their contact holds.
     const float reach = a.r + b.r - (a.obstacle || b.obstacle ? b2_linearSlop : 0.0f);
     pairs_.push_back({a.mover, b.mover, b.c - a.c, reach, ia / (ia + ib), ib / (ia + ib), keep * kept_speed(a, b)});
-    keys_.push_back(a.col < b.col ? Key{a.col, b.col, a.gen, b.gen} : Key{b.col, a.col, b.gen, a.gen});
+    keys_.push_back({a.col, b.col, a.gen, b.gen, static_cast<uint32_t>(&a - members_.data())});
 }
 
+// Members keep their order from step to step: a pair is most often found again from
+// the member that found it before, whose list is read in about the order written.
 float CrowdSeparation::kept_speed(const Member& a, const Member& b) const {
-    const bool a_lo = a.col < b.col;
-    const Member& lo = a_lo ? a : b;
-    const Member& hi = a_lo ? b : a;
-    if (lo.col + 1 >= kept_start_.size()) return 0.0f;
-    for (uint32_t k = kept_start_[lo.col]; k < kept_start_[lo.col + 1]; ++k) {
-        const Kept& e = kept_[k];
-        if (e.col == hi.col) return e.gen_lo == lo.gen && e.gen_hi == hi.gen ? e.taken : 0.0f;
-    }
+    auto listed = [&](const Member& first, const Member& other) -> const Kept* {
+        if (first.col >= last_at_.size()) return nullptr;
+        const uint32_t at = last_at_[first.col];
+        if (at + 1 >= kept_start_.size()) return nullptr;
+        for (uint32_t k = kept_start_[at]; k < kept_start_[at + 1]; ++k)
+            if (kept_[k].col == other.col) return &kept_[k];
+        return nullptr;
+    };
+    if (const Kept* e = listed(a, b)) return e->gen_first == a.gen && e->gen_other == b.gen ? e->taken : 0.0f;
+    if (const Kept* e = listed(b, a)) return e->gen_first == b.gen && e->gen_other == a.gen ? e->taken : 0.0f;
     return 0.0f;
 }
 
@@ -223,13 +228,14 @@ void CrowdSeparation::warm_start(Pair& p) {
     b.v += (p.taken * p.wb) * n;
 }
 
-// This step's pair speeds, by lower collider slot, for the next step to start from.
+// This step's pair speeds, by the place of the member that found the pair, for the
+// next step to start from.
 void CrowdSeparation::keep_speeds() {
-    kept_start_.assign(w_.cols.size() + 1, 0);
+    kept_start_.assign(members_.size() + 1, 0);
     size_t n = 0;
     for (size_t k = 0; k < pairs_.size(); ++k)
         if (pairs_[k].taken > 0) {
-            ++kept_start_[keys_[k].lo + 1];
+            ++kept_start_[keys_[k].at + 1];
             ++n;
         }
     for (size_t c = 1; c < kept_start_.size(); ++c) kept_start_[c] += kept_start_[c - 1];
@@ -238,8 +244,10 @@ void CrowdSeparation::keep_speeds() {
     for (size_t k = 0; k < pairs_.size(); ++k) {
         if (!(pairs_[k].taken > 0)) continue;
         const Key& key = keys_[k];
-        kept_[kept_fill_[key.lo]++] = {key.hi, key.gen_lo, key.gen_hi, pairs_[k].taken};
+        kept_[kept_fill_[key.at]++] = {key.other, key.gen_first, key.gen_other, pairs_[k].taken};
     }
+    last_at_.assign(w_.cols.size(), UINT32_MAX);
+    for (uint32_t i = 0; i < members_.size(); ++i) last_at_[members_[i].col] = i;
 }
 
 void CrowdSeparation::apply() {

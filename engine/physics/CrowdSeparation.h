@@ -52,14 +52,16 @@ private:
         b2Vec2 input{0.0f, 0.0f};  // its velocity before that pass
     };
     using Pair = CrowdPair;
-    // A pair's collider slots and generations, the lower slot first.
+    // A pair's collider slots and generations, the member that met the other first
+    // (in member order) first, and that member's place in the pass.
     struct Key {
-        uint32_t lo, hi, gen_lo, gen_hi;
+        uint32_t first, other, gen_first, gen_other, at;
     };
-    // The speed a pair ended the last step with, listed under its lower collider slot.
+    // The speed a pair ended the last step with, listed under the place of the member
+    // that met the other first.
     struct Kept {
         uint32_t col;  // the other collider slot
-        uint32_t gen_lo, gen_hi;
+        uint32_t gen_first, gen_other;
         float taken;
     };
     // Row of cells, then column.
@@ -88,7 +90,8 @@ private:
     std::vector<Key> keys_;             // by pair
     std::vector<uint8_t> moves_;  // by mover: whether it can move
     CrowdLanes lanes_;
-    std::vector<uint32_t> kept_start_;  // by collider slot, one past the end for the last
+    std::vector<uint32_t> kept_start_;  // by member place, one past the end for the last
+    std::vector<uint32_t> last_at_;     // by collider slot: its member place in the last pass
     std::vector<Kept> kept_;
     std::vector<uint32_t> kept_fill_;
     float inv_dt_ = 50.0f;
