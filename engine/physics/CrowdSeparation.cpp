@@ -206,7 +206,7 @@ float CrowdSeparation::kept_speed(const Member& a, const Member& b) const {
     auto listed = [&](const Member& first, const Member& other) -> const Kept* {
         if (first.col >= last_at_.size()) return nullptr;
         const uint32_t at = last_at_[first.col];
-        if (at + 1 >= kept_start_.size()) return nullptr;
+        if (size_t{at} + 1 >= kept_start_.size()) return nullptr;  // not a member then
         for (uint32_t k = kept_start_[at]; k < kept_start_[at + 1]; ++k)
             if (kept_[k].col == other.col) return &kept_[k];
         return nullptr;
