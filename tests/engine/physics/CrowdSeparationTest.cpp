@@ -122,6 +122,31 @@ TEST_F(CrowdTest, APressedLineHoldsAndStopsWhenThePressEnds) {
     }
 }
 
+// Members leave a pressed line and others join it (one in the place a leaver had in
+// the world's records, as a pooled enemy does): the speeds kept for the pairs that
+// remain carry on, the newcomers start fresh, and the line closes up and holds at
+// contact distance.
+TEST_F(CrowdTest, APressedLineThatLosesAndGainsMembersHolds) {
+    member({0, 0}, 0.5f, BodyType::Kinematic);
+    std::vector<GameObject*> line;
+    for (int i = 1; i <= 6; ++i) line.push_back(member({static_cast<float>(i), 0}, 0.5f));
+    auto press = [&](int steps) {
+        for (int s = 0; s < steps; ++s) {
+            for (GameObject* g : line) g->get_component<Rigidbody2D>()->set_velocity({-1, 0});
+            world.simulate(kStep);
+        }
+    };
+    press(60);
+    destroy(line[2]);
+    line.erase(line.begin() + 2);
+    press(1);
+    engine.step_frame(0.0f);
+    line.push_back(member({7.5f, 0}, 0.5f));
+    line.push_back(member({8.5f, 0}, 0.5f));
+    press(150);
+    for (size_t i = 0; i < line.size(); ++i) EXPECT_NEAR(pos(line[i]).x, i + 1.0f, 2e-3f) << i;
+}
+
 // The hero: a kinematic circle on a layer of its own. Members pressing on it stop at
 // it in the pass (not pushed into it and shoved back onto each other by Box2D), and
 // their solid contact with it is still reported.
