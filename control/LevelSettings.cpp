@@ -390,9 +390,17 @@ void LevelSettings::FixedUpdateGamelogicUpdate() {
     ++level_update_count;
     refresh_destroyed_enemies();
     const size_t n = registry.all_enemies.slots();
-    for (size_t i = 0; i < n && i < registry.all_enemies.slots(); ++i)
+    // Enemies lie apart in memory: the ones a few places on are fetched early.
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < n && i < registry.all_enemies.slots(); ++i) {
+        if (i + kAhead < registry.all_enemies.slots())
+            if (const EnemyLogic* f = registry.all_enemies.slot(i + kAhead).get()) {
+                __builtin_prefetch(f);
+                __builtin_prefetch(&f->game_object());
+            }
         if (EnemyLogic* e = registry.all_enemies.slot(i).get())
             if (!e->game_object().destroy_pending()) e->FixedUpdateGamelogic();
+    }
     if (GameLogic::run.slow_second_update_round == FixedUpdateRounds::WaveUpdate) {
         waves.update(*this);
         drops.slow_update_effects();
