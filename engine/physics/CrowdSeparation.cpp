@@ -18,7 +18,6 @@ bool CrowdSeparation::before(const Member& a, const Member& b) {
 }
 
 void CrowdSeparation::run(uint32_t crowd_layers, float dt) {
-    inv_dt_ = 1.0f / dt;
     dt_ = dt;
     gather(crowd_layers);
     if (crowd_ == 0 || members_.size() < 2) {

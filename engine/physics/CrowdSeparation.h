@@ -94,7 +94,6 @@ private:
     std::vector<uint32_t> last_at_;     // by collider slot: its member place in the last pass
     std::vector<Kept> kept_;
     std::vector<uint32_t> kept_fill_;
-    float inv_dt_ = 50.0f;
     float dt_ = 0.02f;
     uint64_t pass_ = 0;
 };
