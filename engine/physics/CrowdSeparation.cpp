@@ -91,9 +91,11 @@ void CrowdSeparation::build_grid() {
     sorted_.resize(n);
     const uint64_t cols = static_cast<uint64_t>(static_cast<int64_t>(xhi) - xlo) + 1;
     const uint64_t rows = static_cast<uint64_t>(static_cast<int64_t>(yhi) - ylo) + 1;
-    if (cols * rows <= 4 * n + 1024) {
+    const uint64_t dense = 4 * n + 1024;
+    if (cols <= dense && rows <= dense && cols * rows <= dense) {
         auto cell = [&](const Member& m) {
-            return static_cast<uint64_t>(m.cy - ylo) * cols + static_cast<uint64_t>(m.cx - xlo);
+            return static_cast<uint64_t>(static_cast<int64_t>(m.cy) - ylo) * cols +
+                   static_cast<uint64_t>(static_cast<int64_t>(m.cx) - xlo);
         };
         cell_start_.assign(cols * rows + 1, 0);
         for (const Member& m : members_) ++cell_start_[cell(m) + 1];

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -70,6 +71,15 @@ TEST_F(CrowdTest, OverlappingMembersPartToContactDistanceTheHeavierMovingLess) {
     EXPECT_GE((pos(heavy) - pos(light)).magnitude(), 1.0f - 1e-5f);
     EXPECT_NEAR(light->get_component<Rigidbody2D>()->velocity().x, -0.5f, 1e-5f);
     EXPECT_NEAR(heavy->get_component<Rigidbody2D>()->velocity().x, -0.5f, 1e-5f);
+}
+
+// Members spread far wider than a grid of cells could cover: pairs still part.
+TEST_F(CrowdTest, MembersFarApartStillPartInPairs) {
+    std::vector<std::pair<GameObject*, GameObject*>> pairs;
+    for (Vec2 at : {Vec2{0, 0}, Vec2{3000, -2000}, Vec2{-2500, 3000}})
+        pairs.emplace_back(member(at, 0.5f), member(at + Vec2{0.6f, 0}, 0.5f));
+    world.simulate(kStep);
+    for (const auto& [a, b] : pairs) EXPECT_NEAR((pos(b) - pos(a)).magnitude(), 1.0f, 1e-3f) << pos(a).x;
 }
 
 TEST_F(CrowdTest, KinematicAndStaticMembersNeverYield) {
