@@ -17,6 +17,7 @@
 #include "control/SpawnPlacement.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
 #include "engine/input/InputSystem.h"
@@ -395,8 +396,8 @@ void LevelSettings::FixedUpdateGamelogicUpdate() {
     for (size_t i = 0; i < n && i < registry.all_enemies.slots(); ++i) {
         if (i + kAhead < registry.all_enemies.slots())
             if (const EnemyLogic* f = registry.all_enemies.slot(i + kAhead).get()) {
-                __builtin_prefetch(f);
-                __builtin_prefetch(&f->game_object());
+                eng::prefetch(f);
+                eng::prefetch(&f->game_object());
             }
         if (EnemyLogic* e = registry.all_enemies.slot(i).get())
             if (!e->game_object().destroy_pending()) e->FixedUpdateGamelogic();

@@ -257,7 +257,7 @@ void CrowdSeparation::apply() {
     constexpr uint32_t kAhead = 8;
     const uint32_t n = static_cast<uint32_t>(movers_.size());
     for (uint32_t k = 1; k < n; ++k) {
-        if (k + 2 * kAhead < n) __builtin_prefetch(&w_.bodies[mover_body_[k + 2 * kAhead]]);
+        if (k + 2 * kAhead < n) prefetch(&w_.bodies[mover_body_[k + 2 * kAhead]]);
         if (k + kAhead < n) prefetch(w_.bodies[mover_body_[k + kAhead]].b, sizeof(b2Body));
         const Mover& m = movers_[k];
         if (m.shift == b2Vec2(0.0f, 0.0f) && m.v == start_v_[k]) continue;

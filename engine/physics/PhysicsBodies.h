@@ -14,6 +14,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Prefetch.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ShapeGeometry.h"
 
@@ -26,13 +27,6 @@ constexpr uint32_t kNoSlot = 0xffffffffu;
 
 // Box2D asserts on non-finite input: such values are refused at the door.
 bool refuse(const char* what, bool ok);
-
-// Asks for the memory of an object early, ahead of a loop's use of it.
-inline void prefetch(const void* p, size_t size) {
-    const char* c = static_cast<const char*>(p);
-    for (size_t line = 0; line < size; line += 64) __builtin_prefetch(c + line);
-    __builtin_prefetch(c + size - 1);
-}
 
 class PhysicsBodies {
 public:
