@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Prints which game folders include which, from the `#include "folder/..."` lines.
+
+Lists every folder pair that includes each other both ways (a knot) and every include
+from foundations/ upward. Tests, benchmarks and tools are left out; app/ is the top.
+
+    python3 tools/folder_floors.py          # summary
+    python3 tools/folder_floors.py -v       # with the files behind each knot
+"""
+import os
+import re
+import sys
+from collections import defaultdict
+
+GAME = ["foundations", "control", "actors", "input", "presentation", "interface", "menus", "services"]
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z_]+)/')
+
+
+def folder_of(path):
+    return path.split(os.sep)[0]
+
+
+def scan(root):
+    edges = defaultdict(list)  # (from, to) -> [file]
+    for top in GAME:
+        base = os.path.join(root, top)
+        for dirpath, _, files in os.walk(base):
+            for name in files:
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                path = os.path.join(dirpath, name)
+                rel = os.path.relpath(path, root)
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    for line in f:
+                        m = INCLUDE.match(line)
+                        if not m:
+                            continue
+                        target = m.group(1)
+                        if target in GAME and target != top:
+                            edges[(top, target)].append(rel)
+    return edges
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    verbose = "-v" in sys.argv[1:]
+    edges = scan(root)
+    knots = []
+    for (a, b) in sorted(edges):
+        if a < b and (b, a) in edges:
+            knots.append((a, b))
+    print(f"folder pairs that include each other both ways: {len(knots)}")
+    for a, b in knots:
+        ab = sorted(set(edges[(a, b)]))
+        ba = sorted(set(edges[(b, a)]))
+        print(f"  {a} -> {b}: {len(ab)} files;  {b} -> {a}: {len(ba)} files")
+        if verbose:
+            for f in ab:
+                print(f"      {f}  ->  {b}/")
+            for f in ba:
+                print(f"      {f}  ->  {a}/")
+    up = sorted((b, sorted(set(files))) for (a, b), files in edges.items() if a == "foundations")
+    print(f"folders foundations/ includes: {len(up)}")
+    for b, files in up:
+        print(f"  foundations -> {b}: {', '.join(files) if verbose else len(files)}")
+    if verbose:
+        print("all folder edges (files):")
+        for (a, b) in sorted(edges):
+            print(f"  {a} -> {b}: {len(set(edges[(a, b)]))}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
