@@ -179,7 +179,7 @@ private:
     void set_position_in_frame(eng::Vec2 p);
     void explode_in_radius();
     IDamageable* target_of(eng::Collider2D& other, eng::Component*& component) const;
-    void credit(float dealt);
+    void credit(const WeaponController::Data& d, float dealt);
     void follow_next_enemy();
     void show_number(IDamageable& target, float dealt, bool critical);
 

@@ -73,6 +73,9 @@ void ProjectileBehaviour::on_trigger_stay(eng::Collider2D& other) { ManageGeneri
 
 void ProjectileBehaviour::ManageGenericCollision(eng::Collider2D& other) {
     if (GameLogic::run.Paused || !data_ || destroy_started) return;
+    // A death this hit causes can end the flight at once (the victory clears the field,
+    // a weapon resets its projectiles), which lets go of data_: the hit keeps its own.
+    const std::shared_ptr<WeaponController::Data> data = data_;
     eng::Component* comp = nullptr;
     IDamageable* target = target_of(other, comp);
     if (!target || !target->is_alive()) return;
@@ -88,7 +91,7 @@ void ProjectileBehaviour::ManageGenericCollision(eng::Collider2D& other) {
         dealt = ProcessNonExplodingContactWithDamageable(other, *target);
         hit = true;
     }
-    if (hit && dealt > 0.0f) credit(dealt);
+    if (hit && dealt > 0.0f) credit(*data, dealt);
     if (data_) follow_next_enemy();
 }
 
@@ -128,7 +131,8 @@ ProjectileBehaviour::Hit ProjectileBehaviour::hit_damage(float base, IDamageable
 }
 
 float ProjectileBehaviour::ProcessNonExplodingContactWithDamageable(eng::Collider2D& other, IDamageable& target) {
-    WeaponController::Data& d = *data_;
+    const std::shared_ptr<WeaponController::Data> keep = data_;  // outlives a clean-up the hit causes
+    WeaponController::Data& d = *keep;
     enemyPierced.push_back(eng::Ref<eng::Component>(component_of(target)));
     enemyPierced_cooldown.push_back(durationInvulnerability);
     const Hit hit = hit_damage(d.damage_c + (d.explosionDamageOnDirectHit ? d.explosionDamage_c : 0.0f), target);
@@ -168,7 +172,8 @@ float ProjectileBehaviour::ProcessNonExplodingContactWithDamageable(eng::Collide
 }
 
 float ProjectileBehaviour::ProcessExplodingContactWithDamageable(eng::Collider2D&, IDamageable& target) {
-    WeaponController::Data& d = *data_;
+    const std::shared_ptr<WeaponController::Data> keep = data_;  // outlives a clean-up the hit causes
+    WeaponController::Data& d = *keep;
     // The blast freezes every enemy it reaches, directly hit ones included.
     if (auto* e = dynamic_cast<EnemyLogic*>(&target))
         for (auto& f : features)
@@ -218,8 +223,7 @@ void ProjectileBehaviour::explode_in_radius() {
     }
 }
 
-void ProjectileBehaviour::credit(float dealt) {
-    const WeaponController::Data& d = *data_;
+void ProjectileBehaviour::credit(const WeaponController::Data& d, float dealt) {
     if (d.enemy.id().valid() && !d.player) return;
     if (d.is_temporary_wapon) return;
     const WeaponController::Data& root = d.GetPrimitiveData();

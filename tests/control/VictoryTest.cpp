@@ -8,11 +8,14 @@
 #include "actors/CollectibleLogic.h"
 #include "actors/EnemyLogic.h"
 #include "actors/PlayerLogic.h"
+#include "actors/ProjectileBehaviour.h"
 #include "actors/WeaponController.h"
 #include "control/SpineFixture.h"
 #include "control/Statistics.h"
 #include "engine/core/Templates.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "interface/GameOverScreen.h"
@@ -152,6 +155,44 @@ TEST_F(VictoryTest, TheLastGameEndingDeathRunsTheSequenceInOrder) {
     EXPECT_LE(until_summary, 52);
     EXPECT_EQ(GameLogic::run.secondi_passati - start, 8);
     EXPECT_TRUE(summary->IsWinning);
+}
+
+// The killing blow on the last game-ending enemy clears the field, the projectile that
+// struck it included, while its hit is still running.
+TEST_F(VictoryTest, AProjectileWhoseHitWinsTheRunEndsCleanlyAndCreditsItsWeapon) {
+    auto root = std::make_unique<eng::GameObject>("WinningShot");
+    root->add_component<eng::Rigidbody2D>()->set_body_type(eng::BodyType::Kinematic);
+    auto* circle = root->add_component<eng::CircleCollider2D>();
+    circle->set_radius(0.25f);
+    circle->set_is_trigger(true);
+    root->add_component<ProjectileBehaviour>();
+    eng::GameObject& shot = engine->templates().add("WinningShot", std::move(root));
+    for (const bool explodes : {false, true}) {
+        SCOPED_TRACE(explodes ? "explosion" : "direct hit");
+        GameLogic::run.victory_begun = false;
+        level->waves.spawn_paused = false;
+        Statistics::run.weapon_damage.clear();
+        const eng::Vec2 at = hero->Component::transform().position() + eng::Vec2{6, 0};
+        EnemyLogic* boss = enemy("Wolf", at, true);
+        frames(1);
+        // The projectile holds the only reference to its weapon's record.
+        auto data = std::make_shared<WeaponController::Data>();
+        data->player = hero;
+        data->weapon_id = 7;
+        data->damage_c = explodes ? 0.0f : 1e6f;
+        data->explosionDamage_c = 1e6f;
+        data->explosionRadius_c = explodes ? 2.0f : 0.0f;
+        std::weak_ptr<WeaponController::Data> record = data;
+        auto* p = eng::instantiate(shot, at)->get_component<ProjectileBehaviour>();
+        p->Setup(std::move(data), {1, 0}, 0.0f, explodes ? 0.001f : 10.0f, 1);
+        if (explodes) p->fixed_update();  // its life runs out and it explodes
+        else p->ManageGenericCollision(*boss->game_object().get_component<eng::Collider2D>());
+        EXPECT_FALSE(boss->is_alive());
+        EXPECT_TRUE(GameLogic::run.victory_begun);
+        EXPECT_GT(Statistics::run.weapon_damage[7], 0);
+        EXPECT_TRUE(record.expired());
+        frames(2);
+    }
 }
 
 TEST_F(VictoryTest, AnEnemyThatNeverGoesIsAwaitedForExactly300Frames) {
