@@ -144,7 +144,7 @@ void seek(ProjectileBehaviour& p, BulletFeature& f) {
     if (!target && now > f.next_search) {
         if (d.player) {
             f.next_search = now + 0.15 + static_cast<double>(Extensions::Value(p.random)) * 0.1;
-            EnemyLogic* e = WeaponController::choose_nearest_enemy(p.game_object(), 0.0f);
+            EnemyLogic* e = WeaponVolley::choose_nearest_enemy(p.game_object(), 0.0f);
             d.target_enemy = eng::Ref<EnemyLogic>(e);
             target = e ? &e->game_object() : nullptr;
         } else if (PlayerLogic* h = d.target_player.get()) {
@@ -172,7 +172,7 @@ void retarget(ProjectileBehaviour& p, BulletFeature& f) {
     if (running_wait(p, 0.5f) || p.timer_movement >= 0.0f) return;
     p.timer_movement = 0.0f;
     EnemyLogic* e =
-        WeaponController::choose_first_enemy_beyond_min_distance_inside_max_distance(p.game_object(), 8.0f, 1.0f);
+        WeaponVolley::choose_first_enemy_beyond_min_distance_inside_max_distance(p.game_object(), 8.0f, 1.0f);
     p.change_direction(e ? toward(p.transform().position(), e->transform().position()) : Vec2{});
 }
 
@@ -422,9 +422,9 @@ void BulletFeatures::setup(ProjectileBehaviour& p, BulletFeature& f) {
             if (eng::SpriteRenderer* sr = p.sprite_renderer()) p.coloronHit = sr->color;
             break;
         case T::TakeCollectableToPlayer: {
-            WeaponController::Data& d = *p.weaponcontrollerData();
+            WeaponStats& d = *p.weaponcontrollerData();
             CollectibleLogic* c =
-                WeaponController::choose_random_collectable_in_range(p.game_object(), d.speed_c * d.bulletLife_c, 0.0f);
+                WeaponVolley::choose_random_collectable_in_range(p.game_object(), d.speed_c * d.bulletLife_c, 0.0f);
             p.collectable_totake = c;
             if (c) {
                 d.positionType = TypePosition::Global;

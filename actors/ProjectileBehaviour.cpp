@@ -144,7 +144,7 @@ void ProjectileBehaviour::set_position_in_frame(Vec2 p) {
     else transform().set_position(p);
 }
 
-void ProjectileBehaviour::Setup(std::shared_ptr<WeaponController::Data> d, Vec2 startDir, float startDistance,
+void ProjectileBehaviour::Setup(std::shared_ptr<WeaponStats> d, Vec2 startDir, float startDistance,
                                 float bulletLife_c, int32_t randomSeed) {
     if (!cleaned) CleanUpBeforeDestroy({});
     exploded_.clear();
@@ -368,12 +368,12 @@ void ProjectileBehaviour::spawn_end_weapon() {
     WeaponController* w = go->get_component_in_children<WeaponController>();
     float life = 1.0f;
     if (w) {
-        WeaponController::Data& d = w->Data_();
+        WeaponStats& d = w->Data_();
         if (weaponControllerOnEndInheritScale) {
             const Vec2 s = go->transform().local_scale();
-            w->forced_bullet_scale = {data_->forgeScaleMultiplier_c * s.x, data_->forgeScaleMultiplier_c * s.y};
+            w->volley.forced_bullet_scale = {data_->forgeScaleMultiplier_c * s.x, data_->forgeScaleMultiplier_c * s.y};
         }
-        if (weaponControllerOnEndSameRotation) w->forced_bullet_rotation = transform().rotation();
+        if (weaponControllerOnEndSameRotation) w->volley.forced_bullet_rotation = transform().rotation();
         if (PlayerLogic* hero = data_->player.get()) {
             w->parentLastPosition = hero->Component::transform().position();
             d.enemy = data_->enemy;

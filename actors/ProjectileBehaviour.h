@@ -106,11 +106,11 @@ public:
     ProjectileBehaviour() = default;
     ProjectileBehaviour(const ProjectileBehaviour& o);
 
-    const std::shared_ptr<WeaponController::Data>& weaponcontrollerData() const { return data_; }
-    void set_weaponcontrollerData(std::shared_ptr<WeaponController::Data> d) { data_ = std::move(d); }
+    const std::shared_ptr<WeaponStats>& weaponcontrollerData() const { return data_; }
+    void set_weaponcontrollerData(std::shared_ptr<WeaponStats> d) { data_ = std::move(d); }
 
     // Set-up.
-    void Setup(std::shared_ptr<WeaponController::Data> weaponDataController, eng::Vec2 startDir, float startDistance,
+    void Setup(std::shared_ptr<WeaponStats> weaponDataController, eng::Vec2 startDir, float startDistance,
                float bulletLife_c, int32_t randomSeed);
     void SetupClone(ProjectileBehaviour& other, float delta_angle_dir);
     void Reset();
@@ -188,7 +188,7 @@ private:
     // The pending delayed release to the pool (0: none).
     uint64_t release_tween_ = 0;
 
-    std::shared_ptr<WeaponController::Data> data_;
+    std::shared_ptr<WeaponStats> data_;
     eng::Ref<eng::SpriteRenderer> sprite_;
     eng::Ref<eng::CircleCollider2D> circle_;
     eng::Ref<SpriteAnimator> animator_;

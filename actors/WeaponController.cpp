@@ -1,63 +1,44 @@
 #include "actors/WeaponController.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "actors/EnemyLogic.h"
 #include "actors/PlayerLogic.h"
 #include "actors/PlayerMovement.h"
 #include "actors/ProjectileBehaviour.h"
+#include "control/ChallengeManager.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
+#include "control/PurchaseList.h"
+#include "control/Statistics.h"
 #include "engine/core/Log.h"
-#include "engine/core/Templates.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "foundations/Extensions.h"
+#include "foundations/LocalizationHelper.h"
+#include "presentation/GameObjectPool.h"
 
 namespace vexlo {
 
+using eng::Vec2;
 using AF = WeaponAdditionalFeature::FeatureType;
 
 // ---- Component ----
 
-WeaponController::WeaponController() : data_(std::make_shared<Data>()) {}
+WeaponController::WeaponController() : data_(std::make_shared<WeaponStats>()) {}
 
+// A copy takes the authored values; run-time state starts afresh.
 WeaponController::WeaponController(const WeaponController& o)
-    : ComponentOf(o),
-      debug_only(o.debug_only), coming_soon(o.coming_soon), unique_id(o.unique_id), name(o.name), nameLoc(o.nameLoc),
-      description(o.description), descriptionLoc(o.descriptionLoc), damageType(o.damageType), icon(o.icon),
-      locking_gold_cost(o.locking_gold_cost), locking_challenge(o.locking_challenge), manyShoot(o.manyShoot), burstClipSize(o.burstClipSize),
-      burstTimeBtwProjectiles(o.burstTimeBtwProjectiles), reloadTime(o.reloadTime), spreadMode(o.spreadMode),
-      countReloadFromEndOfBullets(o.countReloadFromEndOfBullets), applyAmountToClipSize(o.applyAmountToClipSize),
-      startLoaded(o.startLoaded), AllowPooling(o.AllowPooling), MaxProjectileRange(o.MaxProjectileRange),
-      damage(o.damage), penetration(o.penetration), explosionRadius(o.explosionRadius),
-      explosionDamage(o.explosionDamage), shiftFromKickback(o.shiftFromKickback),
-      explosionDamageOnDirectHit(o.explosionDamageOnDirectHit), destroyAnimationScale(o.destroyAnimationScale),
-      criticalChance(o.criticalChance), criticalMultiplier(o.criticalMultiplier),
-      environment_multiplier(o.environment_multiplier), equiSpreadAngle(o.equiSpreadAngle),
-      randomSpreadAngle(o.randomSpreadAngle), fixedSpreadAngle(o.fixedSpreadAngle), speed(o.speed),
-      normal_speed(o.normal_speed), bulletLife(o.bulletLife), casualBulletLife(o.casualBulletLife),
-      suppressedLevelUpOfBulletLife(o.suppressedLevelUpOfBulletLife),
-      suppressedLevelUpOfAmount(o.suppressedLevelUpOfAmount), startDistance(o.startDistance),
-      scaleBullet(o.scaleBullet), prefab(o.prefab), directionType(o.directionType),
-      startPositionType(o.startPositionType), startPositionRandomizedWidth(o.startPositionRandomizedWidth),
-      startPositionRandomizedHeight(o.startPositionRandomizedHeight), positionType(o.positionType),
-      positionSystem(o.positionSystem), position_amplitude_1(o.position_amplitude_1), level(o.level),
-      levelup_configuration(o.levelup_configuration), additionalFeatures(o.additionalFeatures),
-      soundWhenFired(o.soundWhenFired), playAudioOnlyAtBurstStart(o.playAudioOnlyAtBurstStart),
-      soundWhenBulletExplodes(o.soundWhenBulletExplodes), weapontype(o.weapontype),
-      pauseWeapons(o.pauseWeapons), previewSprite(o.previewSprite), timeAnticipoPreview(o.timeAnticipoPreview),
-      durationPreviewWeapon(o.durationPreviewWeapon), typepreview(o.typepreview),
-      resetProjectilesOnStop(o.resetProjectilesOnStop), parentLastPosition(o.parentLastPosition),
-      notaSviluppatori(o.notaSviluppatori), forgeweapon_type(o.forgeweapon_type), forgebullet_id(o.forgebullet_id),
-      forge_levelup_configuration_id(o.forge_levelup_configuration_id), subWeaponFeatures(o.subWeaponFeatures),
-      forgeScaleMultiplier(o.forgeScaleMultiplier), bulletTransformLife(o.bulletTransformLife),
-      data_(std::make_shared<Data>()) {}
+    : ComponentOf(o), WeaponDesign(o), data_(std::make_shared<WeaponStats>()) {}
 
-WeaponController::HeroEffects WeaponController::ReadHero(PlayerLogic& hero) {
-    HeroEffects h;
+WeaponStats::HeroEffects WeaponController::ReadHero(PlayerLogic& hero) {
+    WeaponStats::HeroEffects h;
     h.level = hero.level;
     h.luckf = hero.luckf_c;
     h.forge_mode = hero.ForgeMode();
     h.lists = {&hero.hero_traits, &hero.powerup_data_persistency, &hero.powerup_data_level_effects,
                &hero.class_n_temp_effects};
     if (auto* m = hero.game_object().get_component<PlayerMovement>()) h.dir_vector = m->dir_vector();
+    h.usable_weapons = &usable_weapon_ids;
     return h;
 }
 
@@ -110,7 +91,7 @@ void WeaponController::start() {
 
 void WeaponController::refresh_parent_change() {
     if (game_object().name() == "temp") return;
-    Data& d = *data_;
+    WeaponStats& d = *data_;
     d.playermovement = game_object().get_component_in_parent<PlayerMovement>();
     d.player = game_object().get_component_in_parent<PlayerLogic>();
     if (!d.player && !d.enemy) {
@@ -121,7 +102,7 @@ void WeaponController::refresh_parent_change() {
     ProjectileBehaviour* carrier = nullptr;
     for (eng::GameObject* g = game_object().parent(); g && !carrier; g = g->parent())
         carrier = g->get_component<ProjectileBehaviour>();
-    const Data* from = nullptr;
+    const WeaponStats* from = nullptr;
     if (carrier && carrier->weaponcontrollerData()) from = carrier->weaponcontrollerData().get();
     else if (d.originalData()) from = d.originalData().get();
     if (from) {
@@ -164,5 +145,234 @@ void WeaponController::on_disable() {
         }
     }
 }
+
+// ---- Rebuild and level-ups ----
+
+void WeaponController::refresh_weapon_stats() {
+    WeaponStats& d = *data_;
+    d.is_temporary_wapon = is_temporary;
+    const float old_clip = d.burstClipSize_c, old_many = d.manyShoot_c;
+    volley.prefabs_list.clear();
+    if (prefab) volley.prefabs_list.push_back(prefab);
+    for (auto& f : additionalFeatures)
+        if (f.type == AF::AlternativeBullet && f.value3) volley.prefabs_list.push_back(f.value3);
+
+    PlayerLogic* hero = d.player.get();
+    if (!hero) {
+        d.rebuild(*this, nullptr);
+        return;
+    }
+    const WeaponStats::HeroEffects effects = ReadHero(*hero);
+    d.rebuild(*this, &effects);
+
+    if (d.manyShoot_c != old_many || d.burstClipSize_c != old_clip) BulletCountChanged(false);
+    if (weapon_stats_refreshed) weapon_stats_refreshed();
+    currentReloadCooldown =
+        std::min(d.reloadTime_c + (countReloadFromEndOfBullets ? d.bulletLife_c : 0.0f), currentReloadCooldown);
+    currentBurstCooldown = std::min(d.burstTimeBtwProjectiles_c, currentBurstCooldown);
+}
+
+void WeaponController::levelup() {
+    if (GameLogic::advancedStatsEnabled)
+        Statistics::run.weapon_upgraded_advanced[data_->weapon_id + data_->level * 1000] = GameLogic::run.secondi_passati;
+    ++level;
+    refresh_weapon_stats();
+    if (data_->player) {
+        GameLogic::run.ui_weapon_dirty = true;
+        GameLogic::run.ui_any_dirty = true;
+    }
+}
+
+void WeaponController::setOriginalData(const std::shared_ptr<WeaponStats>& weapon, SubWeaponType t) {
+    data_->setOriginalData(weapon, t);
+    if (level != data_->level) {
+        level = data_->level;
+        data_->dirty = true;
+    }
+}
+
+void WeaponController::BulletCountChanged(bool forced) {
+    if (!forced && !resetProjectilesOnStop) return;
+    for (auto& r : std::vector<eng::Ref<ProjectileBehaviour>>(data_->all_bullet_instances))
+        if (ProjectileBehaviour* p = r.get())
+            if (p->enabled()) p->destroyFromWeaponController();
+    if (attack_in_progress) terminate_burst(true);
+    currentReloadCooldown = 0.01f;
+    currentBurstCooldown = 0.01f;
+}
+
+void WeaponController::StopMovement(float) {
+    if (!resetProjectilesOnStop) return;
+    BulletCountChanged(true);
+}
+
+void WeaponController::refreshPooling() {
+    GameObjectPool* pool = GameObjectPool::SharedInstance();
+    if (!pool) return;
+    const std::string tname = prefab ? prefab->name() : std::string();
+    if (!currentProjPoolname.empty() && currentProjPoolname != tname) {
+        pool->MarkDynamicPoolNotNeeded(currentProjPoolname, this);
+        currentProjPoolname.clear();
+    }
+    if (AllowPooling && prefab) {
+        pool->CreateDynamicPool(this, tname);
+        currentProjPoolname = tname;
+    }
+}
+
+// ---- Attack cycle ----
+
+void WeaponController::fixed_update() {
+    const float dt = GameLogic::process.GamePlayFixedDeltaTime;
+    bool hold = false;
+    if (!data_->player && data_->enemy.id().valid()) {
+        EnemyLogic* e = data_->enemy.get();
+        if (!e || !e->is_alive() || e->stopMovementFrozen) hold = true;
+        else if (e->some_weapons_paused && e->pause_all_weapons) {
+            auto it = e->pause_all_weapons->find(weapontype);
+            if (it != e->pause_all_weapons->end() && it->second > 0.0f) hold = true;
+        }
+    }
+    if (!hold) {
+        if (attack_in_progress) {
+            currentBurstCooldown -= dt;
+            if (currentBurstCooldown <= 0.0f) attack(false);
+        } else {
+            currentReloadCooldown -= dt;
+            if (currentReloadCooldown <= 0.0f) {
+                if (stop_next) {
+                    stop_next = false;
+                    game_object().set_active(false);
+                    return;
+                }
+                if (shootingConditionsVerified()) beginAttack();
+                else currentReloadCooldown += 0.5f;
+            }
+        }
+    }
+    volley.advance_delayed_shots(*this);
+}
+
+void WeaponController::beginAttack() {
+    attack_in_progress = true;
+    volley.generate_angles(*this);
+    attack(true);
+}
+
+void WeaponController::terminate_burst(bool terminated_early) {
+    if (terminated_early) volley.angles.clear();
+    attack_in_progress = false;
+    currentReloadCooldown = data_->reloadTime_c + (countReloadFromEndOfBullets ? data_->bulletLife_c : 0.0f);
+}
+
+void WeaponController::attack(bool first) {
+    WeaponStats& d = *data_;
+    if (first && pauseWeapons != 0) {
+        float life = (d.burstClipSize_c - 1.0f) * d.burstTimeBtwProjectiles_c +
+                     (countReloadFromEndOfBullets ? d.bulletLife_c : 0.0f);
+        if (EnemyLogic* e = d.enemy.get(); e && !d.player) e->PauseWeapons(pauseWeapons, life);
+    }
+    currentBurstCooldown = d.burstTimeBtwProjectiles_c;
+    const bool compute = first || !use_only_first_init_as_start;
+    if (compute) {
+        volley.init_positions.clear();
+        volley.rotated_directions.clear();
+        volley.type_start_pos.clear();
+        volley.direction = {};
+        if (directionType != TypeDirection::None) volley.direction = volley.choose_type_direction(*this);
+    }
+    if (volley.direction.sqr_magnitude() < 9.9999994e-11f && directionType != TypeDirection::None) {
+        terminate_burst(true);
+        return;
+    }
+    for (auto& f : additionalFeatures) {
+        EnemyLogic* e = d.player ? nullptr : d.enemy.get();
+        if (f.type == AF::StopEnemyDuringShoot && e) {
+            e->stopMovement = true;
+            e->stopMovement_timer = std::max(e->stopMovement_timer, d.burstTimeBtwProjectiles_c + timeAnticipoPreview);
+        } else if (f.type == AF::StopEnemyForXTime && e) {
+            e->stopMovement = true;
+            e->stopMovement_timer = std::max(e->stopMovement_timer, f.value1);
+        }
+    }
+    for (int i = 0; static_cast<float>(i) < d.manyShoot_c; ++i) {
+        float life = d.bulletLife_c;
+        if (casualBulletLife) life = Extensions::Range(volley.random, 0.1f, d.bulletLife_c);
+        if (compute) {
+            float a = volley.angles.empty() ? 0.0f : volley.angles.front();
+            volley.rotated_directions.push_back(directionType == TypeDirection::None ? volley.direction : volley.direction.rotated(a));
+            volley.init_positions.push_back(volley.get_start_position(*this, life, i));
+        }
+        const size_t ui = static_cast<size_t>(i);
+        if (ui >= volley.rotated_directions.size() || ui >= volley.init_positions.size()) break;
+        for (auto& f : additionalFeatures) {
+            if (f.type == AF::IncreaseStartDistanceEachShot && !first)
+                volley.init_positions[ui] += volley.rotated_directions[ui] * f.value1;
+            else if (f.type == AF::increaseStartAngleEachShot && (!first || d.burstClipSize_c == 1.0f))
+                volley.rotated_directions[ui] = volley.rotated_directions[ui].rotated(f.value1).normalized();
+            else if (f.type == AF::ChangeDirectionForShot && directionType != TypeDirection::None)
+                volley.direction = volley.choose_type_direction(*this);
+        }
+        if (!volley.angles.empty()) volley.angles.erase(volley.angles.begin());
+        if (previewSprite) {
+            volley.projcoroutines.push_back({timeAnticipoPreview, volley.rotated_directions[ui], life, volley.init_positions[ui], i});
+        } else {
+            volley.GenerateProjectileMain(*this, volley.rotated_directions[ui], life, volley.init_positions[ui], i);
+            if (first || !playAudioOnlyAtBurstStart) soundWhenFired.Play();
+        }
+        volley.instantiatePreview(*this, volley.init_positions[ui] + volley.rotated_directions[ui] * startDistance, volley.rotated_directions[ui], life);
+    }
+    if (!volley.angles.empty()) return;
+    terminate_burst(false);
+    for (auto& f : additionalFeatures) {
+        if (f.type == AF::StopAfterFirstShot) stop_next = true;
+        else if (f.type == AF::DisableAfterFirstShot) {
+            start();
+            set_enabled(false);
+        }
+    }
+}
+
+bool WeaponController::shootingConditionsVerified() {
+    for (auto& f : additionalFeatures)
+        if (f.type == AF::CheckTargetDistanceBeforeShooting && !targetInRange(f.value1)) return false;
+    return true;
+}
+
+bool WeaponController::targetInRange(float value1) {
+    WeaponStats& d = *data_;
+    if (PlayerLogic* hero = d.player.get()) {
+        EnemyLogic* t = d.target_enemy.get();
+        if (!t) t = WeaponVolley::choose_nearest_enemy(game_object(), 0.0f);
+        if (!t) return false;
+        return Vec2::distance(t->transform().position(), hero->transform().position()) <= value1;
+    }
+    if (EnemyLogic* e = d.enemy.get()) {
+        if (!d.target_player) return false;
+        return Vec2::distance(d.target_player->transform().position(), e->transform().position()) <= value1;
+    }
+    return value1 >= 0.0f;
+}
+
+// ---- Selection element ----
+
+std::string WeaponController::ElementName() const { return LocalizationHelper::GetLocalizationSafe(&nameLoc, name); }
+
+std::string WeaponController::ElementDescription() const {
+    return LocalizationHelper::GetLocalizationSafe(&descriptionLoc, description);
+}
+
+bool WeaponController::IsUnlocked() const { return ChallengeManager::IsUnlocked(&locking_challenge); }
+
+std::string WeaponController::GetUnlockMessage() const {
+    return LocalizationHelper::GetLocalization("weapon_unlock_message", "You have unlocked a new weapon") + ": " +
+           ElementName();
+}
+
+bool WeaponController::process_purchase() {
+    return PurchaseList::Buy("PurchasedWeapons", name, locking_gold_cost) != PurchaseList::Result::Failed;
+}
+
+VEXLO_REGISTER_COMPONENT(WeaponController);
 
 }  // namespace vexlo

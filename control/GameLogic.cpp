@@ -432,7 +432,7 @@ void GameLogic::MainFixedStep() {
 }
 
 GameLogic::GLInstanceJob& GameLogic::QueueInstanceJob(eng::GameObject* prefab, Vec3 position, Vec3 rotation,
-                                                      Vec3 scale, std::shared_ptr<WeaponController::Data> mainWeaponData,
+                                                      Vec3 scale, std::shared_ptr<WeaponStats> mainWeaponData,
                                                       const std::string& dinamicPoolName) {
     if (!Instance) throw std::logic_error("QueueInstanceJob: no game controller");
     GLInstanceJob job;

@@ -44,7 +44,7 @@ public:
         Vec3 rotation;  // Euler angles in degrees
         std::function<void(eng::GameObject*)> action;
         // Handed down to the new object's weapons.
-        std::shared_ptr<WeaponController::Data> mainWeaponData;
+        std::shared_ptr<WeaponStats> mainWeaponData;
         std::string dinamicPoolName;
         Vec3 scale{1, 1, 1};
     };
@@ -145,7 +145,7 @@ public:
     void RegisterAllChallenges();
 
     static GLInstanceJob& QueueInstanceJob(eng::GameObject* prefab, Vec3 position, Vec3 rotation, Vec3 scale,
-                                           std::shared_ptr<WeaponController::Data> mainWeaponData = nullptr,
+                                           std::shared_ptr<WeaponStats> mainWeaponData = nullptr,
                                            const std::string& dinamicPoolName = "");
 
     // Start-up and hand-over.

@@ -30,15 +30,15 @@ protected:
         f->value2 = v2;
         return f;
     }
-    std::shared_ptr<WeaponController::Data> data(float speed = 5.0f) {
-        auto d = std::make_shared<WeaponController::Data>();
+    std::shared_ptr<WeaponStats> data(float speed = 5.0f) {
+        auto d = std::make_shared<WeaponStats>();
         d->player = hero;
         d->speed_c = speed;
         return d;
     }
     // A projectile at `at` flying along dir with the given features.
     ProjectileBehaviour& flying(std::vector<std::shared_ptr<BulletFeature>> fs, Vec2 at, Vec2 dir,
-                                std::shared_ptr<WeaponController::Data> d = {}, float life = 10.0f) {
+                                std::shared_ptr<WeaponStats> d = {}, float life = 10.0f) {
         eng::GameObject* go = eng::instantiate(projectile_template(), at);
         auto* p = go->get_component<ProjectileBehaviour>();
         p->features = std::move(fs);

@@ -127,10 +127,10 @@ TEST_F(EnemyTargetingTest, WeaponsAndProjectilesShareTheSearch) {
     EnemyLogic& a = enemy_at({0, 4});
     EnemyLogic& b = enemy_at({4, 0});
     frames(1);
-    EXPECT_EQ(WeaponController::choose_nearest_enemy(*hero_object, 0.0f), &a);
-    EXPECT_EQ(WeaponController::choose_first_enemy_beyond_min_distance_inside_max_distance(*hero_object, 5, 0), &a);
+    EXPECT_EQ(WeaponVolley::choose_nearest_enemy(*hero_object, 0.0f), &a);
+    EXPECT_EQ(WeaponVolley::choose_first_enemy_beyond_min_distance_inside_max_distance(*hero_object, 5, 0), &a);
     a.applyDamage(1e6f, false, {}, false, 0);
-    EXPECT_EQ(WeaponController::choose_nearest_enemy(*hero_object, 0.0f), &b);
+    EXPECT_EQ(WeaponVolley::choose_nearest_enemy(*hero_object, 0.0f), &b);
 }
 
 }  // namespace

@@ -26,14 +26,14 @@ struct Barrel : eng::ComponentOf<Barrel>, IDamageable {
 class ProjectileBehaviourTest : public testing::WeaponsFixture {
 protected:
     // A projectile object set up with data d, flying along dir.
-    ProjectileBehaviour& flying(std::shared_ptr<WeaponController::Data> d, Vec2 at, Vec2 dir, float life = 10.0f) {
+    ProjectileBehaviour& flying(std::shared_ptr<WeaponStats> d, Vec2 at, Vec2 dir, float life = 10.0f) {
         eng::GameObject* go = eng::instantiate(projectile_template(), at);
         auto* p = go->get_component<ProjectileBehaviour>();
         p->Setup(std::move(d), dir, 0.0f, life, 1);
         return *p;
     }
-    std::shared_ptr<WeaponController::Data> hero_data() {
-        auto d = std::make_shared<WeaponController::Data>();
+    std::shared_ptr<WeaponStats> hero_data() {
+        auto d = std::make_shared<WeaponStats>();
         d->player = hero;
         d->weapon_id = 7;
         d->damage_c = 10;
@@ -211,7 +211,7 @@ TEST_F(ProjectileBehaviourTest, DirectHitPlusExplosionAndCreditToTheRootWeapon) 
     auto root = hero_data();
     root->weapon_id = 7;
     root->level = 2;
-    auto d = std::make_shared<WeaponController::Data>();
+    auto d = std::make_shared<WeaponStats>();
     d->setOriginalData(root, SubWeaponType::SubObjectUseWeapon);
     d->player = hero;
     d->weapon_id = 0;
@@ -256,7 +256,7 @@ TEST_F(ProjectileBehaviourTest, EnemyAndTemporaryWeaponsCreditNothing) {
     EXPECT_FLOAT_EQ(a.hp(), 990);
     EXPECT_TRUE(Statistics::run.weapon_damage.empty());
     // An enemy's projectile never hurts enemies.
-    auto e = std::make_shared<WeaponController::Data>();
+    auto e = std::make_shared<WeaponStats>();
     e->enemy = &a;
     e->damage_c = 10;
     ProjectileBehaviour& q = flying(e, {0, 0}, {1, 0});
@@ -289,7 +289,7 @@ TEST_F(ProjectileBehaviourTest, WeaponDataOutlivesTheWeaponWhileAProjectileFlies
     frames(1);
     ASSERT_EQ(w.data()->all_bullet_instances.size(), 1u);
     eng::Ref<ProjectileBehaviour> p = w.data()->all_bullet_instances[0];
-    std::weak_ptr<WeaponController::Data> data = w.data();
+    std::weak_ptr<WeaponStats> data = w.data();
     eng::destroy(&w.game_object());
     frames(2);
     ASSERT_TRUE(p);

@@ -26,8 +26,8 @@ protected:
         f->value1 = v1;
         return f;
     }
-    std::shared_ptr<WeaponController::Data> data(float speed = 5.0f, float life = 2.0f) {
-        auto d = std::make_shared<WeaponController::Data>();
+    std::shared_ptr<WeaponStats> data(float speed = 5.0f, float life = 2.0f) {
+        auto d = std::make_shared<WeaponStats>();
         d->player = hero;
         d->speed_c = speed;
         d->bulletLife_c = life;
@@ -35,7 +35,7 @@ protected:
         return d;
     }
     ProjectileBehaviour& flying(std::vector<std::shared_ptr<BulletFeature>> fs, Vec2 at, Vec2 dir,
-                                std::shared_ptr<WeaponController::Data> d, float life = 2.0f) {
+                                std::shared_ptr<WeaponStats> d, float life = 2.0f) {
         eng::GameObject* go = eng::instantiate(projectile_template(), at);
         auto* p = go->get_component<ProjectileBehaviour>();
         p->features = std::move(fs);
@@ -167,7 +167,7 @@ TEST_F(ProjectileFeatureHitsTest, EndWeaponStaysWhereTheProjectileEndedLinkedToI
     EXPECT_FLOAT_EQ(end->transform().position().y, 2.0f);
     EXPECT_EQ(ew->data()->originalData(), d);
     EXPECT_EQ(ew->data()->subWeaponType, SubWeaponType::OnEndWeapon);
-    EXPECT_FLOAT_EQ(ew->forced_bullet_rotation, 30.0f);
+    EXPECT_FLOAT_EQ(ew->volley.forced_bullet_rotation, 30.0f);
     frames(40);
     EXPECT_TRUE(kept.get());
     frames(20);

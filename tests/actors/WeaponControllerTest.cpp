@@ -115,7 +115,7 @@ TEST_F(WeaponControllerTest, LevelUpsApplyEntriesUpToLevelMinusTwo) {
 // A hero effect and a weapon level-up that name the same stat change the same value.
 TEST_F(WeaponControllerTest, HeroEffectsAndLevelUpsOfOneStatChangeTheSameValue) {
     using WFT = WeaponFeatureType;
-    const auto values = [](const WeaponController::Data& d) {
+    const auto values = [](const WeaponStats& d) {
         return std::vector<float>{d.damage_c,          d.burstClipSize_c,     d.manyShoot_c,
                                   d.bulletLife_c,      d.speed_c,             d.normal_speed_c,
                                   d.reloadTime_c,      d.burstTimeBtwProjectiles_c, d.equiSpreadAngle_c,
@@ -195,7 +195,7 @@ TEST_F(WeaponControllerTest, SubWeaponsTakeOverridesAndTheRootsFilter) {
     sub->refresh_weapon_stats();
     EXPECT_FLOAT_EQ(sub->data()->damage_c, 40);
 
-    WeaponController::Data grand;
+    WeaponStats grand;
     grand.setOriginalData(sub->data(), SubWeaponType::OnEndWeapon);
     sub->data()->scaleBullet_c = 0;
     root.data()->scaleBullet_c = 2;
@@ -271,9 +271,9 @@ TEST_F(WeaponControllerTest, SpreadAnglesForNProjectiles) {
             w.equiSpreadAngle = c.E;
             w.spreadMode = c.mode;
         });
-        w.generate_angles();
-        ASSERT_EQ(w.angles.size(), c.angles.size()) << c.many << "x" << c.clip;
-        for (size_t i = 0; i < c.angles.size(); ++i) EXPECT_NEAR(w.angles[i], c.angles[i], 1e-4f) << i;
+        w.volley.generate_angles(w);
+        ASSERT_EQ(w.volley.angles.size(), c.angles.size()) << c.many << "x" << c.clip;
+        for (size_t i = 0; i < c.angles.size(); ++i) EXPECT_NEAR(w.volley.angles[i], c.angles[i], 1e-4f) << i;
     }
 }
 
@@ -302,25 +302,25 @@ TEST_F(WeaponControllerTest, TargetingPicksTheNearestLiveEnemyBeyondTheStartDist
     EnemyLogic& far = enemy_at({6, 0});
     EnemyLogic& near = enemy_at({0, 2});
     WeaponController& w = hero_weapon([](WeaponController& w) { w.directionType = TypeDirection::TargetNearestEnemy; });
-    EXPECT_EQ(WeaponController::choose_nearest_enemy(w.game_object(), 0), &near);
-    EXPECT_EQ(WeaponController::choose_nearest_enemy(w.game_object(), 3), &far);
-    Vec2 d = w.choose_type_direction();
+    EXPECT_EQ(WeaponVolley::choose_nearest_enemy(w.game_object(), 0), &near);
+    EXPECT_EQ(WeaponVolley::choose_nearest_enemy(w.game_object(), 3), &far);
+    Vec2 d = w.volley.choose_type_direction(w);
     EXPECT_NEAR(d.x, 0, 1e-5f);
     EXPECT_NEAR(d.y, 1, 1e-5f);
     EXPECT_EQ(w.data()->target_enemy.get(), &near);
-    EXPECT_EQ(WeaponController::choose_first_enemy_beyond_min_distance_inside_max_distance(w.game_object(), 10, 3), &far);
+    EXPECT_EQ(WeaponVolley::choose_first_enemy_beyond_min_distance_inside_max_distance(w.game_object(), 10, 3), &far);
     near.set_hp(0);
     near.applyDamage(1, false, {}, false, 0);
-    EXPECT_EQ(WeaponController::choose_nearest_enemy(w.game_object(), 0), &far);
+    EXPECT_EQ(WeaponVolley::choose_nearest_enemy(w.game_object(), 0), &far);
 }
 
 TEST_F(WeaponControllerTest, NoEnemyFallsBackToTheHerosFacing) {
     WeaponController& w = hero_weapon([](WeaponController& w) { w.directionType = TypeDirection::TargetNearestEnemy; });
     ASSERT_EQ(w.data()->playermovement.get(), movement);
     movement->control_direction_non_empty = {0, -1};
-    EXPECT_FLOAT_EQ(w.choose_type_direction().y, -1);
+    EXPECT_FLOAT_EQ(w.volley.choose_type_direction(w).y, -1);
     movement->control_direction_non_empty = {3, 0};
-    EXPECT_FLOAT_EQ(w.choose_type_direction().x, 1);
+    EXPECT_FLOAT_EQ(w.volley.choose_type_direction(w).x, 1);
 }
 
 TEST_F(WeaponControllerTest, RangeCheckRetriesEveryHalfSecond) {
@@ -400,14 +400,14 @@ TEST_F(WeaponControllerTest, PlayerDirectionFollowsTheHeroAndAZeroDirectionAband
     } cases[] = {{{0, 1}, {0, 1}}, {{-2, 0}, {-1, 0}}, {{0, 0}, {0, 0}}};
     for (const auto& c : cases) {
         movement->control_direction_non_empty = c.facing;
-        const Vec2 d = w.choose_type_direction();
+        const Vec2 d = w.volley.choose_type_direction(w);
         EXPECT_FLOAT_EQ(d.x, c.expected.x) << c.facing.x << "," << c.facing.y;
         EXPECT_FLOAT_EQ(d.y, c.expected.y) << c.facing.x << "," << c.facing.y;
     }
     movement->control_direction_non_empty = {0, 0};
     w.beginAttack();
     EXPECT_FALSE(w.attack_in_progress);
-    EXPECT_TRUE(w.angles.empty());
+    EXPECT_TRUE(w.volley.angles.empty());
     EXPECT_FLOAT_EQ(w.currentReloadCooldown, 2.0f);
     EXPECT_TRUE(w.data()->all_bullet_instances.empty());
 }
@@ -433,43 +433,43 @@ TEST_F(WeaponControllerTest, StartPointsOfTheCameraKinds) {
     WeaponController& w = hero_weapon([](WeaponController& w) { w.startPositionType = TypeStartPosition::AbovePlayer; });
     w.data()->target_player = hero;
     w.data()->speed_c = 5;
-    const uint64_t before = w.random.draws();
-    Vec2 p = w.get_start_position(2.0f, 0);
+    const uint64_t before = w.volley.random.draws();
+    Vec2 p = w.volley.get_start_position(w, 2.0f, 0);
     EXPECT_NEAR(p.y, 10.0f, 1e-5f);
-    EXPECT_EQ(w.random.draws() - before, 2u);  // the random box draws twice even when empty
+    EXPECT_EQ(w.volley.random.draws() - before, 2u);  // the random box draws twice even when empty
 
     w.startPositionType = TypeStartPosition::CasualUCDLeft;
-    w.type_start_pos.clear();
+    w.volley.type_start_pos.clear();
     for (int i = 0; i < 20; ++i) {
-        w.get_start_position(1.0f, i);
-        if (w.type_start_pos.size() >= 2) {
-            EXPECT_NE(w.type_start_pos[w.type_start_pos.size() - 1], w.type_start_pos[w.type_start_pos.size() - 2]);
+        w.volley.get_start_position(w, 1.0f, i);
+        if (w.volley.type_start_pos.size() >= 2) {
+            EXPECT_NE(w.volley.type_start_pos[w.volley.type_start_pos.size() - 1], w.volley.type_start_pos[w.volley.type_start_pos.size() - 2]);
         }
     }
     w.startPositionType = TypeStartPosition::CenterLeft;
-    Vec2 c = w.get_start_position(1.0f, 0);
+    Vec2 c = w.volley.get_start_position(w, 1.0f, 0);
     EXPECT_NEAR(c.x, -16.0f, 1e-4f);  // half a view beyond the left edge of a view 16 wide
 }
 
 TEST_F(WeaponControllerTest, TravelledAngleStepNeverDividesByZero) {
-    EXPECT_FLOAT_EQ(WeaponController::TravelledAngleStep(-1, 5, 100), 25);
-    EXPECT_FLOAT_EQ(WeaponController::TravelledAngleStep(-10, 5, 100), 10);
-    EXPECT_FLOAT_EQ(WeaponController::TravelledAngleStep(0, 1, 100), 100);
-    EXPECT_FLOAT_EQ(WeaponController::TravelledAngleStep(0, 4, 360), 90);
-    EXPECT_TRUE(std::isfinite(WeaponController::TravelledAngleStep(0, 0, 0)));
+    EXPECT_FLOAT_EQ(WeaponVolley::TravelledAngleStep(-1, 5, 100), 25);
+    EXPECT_FLOAT_EQ(WeaponVolley::TravelledAngleStep(-10, 5, 100), 10);
+    EXPECT_FLOAT_EQ(WeaponVolley::TravelledAngleStep(0, 1, 100), 100);
+    EXPECT_FLOAT_EQ(WeaponVolley::TravelledAngleStep(0, 4, 360), 90);
+    EXPECT_TRUE(std::isfinite(WeaponVolley::TravelledAngleStep(0, 0, 0)));
 }
 
 TEST_F(WeaponControllerTest, MaxRangeCutsTheLife) {
-    WeaponController::Data d;
+    WeaponStats d;
     d.speed_c = 5;
-    EXPECT_FLOAT_EQ(WeaponController::calcTimeToHitRange(10, d, nullptr), 2.0f);
+    EXPECT_FLOAT_EQ(WeaponVolley::calcTimeToHitRange(10, d, nullptr), 2.0f);
     d.positionSystem = CoordinateSystem::Polar;
-    EXPECT_GT(WeaponController::calcTimeToHitRange(10, d, nullptr), 1e30f);
-    auto roots = WeaponController::Quadratic(1, -3, 2);
+    EXPECT_GT(WeaponVolley::calcTimeToHitRange(10, d, nullptr), 1e30f);
+    auto roots = WeaponVolley::Quadratic(1, -3, 2);
     ASSERT_TRUE(roots);
     EXPECT_FLOAT_EQ((*roots)[0], 1);
     EXPECT_FLOAT_EQ((*roots)[1], 2);
-    EXPECT_FALSE(WeaponController::Quadratic(1, 0, 1));
+    EXPECT_FALSE(WeaponVolley::Quadratic(1, 0, 1));
 }
 
 }  // namespace

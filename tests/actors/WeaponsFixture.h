@@ -31,10 +31,8 @@ protected:
         Statistics::run.weapon_acquired_times.clear();
         Statistics::run.weapon_damage_advanced.clear();
         Statistics::run.weapon_acquired_times_advanced.clear();
-        WeaponController::global_random01 = [] { return 0.5f; };
     }
     void TearDown() override {
-        WeaponController::global_random01 = nullptr;
         LevelFixture::TearDown();
         world.reset();
     }

@@ -247,7 +247,7 @@ TEST_F(GameLogicTest, QueuedEnemiesComeFromTheLevelsFactoryWithTheJobsWeaponData
     grunt->transform().adopt(std::move(gun));
     eng::GameObject& tpl = engine->templates().add("Grunt", std::move(grunt));
 
-    auto data = std::make_shared<WeaponController::Data>();
+    auto data = std::make_shared<WeaponStats>();
     eng::GameObject* made = nullptr;
     auto& job = GameLogic::QueueInstanceJob(&tpl, {3, 4, 7}, {0, 0, 90}, {5, 5, 1}, data);
     job.action = [&](eng::GameObject* go) { made = go; };

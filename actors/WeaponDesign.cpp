@@ -1,3 +1,5 @@
+#include "actors/WeaponDesign.h"
+
 #include "actors/WeaponController.h"
 
 #include <span>
@@ -62,7 +64,7 @@ constexpr EnumName kLevelupOperators[] = {{0, "AddX"}, {1, "MultiplyX"}, {2, "Se
 
 // A design field of an enumeration, read by name or number.
 template <class E>
-void enum_field(eng::Fields<WeaponController>& f, const char* key, E WeaponController::*member,
+void enum_field(eng::Fields<WeaponController>& f, const char* key, E WeaponDesign::*member,
                 std::span<const EnumName> names) {
     f.custom(
         key,
@@ -83,18 +85,18 @@ bool overridable(WFT t) {
     return t != WFT::AreaOfEffect && t != WFT::StartDistance && t != WFT::RandomizedStart;
 }
 
-std::vector<WeaponController::WeaponLevelup> levelups_from_json(const nlohmann::json& j) {
-    std::vector<WeaponController::WeaponLevelup> out;
+std::vector<WeaponDesign::WeaponLevelup> levelups_from_json(const nlohmann::json& j) {
+    std::vector<WeaponDesign::WeaponLevelup> out;
     DesignDataReader list(j, "levelup_configuration");
     if (!list.is_array()) list.fail("expected an array");
     for (size_t i = 0; i < list.size(); ++i) {
         DesignDataReader e = list.at(i);
         e.expect_object();
-        WeaponController::WeaponLevelup lv;
+        WeaponDesign::WeaponLevelup lv;
         e.read("name", lv.name);
         e.each("features", [&](const DesignDataReader& fr) {
             fr.expect_object();
-            WeaponController::WeaponFeature wf;
+            WeaponDesign::WeaponFeature wf;
             fr.read("name", wf.name);
             wf.nameLoc = read_localized(fr, "nameLoc");
             bool ok = fr.read_enum("type", wf.type, WeaponFeatureTypeNames());
@@ -108,7 +110,7 @@ std::vector<WeaponController::WeaponLevelup> levelups_from_json(const nlohmann::
     return out;
 }
 
-nlohmann::json levelups_to_json(const std::vector<WeaponController::WeaponLevelup>& v) {
+nlohmann::json levelups_to_json(const std::vector<WeaponDesign::WeaponLevelup>& v) {
     auto a = nlohmann::json::array();
     for (auto& lv : v) {
         auto fs = nlohmann::json::array();
@@ -123,8 +125,8 @@ nlohmann::json levelups_to_json(const std::vector<WeaponController::WeaponLevelu
 }
 
 // {"keys": [target...], "values": [{"list": [{"targetSubWeapon", "featureType", "value"}]}]}
-WeaponController::SubWeaponFeatureTable subfeatures_from_json(const nlohmann::json& j) {
-    WeaponController::SubWeaponFeatureTable out;
+WeaponDesign::SubWeaponFeatureTable subfeatures_from_json(const nlohmann::json& j) {
+    WeaponDesign::SubWeaponFeatureTable out;
     DesignDataReader r(j, "subWeaponFeatures");
     r.expect_object();
     std::vector<int32_t> keys;
@@ -136,7 +138,7 @@ WeaponController::SubWeaponFeatureTable subfeatures_from_json(const nlohmann::js
         auto& list = out[keys[i]];
         values.at(i).each("list", [&](const DesignDataReader& fr) {
             fr.expect_object();
-            WeaponController::SubWeaponFeature sf;
+            WeaponDesign::SubWeaponFeature sf;
             bool ok = fr.read_enum("targetSubWeapon", sf.targetSubWeapon, SubWeaponFeatureTargetNames());
             ok = fr.read_enum("featureType", sf.featureType, WeaponFeatureTypeNames()) && ok;
             fr.read("value", sf.value);
@@ -150,7 +152,7 @@ WeaponController::SubWeaponFeatureTable subfeatures_from_json(const nlohmann::js
     return out;
 }
 
-nlohmann::json subfeatures_to_json(const WeaponController::SubWeaponFeatureTable& t) {
+nlohmann::json subfeatures_to_json(const WeaponDesign::SubWeaponFeatureTable& t) {
     auto keys = nlohmann::json::array();
     auto values = nlohmann::json::array();
     for (auto& [k, list] : t) {
@@ -167,75 +169,75 @@ nlohmann::json subfeatures_to_json(const WeaponController::SubWeaponFeatureTable
 
 }  // namespace
 
-void WeaponController::describe(eng::Fields<WeaponController>& f) {
-    f.add("debug_only", &WeaponController::debug_only)
-        .add("coming_soon", &WeaponController::coming_soon)
-        .add("unique_id", &WeaponController::unique_id)
-        .add("name", &WeaponController::name)
-        .add("description", &WeaponController::description)
-        .add("icon", &WeaponController::icon)
-        .add("locking_gold_cost", &WeaponController::locking_gold_cost)
-        .add("locking_challenge", &WeaponController::locking_challenge)
+void WeaponDesign::describe(eng::Fields<WeaponController>& f) {
+    f.add("debug_only", &WeaponDesign::debug_only)
+        .add("coming_soon", &WeaponDesign::coming_soon)
+        .add("unique_id", &WeaponDesign::unique_id)
+        .add("name", &WeaponDesign::name)
+        .add("description", &WeaponDesign::description)
+        .add("icon", &WeaponDesign::icon)
+        .add("locking_gold_cost", &WeaponDesign::locking_gold_cost)
+        .add("locking_challenge", &WeaponDesign::locking_challenge)
         // Shots per volley and per burst: a million would stall the step.
-        .add("manyShoot", &WeaponController::manyShoot, eng::Range<int32_t>{0, 100})
-        .add("burstClipSize", &WeaponController::burstClipSize, eng::Range<int32_t>{0, 100})
-        .add("burstTimeBtwProjectiles", &WeaponController::burstTimeBtwProjectiles, eng::Range<float>{0.0f, 60.0f})
+        .add("manyShoot", &WeaponDesign::manyShoot, eng::Range<int32_t>{0, 100})
+        .add("burstClipSize", &WeaponDesign::burstClipSize, eng::Range<int32_t>{0, 100})
+        .add("burstTimeBtwProjectiles", &WeaponDesign::burstTimeBtwProjectiles, eng::Range<float>{0.0f, 60.0f})
         // Seconds; nothing acts faster than one fixed step.
-        .add("reloadTime", &WeaponController::reloadTime, eng::Range<float>{0.02f, 3600.0f})
-        .add("countReloadFromEndOfBullets", &WeaponController::countReloadFromEndOfBullets)
-        .add("applyAmountToClipSize", &WeaponController::applyAmountToClipSize)
-        .add("startLoaded", &WeaponController::startLoaded)
-        .add("AllowPooling", &WeaponController::AllowPooling)
-        .add("MaxProjectileRange", &WeaponController::MaxProjectileRange)
-        .add("damage", &WeaponController::damage)
-        .add("penetration", &WeaponController::penetration)  // below 0: unlimited
-        .add("explosionRadius", &WeaponController::explosionRadius)
-        .add("explosionDamage", &WeaponController::explosionDamage)
-        .add("shiftFromKickback", &WeaponController::shiftFromKickback)
-        .add("explosionDamageOnDirectHit", &WeaponController::explosionDamageOnDirectHit)
-        .add("destroyAnimationScale", &WeaponController::destroyAnimationScale)
-        .add("criticalChance", &WeaponController::criticalChance)
-        .add("criticalMultiplier", &WeaponController::criticalMultiplier)
-        .add("environment_multiplier", &WeaponController::environment_multiplier)
-        .add("equiSpreadAngle", &WeaponController::equiSpreadAngle)
-        .add("randomSpreadAngle", &WeaponController::randomSpreadAngle)
-        .add("fixedSpreadAngle", &WeaponController::fixedSpreadAngle)
-        .add("speed", &WeaponController::speed, eng::Range<float>{-1000.0f, 1000.0f})  // tiles per second
-        .add("normal_speed", &WeaponController::normal_speed)
-        .add("bulletLife", &WeaponController::bulletLife)
-        .add("casualBulletLife", &WeaponController::casualBulletLife)
-        .add("suppressedLevelUpOfBulletLife", &WeaponController::suppressedLevelUpOfBulletLife)
-        .add("suppressedLevelUpOfAmount", &WeaponController::suppressedLevelUpOfAmount)
-        .add("startDistance", &WeaponController::startDistance)
-        .add("scaleBullet", &WeaponController::scaleBullet)
-        .add("prefab", &WeaponController::prefab)
-        .add("startPositionRandomizedWidth", &WeaponController::startPositionRandomizedWidth)
-        .add("startPositionRandomizedHeight", &WeaponController::startPositionRandomizedHeight)
-        .add("position_amplitude_1", &WeaponController::position_amplitude_1)
-        .add("level", &WeaponController::level)
-        .add("additionalFeatures", &WeaponController::additionalFeatures)
-        .add("soundWhenFired", &WeaponController::soundWhenFired)
-        .add("playAudioOnlyAtBurstStart", &WeaponController::playAudioOnlyAtBurstStart)
-        .add("soundWhenBulletExplodes", &WeaponController::soundWhenBulletExplodes)
-        .add("previewSprite", &WeaponController::previewSprite)
-        .add("timeAnticipoPreview", &WeaponController::timeAnticipoPreview)
-        .add("durationPreviewWeapon", &WeaponController::durationPreviewWeapon)
-        .add("resetProjectilesOnStop", &WeaponController::resetProjectilesOnStop)
-        .add("parentLastPosition", &WeaponController::parentLastPosition)
-        .add("notaSviluppatori", &WeaponController::notaSviluppatori)
-        .add("forgeweapon_type", &WeaponController::forgeweapon_type)
-        .add("forgebullet_id", &WeaponController::forgebullet_id)
-        .add("forge_levelup_configuration_id", &WeaponController::forge_levelup_configuration_id)
-        .add("forgeScaleMultiplier", &WeaponController::forgeScaleMultiplier);
-    enum_field(f, "damageType", &WeaponController::damageType, kDamageTypes);
-    enum_field(f, "spreadMode", &WeaponController::spreadMode, kSpreadModes);
-    enum_field(f, "directionType", &WeaponController::directionType, kDirections);
-    enum_field(f, "startPositionType", &WeaponController::startPositionType, kStartPositions);
-    enum_field(f, "positionType", &WeaponController::positionType, kPositionTypes);
-    enum_field(f, "positionSystem", &WeaponController::positionSystem, kCoordinateSystems);
-    enum_field(f, "typepreview", &WeaponController::typepreview, kPreviewTypes);
-    enum_field(f, "weapontype", &WeaponController::weapontype, kWeaponTypes);
-    enum_field(f, "pauseWeapons", &WeaponController::pauseWeapons, kWeaponTypes);
+        .add("reloadTime", &WeaponDesign::reloadTime, eng::Range<float>{0.02f, 3600.0f})
+        .add("countReloadFromEndOfBullets", &WeaponDesign::countReloadFromEndOfBullets)
+        .add("applyAmountToClipSize", &WeaponDesign::applyAmountToClipSize)
+        .add("startLoaded", &WeaponDesign::startLoaded)
+        .add("AllowPooling", &WeaponDesign::AllowPooling)
+        .add("MaxProjectileRange", &WeaponDesign::MaxProjectileRange)
+        .add("damage", &WeaponDesign::damage)
+        .add("penetration", &WeaponDesign::penetration)  // below 0: unlimited
+        .add("explosionRadius", &WeaponDesign::explosionRadius)
+        .add("explosionDamage", &WeaponDesign::explosionDamage)
+        .add("shiftFromKickback", &WeaponDesign::shiftFromKickback)
+        .add("explosionDamageOnDirectHit", &WeaponDesign::explosionDamageOnDirectHit)
+        .add("destroyAnimationScale", &WeaponDesign::destroyAnimationScale)
+        .add("criticalChance", &WeaponDesign::criticalChance)
+        .add("criticalMultiplier", &WeaponDesign::criticalMultiplier)
+        .add("environment_multiplier", &WeaponDesign::environment_multiplier)
+        .add("equiSpreadAngle", &WeaponDesign::equiSpreadAngle)
+        .add("randomSpreadAngle", &WeaponDesign::randomSpreadAngle)
+        .add("fixedSpreadAngle", &WeaponDesign::fixedSpreadAngle)
+        .add("speed", &WeaponDesign::speed, eng::Range<float>{-1000.0f, 1000.0f})  // tiles per second
+        .add("normal_speed", &WeaponDesign::normal_speed)
+        .add("bulletLife", &WeaponDesign::bulletLife)
+        .add("casualBulletLife", &WeaponDesign::casualBulletLife)
+        .add("suppressedLevelUpOfBulletLife", &WeaponDesign::suppressedLevelUpOfBulletLife)
+        .add("suppressedLevelUpOfAmount", &WeaponDesign::suppressedLevelUpOfAmount)
+        .add("startDistance", &WeaponDesign::startDistance)
+        .add("scaleBullet", &WeaponDesign::scaleBullet)
+        .add("prefab", &WeaponDesign::prefab)
+        .add("startPositionRandomizedWidth", &WeaponDesign::startPositionRandomizedWidth)
+        .add("startPositionRandomizedHeight", &WeaponDesign::startPositionRandomizedHeight)
+        .add("position_amplitude_1", &WeaponDesign::position_amplitude_1)
+        .add("level", &WeaponDesign::level)
+        .add("additionalFeatures", &WeaponDesign::additionalFeatures)
+        .add("soundWhenFired", &WeaponDesign::soundWhenFired)
+        .add("playAudioOnlyAtBurstStart", &WeaponDesign::playAudioOnlyAtBurstStart)
+        .add("soundWhenBulletExplodes", &WeaponDesign::soundWhenBulletExplodes)
+        .add("previewSprite", &WeaponDesign::previewSprite)
+        .add("timeAnticipoPreview", &WeaponDesign::timeAnticipoPreview)
+        .add("durationPreviewWeapon", &WeaponDesign::durationPreviewWeapon)
+        .add("resetProjectilesOnStop", &WeaponDesign::resetProjectilesOnStop)
+        .add("parentLastPosition", &WeaponDesign::parentLastPosition)
+        .add("notaSviluppatori", &WeaponDesign::notaSviluppatori)
+        .add("forgeweapon_type", &WeaponDesign::forgeweapon_type)
+        .add("forgebullet_id", &WeaponDesign::forgebullet_id)
+        .add("forge_levelup_configuration_id", &WeaponDesign::forge_levelup_configuration_id)
+        .add("forgeScaleMultiplier", &WeaponDesign::forgeScaleMultiplier);
+    enum_field(f, "damageType", &WeaponDesign::damageType, kDamageTypes);
+    enum_field(f, "spreadMode", &WeaponDesign::spreadMode, kSpreadModes);
+    enum_field(f, "directionType", &WeaponDesign::directionType, kDirections);
+    enum_field(f, "startPositionType", &WeaponDesign::startPositionType, kStartPositions);
+    enum_field(f, "positionType", &WeaponDesign::positionType, kPositionTypes);
+    enum_field(f, "positionSystem", &WeaponDesign::positionSystem, kCoordinateSystems);
+    enum_field(f, "typepreview", &WeaponDesign::typepreview, kPreviewTypes);
+    enum_field(f, "weapontype", &WeaponDesign::weapontype, kWeaponTypes);
+    enum_field(f, "pauseWeapons", &WeaponDesign::pauseWeapons, kWeaponTypes);
     f.custom(
         "levelup_configuration",
         [](WeaponController& w, const nlohmann::json& j) { w.levelup_configuration = levelups_from_json(j); },
@@ -244,7 +246,7 @@ void WeaponController::describe(eng::Fields<WeaponController>& f) {
         "subWeaponFeatures",
         [](WeaponController& w, const nlohmann::json& j) { w.subWeaponFeatures = subfeatures_from_json(j); },
         [](const WeaponController& w) { return subfeatures_to_json(w.subWeaponFeatures); });
-    auto localized = [&f]<eng::LocalizedString WeaponController::*M>(const char* key) {
+    auto localized = [&f]<eng::LocalizedString WeaponDesign::*M>(const char* key) {
         f.custom(
             key,
             [key](WeaponController& w, const nlohmann::json& j) {
@@ -253,13 +255,15 @@ void WeaponController::describe(eng::Fields<WeaponController>& f) {
             },
             [](const WeaponController& w) { return localized_to_json(w.*M); });
     };
-    localized.operator()<&WeaponController::nameLoc>("nameLoc");
-    localized.operator()<&WeaponController::descriptionLoc>("descriptionLoc");
+    localized.operator()<&WeaponDesign::nameLoc>("nameLoc");
+    localized.operator()<&WeaponDesign::descriptionLoc>("descriptionLoc");
     (void)kSubWeaponTypes;
 }
 
-std::span<const EnumName> WeaponController::StartPositionNames() { return kStartPositions; }
+std::span<const EnumName> WeaponDesign::StartPositionNames() { return kStartPositions; }
 
-VEXLO_REGISTER_COMPONENT(WeaponController);
+std::string WeaponDesign::WeaponFeature::ElementName() const {
+    return LocalizationHelper::GetLocalizationKeepingBons(&nameLoc, name);
+}
 
 }  // namespace vexlo
