@@ -9,7 +9,7 @@
 #include "foundations/ExtensionMethods.h"
 #include "foundations/LocalizationHelper.h"
 #include "foundations/NumberFormat.h"
-#include "interface/Fillbar.h"
+#include "interface/kit/Fillbar.h"
 
 namespace vexlo {
 

@@ -16,7 +16,7 @@
 #include "foundations/NumberFormat.h"
 #include "interface/GUITouchStick.h"
 #include "interface/PreGameOverScreen.h"
-#include "interface/ScreenStack.h"
+#include "interface/kit/ScreenStack.h"
 
 namespace vexlo {
 

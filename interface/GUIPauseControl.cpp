@@ -7,9 +7,9 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "foundations/SaveSystem.h"
-#include "interface/ScreenStack.h"
-#include "interface/UIAnimator.h"
-#include "interface/UIScreen.h"
+#include "interface/kit/ScreenStack.h"
+#include "interface/kit/UIAnimator.h"
+#include "interface/kit/UIScreen.h"
 #include "presentation/AudioOptions.h"
 #include "presentation/SoundManager.h"
 

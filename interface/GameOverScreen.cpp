@@ -25,7 +25,7 @@
 #include "foundations/NumberFormat.h"
 #include "foundations/SaveSystem.h"
 #include "interface/GUILogic.h"
-#include "interface/UIAnimator.h"
+#include "interface/kit/UIAnimator.h"
 #include "presentation/SoundManager.h"
 #include "services/AnalitycsManager.h"
 #include "services/ServiceWrapper.h"

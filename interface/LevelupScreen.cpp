@@ -25,11 +25,11 @@
 #include "foundations/NumberFormat.h"
 #include "input/ControlSchemeSwitcher.h"
 #include "input/PlayerActions.h"
-#include "interface/ButtonBehaviour.h"
+#include "interface/kit/ButtonBehaviour.h"
 #include "interface/GUILogic.h"
 #include "interface/GUITouchStick.h"
 #include "interface/NotificationManager.h"
-#include "interface/UIAnimator.h"
+#include "interface/kit/UIAnimator.h"
 #include "presentation/SoundManager.h"
 
 namespace vexlo {

@@ -19,7 +19,7 @@
 #include "engine/input/InputAction.h"
 #include "foundations/ExtensionMethods.h"
 #include "interface/LevelupPrize.h"
-#include "interface/UIScreen.h"
+#include "interface/kit/UIScreen.h"
 #include "presentation/SoundEffect.h"
 
 namespace eng::ui {

@@ -13,9 +13,9 @@
 #include "foundations/ExtensionMethods.h"
 #include "foundations/LocalizationHelper.h"
 #include "foundations/NumberFormat.h"
-#include "interface/ButtonBehaviour.h"
+#include "interface/kit/ButtonBehaviour.h"
 #include "interface/GUILogic.h"
-#include "interface/UIAnimator.h"
+#include "interface/kit/UIAnimator.h"
 
 namespace vexlo {
 

@@ -20,7 +20,7 @@
 #include "input/ControlSchemeSwitcher.h"
 #include "input/PlayerActions.h"
 #include "interface/GUIPauseControl.h"
-#include "interface/UIAnimator.h"
+#include "interface/kit/UIAnimator.h"
 #include "presentation/AudioOptions.h"
 #include "presentation/PerformanceOptions.h"
 #include "presentation/SoundManager.h"

@@ -8,7 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/InputAction.h"
-#include "interface/UIScreen.h"
+#include "interface/kit/UIScreen.h"
 
 namespace eng {
 class PostProcess;

@@ -4,7 +4,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiFixture.h"
-#include "interface/GUIFocus.h"
+#include "interface/kit/GUIFocus.h"
 
 namespace vexlo {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiFixture.h"
 #include "foundations/GameOptions.h"
-#include "interface/GUISafeArea.h"
+#include "interface/kit/GUISafeArea.h"
 #include "interface/GUIVisibility.h"
 
 namespace vexlo {

@@ -12,8 +12,8 @@
 #include "input/MyOnScreenStick.h"
 #include "interface/GUIPauseControl.h"
 #include "interface/GUITouchStick.h"
-#include "interface/ScreenStack.h"
-#include "interface/UIScreen.h"
+#include "interface/kit/ScreenStack.h"
+#include "interface/kit/UIScreen.h"
 #include "input/UIInputModule.h"
 
 namespace vexlo {

@@ -24,7 +24,7 @@
 #include "interface/GUILogic.h"
 #include "interface/GUIPauseControl.h"
 #include "interface/LevelupScreen.h"
-#include "interface/UIScreen.h"
+#include "interface/kit/UIScreen.h"
 
 namespace vexlo {
 namespace {

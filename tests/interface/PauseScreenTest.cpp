@@ -17,8 +17,8 @@
 #include "interface/GUILogic.h"
 #include "interface/GUIPauseControl.h"
 #include "interface/MapController.h"
-#include "interface/ScreenStack.h"
-#include "interface/UIAnimator.h"
+#include "interface/kit/ScreenStack.h"
+#include "interface/kit/UIAnimator.h"
 #include "presentation/PerformanceOptions.h"
 #include "presentation/SoundManager.h"
 

@@ -7,9 +7,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiFixture.h"
 #include "interface/GUILogic.h"
-#include "interface/ScreenStack.h"
-#include "interface/UIAnimator.h"
-#include "interface/UIScreen.h"
+#include "interface/kit/ScreenStack.h"
+#include "interface/kit/UIAnimator.h"
+#include "interface/kit/UIScreen.h"
 
 namespace vexlo {
 namespace {

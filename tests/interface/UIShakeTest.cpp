@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/ui/UiFixture.h"
-#include "interface/CopyTransform.h"
-#include "interface/UIShake.h"
+#include "interface/kit/CopyTransform.h"
+#include "interface/kit/UIShake.h"
 #include "support/LogCapture.h"
 
 namespace vexlo {

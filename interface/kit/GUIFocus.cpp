@@ -1,4 +1,4 @@
-#include "interface/GUIFocus.h"
+#include "interface/kit/GUIFocus.h"
 
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"

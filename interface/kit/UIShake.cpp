@@ -1,4 +1,4 @@
-#include "interface/UIShake.h"
+#include "interface/kit/UIShake.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

@@ -1,4 +1,4 @@
-#include "interface/UIAnimator.h"
+#include "interface/kit/UIAnimator.h"
 
 #include "engine/core/Log.h"
 #include "engine/tween/TweenManager.h"

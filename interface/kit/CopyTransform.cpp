@@ -1,4 +1,4 @@
-#include "interface/CopyTransform.h"
+#include "interface/kit/CopyTransform.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"

@@ -1,4 +1,4 @@
-#include "interface/Fillbar.h"
+#include "interface/kit/Fillbar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "engine/ui/Text.h"
 #include "foundations/ExtensionMethods.h"
 #include "foundations/NumberFormat.h"
-#include "interface/UIShake.h"
+#include "interface/kit/UIShake.h"
 
 namespace vexlo {
 

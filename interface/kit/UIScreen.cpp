@@ -1,9 +1,9 @@
-#include "interface/UIScreen.h"
+#include "interface/kit/UIScreen.h"
 
 #include <stdexcept>
 
-#include "interface/ScreenStack.h"
-#include "interface/UIAnimator.h"
+#include "interface/kit/ScreenStack.h"
+#include "interface/kit/UIAnimator.h"
 
 namespace vexlo {
 

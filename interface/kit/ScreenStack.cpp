@@ -1,10 +1,10 @@
-#include "interface/ScreenStack.h"
+#include "interface/kit/ScreenStack.h"
 
 #include <algorithm>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "interface/UIScreen.h"
+#include "interface/kit/UIScreen.h"
 
 namespace vexlo {
 

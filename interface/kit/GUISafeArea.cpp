@@ -1,4 +1,4 @@
-#include "interface/GUISafeArea.h"
+#include "interface/kit/GUISafeArea.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"

@@ -8,7 +8,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/render/Sprite.h"
-#include "interface/BaseUIElement.h"
+#include "interface/kit/BaseUIElement.h"
 
 namespace eng::ui {
 class RectTransform;

@@ -1,7 +1,7 @@
 #pragma once
 // A plain horizontal fill bar ("xFill") set with (max, value).
 #include "engine/core/Registry.h"
-#include "interface/BaseUIElement.h"
+#include "interface/kit/BaseUIElement.h"
 
 namespace eng::ui {
 class RectTransform;

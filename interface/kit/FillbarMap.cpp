@@ -1,4 +1,4 @@
-#include "interface/FillbarMap.h"
+#include "interface/kit/FillbarMap.h"
 
 #include <algorithm>
 

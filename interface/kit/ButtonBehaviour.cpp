@@ -1,4 +1,4 @@
-#include "interface/ButtonBehaviour.h"
+#include "interface/kit/ButtonBehaviour.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "interface/LevelupScreen.h"
-#include "interface/UIShake.h"
+#include "interface/kit/UIShake.h"
 #include "presentation/SoundManager.h"
 
 namespace vexlo {
