@@ -167,7 +167,7 @@ eng::Vec2 autopilot_stick() {
 
 // Opens the level's pause menu through the HUD's toggle, on the map or the options view.
 bool open_pause_menu(bool map_view) {
-    vexlo::GUILogic* gui = vexlo::GUILogic::_instance;
+    vexlo::GUILogic* gui = vexlo::GUILogic::Instance.get();
     eng::GameObject* go = gui ? gui->game_object().find("xPauseScreen") : nullptr;
     auto* screen = go ? go->get_component<vexlo::PauseScreen>() : nullptr;
     if (!screen) return false;

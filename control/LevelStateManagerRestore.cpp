@@ -153,7 +153,7 @@ void pause_at_next_step() {
     GameLogic::process.ScheduledOperations.push_back([] {
         if (!GameLogic::CanPause()) return;
         GameLogic::Pause();
-        GUILogic* gui = GUILogic::_instance;
+        GUILogic* gui = GUILogic::Instance.get();
         eng::GameObject* go = gui ? gui->game_object().find("xPauseScreen") : nullptr;
         if (PauseScreen* screen = go ? go->get_component<PauseScreen>() : nullptr) screen->Show(0.0f);
     });

@@ -17,6 +17,7 @@
 #include "interface/GUITouchStick.h"
 #include "interface/PreGameOverScreen.h"
 #include "interface/kit/ScreenStack.h"
+#include "interface/kit/UIBackdrop.h"
 
 namespace vexlo {
 
@@ -43,9 +44,9 @@ eng::ui::Image* GUILogic::image_named(const std::string& name) {
 }
 
 void GUILogic::awake() {
-    _instance = this;
+    Instance = this;
     if (!died_token_) died_token_ = PlayerLogic::hero_died.subscribe([this](PlayerLogic&) { show_death_transition(); });
-    darkening_ = image_named("xDarkening");
+    if (!game_object().get_component<UIBackdrop>()) game_object().add_component<UIBackdrop>();
 }
 
 void GUILogic::start() {
@@ -108,35 +109,13 @@ void GUILogic::on_destroy() {
     gold_token_ = 0;
     if (PlayerLogic* hero = hero_.get(); hero && levelled_token_) hero->levelled.unsubscribe(levelled_token_);
     levelled_token_ = 0;
-    darkening_fade_.kill();
     wave_in_.kill();
     wave_out_.kill();
-    if (_instance == this) _instance = nullptr;
-}
-
-eng::ui::Image* GUILogic::darkening() {
-    if (!darkening_ && !darkening_.destroyed()) darkening_ = image_named("xDarkening");
-    return darkening_.get();
-}
-
-eng::Tween GUILogic::FadeDarkening(eng::Color to, float duration, std::function<void()> done) {
-    darkening_fade_.kill();
-    eng::Ref<eng::ui::Image> ref(darkening());
-    if (!ref) return {};
-    darkening_fade_ = eng::TweenManager::get()
-                          .color(ref->color, to, duration,
-                                 [ref](eng::Color c) {
-                                     if (ref) ref->color = c;
-                                 })
-                          .set_ease(eng::Ease::OutExpo)
-                          .set_unscaled()
-                          .set_owner(game_object().id());
-    if (done) darkening_fade_.on_complete(std::move(done));
-    return darkening_fade_;
+    if (Instance.get() == this) Instance.reset();
 }
 
 void GUILogic::HideGameplayForGameover() {
-    GUILogic* gui = _instance;
+    GUILogic* gui = Instance.get();
     if (!gui) return;
     eng::ui::CanvasGroup* first = gui->ingame_group_.get();
     if (!first || !(first->alpha > 0.5f)) return;
@@ -144,7 +123,7 @@ void GUILogic::HideGameplayForGameover() {
     if (eng::ui::CanvasGroup* second = gui->ingame2_group_.get()) second->alpha = 0.0f;
 }
 
-eng::ui::Text* GUILogic::GoldCounterShout() { return _instance ? _instance->gold_counter_shout_.get() : nullptr; }
+eng::ui::Text* GUILogic::GoldCounterShout() { return Instance ? Instance->gold_counter_shout_.get() : nullptr; }
 
 void GUILogic::HideVirtualInput() {
     // The live stick is a copy of "xAnalogBase"; its host hides it and keeps it hidden.

@@ -1,9 +1,8 @@
 #pragma once
 // The in-run HUD controller: level, timer, gold and weapon slots, refreshed when the
 // run's dirty flags say so and at once on the gold-changed and hero-levelled events,
-// and the wave-event message. It also owns the
-// darkening image shared by the overlay panels ("xDarkening") and runs one
-// darkening fade at a time.
+// and the wave-event message. It carries the UIBackdrop of the run's overlay screens
+// (the darkening "xDarkening").
 #include <functional>
 #include <string>
 
@@ -31,14 +30,10 @@ public:
     // Frame sprites of a weapon slot by damage type; unset keeps the template's.
     eng::Sprite slot_weapon_normal, slot_weapon_physical, slot_weapon_magic, slot_weapon_hybrid;
 
-    static inline GUILogic* _instance = nullptr;
+    static inline eng::Ref<GUILogic> Instance;
 
     // The open overlay screens, top last.
     static ScreenStack& screen_stack();
-
-    eng::ui::Image* darkening();
-    // Fades the darkening from its current colour, replacing a running fade.
-    eng::Tween FadeDarkening(eng::Color to, float duration, std::function<void()> done);
 
     // A wave-event text: fades in over 1 s, out over 1 s after max(d - 2, 1) s, on
     // the game's time. A newer message replaces the fades of an earlier one.
@@ -75,8 +70,6 @@ private:
     // Follows the run's current hero's level-ups.
     void follow_hero();
 
-    eng::Ref<eng::ui::Image> darkening_;
-    eng::Tween darkening_fade_;
     eng::Ref<eng::ui::Text> level_text_, timer_text_, gold_text_, xp_text_, wave_text_;
     eng::Ref<eng::ui::Image> xp_fill_;
     eng::Ref<eng::ui::Text> gold_counter_shout_;

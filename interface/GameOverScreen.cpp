@@ -332,7 +332,7 @@ std::vector<GameOverScreen::WeaponRow> GameOverScreen::weapon_rows() {
 
 void GameOverScreen::fill_weapon_table(const std::vector<WeaponRow>& rows) {
     eng::GameObject& table = *named("xWeaponTable");
-    GUILogic* gui = GUILogic::_instance;
+    GUILogic* gui = GUILogic::Instance.get();
     for (size_t r = 0; r + 1 < table.transform().child_count(); ++r) {
         eng::GameObject& row = table.transform().child_object(r + 1);
         eng::GameObject* icon_group = child(row, 0);

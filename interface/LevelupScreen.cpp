@@ -362,7 +362,7 @@ void LevelupScreen::Skip() {
 }
 
 void LevelupScreen::Banish() {
-    banishing = true;
+    set_banishing(true);
     select_first_button();
     for (auto* b : {rerollButton.get(), skipButton.get(), banishButton.get()})
         if (b) b->set_enabled(false);
@@ -384,7 +384,7 @@ void LevelupScreen::OnCancelBanish(bool play_sound) {
     if (eng::ui::EventSystem* es = events(); es && banishButton) es->set_selected(&banishButton->game_object());
     if (GameObject* t = find_below(game_object(), "TextBanish")) t->set_active(false);
     if (GameObject* t = find_below(game_object(), "Text")) t->set_active(true);
-    banishing = false;
+    set_banishing(false);
     if (actions) {
         actions->Gameplay().Cancel().performed().unsubscribe(cancel_token_);
         actions->Disable();

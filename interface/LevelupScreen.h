@@ -117,6 +117,8 @@ private:
     void open_offer();
     void count_not_chosen(int except_index);
     void select_first_button();
+    // Banish mode on or off; its cards shake when selected while it is on.
+    void set_banishing(bool on);
     void centre_column(size_t count);
     std::vector<int> shown_ids() const;
 

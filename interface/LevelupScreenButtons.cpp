@@ -37,6 +37,13 @@ void LevelupScreen::SetButtonNavigationActive(eng::ui::Button& button, bool enab
     button.navigation = enable ? eng::ui::NavigationMode::Automatic : eng::ui::NavigationMode::None;
 }
 
+void LevelupScreen::set_banishing(bool on) {
+    banishing = on;
+    find_buttons();
+    for (auto& r : choice_buttons)
+        if (ButtonBehaviour* bb = r ? r->get_component<ButtonBehaviour>() : nullptr) bb->shakeOnSelect = on;
+}
+
 void LevelupScreen::find_buttons() {
     if (buttons_found_) return;
     buttons_found_ = true;
@@ -134,7 +141,7 @@ void LevelupScreen::select_image(GameObject& button, const LevelupPrize& premio)
         if (auto* img = icon->get_component<eng::ui::Image>()) img->sprite = premio.icon();
     }
     const WeaponController* w = premio.is_weapon() ? premio.weapon_controller() : nullptr;
-    GUILogic* gui = GUILogic::_instance;
+    GUILogic* gui = GUILogic::Instance.get();
     if (!w || !gui) return;
     GameObject* frame = find_below(button, "IconFrame");
     auto* img = frame ? frame->get_component<eng::ui::Image>() : nullptr;

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "foundations/GameOptions.h"
+#include "foundations/InterfaceSounds.h"
 #include "presentation/Camera_Effects.h"
 
 namespace vexlo {
@@ -28,6 +29,9 @@ void SoundManager::describe(eng::Fields<SoundManager>& f) {
 VEXLO_REGISTER_COMPONENT(SoundManager);
 
 namespace {
+// The interface sounds the live manager answers.
+eng::Event<int>::Token cursor_token = 0, ok_token = 0;
+
 float octaves_to_speed(float octaves) { return std::exp2(octaves); }
 }  // namespace
 
@@ -39,6 +43,8 @@ void SoundManager::awake() {
         return;
     }
     Instance = this;
+    cursor_token = InterfaceSounds::Cursor.subscribe([](int delay_ms) { PlayCursor(delay_ms); });
+    ok_token = InterfaceSounds::Ok.subscribe([](int delay_ms) { PlayOk(delay_ms); });
     delayedSound = 0;  // a call id of an earlier engine means nothing here
     eng::dont_destroy_on_load(&game_object());
     syssounds = {&SE_buzzer, &SE_cursor, &SE_back, &SE_ok};
@@ -57,6 +63,8 @@ eng::AudioSource* SoundManager::bgm() {
 
 void SoundManager::on_destroy() {
     if (Instance.get() != this) return;
+    InterfaceSounds::Cursor.unsubscribe(cursor_token);
+    InterfaceSounds::Ok.unsubscribe(ok_token);
     cancel_delayed();
     Instance.reset();
 }

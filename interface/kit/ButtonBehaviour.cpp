@@ -7,9 +7,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "interface/LevelupScreen.h"
+#include "foundations/InterfaceSounds.h"
 #include "interface/kit/UIShake.h"
-#include "presentation/SoundManager.h"
 
 namespace vexlo {
 
@@ -212,15 +211,12 @@ void ButtonBehaviour::on_select(eng::ui::NavigationEventData& d) {
     Select(d);
     if (!self) return;
     if (!selected_) {
-        eng::GameObject* up = game_object().parent();
-        for (int i = 0; i < 2 && up; ++i) up = up->parent();
-        if (up)
-            if (auto* screen = up->get_component<LevelupScreen>(); screen && screen->banishing) shake(true);
+        if (shakeOnSelect) shake(true);
         if (d.from_pointer) {
-            SoundManager::PlayCursor(200);
+            InterfaceSounds::Cursor(200);
         } else {
             clicked_with_mouse = false;
-            SoundManager::PlayCursor(60);
+            InterfaceSounds::Cursor(60);
         }
         if (selectionCursorPrefab) {
             if (!selectionCursor) selectionCursor = eng::instantiate(*selectionCursorPrefab, &game_object());
@@ -253,16 +249,16 @@ void ButtonBehaviour::on_pointer_click(eng::ui::PointerEventData& d) {
     if (!b || !b->enabled()) return;
     clicked_with_mouse = true;
     // The mouse is pointer -1 and touches count up from 0; both confirm.
-    if (d.pointer_id >= eng::ui::kMousePointerId) SoundManager::PlayOk(60);
+    if (d.pointer_id >= eng::ui::kMousePointerId) InterfaceSounds::Ok(60);
 }
 
 void ButtonBehaviour::OnSubmit(bool from_pointer) {
     if (from_pointer) {
-        SoundManager::PlayCursor(200);
+        InterfaceSounds::Cursor(200);
         return;
     }
     clicked_with_mouse = false;
-    SoundManager::PlayOk(60);
+    InterfaceSounds::Ok(60);
 }
 
 void ButtonBehaviour::on_disable() {

@@ -2,8 +2,8 @@
 // The companion of a menu button: per-state colours of its texts and of its child
 // "Image" (normal, hovered, selected, toggled, disabled), named sprite sets, a
 // selection cursor made once from a template, the cursor and confirm sounds, a
-// Select event, and a shake of its own UIShake while the level-up screen above it
-// banishes.
+// Select event, and a shake of its own UIShake on selection while the screen above
+// asks for one (shakeOnSelect).
 //
 // A colour whose alpha is 0 counts as unset: the element keeps the colour it had in
 // the scene.
@@ -44,6 +44,9 @@ public:
                normalTextColor = eng::Color::clear();
     std::vector<StateSpriteSwap> spriteSwapStates;
     bool clicked_with_mouse = false;
+    // Set by the screen the button serves: a selection shakes the button's UIShake
+    // (the offer's cards while it banishes).
+    bool shakeOnSelect = false;
 
     ButtonBehaviour() = default;
     // A copy has no Select subscribers and takes its parts again.

@@ -5,7 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "interface/GUILogic.h"
+#include "interface/kit/UIBackdrop.h"
 
 namespace vexlo {
 
@@ -21,7 +21,7 @@ VEXLO_REGISTER_COMPONENT(UIAnimator);
 
 void UIAnimator::awake() {
     target_ = game_object().get_component<RectTransform>();
-    guilogic_ = game_object().get_component_in_parent<GUILogic>();
+    backdrop_ = game_object().get_component_in_parent<UIBackdrop>();
 }
 
 void UIAnimator::on_destroy() {
@@ -34,7 +34,11 @@ RectTransform* UIAnimator::target() {
     return target_.get();
 }
 
-GUILogic* UIAnimator::guilogic() const { return guilogic_.get(); }
+UIBackdrop* UIAnimator::backdrop() {
+    // A backdrop added after this animator woke is found at the next transition.
+    if (!backdrop_) backdrop_ = game_object().get_component_in_parent<UIBackdrop>();
+    return backdrop_.get();
+}
 
 void UIAnimator::finish_running() {
     // Completing runs the completion actions, which may start nothing new: take the
@@ -53,7 +57,7 @@ void UIAnimator::OpenUI(float delay, std::function<void()> callback) {
     closing_ = false;
     auto& tweens = eng::TweenManager::get();
     const eng::ObjectId owner = game_object().id();
-    if (GUILogic* g = guilogic(); g && g->darkening()) {
+    if (UIBackdrop* g = backdrop(); g && g->darkening()) {
         g->darkening()->color = eng::Color::clear();
         g->darkening()->game_object().set_active(true);
         transition_tween_dark_ = g->FadeDarkening(backgroundColor, transitionDuration, {});
@@ -99,8 +103,8 @@ bool UIAnimator::CloseUI(std::function<void()> callback, bool keep_dark) {
     }
     auto& tweens = eng::TweenManager::get();
     const eng::ObjectId owner = game_object().id();
-    if (GUILogic* g = guilogic(); !keep_dark && g && g->darkening()) {
-        eng::Ref<GUILogic> gref(g);
+    if (UIBackdrop* g = backdrop(); !keep_dark && g && g->darkening()) {
+        eng::Ref<UIBackdrop> gref(g);
         transition_tween_dark_ = g->FadeDarkening(eng::Color::clear(), transitionDuration, [gref] {
             if (gref && gref->darkening()) gref->darkening()->game_object().set_active(false);
         });
@@ -138,7 +142,7 @@ void UIAnimator::CompleteRunning() {
 }
 
 void UIAnimator::DarkeningFadeoutCompleted() {
-    if (GUILogic* g = guilogic(); g && g->darkening()) g->darkening()->game_object().set_active(false);
+    if (UIBackdrop* g = backdrop(); g && g->darkening()) g->darkening()->game_object().set_active(false);
 }
 
 void UIAnimator::SetStartingPosition() {

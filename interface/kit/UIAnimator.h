@@ -1,6 +1,6 @@
 #pragma once
-// Slides a panel in and out on real time and fades the HUD's shared darkening
-// behind it. The panel's open place is learnt from the layout at the first opening.
+// Slides a panel in and out on real time and fades the darkening of the nearest
+// UIBackdrop among its parents behind it. The panel's open place is learnt from the layout at the first opening.
 #include <functional>
 
 #include "engine/core/Registry.h"
@@ -12,7 +12,7 @@ class RectTransform;
 
 namespace vexlo {
 
-class GUILogic;
+class UIBackdrop;
 
 class UIAnimator : public eng::ComponentOf<UIAnimator> {
 public:
@@ -46,11 +46,11 @@ public:
 
 private:
     eng::ui::RectTransform* target();
-    GUILogic* guilogic() const;
+    UIBackdrop* backdrop();
     void finish_running();
 
     eng::Ref<eng::ui::RectTransform> target_;
-    eng::Ref<GUILogic> guilogic_;
+    eng::Ref<UIBackdrop> backdrop_;
     eng::Vec2 open_position_{};
     bool has_open_position_ = false;
     bool open_ = false;

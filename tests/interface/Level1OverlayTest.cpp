@@ -36,8 +36,8 @@ protected:
         physics = std::make_unique<eng::PhysicsWorld>();
         engine->scenes().load_scene_now("Level1");
         frames(2);
-        ASSERT_NE(GUILogic::_instance, nullptr);
-        hud = &GUILogic::_instance->game_object();
+        ASSERT_NE(GUILogic::Instance.get(), nullptr);
+        hud = &GUILogic::Instance.get()->game_object();
         class_screen = hud->find(LevelupScreen::ClassScreenName)->get_component<LevelupScreen>();
         ASSERT_NE(class_screen, nullptr);
     }

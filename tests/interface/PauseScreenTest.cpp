@@ -33,8 +33,8 @@ protected:
         saved_post = PerformanceOptions::PostProcessing;
         engine->scenes().load_scene_now("Level1");
         frames(2);
-        ASSERT_NE(GUILogic::_instance, nullptr);
-        eng::GameObject* go = GUILogic::_instance->game_object().find("xPauseScreen");
+        ASSERT_NE(GUILogic::Instance.get(), nullptr);
+        eng::GameObject* go = GUILogic::Instance.get()->game_object().find("xPauseScreen");
         ASSERT_NE(go, nullptr);
         screen = go->get_component<PauseScreen>();
         ASSERT_NE(screen, nullptr);
