@@ -2,26 +2,28 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "interface/kit/UIScreen.h"
 
 namespace vexlo {
 
 ScreenStack& ScreenStack::get() {
-    static ScreenStack stack;
-    return stack;
+    eng::Engine& e = eng::Engine::get();
+    if (ScreenStack* s = e.find_system<ScreenStack>()) return *s;
+    return static_cast<ScreenStack&>(*e.own_system(std::make_unique<ScreenStack>(e)));
+}
+
+ScreenStack::ScreenStack(eng::Engine& engine) {
+    // The scene manager goes before the engine's systems, taking this handler with it.
+    engine.scenes().scene_unloading.subscribe([this](eng::Scene& s) { forget(s); });
 }
 
 void ScreenStack::drop_dead() {
     std::erase_if(screens_, [](const eng::Ref<UIScreen>& r) { return !r; });
 }
 
-void ScreenStack::watch_scene_changes() {
-    eng::Engine* e = eng::Engine::current();
-    if (!e || e == watched_) return;
-    watched_ = e;
-    e->scenes().scene_unloading.subscribe([](eng::Scene&) { ScreenStack::get().clear(); });
+void ScreenStack::forget(const eng::Scene& scene) {
+    std::erase_if(screens_, [&scene](const eng::Ref<UIScreen>& r) { return !r || r->game_object().scene() == &scene; });
 }
 
 UIScreen* ScreenStack::top() {
@@ -42,7 +44,6 @@ bool ScreenStack::contains(const UIScreen* s) {
 }
 
 void ScreenStack::push(UIScreen* s) {
-    watch_scene_changes();
     drop_dead();
     screens_.emplace_back(s);
 }

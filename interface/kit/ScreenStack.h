@@ -1,22 +1,27 @@
 #pragma once
-// The open overlay screens, last shown on top. Screens are held by handle: a
-// destroyed screen drops out, and the stack empties whenever a scene unloads.
+// The open overlay screens of one engine, last shown on top. Screens are held by
+// handle: a destroyed screen drops out, and a scene's screens leave the stack when
+// that scene unloads.
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 
 namespace eng {
-class Engine;
+class Scene;
 }
 
 namespace vexlo {
 
 class UIScreen;
 
-class ScreenStack {
+class ScreenStack : public eng::EngineSystem {
 public:
+    // The current engine's stack, made on first use; throws when there is no engine.
     static ScreenStack& get();
+
+    explicit ScreenStack(eng::Engine& engine);
 
     UIScreen* top();
     bool empty();
@@ -30,9 +35,8 @@ public:
 
 private:
     void drop_dead();
-    void watch_scene_changes();
+    void forget(const eng::Scene& scene);
     std::vector<eng::Ref<UIScreen>> screens_;
-    eng::Engine* watched_ = nullptr;
 };
 
 }  // namespace vexlo
