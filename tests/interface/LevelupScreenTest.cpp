@@ -6,6 +6,7 @@
 
 #include "actors/CollectibleLogic.h"
 #include "interface/OfferFixture.h"
+#include "interface/kit/UIShake.h"
 
 namespace vexlo {
 namespace {
@@ -138,6 +139,30 @@ TEST_F(LevelupScreenTest, PrizesAfterTheOpeningSideButtonsAfterFiftyFrames) {
             EXPECT_EQ(Statistics::lifetime.AnalitycsClassNotChosenCounters[g->data->ID], 1) << g->data->name;
         }
     }
+}
+
+// While the offer banishes, a card shakes as it is selected and stops when left;
+// out of banish mode a selection does not shake it.
+TEST_F(LevelupScreenTest, CardsShakeWhenSelectedOnlyWhileBanishing) {
+    classes({{"A", 0}, {"B", 0}, {"C", 0}, {"D", 0}, {"E", 0}, {"F", 0}});
+    class_screen->Show(hero->class_offer().candidates, 4);
+    open_fully();
+    auto card = [&](size_t k) { return class_screen->choice_buttons.at(k).get(); };
+    auto shaking = [&](size_t k) { return card(k)->get_component<UIShake>()->shaking(); };
+    events->set_selected(card(1));
+    EXPECT_FALSE(shaking(1));
+
+    class_screen->Banish();
+    events->set_selected(card(2));
+    EXPECT_TRUE(shaking(2));
+    events->set_selected(card(3));
+    EXPECT_FALSE(shaking(2));
+    EXPECT_TRUE(shaking(3));
+
+    class_screen->OnCancelBanish(false);
+    events->set_selected(card(1));
+    EXPECT_FALSE(shaking(1));
+    EXPECT_FALSE(shaking(3));
 }
 
 TEST_F(LevelupScreenTest, RerollSkipAndBanishSpendTheirOwnCounts) {
