@@ -1,0 +1,7 @@
+#include "services/MultiplayerMenu.h"
+
+namespace vexlo {
+
+VEXLO_REGISTER_COMPONENT(MultiplayerMenu);
+
+}  // namespace vexlo
