@@ -1,5 +1,6 @@
 // vexlo: the game. Opens the window and runs the start scene until it is closed.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
+#include "engine/gameservice/LocalGameService.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -16,6 +18,7 @@
 #include "control/AsyncManager.h"
 #include "control/GameLogic.h"
 #include "foundations/SaveSystem.h"
+#include "services/ServiceWrapper.h"
 
 namespace {
 
@@ -76,6 +79,11 @@ int main(int argc, char** argv) {
         config.content_root = content_root;
         eng::Engine engine(config);
         eng::Engine::watch_termination_signal();
+        // The local stand-in for the game service keeps its folder beside the player's data.
+        const char* service_home = std::getenv("VEXLO_GAMESERVICE_HOME");
+        vexlo::ServiceWrapper::GameService = std::make_shared<eng::LocalGameService>(
+            service_home && *service_home ? std::string(service_home)
+                                          : eng::Application::persistent_data_path() + "-gameservice");
         auto platform = eng::Platform::init(engine);
         eng::PhysicsWorld physics;
         eng::InputSystem input(&engine);  // after the window: it reads the events the window polls
@@ -87,6 +95,7 @@ int main(int argc, char** argv) {
         engine.scenes().load_scene_now(scene);
         engine.run();
         engine.remove_system(&level_key);
+        vexlo::ServiceWrapper::GameService.reset();
         if (vexlo::SaveSystem::AlreadyRunning) {
             std::fprintf(stderr, "vexlo: the game is already running; this copy quits without saving\n");
             return 1;

@@ -69,6 +69,24 @@ const eng::Component* hero_component(const eng::GameObject& go) {
 
 nlohmann::json hero_fields(const eng::Component& c) { return eng::component_to_json(c); }
 
+// The platform services' errors shown to the player, while a controller is the instance.
+uint64_t service_error_token = 0;
+
+// The achievement keys of the locking challenges of the hero templates with unique_id 1.
+std::vector<std::string> first_hero_achievement_keys() {
+    std::vector<std::string> keys;
+    if (!GameLogic::Instance) return keys;
+    for (auto& h : GameLogic::Instance->heroObjects) {
+        const eng::Component* c = h ? hero_component(*h) : nullptr;
+        if (!c) continue;
+        nlohmann::json j = hero_fields(*c);
+        if (j.value("unique_id", -1) != 1) continue;
+        auto lc = j.find("locking_challenge");
+        keys.push_back(lc != j.end() && lc->is_object() ? lc->value("steam_achi_key", std::string()) : std::string());
+    }
+    return keys;
+}
+
 void for_each_object(eng::Scene& scene, const std::function<void(eng::GameObject&)>& fn) {
     std::vector<eng::GameObject*> roots;
     for (auto& r : scene.roots()) roots.push_back(r.get());
@@ -153,6 +171,11 @@ void GameLogic::awake() {
     }
     eng::log_info("Gamelogic initializing");
     Instance = this;
+    ServiceWrapper::FirstHeroAchievementKeys = first_hero_achievement_keys;
+    ServiceWrapper::ErrorRaised.unsubscribe(service_error_token);
+    service_error_token = ServiceWrapper::ErrorRaised.subscribe([](const std::string& message, float seconds) {
+        NotificationManager::ShowNotification(NotificationManager::Notification::Type::Error, message, seconds);
+    });
     eng::dont_destroy_on_load(&game_object());
     closing_token_ = eng::Engine::get().closing.subscribe([this] { OnApplicationClosing(); });
     SaveSystem::PreInit();
@@ -173,6 +196,7 @@ void GameLogic::awake() {
 void GameLogic::on_destroy() {
     if (closing_token_)
         if (eng::Engine* e = eng::Engine::current()) e->closing.unsubscribe(closing_token_);
+    if (Instance == this) ServiceWrapper::ErrorRaised.unsubscribe(service_error_token);
     if (Instance == this) Instance = nullptr;
 }
 

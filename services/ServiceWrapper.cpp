@@ -2,51 +2,163 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/gameservice/LocalGameService.h"
 #include "foundations/ChallengeData.h"
 #include "foundations/SaveSystem.h"
+#include "services/AchievementIds.h"
+#include "services/CloudSaves.h"
+#include "services/ServiceSettings.h"
 
 namespace vexlo {
 
 void ServiceWrapper::SignInOnStart(std::function<void()> onServicesInitialized, bool& needWaitCloud) {
     needWaitCloud = false;
-    ReportPendingAchievements();
-    if (!onServicesInitialized) return;
+    AuthenticationRunning = true;
+    if (onServicesInitialized) ServiceProviderInitialized.push_back(std::move(onServicesInitialized));
+    const unsigned attempt = ++attempt_;
     auto* engine = eng::Engine::current();
-    if (!engine) {
-        onServicesInitialized();
+    if (!GameService) {
+        ReportPendingAchievements();
+        if (!engine) {
+            OnServiceProviderInitialized();
+            return;
+        }
+        eng::log_info("ServiceWrapper: no game service on this platform, starting offline");
+        engine->invoke_after(0.0f, [attempt] { if (attempt == attempt_) OnServiceProviderInitialized(); }, true);
         return;
     }
-    eng::log_info("ServiceWrapper: no game service on this platform, starting offline");
-    engine->invoke_after(0.0f, std::move(onServicesInitialized), true);
+    if (engine)
+        engine->invoke_after(ServiceSettings::Current().sign_in_timeout_seconds, [attempt] { SignInTimedOut(attempt); },
+                             true);
+    try {
+        GameService->authenticate([attempt](bool success, const std::string& status) {
+            if (attempt != attempt_ || !AuthenticationRunning) return;
+            ProcessAuthentication(success, status);
+        });
+        needWaitCloud = AuthenticationRunning;
+    } catch (const std::exception& e) {
+        AuthenticationRunning = false;
+        ErrorRaised(e.what(), 20.0f);
+        Enabled = false;
+        OnServiceProviderInitialized();
+        needWaitCloud = false;
+    }
+}
+
+void ServiceWrapper::SignInTimedOut(unsigned attempt) {
+    if (attempt != attempt_ || !AuthenticationRunning) return;
+    eng::log_warning("The game service did not answer in time; starting without waiting for it");
+    if (startup_load_) startup_load_->Abandon();
+    OnServiceProviderInitialized();
+}
+
+void ServiceWrapper::ProcessAuthentication(bool success, const std::string& status) {
+    if (success) {
+        Enabled = true;
+        bool wait = false;
+        StartUpdateCloudFiles([] { OnServiceProviderInitialized(); }, wait);
+        eng::log_info("Automatic Signin succeded");
+        return;
+    }
+    eng::log_info("Automatic Signin failed with status " + status);
+    Enabled = false;
+    if (!manualSigninAttempted) {
+        manualSigninAttempted = true;
+        const unsigned attempt = attempt_;
+        try {
+            GameService->manual_authenticate([attempt](eng::ServiceStatus st) {
+                if (attempt != attempt_ || !AuthenticationRunning) return;
+                ProcessAuthentication(st == eng::ServiceStatus::Success, eng::status_name(st));
+            });
+            return;
+        } catch (const std::exception& e) {
+            eng::log_warning(std::string("Manual sign-in could not start: ") + e.what());
+        }
+    }
+    OnServiceProviderInitialized();
+}
+
+void ServiceWrapper::StartUpdateCloudFiles(std::function<void()> callback, bool& needWaitCloud) {
+    needWaitCloud = true;
+    try {
+        startup_load_ = CloudSaves::Create(GameService, SaveSystem::folder());
+        startup_load_->CloudLoaded.subscribe(callback);
+        startup_load_->Load();
+    } catch (const std::exception& e) {
+        eng::log_warning(std::string("Cloud download not started: ") + e.what());
+        startup_load_.reset();
+        needWaitCloud = false;
+        callback();
+    }
+}
+
+void ServiceWrapper::OnServiceProviderInitialized() {
+    AuthenticationRunning = false;
+    startup_load_.reset();
+    std::vector<std::function<void()>> callbacks;
+    callbacks.swap(ServiceProviderInitialized);
+    for (auto& cb : callbacks) eng::safe_call("start-up after sign-in", cb);
+    if (!callbacks.empty() && Enabled) ReportPendingAchievements();
 }
 
 void ServiceWrapper::OnDataSaved() {
     auto* engine = eng::Engine::current();
     const float now = engine ? static_cast<float>(engine->time()) : 0.0f;
-    if (!(now - lastCloudUploadTime > 10.0f || SaveSystem::SaveToCloudRequested)) return;
+    if (!(now > lastCloudUploadTime + timeBetweenCloudSaves || SaveSystem::SaveToCloudRequested)) return;
     SaveSystem::SaveToCloudRequested = false;
     lastCloudUploadTime = now;
+    SaveToCloud();
+}
+
+void ServiceWrapper::SaveToCloud() {
     if (Uploader) Uploader(SaveSystem::filename());
+}
+
+void ServiceWrapper::UploadToGameService(const std::string& path) {
+    CloudSaves::Create(GameService, std::filesystem::path(path).parent_path().string())->Upload();
+}
+
+void ServiceWrapper::ReportToGameService(const std::string& achievement_id, double progress) {
+    if (!GameService) throw std::runtime_error("no game service");
+    GameService->report_progress(achievement_id, progress);
 }
 
 int ServiceWrapper::Unlock(const std::string& steam_achi_key) {
     if (steam_achi_key.empty()) return 2;
     if (!Enabled) return 101;
     try {
-        if (AchievementReporter) AchievementReporter(steam_achi_key, 100.0f);
+        const auto id = AchievementIds::CodeFromSteamKey(steam_achi_key);
+        if (!id) throw std::runtime_error("no service identifier for the achievement key " + steam_achi_key);
+        if (AchievementReporter) AchievementReporter(*id, 100.0);
     } catch (const std::exception& e) {
         eng::log_warning(std::string("Achievement report failed: ") + e.what());
         return 100;
     }
     return 0;
 }
-
 int ServiceWrapper::Unlock(const ChallengeData& challengeData) { return Unlock(challengeData.steam_achi_key); }
+
+void ServiceWrapper::UnlockDorvin() {
+    if (!FirstHeroAchievementKeys) return;
+    for (const std::string& key : FirstHeroAchievementKeys()) Unlock(key);
+}
+
+void ServiceWrapper::ResetAllAchievements() {
+    SaveSystem::SetBoolean(DorvinFlagKey, false);
+    SaveSystem::SetBoolean(SundrelaFlagKey, false);
+}
+
+void ServiceWrapper::OpenReview(std::function<void()> continuation) {
+    eng::safe_call("Opening the review page", [] { eng::Application::open_url(ServiceSettings::Current().review_url); });
+    if (continuation) continuation();
+}
 
 namespace {
 std::vector<std::string> pending_achievements() {
@@ -95,10 +207,17 @@ std::string ServiceWrapper::GetDefaultLocale() {
 }
 
 void ServiceWrapper::Reset() {
+    GameService.reset();
     Enabled = false;
+    AuthenticationRunning = false;
+    manualSigninAttempted = false;
     lastCloudUploadTime = 0.0f;
-    Uploader = [](const std::string&) {};
-    AchievementReporter = [](const std::string&, float) {};
+    Uploader = UploadToGameService;
+    AchievementReporter = ReportToGameService;
+    ErrorRaised.clear();
+    ServiceProviderInitialized.clear();
+    ++attempt_;
+    startup_load_.reset();
 }
 
 }  // namespace vexlo

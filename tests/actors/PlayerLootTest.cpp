@@ -10,7 +10,10 @@
 #include "control/GameLogic.h"
 #include "control/Game_Equip.h"
 #include "engine/particles/ParticleSystem.h"
+#include "foundations/SaveSystem.h"
 #include "presentation/Camera_Effects.h"
+#include "services/ServiceSettings.h"
+#include "services/ServiceWrapper.h"
 
 namespace vexlo {
 namespace {
@@ -201,6 +204,30 @@ TEST_F(PlayerLootTest, LevelUpWithoutAScreenTakesTheFirstClassAndAScreenTakesThe
     hero->check_xp();
     EXPECT_EQ(offered, 1);
     EXPECT_EQ(GameLogic::profile.game_classes[0]->level, 1) << "the screen picks, not the stand-in";
+}
+
+TEST_F(PlayerLootTest, TheFirstHeroReachingItsTargetLevelReportsItsAchievementOnce) {
+    ServiceSettings ids;
+    ids.achievement_ids = {{"dorvin", "ID_DORVIN"}};
+    ServiceSettings::Set(ids);
+    std::vector<std::string> reported;
+    ServiceWrapper::Enabled = true;
+    ServiceWrapper::AchievementReporter = [&](const std::string& id, double) { reported.push_back(id); };
+    auto saved_keys = ServiceWrapper::FirstHeroAchievementKeys;
+    ServiceWrapper::FirstHeroAchievementKeys = [] { return std::vector<std::string>{"dorvin"}; };
+    for (int unique_id : {2, 1}) {
+        hero->unique_id = unique_id;
+        hero->level = 0;
+        hero->target_level = 2;
+        for (int i = 0; i < 3; ++i) {
+            hero->exp = static_cast<float>(hero->next_exp);
+            hero->check_xp();
+        }
+    }
+    EXPECT_EQ(reported, std::vector<std::string>{"ID_DORVIN"});
+    EXPECT_TRUE(SaveSystem::GetBoolean(ServiceWrapper::DorvinFlagKey, false));
+    ServiceWrapper::FirstHeroAchievementKeys = saved_keys;
+    ServiceSettings::Reset();
 }
 
 TEST_F(PlayerLootTest, TreasureDrawClearsItsReservationsOnEveryExit) {

@@ -3,6 +3,7 @@
 #include "control/Game_Equip.h"
 #include "control/ProgressFixture.h"
 #include "interface/NotificationManager.h"
+#include "services/ServiceSettings.h"
 
 #include <map>
 
@@ -29,7 +30,10 @@ TEST_F(ChallengeManagerTest, OneEventCompletesEveryChallengeItMeets) {
     b.challenge.steam_achi_key = "ACH_500";
     std::vector<std::string> achievements;
     ServiceWrapper::Enabled = true;
-    ServiceWrapper::AchievementReporter = [&](const std::string& key, float) { achievements.push_back(key); };
+    ServiceSettings ids;
+    ids.achievement_ids = {{"ACH_500", "ID_500"}};
+    ServiceSettings::Set(ids);
+    ServiceWrapper::AchievementReporter = [&](const std::string& id, double) { achievements.push_back(id); };
 
     Statistics::lifetime.total_enemies_defeated = 599;
     Statistics::record_enemy_defeated(1, 2, 3);  // the 600th kill
@@ -39,7 +43,7 @@ TEST_F(ChallengeManagerTest, OneEventCompletesEveryChallengeItMeets) {
     EXPECT_TRUE(other.is_locked());  // counts the kills of hero 0, not hero 3
     EXPECT_EQ(notices(), (std::vector<std::string>{"Unlocked: A", "Unlocked: B"}));
     EXPECT_EQ(GameLogic::profile.challenges_completed.size(), 2u);
-    EXPECT_EQ(achievements, (std::vector<std::string>{"ACH_500"}));
+    EXPECT_EQ(achievements, (std::vector<std::string>{"ID_500"}));
     EXPECT_TRUE(GameLogic::profile.some_challenges_completed);
     int32_t max = 0, val = 0;
     ChallengeManager::GetChallengeRelativeCompletion(&c.challenge, max, val);

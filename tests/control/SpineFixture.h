@@ -21,6 +21,7 @@
 #include "foundations/GameOptions.h"
 #include "foundations/SaveSystem.h"
 #include "interface/NotificationManager.h"
+#include "services/ServiceSettings.h"
 #include "services/ServiceWrapper.h"
 
 namespace vexlo::testing {
@@ -32,6 +33,7 @@ inline void reset_spine_state() {
     NotificationManager::Clear();
     GameOptions::Reset();
     ServiceWrapper::Reset();
+    ServiceSettings::Reset();
     LevelSettings::Instance = nullptr;
     AsyncManager::Instance = nullptr;
     auto& loc = eng::Localization::get();

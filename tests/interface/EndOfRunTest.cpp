@@ -23,6 +23,7 @@
 #include "presentation/PerformanceOptions.h"
 #include "services/AnalitycsManager.h"
 #include "services/ServiceWrapper.h"
+#include "services/ServiceSettings.h"
 
 namespace vexlo {
 namespace {
@@ -261,7 +262,10 @@ TEST_F(EndOfRunTest, StoredGoldIsTheGoldBeforePlusTheGoldCollectedAfterEveryExit
 
 TEST_F(EndOfRunTest, TheFirstSummaryReportsTheAchievementAndAnOfflineOneWaitsForTheNextSignIn) {
     std::vector<std::string> reported;
-    ServiceWrapper::AchievementReporter = [&](const std::string& key, float) { reported.push_back(key); };
+    ServiceSettings ids;
+    ids.achievement_ids = {{"ACH_FIRST_RUN", "ID_FIRST_RUN"}};
+    ServiceSettings::Set(ids);
+    ServiceWrapper::AchievementReporter = [&](const std::string& id, double) { reported.push_back(id); };
     ServiceWrapper::Enabled = false;  // offline
     auto first = std::make_unique<eng::GameObject>("FirstLevel");
     first->add_component<LevelSettings>()->locking_challenge.steam_achi_key = "ACH_FIRST_RUN";
@@ -278,7 +282,7 @@ TEST_F(EndOfRunTest, TheFirstSummaryReportsTheAchievementAndAnOfflineOneWaitsFor
     ServiceWrapper::Enabled = true;
     bool wait = false;
     ServiceWrapper::SignInOnStart([] {}, wait);
-    EXPECT_EQ(reported, std::vector<std::string>{pending});
+    EXPECT_EQ(reported, std::vector<std::string>{"ID_FIRST_RUN"});
     EXPECT_FALSE(SaveSystem::HasKey(ServiceWrapper::PendingAchievementsKey));
 }
 
