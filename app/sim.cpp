@@ -72,7 +72,7 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--autoplay] [--pause map|options] [--end victory|defeat]\n"
+                 "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--close] [--autoplay] [--pause map|options] [--end victory|defeat]\n"
                  "                 [--offer class|weapon [--pick N]] [--locale CODE] [--quality performance|standard|quality]\n"
                  "                 [--weather rain|storm|snow|fog|cloudy] [--crowd N] [--spawn ENEMY] [--frame-times]\n"
                  "                 [--screenshot OUT.png] [--data FOLDER]\n"
@@ -296,6 +296,7 @@ int main(int argc, char** argv) {
     bool frames_given = false;
     bool autoplay = false;
     bool resume = false;  // the stored saved run comes back (and goes on)
+    bool close = false;   // after the last frame the window is closed, as a player closes it
     std::string end;  // "victory" or "defeat": the run ends as soon as the level runs
     std::string pause_view;  // "map" or "options": open the pause menu near the end
     std::string offer;  // "class" or "weapon"
@@ -329,6 +330,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "vexlo-sim: --end takes victory or defeat\n");
                 return 2;
             }
+        } else if (a == "--close") {
+            close = true;
         } else if (a == "--autoplay") {
             autoplay = true;
         } else if (a == "--resume") {
@@ -531,6 +534,8 @@ int main(int argc, char** argv) {
                 level.clear();
             }
         }
+        // A run in a level is stored by the pause handlers, as at a real close.
+        if (close && !engine.quit_requested()) engine.request_close();
         double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto& s = renderer.stats();
         std::printf("scene %s: %ld frames, %llu fixed steps in %.3f s (%.0f frames/s); last frame: %d sprites, %d tiles, "

@@ -210,7 +210,7 @@ void ChallengeManager::RegisterAll(GameLogic* game) {
         }
     };
     if (game) {
-        register_templates(game->heroObjects, "PlayerLogic");
+        // Heroes register here once the hero is a lockable element (hero selection).
         register_templates(game->mapObjects, "EnemyWave");
         register_templates(game->weaponObjects, "WeaponController");
         // The forge's forms (DataBase::bullets) register here once the forge exists.

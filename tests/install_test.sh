@@ -28,4 +28,9 @@ if (cd / && "$PREFIX/bin/vexlo-sim" --data "$PREFIX/bin" --frames 1) 2>"$PREFIX/
   exit 1
 fi
 grep -q "not a content folder" "$PREFIX/err" || { cat "$PREFIX/err" >&2; exit 1; }
+# A run closed in its level comes back at the next start, from the title.
+(cd "$PREFIX" && ./bin/vexlo-sim --level Level1 --autoplay --frames 900 --close) >/dev/null
+out=$(cd "$PREFIX" && ./bin/vexlo-sim --resume --frames 300)
+echo "$out"
+grep -q "^resumed at second [1-9]" <<<"$out" || { echo "install_test: the saved run did not resume" >&2; exit 1; }
 echo "install_test: ok"

@@ -86,6 +86,30 @@ TEST_F(GameLogicTest, TitleScreenWaitsForSignInBehindThePrestartCanvas) {
     EXPECT_EQ(LevelSettings::Instance, nullptr);
 }
 
+// The title's catalogue is what a saved run and the level selection look levels up
+// in: each entry names a level scene that carries the entry's id.
+TEST_F(GameLogicTest, TheTitlesLevelCatalogueMatchesTheLevelScenes) {
+    engine->scenes().load_scene_now("TitleScreen");
+    frames(1);
+    const GameLogic& g = *GameLogic::Instance;
+    ASSERT_FALSE(g.mapObjects.empty());
+    ASSERT_FALSE(g.heroObjects.empty());
+    for (const auto& r : g.mapObjects) {
+        const LevelSettings* entry = r ? r->get_component<LevelSettings>() : nullptr;
+        ASSERT_NE(entry, nullptr);
+        SCOPED_TRACE(entry->SceneName);
+        const nlohmann::json scene =
+            eng::read_json_file(eng::Application::data_path() + "/scenes/" + entry->SceneName + ".json");
+        int scene_id = -1;
+        for (const auto& o : scene["objects"])
+            for (const auto& c : o.value("components", nlohmann::json::array()))
+                if (c.value("type", "") == "LevelSettings") scene_id = c.value("unique_level_id", -1);
+        EXPECT_EQ(scene_id, entry->unique_level_id);
+    }
+    EXPECT_EQ(GameLogic::profile.selected_level_name, "Level1");
+    EXPECT_EQ(GameLogic::profile.selected_hero_id, 1) << "the hero of lowest priority";
+}
+
 // A level that cannot be built leaves the player on the title, told so on screen.
 TEST_F(GameLogicTest, ABrokenLevelSceneKeepsTheTitleAndShowsAnError) {
     engine->scenes().set_scene_source([](const std::string& name, std::string& file) {

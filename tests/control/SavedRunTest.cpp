@@ -343,6 +343,53 @@ TEST_F(SavedRunTest, ARunSavedAtMinuteTwoComesBackTheSame) {
     EXPECT_GE(GameLogic::run.secondi_passati, before.secondi_passati + 1);
 }
 
+// The player's way: the game opens on the title, the first level is played, the
+// window is closed; the next start opens on the title again and the run comes back.
+TEST_F(SavedRunTest, ARunClosedInItsLevelComesBackWhenTheGameStartsAgainOnTheTitle) {
+    auto physics = std::make_unique<eng::PhysicsWorld>();
+    engine->scenes().load_scene_now("TitleScreen");
+    frames(2);
+    ASSERT_TRUE(GameLogic::Instance && GameLogic::Instance->ServicesInitialized);
+    GameLogic::process.ChangingScene = true;
+    AsyncManager::Instance->LoadSceneAsyncWithLoadingScreen(GameLogic::profile.selected_level_name);
+    frames(2);
+    LevelSettings* level = LevelSettings::Instance.get();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->SceneName, "Level1");
+    level->hero()->next_exp = 1000000;  // no level-up offer stops the clock
+    frames(50 * 20);
+    const int saved_at = GameLogic::run.secondi_passati;
+    ASSERT_GE(saved_at, 15);
+    const size_t weapons = level->hero()->all_weapons().size();
+    engine->request_close();  // the window is closed
+    frames(1);
+    engine->scenes().shutdown();
+    engine.reset();
+    physics.reset();
+    ASSERT_TRUE(file_values().count("SavedScene")) << "closing stored the run";
+
+    // The next start.
+    testing::reset_spine_state();
+    eng::EngineConfig c;
+    c.headless = true;
+    c.persistent_data_dir = dir.string();
+    c.clock = clock;
+    engine = std::make_unique<eng::Engine>(c);
+    physics = std::make_unique<eng::PhysicsWorld>();
+    logs.clear();
+    engine->scenes().load_scene_now("TitleScreen");
+    frames(10);
+    EXPECT_FALSE(logged("Saved run of an unknown level"));
+    ASSERT_EQ(engine->scenes().active_scene().name(), "Level1");
+    level = LevelSettings::Instance.get();
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(GameLogic::run.Paused) << "the resumed run waits for the player";
+    EXPECT_EQ(GameLogic::run.secondi_passati, saved_at);
+    EXPECT_EQ(level->hero()->all_weapons().size(), weapons);
+    EXPECT_FALSE(GameLogic::Instance->state_to_load);
+    engine->scenes().shutdown();
+}
+
 TEST_F(SavedRunTest, AnEndedRunForgetsItsSnapshotAtOnceEvenWhilePaused) {
     eng::PhysicsWorld physics;
     engine->scenes().load_scene_now("Level1");
