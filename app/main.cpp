@@ -56,6 +56,10 @@ private:
 
 }  // namespace
 
+// A close may come as soon as the program runs: the signals are watched before every
+// other initialiser of the program, and main.
+[[gnu::constructor(101)]] void watch_termination_first() { eng::Engine::watch_termination_signal(); }
+
 int main(int argc, char** argv) {
     std::string scene = kStartScene;
     std::string content_root;
@@ -78,7 +82,6 @@ int main(int argc, char** argv) {
         config.headless = false;
         config.content_root = content_root;
         eng::Engine engine(config);
-        eng::Engine::watch_termination_signal();
         // The local stand-in for the game service keeps its folder beside the player's data.
         const char* service_home = std::getenv("VEXLO_GAMESERVICE_HOME");
         vexlo::ServiceWrapper::GameService = std::make_shared<eng::LocalGameService>(

@@ -287,6 +287,10 @@ bool place_beside_hero(const std::string& name) {
 
 }  // namespace
 
+// A close may come as soon as the program runs: the signals are watched before every
+// other initialiser of the program, and main.
+[[gnu::constructor(101)]] void watch_termination_first() { eng::Engine::watch_termination_signal(); }
+
 int main(int argc, char** argv) {
     std::string scene = "Demo";
     std::string screenshot;
@@ -397,7 +401,6 @@ int main(int argc, char** argv) {
         config.headless = true;
         config.content_root = content_root;
         eng::Engine engine(config);
-        eng::Engine::watch_termination_signal();
         eng::PlatformOptions options;
         options.window = !screenshot.empty();  // screenshots are drawn in a real window
         auto platform = eng::Platform::init(engine, options);

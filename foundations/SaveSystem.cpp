@@ -68,8 +68,13 @@ void attach_to_engine() {
     if (!e) return;
     attached_engine = e;
     e->add_system(&save_results);
-    // Quitting waits for the save in flight.
+    // Quitting, however it comes, writes a save still counting down and waits for the
+    // save in flight.
     quitting_token = e->quitting.subscribe([] {
+        if (SaveSystem::_saveRequestedCounter >= 0) {
+            SaveSystem::_saveRequestedCounter = -1;
+            SaveSystem::DoSaveNow();
+        }
         SaveSystem::WaitForSaves();
         detach_from_engine();
     });

@@ -47,6 +47,11 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
 }
 
 Engine::~Engine() {
+    // A close signalled after the last frame still closes as one.
+    if (termination_signalled) {
+        termination_signalled = 0;
+        safe_call("close", [&] { request_close(); });
+    }
     safe_call("quitting", [&] { quitting(); });
     scenes_->shutdown();
     templates_->clear();
@@ -95,11 +100,14 @@ void Engine::run() {
     }
 }
 
+// SIGTERM and SIGINT (Ctrl+C) both close as a closed window does. The programs call it
+// before anything else runs, so no close finds them with the default (killing) action.
 void Engine::watch_termination_signal() {
     struct sigaction sa {};
     sa.sa_handler = on_termination_signal;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
 }
 
 void Engine::request_close() {

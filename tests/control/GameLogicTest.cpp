@@ -513,8 +513,9 @@ TEST_F(GameLogicTest, StatisticsRunOnRoundSixEvenOnALaterStepOfAFrame) {
 namespace vexlo {
 namespace {
 
+// Every way out writes what is stored, a save still counting down included.
 TEST_F(GameLogicTest, ClosingTheApplicationSavesThroughTheEngineQuitPath) {
-    enum class How { Close, Signal, F6Tap };
+    enum class How { Close, Signal, Interrupt, Quit, F6Tap };
     struct Case {
         const char* name;
         const char* scene;
@@ -527,6 +528,10 @@ TEST_F(GameLogicTest, ClosingTheApplicationSavesThroughTheEngineQuitPath) {
         {"F6 tapped within one frame", "Level1", How::F6Tap, 1},
         {"window closed on the title", "TitleScreen", How::Close, 0},
         {"SIGTERM on the title", "TitleScreen", How::Signal, 0},
+        {"SIGINT in a level", "Level1", How::Interrupt, 1},
+        {"SIGINT on the title", "TitleScreen", How::Interrupt, 0},
+        {"quit in a level", "Level1", How::Quit, 0},
+        {"quit on the title", "TitleScreen", How::Quit, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -541,7 +546,9 @@ TEST_F(GameLogicTest, ClosingTheApplicationSavesThroughTheEngineQuitPath) {
         ASSERT_TRUE(SaveSystem::Initialized);
         SaveSystem::WaitForSaves();
         uploads = 0;  // start-up's own saves
-        SaveSystem::SetInt("Persistent_PlayerGold", 321);  // changed, no save asked for
+        SaveSystem::SetInt("TotalEnemyDefeated", 99);  // changed, no save asked for
+        GameLogic::change_gold(321.0f - GameLogic::profile.gold);  // saved in ten seconds
+        ASSERT_GT(SaveSystem::_saveRequestedCounter, 0);
         switch (c.how) {
             case How::Close:
                 engine->request_close();
@@ -551,6 +558,16 @@ TEST_F(GameLogicTest, ClosingTheApplicationSavesThroughTheEngineQuitPath) {
                 std::raise(SIGTERM);
                 frames(1);
                 std::signal(SIGTERM, SIG_DFL);
+                break;
+            case How::Interrupt:
+                eng::Engine::watch_termination_signal();
+                std::raise(SIGINT);
+                frames(1);
+                std::signal(SIGTERM, SIG_DFL);
+                std::signal(SIGINT, SIG_DFL);
+                break;
+            case How::Quit:
+                eng::Application::quit();
                 break;
             case How::F6Tap:
                 input->queue_button(kb, "f6", true);
@@ -569,6 +586,7 @@ TEST_F(GameLogicTest, ClosingTheApplicationSavesThroughTheEngineQuitPath) {
         cfg.folder = dir.string();
         ASSERT_TRUE(s.open(cfg));
         EXPECT_EQ(s.get_int("Persistent_PlayerGold"), 321);
+        EXPECT_EQ(s.get_int("TotalEnemyDefeated"), 99);
     }
 }
 
