@@ -1,9 +1,12 @@
 #include "foundations/SaveSystem.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -38,6 +41,44 @@ float real_time_now() {
 std::string backup_base(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder + "_backup";
+}
+
+// The backups made so far, newest first (by time written, then by number).
+std::vector<std::string> backups_newest_first(const std::string& base) {
+    struct Found {
+        fs::file_time_type time;
+        int number;
+        std::string path;
+    };
+    std::vector<Found> found;
+    const fs::path b(base);
+    const std::string name = b.filename().string();
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(b.parent_path(), ec)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind(name, 0) != 0) continue;
+        int number = 1;
+        if (n.size() > name.size()) {
+            const std::string tail = n.substr(name.size());
+            if (tail.size() < 2 || tail[0] != '_' || tail.find_first_not_of("0123456789", 1) != std::string::npos) continue;
+            number = std::atoi(tail.c_str() + 1);
+        }
+        std::error_code tec;
+        if (!e.is_regular_file(tec)) continue;
+        found.push_back({fs::last_write_time(e.path(), tec), number, e.path().string()});
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& c) {
+        return a.time != c.time ? a.time > c.time : a.number > c.number;
+    });
+    std::vector<std::string> out;
+    for (auto& f : found) out.push_back(std::move(f.path));
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& i : items) out += (out.empty() ? "" : ", ") + i;
+    return out;
 }
 
 void show_error(const std::string& message) {
@@ -94,6 +135,9 @@ std::string SaveSystem::folder() {
 
 std::string SaveSystem::filename() { return (fs::path(folder()) / FBPPFileName).string(); }
 
+// A damaged file also takes what it lost from the backups beside the data folder,
+// newest first, before it becomes the newest backup itself; the player is told what
+// came back and what did not. A file of a newer version is read and never written.
 bool SaveSystem::Init() {
     Initialized = false;
     AlreadyRunning = false;
@@ -132,7 +176,29 @@ bool SaveSystem::Init() {
         show_error("Error when reading save file: " + store_->load_error());
         return false;
     }
+    if (store_->newer_version()) {
+        // Going back to an older build must lose nothing: the file is read, never written.
+        const std::string message = "The save file comes from a newer version of Vexlo (format version " +
+                                    std::to_string(store_->newer_version()) +
+                                    "); it is kept as it is and this session will not be saved";
+        eng::log_warning("SaveSystem: " + message + " (" + filename() + ")");
+        show_error(message);
+        Initialized = true;
+        return true;
+    }
     if (store_->damaged()) {
+        // What the file lost comes from the backups, newest first, before this file is
+        // itself kept as the newest one.
+        std::vector<std::string> recovered;
+        for (const std::string& b : backups_newest_first(backup_base(dir))) {
+            if (store_->still_lost().empty()) break;
+            std::vector<std::string> keys = store_->recover_from(b);
+            if (!keys.empty()) recovered.push_back(joined(keys) + " from " + b);
+        }
+        const std::vector<std::string> lost = store_->still_lost();
+        std::string outcome;
+        if (!recovered.empty()) outcome += "; recovered " + joined(recovered);
+        if (!lost.empty()) outcome += "; lost " + joined(lost);
         // Keep the file as it was before anything is written over it.
         std::string backup;
         try {
@@ -145,7 +211,7 @@ bool SaveSystem::Init() {
             return false;
         }
         LastBackupPath = backup;
-        const std::string message = "Error when reading save file: a backup save was created at " + backup;
+        const std::string message = "Error when reading save file: a backup save was created at " + backup + outcome;
         eng::log_error(message + " (" + store_->load_error() + ")");
         show_error(message);
     }
@@ -202,6 +268,10 @@ void SaveSystem::DoSaveNow() {
     if (!Initialized) {
         // Writing now would put an empty store over the player's file.
         eng::log_error("SaveSystem: save refused, the save file is not open");
+        return;
+    }
+    if (store().newer_version()) {
+        eng::log_info("SaveSystem: not saved, the save file belongs to a newer version of the game");
         return;
     }
     const float now = real_time_now();

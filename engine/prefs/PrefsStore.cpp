@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include <istream>
 #include <stdexcept>
 #include <streambuf>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsReader.h"
@@ -26,10 +29,22 @@ const char* kWorkFolder = ".store";
 // Reads a file descriptor in blocks, undoing the scrambling from a given offset.
 class FdReadBuffer : public std::streambuf {
 public:
-    FdReadBuffer(int fd, std::string secret, size_t offset) : fd_(fd), secret_(std::move(secret)), offset_(offset) {}
+    // The text starts `base` bytes into the file (after the scrambling mark).
+    FdReadBuffer(int fd, std::string secret, off_t base) : fd_(fd), secret_(std::move(secret)), base_(base) {}
     const std::string& error() const { return error_; }
 
 protected:
+    pos_type seekpos(pos_type pos, std::ios_base::openmode) override {
+        if (::lseek(fd_, base_ + static_cast<off_t>(pos), SEEK_SET) < 0) return pos_type(off_type(-1));
+        offset_ = static_cast<size_t>(pos);
+        setg(buf_, buf_, buf_);
+        return pos;
+    }
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
+        if (dir == std::ios_base::beg) return seekpos(pos_type(off), which);
+        return pos_type(off_type(-1));
+    }
+
     int_type underflow() override {
         if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
         ssize_t n;
@@ -48,7 +63,8 @@ protected:
 private:
     int fd_;
     std::string secret_;
-    size_t offset_;
+    off_t base_;
+    size_t offset_ = 0;
     std::string error_;
     char buf_[1 << 16];
 };
@@ -71,6 +87,21 @@ void write_all(int fd, const char* data, size_t size) {
         }
         done += static_cast<size_t>(n);
     }
+}
+
+// The file is JSON, which holds UTF-8 text only.
+bool is_utf8(const std::string& s) {
+    try {
+        (void)nlohmann::json(s).dump();
+        return true;
+    } catch (const nlohmann::json::type_error&) {
+        return false;
+    }
+}
+
+std::string repaired_utf8(const std::string& s) {
+    return nlohmann::json::parse(nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+        .get<std::string>();
 }
 
 }  // namespace
@@ -121,6 +152,9 @@ bool PrefsStore::open(const PrefsConfig& config) {
     config_ = config;
     locked_out_ = false;
     damaged_ = false;
+    newer_version_ = 0;
+    lost_keys_.clear();
+    lost_gaps_.clear();
     load_error_.clear();
     load_problems_.clear();
     values_.clear();
@@ -160,34 +194,24 @@ bool PrefsStore::open(const PrefsConfig& config) {
         open_ = true;
         return true;
     }
-    // Non-blocking: opening a pipe must not wait for a writer.
-    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return fail("cannot read " + file + ": " + std::strerror(errno));
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const mode_t mode = st.st_mode;
-        ::close(fd);
-        return fail(file + " is " + file_kind(mode) + ", not a save file; it is left as it is and nothing will be saved");
-    }
-    // Scrambled files start with a mark line.
-    const std::string mark = PrefsWriter::kScrambleMark;
-    std::string head(mark.size(), '\0');
-    ssize_t got = ::pread(fd, head.data(), head.size(), 0);
-    const bool scrambled = got == static_cast<ssize_t>(mark.size()) && head == mark;
-    if (scrambled && config_.secret.empty()) {
-        ::close(fd);
-        return fail(file + " is scrambled and no secret is set");
-    }
-    if (scrambled) ::lseek(fd, static_cast<off_t>(mark.size()), SEEK_SET);
-    FdReadBuffer buffer(fd, scrambled ? config_.secret : std::string(), 0);
-    std::istream in(&buffer);
-    PrefsReader::Result r = PrefsReader::read(in);
-    ::close(fd);
-    if (!buffer.error().empty()) return fail("cannot read " + file + ": " + buffer.error());
+    PrefsReader::Result r;
+    if (std::string error = read_file(file, r); !error.empty()) return fail(error);
 
     for (auto& [key, value] : r.values) values_.emplace(key, std::make_shared<const PrefsEntry>(PrefsEntry{key, std::move(value)}));
     r.values.clear();
     load_problems_ = std::move(r.problems);
+    lost_keys_ = std::move(r.dropped);
+    lost_gaps_ = std::move(r.gaps);
     open_ = true;
+    if (r.version > PrefsReader::kVersion) {
+        // Read to play on; written over by nothing this build does.
+        newer_version_ = r.version;
+        load_error_ = file + " was written by a newer version of the game (format version " +
+                      std::to_string(r.version) + "); it is read and kept as it is, and nothing is saved";
+        log_warning("preferences: " + load_error_);
+        if (config_.on_load_error) safe_call("preferences load error report", [&] { config_.on_load_error(load_error_); });
+        return true;
+    }
     if (!load_problems_.empty()) {
         damaged_ = true;
         for (const std::string& p : load_problems_) log_warning("preferences: " + file + ": " + p);
@@ -196,6 +220,70 @@ bool PrefsStore::open(const PrefsConfig& config) {
         if (config_.on_load_error) safe_call("preferences load error report", [&] { config_.on_load_error(load_error_); });
     }
     return true;
+}
+
+std::string PrefsStore::read_file(const std::string& file, PrefsReader::Result& out) const {
+    // Non-blocking: opening a pipe must not wait for a writer.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return "cannot read " + file + ": " + std::strerror(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const mode_t mode = st.st_mode;
+        ::close(fd);
+        return file + " is " + file_kind(mode) + ", not a save file; it is left as it is and nothing will be saved";
+    }
+    // Scrambled files start with a mark line.
+    const std::string mark = PrefsWriter::kScrambleMark;
+    std::string head(mark.size(), '\0');
+    ssize_t got = ::pread(fd, head.data(), head.size(), 0);
+    const bool scrambled = got == static_cast<ssize_t>(mark.size()) && head == mark;
+    if (scrambled && config_.secret.empty()) {
+        ::close(fd);
+        return file + " is scrambled and no secret is set";
+    }
+    const off_t base = scrambled ? static_cast<off_t>(mark.size()) : 0;
+    ::lseek(fd, base, SEEK_SET);
+    FdReadBuffer buffer(fd, scrambled ? config_.secret : std::string(), base);
+    std::istream in(&buffer);
+    out = PrefsReader::read(in);
+    ::close(fd);
+    if (!buffer.error().empty()) return "cannot read " + file + ": " + buffer.error();
+    return {};
+}
+
+std::vector<std::string> PrefsStore::recover_from(const std::string& file) {
+    std::vector<std::string> taken;
+    if (lost_keys_.empty() && lost_gaps_.empty()) return taken;
+    PrefsReader::Result r;
+    if (std::string error = read_file(file, r); !error.empty()) {
+        log_warning("preferences: no entries taken from " + file + ": " + error);
+        return taken;
+    }
+    if (r.version > PrefsReader::kVersion) {
+        log_warning("preferences: no entries taken from " + file + ": it was written by a newer version of the game");
+        return taken;
+    }
+    for (auto& [key, value] : r.values) {
+        if (values_.count(key)) continue;
+        const bool lost = lost_keys_.count(key) ||
+                          std::any_of(lost_gaps_.begin(), lost_gaps_.end(), [&](const PrefsReader::Gap& g) { return g.holds(key); });
+        if (!lost) continue;
+        values_.emplace(key, std::make_shared<const PrefsEntry>(PrefsEntry{key, std::move(value)}));
+        lost_keys_.erase(key);
+        taken.push_back(key);
+    }
+    // A gap that gave an entry is accounted for.
+    std::erase_if(lost_gaps_, [&](const PrefsReader::Gap& g) {
+        return std::any_of(taken.begin(), taken.end(), [&](const std::string& k) { return g.holds(k); });
+    });
+    return taken;
+}
+
+std::vector<std::string> PrefsStore::still_lost() const {
+    std::vector<std::string> out(lost_keys_.begin(), lost_keys_.end());
+    for (const PrefsReader::Gap& g : lost_gaps_)
+        out.push_back(g.after.empty() ? "an unreadable entry at the start" : "an unreadable entry after '" + g.after + "'");
+    return out;
 }
 
 std::string PrefsStore::backup_copy(const std::string& base) {
@@ -263,6 +351,10 @@ void PrefsStore::clear() {
 }
 
 void PrefsStore::put(const std::string& key, Value v) {
+    if (!is_utf8(key)) {
+        log_warning("preferences: a key that is not UTF-8 text was refused ('" + repaired_utf8(key) + "')");
+        return;
+    }
     auto entry = std::make_shared<const PrefsEntry>(PrefsEntry{key, std::move(v)});
     auto it = values_.find(key);
     if (it == values_.end()) values_.emplace(key, std::move(entry));
@@ -270,7 +362,11 @@ void PrefsStore::put(const std::string& key, Value v) {
     changed();
 }
 
-void PrefsStore::set_string(const std::string& key, const std::string& v) { put(key, v); }
+void PrefsStore::set_string(const std::string& key, const std::string& v) {
+    if (is_utf8(v)) return put(key, v);
+    log_warning("preferences: '" + key + "' set to text that is not UTF-8; stored with its bad bytes replaced by U+FFFD");
+    put(key, repaired_utf8(v));
+}
 
 void PrefsStore::set_int(const std::string& key, int32_t v) { put(key, v); }
 
@@ -303,6 +399,9 @@ void PrefsStore::refuse_if_closed() const {
     if (!open_)
         throw std::runtime_error("preferences: not open" +
                                  (load_error_.empty() ? std::string() : " (" + load_error_ + "); the file is kept"));
+    if (newer_version_)
+        throw std::runtime_error("preferences: " + path() + " is from a newer version of the game (format version " +
+                                 std::to_string(newer_version_) + ") and is kept as it is");
     if (damaged_)
         throw std::runtime_error("preferences: " + path() + " was read only in part and is kept until it is backed up");
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/prefs/PrefsReader.h"
 #include "engine/prefs/PrefsValue.h"
 #include "engine/prefs/PrefsWriter.h"
 
@@ -60,6 +61,16 @@ public:
     // The file was read only in part; saves are refused until backup_copy() succeeds.
     bool damaged() const { return damaged_; }
     const std::vector<std::string>& load_problems() const { return load_problems_; }
+    // The file is of a later format than this build writes: it is read, and saves are
+    // refused so that it is never written over.
+    int newer_version() const { return newer_version_; }
+    // Takes from another copy of the file (a backup) every entry this load lost: those
+    // dropped by name and those whose key falls where unreadable text was. Returns the
+    // keys taken; entries read from this file stay as they are.
+    std::vector<std::string> recover_from(const std::string& file);
+    // What the load lost and no recovery has given back: keys, and unreadable entries
+    // by the key before them.
+    std::vector<std::string> still_lost() const;
     // Copies the file, as it is on disk, to `base`, else `base`_2, _3 ...: never over an
     // existing file. Returns the path. Throws std::runtime_error; a partial copy is removed.
     std::string backup_copy(const std::string& base);
@@ -74,6 +85,8 @@ public:
     void remove(const std::string& key);
     void clear();
 
+    // Text that is not UTF-8 is stored with its bad bytes replaced by U+FFFD, with a
+    // warning (the file holds UTF-8 only); a key that is not UTF-8 is refused.
     void set_string(const std::string& key, const std::string& v);
     void set_int(const std::string& key, int32_t v);
     // A non-finite value is refused with a warning; the key keeps what it had.
@@ -110,11 +123,16 @@ private:
     T get(const std::string& key, const T& def, const char* type) const;
     bool lock();
     void unlock();
+    // Reads a file of this store's kind; returns why it could not be read ("" when read).
+    std::string read_file(const std::string& file, PrefsReader::Result& out) const;
 
     PrefsConfig config_;
     bool open_ = false;
     bool locked_out_ = false;
     bool damaged_ = false;
+    int newer_version_ = 0;
+    std::set<std::string> lost_keys_;
+    std::vector<PrefsReader::Gap> lost_gaps_;
     std::string load_error_;
     std::vector<std::string> load_problems_;
     std::map<std::string, std::shared_ptr<const PrefsEntry>> values_;

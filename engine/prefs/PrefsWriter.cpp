@@ -38,6 +38,14 @@ void append_number(std::string& out, T v) {
     out.append(buf, r.ptr);
 }
 
+// The shortest digits that read back as the same float, always with a point or an
+// exponent so that a reader takes them as a float (-0 stays negative).
+void append_float(std::string& out, float v) {
+    const size_t from = out.size();
+    append_number(out, v);
+    if (out.find_first_of(".e", from) == std::string::npos) out += ".0";
+}
+
 }  // namespace
 
 PrefsWriter::~PrefsWriter() {
@@ -125,7 +133,7 @@ std::string PrefsWriter::serialize(const PrefsSnapshot& snapshot) {
             append_number(out, *i);
         } else {
             out += ": {\"t\": \"f\", \"v\": ";
-            append_number(out, std::get<float>(value));
+            append_float(out, std::get<float>(value));
         }
         out += '}';
     }

@@ -183,8 +183,10 @@ TEST_F(SpineFixture, BrokenSaveFilesKeepTheirGoodEntriesAndABackup) {
         EXPECT_EQ(SaveSystem::LastBackupPath, dir.string() + "_backup");
         EXPECT_EQ(read_file(SaveSystem::LastBackupPath), c.bytes);
         ASSERT_EQ(NotificationManager::Held().size(), 1u);
-        EXPECT_EQ(NotificationManager::Held()[0]->message,
-                  "Error when reading save file: a backup save was created at " + dir.string() + "_backup");
+        EXPECT_EQ(NotificationManager::Held()[0]->message.rfind(
+                      "Error when reading save file: a backup save was created at " + dir.string() + "_backup; lost ", 0),
+                  0u)
+            << NotificationManager::Held()[0]->message;
 
         // The next save keeps the good entries.
         SaveSystem::Save(U::Immediate);
@@ -194,6 +196,89 @@ TEST_F(SpineFixture, BrokenSaveFilesKeepTheirGoodEntriesAndABackup) {
         EXPECT_TRUE(SaveSystem::HasKey("totalTime"));
         EXPECT_TRUE(SaveSystem::LastBackupPath.empty());
     }
+}
+
+// A damaged byte in the first entry costs that entry only, and the entry comes back
+// from the newest backup beside the data folder that holds it; the player is told
+// what came back and what did not.
+TEST_F(SpineFixture, WhatADamagedByteCostsComesBackFromTheNewestBackup) {
+    auto write_values = [&](int gold) {
+        eng::PrefsStore s;
+        eng::PrefsConfig c;
+        c.folder = dir.string();
+        ASSERT_TRUE(s.open(c));
+        s.set_int("Persistent_PlayerGold", gold);
+        s.set_int("TotalEnemyDefeated", 999);
+        s.set_string("selected_level_name", "Level1");
+        s.save();
+    };
+    const std::string older = dir.string() + "_backup", newer = dir.string() + "_backup_2";
+    write_values(1000);
+    std::filesystem::copy_file(save_path(), older);
+    std::filesystem::last_write_time(older, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+    write_values(4321);
+    const std::string good = read_file(save_path());
+    std::filesystem::copy_file(save_path(), newer);
+    const size_t entry = good.find("\"Persistent_PlayerGold\"");
+    ASSERT_NE(entry, std::string::npos);
+    struct Case {
+        const char* name;
+        size_t at;          // from the entry's first byte
+        int flip;           // bits flipped; 0 zeroes the byte
+        bool with_backups;
+    };
+    for (const Case& c : {Case{"a zeroed byte in the key", 3, 0, true}, Case{"a flipped bit in the type", 32, 0x01, true},
+                          Case{"a flipped quote", 0, 0x02, true}, Case{"no backup to take it from", 3, 0, false}}) {
+        SCOPED_TRACE(c.name);
+        SaveSystem::Reset();
+        NotificationManager::Clear();
+        std::string bad = good;
+        bad[entry + c.at] = c.flip ? static_cast<char>(bad[entry + c.at] ^ c.flip) : '\0';
+        std::ofstream(save_path(), std::ios::binary) << bad;
+        std::filesystem::create_directories(dir.string() + "_aside");
+        if (!c.with_backups)
+            for (const std::string& b : {older, newer}) std::filesystem::rename(b, dir.string() + "_aside/" + std::filesystem::path(b).filename().string());
+        ASSERT_TRUE(SaveSystem::Init());
+        EXPECT_EQ(SaveSystem::GetInt("TotalEnemyDefeated"), 999);
+        EXPECT_EQ(SaveSystem::GetString("selected_level_name"), "Level1");
+        EXPECT_EQ(SaveSystem::GetInt("Persistent_PlayerGold"), c.with_backups ? 4321 : 0);
+        ASSERT_EQ(NotificationManager::Held().size(), 1u);
+        const std::string message = NotificationManager::Held()[0]->message;
+        if (c.with_backups)
+            EXPECT_NE(message.find("recovered Persistent_PlayerGold from " + newer), std::string::npos) << message;
+        else
+            EXPECT_NE(message.find("lost "), std::string::npos) << message;
+        EXPECT_EQ(read_file(SaveSystem::LastBackupPath), bad) << "the damaged file is kept as it was";
+        std::filesystem::remove(SaveSystem::LastBackupPath);
+        if (!c.with_backups)
+            for (const std::string& b : {older, newer}) std::filesystem::rename(dir.string() + "_aside/" + std::filesystem::path(b).filename().string(), b);
+
+        // The next save writes the file whole again.
+        SaveSystem::Save(U::Immediate);
+        SaveSystem::Reset();
+        ASSERT_TRUE(SaveSystem::Init());
+        EXPECT_TRUE(SaveSystem::LastBackupPath.empty());
+        EXPECT_EQ(SaveSystem::GetInt("Persistent_PlayerGold"), c.with_backups ? 4321 : 0);
+    }
+    std::filesystem::remove_all(dir.string() + "_aside");
+}
+
+// A save file of a newer version is read and left untouched: the game plays on
+// without saving and says so.
+TEST_F(SpineFixture, ASaveFileOfANewerVersionIsNeverWrittenOver) {
+    const std::string bytes =
+        "{\"format\": \"vexlo-prefs\", \"version\": 99, \"values\": {\n \"Persistent_PlayerGold\": {\"t\": \"i\", \"v\": 77}\n}}\n";
+    std::ofstream(save_path(), std::ios::binary) << bytes;
+    ASSERT_TRUE(SaveSystem::Init());
+    EXPECT_EQ(SaveSystem::GetInt("Persistent_PlayerGold"), 77);
+    ASSERT_EQ(NotificationManager::Held().size(), 1u);
+    EXPECT_NE(NotificationManager::Held()[0]->message.find("newer version"), std::string::npos);
+    SaveSystem::SetInt("Persistent_PlayerGold", 78);
+    SaveSystem::Save(U::Immediate);
+    SaveSystem::Save(U::NextUpdate);
+    EXPECT_EQ(NotificationManager::Held().size(), 1u) << "no save error on top of the notice";
+    engine.reset();  // quitting writes a pending save
+    EXPECT_EQ(read_file(save_path()), bytes);
 }
 
 TEST_F(SpineFixture, SomethingElseInPlaceOfTheSaveFileIsLeftAloneAndNothingIsSaved) {

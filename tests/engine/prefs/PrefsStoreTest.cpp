@@ -1,5 +1,6 @@
 #include "engine/prefs/PrefsStore.h"
 #include "support/FileSizeLimit.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -395,6 +398,125 @@ TEST_F(PrefsStoreTest, SaveFailureIsAnError) {
     bad.secret.clear();
     PrefsStore t;
     EXPECT_FALSE(t.open(bad));
+}
+
+}  // namespace
+
+namespace {
+
+class PrefsDamageTest : public PrefsStoreTest {};
+
+// Every finite float comes back bit for bit, the edges of the float range included.
+TEST_F(PrefsDamageTest, EveryFiniteFloatComesBackExactly) {
+    const std::vector<std::pair<const char*, float>> cases = {
+        {"largest", std::numeric_limits<float>::max()},
+        {"lowest", -std::numeric_limits<float>::max()},
+        {"smallest normal", std::numeric_limits<float>::min()},
+        {"denormal", std::numeric_limits<float>::denorm_min()},
+        {"negative denormal", -3 * std::numeric_limits<float>::denorm_min()},
+        {"negative zero", -0.0f},
+        {"a tenth", 0.1f},
+        {"whole", 100.0f},
+        {"2^24 + 2", 16777218.0f},
+    };
+    {
+        PrefsStore s;
+        ASSERT_TRUE(s.open(config()));
+        for (auto [name, v] : cases) s.set_float(name, v);
+        s.save();
+    }
+    PrefsStore s;
+    ASSERT_TRUE(s.open(config()));
+    EXPECT_FALSE(s.damaged()) << s.load_error();
+    for (auto [name, v] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(s.has(name));
+        const float back = s.get_float(name, 1.0f);
+        EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << back;
+    }
+}
+
+// The file is JSON, which holds UTF-8 text only: other text is repaired where it is
+// stored, so that every save still works.
+TEST_F(PrefsDamageTest, TextThatIsNotUtf8IsRepairedWhereItIsStored) {
+    std::vector<std::string> warnings;
+    const int sink = eng::add_log_sink([&](eng::LogLevel, const std::string& m) { warnings.push_back(m); });
+    {
+        PrefsStore s;
+        ASSERT_TRUE(s.open(config()));
+        s.set_int("gold", 5);
+        s.set_string("name", "caf\xe9 \xff\xfe ok");
+        s.set_string("bad\xc3", "refused key");
+        s.save();
+        s.set_int("gold", 6);
+        s.save();
+    }
+    eng::remove_log_sink(sink);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("'name'"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find("refused"), std::string::npos) << warnings[1];
+    PrefsStore s;
+    ASSERT_TRUE(s.open(config()));
+    EXPECT_EQ(s.get_int("gold"), 6);
+    EXPECT_EQ(s.get_string("name"), "caf\xef\xbf\xbd \xef\xbf\xbd\xef\xbf\xbd ok");
+    EXPECT_FALSE(s.has("bad\xc3"));
+}
+
+// A file of a later format is read, and never written over: an older build loses
+// nothing of it.
+TEST_F(PrefsDamageTest, AFileOfANewerVersionIsReadAndNeverWritten) {
+    fs::create_directories(folder_);
+    const std::string bytes =
+        "{\"format\": \"vexlo-prefs\", \"version\": 99, \"values\": {\n \"gold\": {\"t\": \"i\", \"v\": 120}\n}}\n";
+    write_bytes(file(), bytes);
+    PrefsStore s;
+    ASSERT_TRUE(s.open(config()));
+    EXPECT_EQ(s.newer_version(), 99);
+    EXPECT_EQ(s.get_int("gold"), 120);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("newer version"), std::string::npos) << errors_[0];
+    s.set_int("gold", 1);
+    EXPECT_THROW(s.save(), std::runtime_error);
+    EXPECT_THROW(s.save_async(), std::runtime_error);
+    EXPECT_EQ(read_bytes(file()), bytes);
+}
+
+// One damaged byte anywhere in the first entry costs that entry at most, and the
+// entry comes back from a copy of the file.
+TEST_F(PrefsDamageTest, OneDamagedByteCostsItsEntryAtMostAndABackupGivesItBack) {
+    {
+        PrefsStore s;
+        ASSERT_TRUE(s.open(config()));
+        s.set_int("a_gold", 4321);
+        s.set_string("b_lang", "it");
+        s.set_float("c_time", 12.5f);
+        s.set_int("d_kills", 999);
+        s.save();
+    }
+    const std::string good = read_bytes(file());
+    const std::string backup = (root_ / "backup").string();
+    write_bytes(backup, good);
+    const size_t from = good.find("\"a_gold\""), to = good.find('\n', from);
+    ASSERT_NE(from, std::string::npos);
+    int damaged = 0;
+    for (size_t i = from - 1; i <= to; ++i)
+        for (int change = 0; change < 9; ++change) {
+            std::string bad = good;
+            bad[i] = change == 8 ? '\0' : static_cast<char>(bad[i] ^ (1 << change));
+            SCOPED_TRACE("byte " + std::to_string(i) + ", change " + std::to_string(change) + ": " + bad.substr(from - 1, to - from + 2));
+            write_bytes(file(), bad);
+            PrefsStore s;
+            ASSERT_TRUE(s.open(config()));
+            EXPECT_EQ(s.get_string("b_lang"), "it");
+            EXPECT_EQ(s.get_float("c_time"), 12.5f);
+            EXPECT_EQ(s.get_int("d_kills"), 999);
+            if (!s.damaged()) continue;  // still an entry (another digit, another key)
+            ++damaged;
+            s.recover_from(backup);
+            EXPECT_EQ(s.get_int("a_gold"), 4321);
+            EXPECT_TRUE(s.still_lost().empty()) << s.still_lost().front();
+        }
+    EXPECT_GT(damaged, 100);
 }
 
 }  // namespace
