@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonOverflow.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Templates.h"
@@ -99,7 +100,35 @@ std::shared_ptr<DataBase> DataBase::LoadFolder(const std::string& dir) {
     return db;
 }
 
-void DataBase::LoadFile(const std::string& path) { LoadSections(eng::read_json_file(path), path); }
+void DataBase::LoadFile(const std::string& path) {
+    std::vector<eng::JsonOverflow> overflows;
+    nlohmann::json root = eng::read_json_file(path, overflows);
+    // A number too large to hold costs the record that holds it (a section's entry),
+    // never the rest of the data; later records of that section move up one place.
+    std::set<std::string> skipped;
+    for (auto o = overflows.rbegin(); o != overflows.rend(); ++o) {
+        std::string record;
+        if (!o->path.empty() && root.is_object() && root.contains(o->path[0])) {
+            nlohmann::json& section = root[o->path[0]];
+            const std::string place = o->path.size() > 1 ? o->path[1] : std::string();
+            const bool entry = section.is_array() && place.size() > 2 && place.front() == '[';
+            const bool member = section.is_object() && !place.empty();
+            record = o->path[0] + (entry ? place : member ? "." + place : "");
+            if (skipped.insert(record).second) {
+                if (entry) {
+                    if (const size_t i = std::stoul(place.substr(1)); i < section.size()) section.erase(i);
+                } else if (member) {
+                    section.erase(place);
+                } else {
+                    root.erase(o->path[0]);
+                }
+            }
+        }
+        eng::log_error(path + ": " + o->field() + ": number overflow ('" + o->text + "'); " +
+                       (record.empty() ? std::string("the value is left out") : record + " is skipped"));
+    }
+    LoadSections(root, path);
+}
 
 void DataBase::LoadSections(const nlohmann::json& root, const std::string& file) {
     DesignDataReader r(root, "", file);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonOverflow.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/LayerTable.h"
@@ -25,11 +26,7 @@ nlohmann::json read_json_file(const std::string& path) {
     if (!in) throw DataError(path + ": file not found or unreadable");
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        return nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw DataError(path + ": invalid JSON: " + e.what());
-    }
+    return parse_json_text(ss.str(), path, nullptr);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "support/LogCapture.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Templates.h"
 #include "foundations/DataBase.h"
 
 using namespace vexlo;
@@ -158,4 +159,44 @@ TEST(DataBase, SectionsOfOtherSubsystemsGoToTheirReaders) {
     DataBase db;
     db.LoadSections(nlohmann::json::parse(R"({"testSection": [1, 2, 3]})"), "t.json");
     EXPECT_EQ(seen, 3);
+}
+
+// A number too large to hold names its file and field and costs only its record: on
+// a copy of the game's data, the other heroes and every other section still load.
+TEST(DataBase, ANumberThatOverflowsCostsOnlyItsRecord) {
+    const std::string source = std::string(VEXLO_SOURCE_DIR) + "/data/database";
+    const auto whole = DataBase::LoadFolder(source);
+    TempDir copy;
+    for (const auto& e : std::filesystem::directory_iterator(source))
+        std::filesystem::copy_file(e.path(), std::filesystem::path(copy.str()) / e.path().filename());
+    const std::string heroes = copy.str() + "/heroes.json";
+    std::string text;
+    {
+        std::ifstream in(heroes);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t at = text.find("\"max_hp\": 1000");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 14, "\"max_hp\": 1e999");
+    std::ofstream(heroes, std::ios::trunc) << text;
+
+    LogCapture log;
+    const auto db = DataBase::LoadFolder(copy.str());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(heroes + ": heroes[0].max_hp: number overflow ('1e999'); heroes[0] is skipped"),
+              std::string::npos)
+        << log.lines[0];
+    EXPECT_EQ(db->heroes.size(), whole->heroes.size() - 1);
+    EXPECT_EQ(db->heroes.front()->gameplayName, whole->heroes[1]->gameplayName);
+    EXPECT_EQ(db->classes.size(), whole->classes.size());
+    EXPECT_EQ(db->dropSets.size(), whole->dropSets.size());
+
+    // Where no record can be skipped (a template, a scene), the error names the field.
+    const std::string tmpl = copy.write("T.json", R"({"name": "T", "components": [{"type": "X", "speed": -2e400}]})");
+    try {
+        eng::read_json_file(tmpl);
+        ADD_FAILURE() << "no error";
+    } catch (const eng::DataError& e) {
+        EXPECT_EQ(std::string(e.what()), tmpl + ": components[0].speed: number overflow ('-2e400')");
+    }
 }
