@@ -356,11 +356,16 @@ TEST_F(SavedRunTest, ARunClosedInItsLevelComesBackWhenTheGameStartsAgainOnTheTit
     LevelSettings* level = LevelSettings::Instance.get();
     ASSERT_NE(level, nullptr);
     ASSERT_EQ(level->SceneName, "Level1");
-    level->hero()->next_exp = 1000000;  // no level-up offer stops the clock
-    frames(50 * 20);
+    PlayerLogic* hero = level->hero();
+    hero->next_exp = 1000000;  // no level-up offer stops the clock
+    for (int s = 0; s < 20; ++s) {
+        frames(50);
+        if (hero->hp() < 900.0f) hero->set_hp(1000.0f);  // the hero holds out
+    }
+    ASSERT_FALSE(level->gameover);
     const int saved_at = GameLogic::run.secondi_passati;
     ASSERT_GE(saved_at, 15);
-    const size_t weapons = level->hero()->all_weapons().size();
+    const size_t weapons = hero->all_weapons().size();
     engine->request_close();  // the window is closed
     frames(1);
     engine->scenes().shutdown();
