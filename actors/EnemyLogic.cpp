@@ -9,6 +9,7 @@
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GlobalRandom.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -82,10 +83,7 @@ template void EnemyLogic::describe_fields<EnemyLogicBoids>(eng::Fields<EnemyLogi
 
 // ---- Random source -------------------------------------------------------------
 
-std::mt19937& EnemyLogic::general_random() {
-    static std::mt19937 g{std::random_device{}()};
-    return g;
-}
+std::mt19937& EnemyLogic::general_random() { return eng::GlobalRandom::generator(); }
 
 float EnemyLogic::random_value() {
     return static_cast<float>(general_random()() >> 8) * (1.0f / 16777215.0f);  // [0, 1]

@@ -7,6 +7,7 @@
 #include "control/GameLogic.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/GlobalRandom.h"
 #include "engine/core/Scene.h"
 
 namespace vexlo {
@@ -16,11 +17,8 @@ VEXLO_REGISTER_COMPONENT(FollowObjectComponent);
 using eng::Vec2;
 
 namespace {
-// The unseeded general source: the delay need not repeat between runs.
-std::mt19937& general_random() {
-    static std::mt19937 g{std::random_device{}()};
-    return g;
-}
+// The engine's general source: the delay need not repeat between runs.
+std::mt19937& general_random() { return eng::GlobalRandom::generator(); }
 }  // namespace
 
 void FollowObjectComponent::describe(eng::Fields<FollowObjectComponent>& f) {

@@ -13,6 +13,7 @@
 #include "control/Game_Equip.h"
 #include "control/LevelSettings.h"
 #include "control/Statistics.h"
+#include "engine/core/GlobalRandom.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "foundations/NetworkLogic.h"
@@ -29,10 +30,7 @@ WeaponController* weapon_of(GameObject* go) { return go ? go->get_component<Weap
 
 bool contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
-std::mt19937& general_random() {
-    static std::mt19937 g{std::random_device{}()};
-    return g;
-}
+std::mt19937& general_random() { return eng::GlobalRandom::generator(); }
 
 std::string describe_weapon(GameObject* go) { return go ? go->name() : std::string("(none)"); }
 

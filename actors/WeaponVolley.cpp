@@ -18,6 +18,7 @@
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GlobalRandom.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/render/SpriteRenderer.h"
@@ -38,8 +39,7 @@ int32_t trunc_int(float v) { return static_cast<int32_t>(std::trunc(v)); }
 // ---- Directions ----
 
 float WeaponVolley::unseeded01() {
-    static std::minstd_rand engine{std::random_device{}()};
-    return std::uniform_real_distribution<float>(0.0f, 1.0f)(engine);
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(eng::GlobalRandom::generator());
 }
 
 void WeaponVolley::advance_delayed_shots(WeaponController& w) {

@@ -74,7 +74,7 @@ public:
                                                                                  float min_distance);
 
 private:
-    // The engine's general source (unseeded): spread jitter and random headings need not repeat.
+    // The engine's general source: spread jitter and random headings need not repeat.
     static float unseeded01();
     static eng::Vec2 towards(const WeaponController& w, eng::Vec2 point);
     static eng::Vec2 player_direction(const WeaponController& w);

@@ -26,6 +26,9 @@
 //                                             wall times once the level runs)
 //   vexlo-sim --level Level1 --locale ru ...  (the game in another language, chosen once
 //                                             the game controller has started)
+//   vexlo-sim --level Level1 --autoplay --seed 7   (the engine's random source and the
+//                                             weather's stream seeded with 7: one seed,
+//                                             one run, repeated exactly)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -42,6 +45,7 @@
 #include "actors/PlayerLogic.h"
 #include "control/Statistics.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GlobalRandom.h"
 #include "engine/input/InputSystem.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
@@ -74,7 +78,7 @@ void usage() {
     std::fprintf(stderr,
                  "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--close] [--autoplay] [--pause map|options] [--end victory|defeat]\n"
                  "                 [--offer class|weapon [--pick N]] [--locale CODE] [--quality performance|standard|quality]\n"
-                 "                 [--weather rain|storm|snow|fog|cloudy] [--crowd N] [--spawn ENEMY] [--frame-times]\n"
+                 "                 [--weather rain|storm|snow|fog|cloudy] [--crowd N] [--spawn ENEMY] [--frame-times] [--seed N]\n"
                  "                 [--screenshot OUT.png] [--data FOLDER]\n"
                  "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] | x0,y0,x1,y1,r,g,b,tolerance,least ...\n");
 }
@@ -377,6 +381,13 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--spawn" && i + 1 < argc) {
             spawn = argv[++i];
+        } else if (a == "--seed" && i + 1 < argc) {
+            long seed = 0;
+            if (!parse_int(argv[++i], seed) || seed < 0 || seed > 2147483646L) {
+                std::fprintf(stderr, "vexlo-sim: --seed needs a number from 0 to 2147483646\n");
+                return 2;
+            }
+            eng::GlobalRandom::seed(static_cast<uint32_t>(seed));
         } else if (a == "--frame-times") {
             frame_times = true;
         } else if (a == "--locale" && i + 1 < argc) {

@@ -16,6 +16,7 @@
 #include "control/LevelSettings.h"
 #include "control/Statistics.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GlobalRandom.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
@@ -249,7 +250,9 @@ void GameLogic::PostCloudDownloadInitialization() {
             true);
     }
     engine.set_target_frame_rate(60);
-    GM::init(GM::clock_seed());
+    // A run asked to repeat (a fixed seed of the engine's source) seeds this stream too.
+    if (const auto fixed = eng::GlobalRandom::fixed_seed()) GM::init(static_cast<int32_t>(*fixed % 2147483647u));
+    else GM::init(GM::clock_seed());
 
     // The physics world is stepped by the fixed step only (it never steps itself).
 
