@@ -177,10 +177,8 @@ bool WaveDirector::process_spawn_event(LevelSettings& level, bool ignore_enemy_c
             finished = true;
             break;
     }
-    if (diff == 0 && !d->message.empty()) {
-        wave_message = d->localizedMessage();
-        wave_message_duration = d->message_duration_seconds;
-    }
+    if (diff == 0)
+        if (const std::string text = d->localizedMessage(); !text.empty()) message(text, d->message_duration_seconds);
     if (!event.Enemies.empty() && d->commonDirection == CD::FlockFollow) return false;
     if (finished) {
         event.elapsed = true;

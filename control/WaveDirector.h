@@ -27,9 +27,6 @@ public:
     // The waves of each game minute, by their start minute.
     std::vector<std::vector<const EnemySpawnWave*>> sortedEnemySpawnWaves;
     bool spawn_paused = false;
-    // The last wave message shown (the HUD shows it while it has one).
-    std::string wave_message;
-    float wave_message_duration = 0.0f;
 
     void bucket_waves(const std::vector<EnemySpawnWave>& waves);
     // The once-a-second wave update.
@@ -49,6 +46,8 @@ public:
 
     // A wave completed: a main wave, or one an event triggered at a place.
     eng::Event<Game_Wave&> ended;
+    // A spawn event that carries a message began: its text and how long it shows (s).
+    static inline eng::Event<const std::string&, float> message;
 };
 
 }  // namespace vexlo

@@ -7,6 +7,7 @@
 #include "actors/PlayerLogic.h"
 #include "actors/WeaponController.h"
 #include "control/GameLogic.h"
+#include "control/WaveDirector.h"
 #include "engine/core/Templates.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
@@ -47,6 +48,9 @@ void GUILogic::awake() {
     Instance = this;
     if (!died_token_) died_token_ = PlayerLogic::hero_died.subscribe([this](PlayerLogic&) { show_death_transition(); });
     if (!game_object().get_component<UIBackdrop>()) game_object().add_component<UIBackdrop>();
+    if (!wave_message_token_)
+        wave_message_token_ =
+            WaveDirector::message.subscribe([this](const std::string& text, float d) { ShowWaveMessage(text, d); });
 }
 
 void GUILogic::start() {
@@ -105,6 +109,8 @@ void GUILogic::show_death_transition() {
 void GUILogic::on_destroy() {
     if (died_token_) PlayerLogic::hero_died.unsubscribe(died_token_);
     died_token_ = 0;
+    if (wave_message_token_) WaveDirector::message.unsubscribe(wave_message_token_);
+    wave_message_token_ = 0;
     if (gold_token_) GameLogic::gold_changed.unsubscribe(gold_token_);
     gold_token_ = 0;
     if (PlayerLogic* hero = hero_.get(); hero && levelled_token_) hero->levelled.unsubscribe(levelled_token_);

@@ -36,7 +36,8 @@ public:
     static ScreenStack& screen_stack();
 
     // A wave-event text: fades in over 1 s, out over 1 s after max(d - 2, 1) s, on
-    // the game's time. A newer message replaces the fades of an earlier one.
+    // the game's time. A newer message replaces the fades of an earlier one. The
+    // level's spawn events that carry a message show it here.
     void ShowWaveMessage(const std::string& message, float duration_seconds);
 
     // End of a run: both in-run HUD groups go transparent when the first is showing.
@@ -62,6 +63,8 @@ private:
     // The hero has died: the HUD's death panel takes over.
     void show_death_transition();
     uint64_t died_token_ = 0;
+    // The level's wave messages come here.
+    uint64_t wave_message_token_ = 0;
     void refresh_weapons();
     // Class slots and the hero's face (GUILogicSlots.cpp).
     void refresh_classes();

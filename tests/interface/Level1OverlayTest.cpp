@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "actors/PlayerLogic.h"
+#include "control/GameLogic.h"
 #include "control/LevelSettings.h"
 #include "control/SpineFixture.h"
 #include "engine/physics/EdgeCollider2D.h"
@@ -172,6 +173,26 @@ TEST_F(Level1OverlayTest, WeaponCardsReadTheSelectedLanguageKeepingTheirBonus) {
     EXPECT_EQ(bolt->levelup_configuration.at(0).features.at(0).ElementName(), "Danno +4");
     LocalizationHelper::SetGameLocale("en");
     EXPECT_EQ(bolt->ElementDescription(), "Fires a bolt at the nearest enemy.");
+}
+
+// The level's spawn events that carry a message show it on the HUD as they begin: the
+// first wave's at once, then the alpha wolf's arrival and the elder's in the last minute.
+TEST_F(Level1OverlayTest, SpawnEventsWithAMessageShowItOnTheHud) {
+    auto* wave_text = hud->find("xWaveEventMessage")->get_component<eng::ui::Text>();
+    struct Case {
+        int second;
+        const char* message;
+    };
+    const Case cases[] = {{0, "They are coming..."},
+                          {240, "The alpha wolf is here!"},
+                          {280, "The elder wolf comes. Slay it to survive!"}};
+    for (const Case& c : cases) {
+        if (GameLogic::run.secondi_passati < c.second - 1) GameLogic::set_secondi_passati(c.second - 1);
+        // The wave tick runs a few steps into its second.
+        for (int n = 0; n < 200 && GameLogic::run.secondi_passati <= c.second; ++n) frames(1);
+        EXPECT_TRUE(wave_text->game_object().active_self()) << c.message;
+        EXPECT_EQ(wave_text->text, c.message);
+    }
 }
 
 TEST_F(Level1OverlayTest, TheScreenEdgeIsALiveLineThatMeetsNoLayer) {
