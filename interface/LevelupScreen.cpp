@@ -448,7 +448,9 @@ std::vector<int> LevelupScreen::shown_ids() const {
 void LevelupScreen::OnCompletelyClosed() {
     UIScreen::OnCompletelyClosed();
     offer_open_ = false;
-    GameLogic::UnPause();
+    // Under the death panel the game stays paused.
+    LevelSettings* level = LevelSettings::Instance.get();
+    if (!(level && level->gameover)) GameLogic::UnPause();
     PlayerLogic* p = playerLogic.get();
     if (ScheduleReroll) {
         ScheduleReroll = false;

@@ -195,6 +195,20 @@ TEST_F(Level1OverlayTest, SpawnEventsWithAMessageShowItOnTheHud) {
     }
 }
 
+// A card taken in the step in which the hero dies: the offer closes under the death
+// panel and the game stays paused.
+TEST_F(Level1OverlayTest, AnOfferTakenAsTheHeroDiesLeavesTheGamePaused) {
+    open_class_offer();
+    PlayerLogic* hero = LevelSettings::Instance->hero();
+    class_screen->Button_Clicked(0);
+    hero->set_hp(0.0f);
+    hero->die();
+    frames(120);
+    EXPECT_FALSE(class_screen->game_object().active_self());
+    EXPECT_TRUE(hud->find("PreGameOverScreen")->active_self());
+    EXPECT_TRUE(GameLogic::run.Paused);
+}
+
 TEST_F(Level1OverlayTest, TheScreenEdgeIsALiveLineThatMeetsNoLayer) {
     eng::Camera* cam = eng::Camera::main();
     ASSERT_NE(cam, nullptr);
