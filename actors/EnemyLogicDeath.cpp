@@ -9,6 +9,7 @@
 #include "actors/PlayerLogic.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
+#include "control/LevelStateManager.h"
 #include "control/Statistics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -179,6 +180,8 @@ void EnemyLogic::run_death_features(Vec2 direction_hit, float& delay) {
         } else if (f.type == FT::DeathShader) {
             delay = std::max(delay, f.value1);
         } else if (f.type == FT::TriggerGameoverOnDeath) {
+            // The run can no longer be saved, whether or not this death wins it.
+            LevelStateManager::cansave = false;
             if (!another_game_ending_enemy_alive()) GameLogic::processVictoryGameOver();
         }
     }

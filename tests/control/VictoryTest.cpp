@@ -116,10 +116,12 @@ TEST_F(VictoryTest, TheLastGameEndingDeathRunsTheSequenceInOrder) {
     EnemyLogic* bystander = enemy("Beetle", home + eng::Vec2{0, 6}, false);
     frames(1);
 
-    // With two game-ending enemies only the second death wins.
+    // With two game-ending enemies only the second death wins; the first stops run saving.
+    ASSERT_TRUE(LevelStateManager::cansave);
     first->die({}, 0);
     EXPECT_FALSE(GameLogic::run.victory_begun);
     EXPECT_FALSE(level->waves.spawn_paused);
+    EXPECT_FALSE(LevelStateManager::cansave);
     last->die({}, 0);
     EXPECT_TRUE(GameLogic::run.victory_begun);
     EXPECT_EQ(Statistics::lifetime.victories_by_level_id[level->unique_level_id], 1);
