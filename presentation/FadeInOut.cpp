@@ -62,11 +62,7 @@ void FadeInOut::UpdateSlow() {
 void FadeInOut::finish() {
     setOpacity(0.0f);
     eng::GameObject* go = &game_object();
-    // Only dirt decals belong to the decal pool; other faded objects go away.
-    if (!isParticleDirt) {
-        eng::destroy(go);
-        return;
-    }
+    // Every faded object goes to the decal pool, dirt or not; without the pool it goes away.
     if (GameObjectPool* pool = GameObjectPool::SharedInstance())
         pool->ReleaseObjectToDynamicPool(GameObjectPool::ParticleDirtPoolKey, go);
     else

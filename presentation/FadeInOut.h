@@ -1,6 +1,6 @@
 #pragma once
-// A fader: fades its sprite in, holds, fades it out and gives the object back.
-// Dirt decals (isParticleDirt) go back to the "ParticleDirt" pool and their lives
+// A fader: fades its sprite in, holds, fades it out and gives the object back to
+// the "ParticleDirt" pool, dirt decal or not. Dirt decals' (isParticleDirt) lives
 // shrink under load: once a game second the number of live faders moves the
 // load phase one step, with hysteresis, and sets the dirt duration multiplier.
 #include <set>

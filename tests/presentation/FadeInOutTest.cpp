@@ -64,7 +64,7 @@ TEST_F(FadeInOutTest, FadesInHoldsFadesOutThenADirtDecalGoesBackToItsPool) {
     EXPECT_EQ(FadeInOut::allfaders.count(f), 0u);
 }
 
-TEST_F(FadeInOutTest, OtherFadersAreNotPooledAsDecalsAndZeroDurationsEndAtOnce) {
+TEST_F(FadeInOutTest, OtherFadersGoBackToTheDecalPoolTooAndZeroDurationsEndAtOnce) {
     FadeInOut* plain = fader(1.0f, 0.0f, 0.5f, false);
     FadeInOut* zero_life = fader(0.0f, 0.0f, 0.0f, true);
     advance(0.02f);
@@ -73,8 +73,9 @@ TEST_F(FadeInOutTest, OtherFadersAreNotPooledAsDecalsAndZeroDurationsEndAtOnce) 
     EXPECT_EQ(alpha(zero_life), 0.0f);
     advance(1.1f);
     FadeInOut::UpdateAll();
-    EXPECT_TRUE(plain->game_object().destroy_pending());
-    EXPECT_EQ(pool->dinamicPools.at(GameObjectPool::ParticleDirtPoolKey)->pool.size(), 1u);  // the dirt one only
+    EXPECT_FALSE(plain->game_object().active_self());
+    EXPECT_FALSE(plain->game_object().destroy_pending());
+    EXPECT_EQ(pool->dinamicPools.at(GameObjectPool::ParticleDirtPoolKey)->pool.size(), 2u);  // dirt or not
 }
 
 TEST_F(FadeInOutTest, LoadPhasesMoveOneStepPerCheckWithHysteresisOnScaledThresholds) {
