@@ -79,6 +79,7 @@ void WaveDirector::slow_update_running_waves(LevelSettings& level) {
     for (size_t i = 0; i < orphaned_events.size(); ++i) orphaned_events[i]->Update();
 }
 
+// Triggered waves place their enemies while spawning is paused; only the victory stops them.
 void WaveDirector::slow_update_event_triggered_waves(LevelSettings& level) {
     for (size_t i = 0; i < triggeredSpawnWaves.size(); ++i) {
         auto& [pos, wave] = triggeredSpawnWaves[i];
@@ -88,7 +89,7 @@ void WaveDirector::slow_update_event_triggered_waves(LevelSettings& level) {
         for (auto& e : w.spawnEvents) {
             if (!e) continue;
             e->Update();
-            if (spawn_paused) continue;
+            if (GameLogic::run.victory_begun) continue;
             done = process_spawn_event(level, true, w, pos, *e, 100, 100) && done;
         }
         if (done) {

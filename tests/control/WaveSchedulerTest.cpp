@@ -174,6 +174,21 @@ TEST_F(WaveSchedulerTest, PausedSpawningCompletesRunningWavesWithoutPlacing) {
     EXPECT_EQ(level->registry.all_enemies.size(), before);
 }
 
+TEST_F(WaveSchedulerTest, TriggeredWavesPlaceWhileSpawningIsPaused) {
+    start({});
+    level->waves.spawn_paused = true;
+    EnemySpawnWave ambush;
+    ambush.name = "Ambush";
+    EnemySpawnEvent e = event(Mode::SpawnBlock);
+    e.spawnCount = 4;
+    ambush.spawnEvents = {e};
+    const size_t before = level->registry.all_enemies.size();
+    level->waves.AddTriggeredEnemyWave({0, 0}, &ambush, 0, level->unique_level_id);
+    seconds(2);
+    EXPECT_TRUE(level->waves.triggeredSpawnWaves.empty());
+    EXPECT_EQ(level->registry.all_enemies.size(), before + 4);
+}
+
 TEST_F(WaveSchedulerTest, EventWithoutEnemyTemplateIsSkippedWithAWarning) {
     EnemySpawnWave w;
     auto e = event(Mode::SpawnBlock);
