@@ -282,7 +282,9 @@ void GameLogic::PostCloudDownloadInitialization() {
 
     LocalizationHelper::Init(debugLocale);
     if (!GameOptions::Instance()) GameOptions::Init();
-    AudioOptions::Load();
+    // The title loads the stored volumes; a game started directly in a level keeps the defaults.
+    if (starts_with(scene, "TitleScreen")) AudioOptions::Load();
+    else AudioOptions::Apply();
     // The title's music; the title screen takes this over when it exists.
     if (scene == "TitleScreen")
         if (SoundManager* sound = SoundManager::Instance.get()) sound->PlayBGMTitle(-1);

@@ -328,6 +328,30 @@ TEST_F(GameLogicTest, StoredValuesAreReadAtStartUp) {
     EXPECT_FALSE(SaveSystem::HasKey("SavedScene"));
 }
 
+// The stored volumes come with the title; a game started directly in a level keeps the defaults.
+class StoredVolumesTest : public GameLogicTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StoredVolumesTest, AreLoadedFromTheTitleOnly) {
+    {
+        eng::PrefsStore s;
+        eng::PrefsConfig c;
+        c.folder = dir.string();
+        ASSERT_TRUE(s.open(c));
+        s.set_float("VolumeBG", 0.3f);
+        s.set_float("VolumeEffect", 0.4f);
+        s.save();
+    }
+    const std::string scene = GetParam();
+    engine->scenes().load_scene_now(scene);
+    frames(1);
+    ASSERT_TRUE(GameLogic::Instance && GameLogic::Instance->ServicesInitialized);
+    const bool title = scene == "TitleScreen";
+    EXPECT_FLOAT_EQ(GameOptions::Instance()->BG_volume, title ? 0.3f : 0.0f);
+    EXPECT_FLOAT_EQ(GameOptions::Instance()->effect_volume, title ? 0.4f : 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartScenes, StoredVolumesTest, ::testing::Values("TitleScreen", "Level1"));
+
 TEST_F(GameLogicTest, UnreadableSavedRunIsDroppedAndStartUpGoesOn) {
     write_store({{"SavedScene", "{not json"}});
     start_in_level();
