@@ -43,6 +43,7 @@
 
 #include "actors/EnemyLogic.h"
 #include "actors/PlayerLogic.h"
+#include "actors/WeaponController.h"
 #include "control/Statistics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GlobalRandom.h"
@@ -583,6 +584,11 @@ int main(int argc, char** argv) {
                         hero ? hero->level : 0, static_cast<long>(std::nearbyint(vexlo::Statistics::run.gold_earned)),
                         vexlo::Statistics::run.num_enemies_defeated, died_at >= 0 ? "died" : "survived",
                         died_at >= 0 ? died_at : vexlo::GameLogic::run.secondi_passati);
+            std::string held;
+            if (hero)
+                for (vexlo::WeaponController* w : hero->all_weapons())
+                    held += " " + w->game_object().name() + " " + std::to_string(w->level);
+            std::printf("autoplay: weapons%s\n", held.empty() ? " none" : held.c_str());
         }
         if (vexlo::LevelSettings::Instance) print_summary(engine);
         if (!screenshot.empty() && !renderer.screenshot_written()) {
