@@ -188,6 +188,32 @@ bool RenderSystem::push_dissolved(const Atlas* atlas, bool lit, const Vec2 s[4],
     return any;
 }
 
+bool RenderSystem::push_tiled(const Atlas* atlas, bool lit, const Vec2 s[4], const Rect& px, Color color, Vec2 tiles) {
+    if (!atlas || !(tiles.x > 0.0f) || !(tiles.y > 0.0f)) return false;
+    const TexturePlace& p = place(*atlas);
+    if (p.texture < 0) return false;
+    constexpr float kMaxTiles = 256.0f;  // a side; a larger count is drawn stretched to it
+    tiles = {std::min(tiles.x, kMaxTiles), std::min(tiles.y, kMaxTiles)};
+    auto at = [&](float u, float v) {
+        const Vec2 bottom = s[0] + (s[1] - s[0]) * u, top = s[3] + (s[2] - s[3]) * u;
+        return bottom + (top - bottom) * v;
+    };
+    const int nx = static_cast<int>(std::ceil(tiles.x)), ny = static_cast<int>(std::ceil(tiles.y));
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const float fw = std::min(1.0f, tiles.x - static_cast<float>(i));
+            const float fh = std::min(1.0f, tiles.y - static_cast<float>(j));
+            const float u0 = static_cast<float>(i) / tiles.x, u1 = (static_cast<float>(i) + fw) / tiles.x;
+            const float v0 = static_cast<float>(j) / tiles.y, v1 = (static_cast<float>(j) + fh) / tiles.y;
+            const Vec2 q[4] = {at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1)};
+            // A cut tile keeps the image's left and bottom part; texture rows run down.
+            const Rect uv{(p.x + px.x) * p.inv_w, (p.y + px.y + px.h * (1.0f - fh)) * p.inv_h, px.w * fw * p.inv_w,
+                          px.h * fh * p.inv_h};
+            push_vertices(p.texture, lit, q, uv, color);
+        }
+    return true;
+}
+
 void RenderSystem::push_vertices(int texture, bool lit, const Vec2 s[4], const Rect& uv, Color color) {
     if (texture != batch_texture_ || lit != batch_lit_) {
         flush();
@@ -249,8 +275,11 @@ void RenderSystem::draw_item(const Item& it, Camera& cam, const Rect& view, Colo
         for (int i = 0; i < 4; ++i) sc[i] = to_screen(corners_[it.corners + i]);
         bool lit;
         Color c = lit_color(s->color, s->material, lit);
+        const Vec2 own = s->sprite.size(), drawn = s->drawn_size();
         if (s->integrity < 1.0f) {
             if (push_dissolved(d->atlas, lit, sc, d->rect, c, s->integrity, it.tie)) ++stats_.sprites;
+        } else if (s->tiled && own.x > 0.0f && own.y > 0.0f) {
+            if (push_tiled(d->atlas, lit, sc, d->rect, c, {drawn.x / own.x, drawn.y / own.y})) ++stats_.sprites;
         } else if (push_quad(d->atlas, lit, sc, d->rect, c)) {
             ++stats_.sprites;
         }

@@ -96,6 +96,8 @@ private:
     // The sprite quad cut into cells, those whose noise is under 1 - integrity left out.
     bool push_dissolved(const Atlas* atlas, bool lit, const Vec2 screen[4], const Rect& uv_px, Color color,
                         float integrity, uint64_t seed);
+    // The sprite repeated over the quad, `tiles` copies across and up (the last ones cut).
+    bool push_tiled(const Atlas* atlas, bool lit, const Vec2 screen[4], const Rect& uv_px, Color color, Vec2 tiles);
     void flush();
     void draw_text_renderer(const TextRenderer& t, Camera* cam, bool lit);
     void deliver_visibility();

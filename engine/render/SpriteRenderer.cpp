@@ -13,7 +13,9 @@ void SpriteRenderer::describe(Fields<SpriteRenderer>& f) {
         .add("flip_x", &SpriteRenderer::flip_x)
         .add("flip_y", &SpriteRenderer::flip_y)
         .add("material", &SpriteRenderer::material)
-        .add("integrity", &SpriteRenderer::integrity);
+        .add("integrity", &SpriteRenderer::integrity)
+        .add("size", &SpriteRenderer::size)
+        .add("tiled", &SpriteRenderer::tiled);
     describe_renderer(f);
 }
 
@@ -25,7 +27,7 @@ bool SpriteRenderer::world_quad(Vec2 c[4], Rect& box) const {
         return false;
     }
     Vec2 s = t.lossy_scale();
-    Vec2 size = sprite.size(), piv = sprite.pivot();
+    Vec2 size = drawn_size(), piv = sprite.pivot();
     float x0 = -piv.x * size.x, x1 = (1 - piv.x) * size.x;
     float y0 = -piv.y * size.y, y1 = (1 - piv.y) * size.y;
     float sx = flip_x ? -s.x : s.x, sy = flip_y ? -s.y : s.y;
@@ -43,6 +45,11 @@ bool SpriteRenderer::world_quad(Vec2 c[4], Rect& box) const {
     }
     box = {p.x + minx, p.y + miny, maxx - minx, maxy - miny};
     return true;
+}
+
+Vec2 SpriteRenderer::drawn_size() const {
+    if (size.x > 0.0f && size.y > 0.0f) return size;
+    return sprite.size();
 }
 
 Rect SpriteRenderer::bounds() const {

@@ -113,6 +113,20 @@ TEST_F(RenderSystemTest, HeadlessCountsDrawnAndCulledSprites) {
     EXPECT_EQ(renderer->frames_drawn(), 1u);
 }
 
+// A drawing size stretches the sprite over it, or tiles it at its own size (the last column cut).
+TEST_F(RenderSystemTest, ADrawingSizeStretchesOrTilesTheSprite) {
+    eng::SpriteRenderer* s = sprite("ground", {0, 0}, "items/coin_0");
+    const eng::Vec2 own = s->sprite.size();
+    s->size = {own.x * 2.5f, own.y * 3.0f};
+    frame();
+    EXPECT_EQ(backend->triangles(), 2);
+    EXPECT_NEAR(s->bounds().w, own.x * 2.5f, 1e-4f);
+    EXPECT_NEAR(s->bounds().h, own.y * 3.0f, 1e-4f);
+    s->tiled = true;
+    frame();
+    EXPECT_EQ(backend->triangles(), 2 * 3 * 3);
+}
+
 TEST_F(RenderSystemTest, InactiveAndDisabledRenderersAreNotDrawn) {
     auto* a = sprite("a", {0, 0});
     auto* b = sprite("b", {1, 0});
