@@ -60,11 +60,12 @@ TEST_F(Level1ContentTest, TheLevelSceneRunsItsFirstMinute) {
     ASSERT_EQ(weapons.size(), 1u);
     EXPECT_EQ(weapons[0]->level, 1);
     EXPECT_FALSE(weapons[0]->description.empty());
-    // A minute of play even if the crowd kills the hero: no death panel to stop it.
-    eng::destroy(engine->scenes().find("PreGameOverScreen"));
+    // A minute of play even if the crowd would kill the hero: it is healed before it falls.
+    PlayerLogic* hero = l.hero();
     // Level-ups stop the game on their offer: take the first card as a player would.
     const double until = engine->time() + 62.0;  // game time, which stands still on an offer
     for (int i = 0; i < 50 * 62 * 3 && engine->time() < until; ++i) {
+        if (hero->hp() < 0.5f * hero->max_hp_c) hero->set_hp(0.9f * hero->max_hp_c);
         frames(1);
         for (LevelupScreen* s : engine->scenes().find_objects_of_type<LevelupScreen>(true))
             if (s->offer_open() && !s->choice_buttons.empty() && s->choice_buttons[0] &&
