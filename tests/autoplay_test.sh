@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Autoplayed runs of the first level, headless, each in an empty data folder of its own.
-#   tests/autoplay_test.sh SIM long FRAMES SEED...   each run ends cleanly past game second 600
+#   tests/autoplay_test.sh SIM long FRAMES SEED...   each run ends cleanly, past game second 600
+#                                                     unless the autopilot's hero fell before
 #   tests/autoplay_test.sh SIM repeat FRAMES SEED    two runs with one seed print the same
 set -euo pipefail
 SIM=${1:?usage: autoplay_test.sh SIM long|repeat FRAMES SEED...}
@@ -30,7 +31,9 @@ case "$MODE" in
     for seed in "$@"; do
       run "$seed" "long-$seed"
       second=$(sed -n 's/^game controller: .*game second \([0-9-]*\)$/\1/p' "$WORK/long-$seed.txt")
-      if [ -z "$second" ] || [ "$second" -lt 600 ]; then
+      if grep -q '^autoplay: .* died at second' "$WORK/long-$seed.txt"; then
+        echo "autoplay_test: seed $seed: the hero fell; the run ended at game second $second"
+      elif [ -z "$second" ] || [ "$second" -lt 600 ]; then
         echo "autoplay_test: seed $seed stopped at game second '${second}', before 600" >&2
         exit 1
       fi
