@@ -38,6 +38,7 @@ EventSystem* EventSystem::current() {
 void EventSystem::on_enable() {
     std::erase_if(enabled_, [this](const Ref<EventSystem>& r) { return r.get() == this || !r; });
     enabled_.emplace_back(this);
+    enabled_frame_ = Engine::current() ? Engine::current()->frame_count() : UINT64_MAX;
     if (!selected_ && first_selected) set_selected(first_selected.get());
 }
 
@@ -336,6 +337,11 @@ void EventSystem::update() {
             selection_changed(nullptr);
         }
     }
+    // One press reaches one screen: only the event system that owns the focus reads
+    // the action map; one enabled during this frame (by this frame's press) waits.
+    if (current() != this) return;
+    const Engine* e = Engine::current();
+    if (e && e->frame_count() == enabled_frame_) return;
     read_actions();
 }
 

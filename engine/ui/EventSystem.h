@@ -10,7 +10,9 @@
 // of real time. A selection asked for while a selection change is being delivered
 // (from a select or deselect handler) is ignored, with a warning.
 //
-// The latest enabled event system is current().
+// The latest enabled event system is current(): it owns the focus, and only it reads
+// the action map, so one key press reaches one screen.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -105,7 +107,9 @@ private:
     MoveDirection held_ = MoveDirection::None;
     double next_repeat_ = 0;
     bool was_click_ = false;
+    uint64_t enabled_frame_ = UINT64_MAX;
     static inline std::vector<Ref<EventSystem>> enabled_;
+
 };
 
 template <class F>

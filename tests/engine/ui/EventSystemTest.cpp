@@ -204,6 +204,45 @@ TEST_F(EventSystemTest, SubmitAndClicksReachTheButtonWithThePointerId) {
     EXPECT_EQ(ok->state(), SelectionState::Disabled);
 }
 
+// Two screens, each with its own event system and a selected button: one Enter
+// clicks only the button of the system that owns the focus (the latest enabled).
+TEST_F(EventSystemTest, OneEnterReachesOnlyTheEventSystemThatOwnsTheFocus) {
+    Button* under = button("Under", {100, 100});
+    Button* over = button("Over", {300, 100});
+    std::vector<std::string> clicks;
+    under->on_click.subscribe([&] { clicks.push_back("under"); });
+    auto* second_object = GameObject::create("EventSystem 2");
+    auto* second = second_object->add_component<EventSystem>();
+    second->set_actions(map);
+    // A press on the top screen that opens a third screen with its own system:
+    // the new system does not take the same press.
+    EventSystem* third = nullptr;
+    over->on_click.subscribe([&] {
+        clicks.push_back("over");
+        if (third) return;
+        third = GameObject::create("EventSystem 3")->add_component<EventSystem>();
+        third->set_actions(map);
+        third->set_selected(&under->game_object());
+    });
+    frame();
+    es->set_selected(&under->game_object());
+    second->set_selected(&over->game_object());
+    ASSERT_EQ(EventSystem::current(), second);
+
+    tap("enter");
+    EXPECT_EQ(clicks, (std::vector<std::string>{"over"})) << "one press, one screen";
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(EventSystem::current(), third);
+    tap("enter");
+    EXPECT_EQ(clicks, (std::vector<std::string>{"over", "under"})) << "the next press goes to the new screen";
+
+    // The top two closed: the first system takes the focus back.
+    third->set_enabled(false);
+    second->set_enabled(false);
+    tap("enter");
+    EXPECT_EQ(clicks, (std::vector<std::string>{"over", "under", "under"}));
+}
+
 TEST_F(EventSystemTest, RaysStopOnTheFrontGraphicUnlessAGroupLetsThemThrough) {
     std::vector<std::string> log;
     auto* back = rect("Back", nullptr, {0, 0}, {1, 1}, {0, 0});
