@@ -172,7 +172,10 @@ void AudioSystem::set_group(VoiceId id, MixerGroup g) {
 }
 
 void AudioSystem::set_capped(VoiceId id, bool capped) {
-    if (Voice* v = slot(id)) v->capped = capped;
+    Voice* v = slot(id);
+    if (!v || v->capped == capped) return;
+    v->capped = capped;
+    if (capped && running(*v)) count_capped(id);
 }
 
 void AudioSystem::set_position(VoiceId id, Vec2 world) {
@@ -193,10 +196,14 @@ void AudioSystem::play(VoiceId id) {
     v->started = true;
     v->paused = false;
     if (v->src) backend_->play(v->src);
-    if (v->capped) {
-        capped_order_.push_back(id);
-        enforce_cap();
-    }
+    if (v->capped) count_capped(id);
+}
+
+void AudioSystem::count_capped(VoiceId id) {
+    // Once in the order, as its newest: a voice played again or resumed is one voice.
+    std::erase(capped_order_, id);
+    capped_order_.push_back(id);
+    enforce_cap();
 }
 
 void AudioSystem::enforce_cap() {
@@ -231,6 +238,7 @@ void AudioSystem::resume(VoiceId id) {
     if (!v || !v->paused) return;
     v->paused = false;
     if (v->src) backend_->resume(v->src);
+    if (v->capped) count_capped(id);
 }
 
 void AudioSystem::stop(VoiceId id) {

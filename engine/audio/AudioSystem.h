@@ -116,6 +116,7 @@ private:
     const Voice* slot(VoiceId v) const;
     void apply_gain(Voice& v);
     bool running(const Voice& v) const;
+    void count_capped(VoiceId v);
     void enforce_cap();
 
     std::unique_ptr<AudioBackend> backend_;

@@ -143,4 +143,36 @@ TEST_F(AudioSystemTest, EffectVoicesAreCappedOldestStoppedMusicNeverCounts) {
     EXPECT_EQ(audio.voice_count(), 1u);
 }
 
+// The cap counts voices, not starts: a voice played again is still one voice, and a
+// voice resumed after a pause plays again and counts again.
+TEST_F(AudioSystemTest, TheCapCountsReplayedAndResumedVoicesOnce) {
+    auto clip = audiotest::tone("sys_cap_again", 1.0f);
+    auto effect = [&] {
+        VoiceId v = audio.create_voice();
+        audio.set_clip(v, clip);
+        audio.set_capped(v, true);
+        audio.play(v);
+        return v;
+    };
+    std::vector<VoiceId> fx;
+    for (int i = 0; i < 61; ++i) fx.push_back(effect());
+    for (int i = 0; i < 8; ++i) audio.play(fx[10]);
+    EXPECT_EQ(audio.voices_stopped_by_cap(), 0u) << "61 voices are under the cap";
+    EXPECT_EQ(audio.playing_capped_voices(), 61u);
+
+    // Three more reach the cap; one paused, one more started, then the paused one
+    // resumed: 65 would play, so the oldest stops.
+    for (int i = 0; i < 3; ++i) fx.push_back(effect());
+    audio.pause(fx[20]);
+    fx.push_back(effect());
+    EXPECT_EQ(audio.voices_stopped_by_cap(), 0u) << "a paused voice does not play";
+    audio.resume(fx[20]);
+    EXPECT_EQ(audio.playing_capped_voices(), AudioSystem::kMaxEffectVoices);
+    EXPECT_EQ(audio.voices_stopped_by_cap(), 1u);
+    EXPECT_FALSE(audio.is_playing(fx[0])) << "the oldest start stops";
+    EXPECT_TRUE(audio.is_playing(fx[10])) << "replayed last: among the newest";
+    EXPECT_TRUE(audio.is_playing(fx[20])) << "resumed last: the newest";
+    for (VoiceId v : fx) audio.destroy_voice(v);
+}
+
 }  // namespace
