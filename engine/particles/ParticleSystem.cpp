@@ -34,7 +34,11 @@ void ParticleSystem::awake() {
 
 void ParticleSystem::play() {
     if (playing_) return;
+    // A new run from time 0 (after its end or a stop); live particles run on.
     playing_ = true;
+    time_ = 0.0f;
+    total_time_ = 0.0f;
+    rate_acc_ = 0.0f;
     burst_cycles_done_.assign(emission.bursts.size(), 0);
 }
 

@@ -42,6 +42,7 @@ public:
 
     ParticleSystem() { kind_ = Kind::Particles; }
 
+    // Starts a run from time 0; does nothing while playing.
     void play();
     // Stops emitting; live particles run out their lives.
     void stop();

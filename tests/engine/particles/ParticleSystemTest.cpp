@@ -60,6 +60,32 @@ TEST_F(ParticleSystemTest, LoopingRefiresBurstsAndRateAccumulatesAcrossSteps) {
     EXPECT_TRUE(ps->is_playing());
 }
 
+// A one-shot system played again after its run ended (or after a stop) runs again
+// from time 0: bursts and rate both emit, with the first run's particles still alive.
+TEST_F(ParticleSystemTest, AOneShotPlayedAgainRunsAgainFromTheStart) {
+    auto* ps = system();
+    ps->main.duration = 0.5f;
+    ps->main.start_delay = 0.1f;
+    ps->main.start_lifetime = 10.0f;
+    ps->emission.rate_over_time = 20.0f;
+    ps->emission.bursts = {{0.0f, 3, 3, 1, 0.01f, 1.0f}};
+    auto run = [&] {
+        const int before = ps->particle_count();
+        ps->play();
+        for (int i = 0; i < 40; ++i) ps->simulate(0.02f);  // 0.8 s: the delay, the run, its end
+        EXPECT_FALSE(ps->is_playing());
+        return ps->particle_count() - before;
+    };
+    const int first = run();
+    EXPECT_GE(first, 3 + 9);  // the burst and 0.5 s at 20 a second
+    EXPECT_LE(first, 3 + 10);
+    EXPECT_EQ(run(), first) << "played again after its end";
+    ps->play();
+    ps->simulate(0.3f);
+    ps->stop();
+    EXPECT_EQ(run(), first) << "played again after a stop";
+}
+
 TEST_F(ParticleSystemTest, CapAndLifetimeBoundTheLiveParticles) {
     auto* ps = system();
     ps->main.max_particles = 7;
