@@ -168,7 +168,7 @@ void LevelupScreen::Show(const std::vector<eng::Ref<GameObject>>& candidates_in,
     std::string log = "Ottenibili :";
     for (auto& r : candidates)
         log += "\n" + NumberFormat::Composite("{0}:{1}", {r->get_component<WeaponController>()->name, level_of(r)});
-    eng::log_info(log);
+    eng::log_debug(log);
     if (last_reroll_skip) {
         std::vector<eng::Ref<GameObject>> kept;
         for (auto& r : candidates) {
@@ -198,7 +198,7 @@ void LevelupScreen::Show(const std::vector<std::shared_ptr<Game_Equip>>& candida
         if (g && g->data) candidates.push_back(g);
     std::string log = "Ottenibili :";
     for (auto& g : candidates) log += "\n" + NumberFormat::Composite("{0}:{1}", {g->data->name, g->level});
-    eng::log_info(log);
+    eng::log_debug(log);
     if (last_reroll_skip) {
         std::vector<std::shared_ptr<Game_Equip>> kept;
         for (auto& g : candidates)
@@ -237,7 +237,7 @@ void LevelupScreen::open_offer() {
     std::string log = "Ordinate :";
     for (auto& p : premi_visualizzati)
         log += "\n" + (is_weapon_levelup ? p.title() : NumberFormat::Composite("{0}:{1}", {p.name(), p.level()}));
-    eng::log_info(log);
+    eng::log_debug(log);
     if (premi_visualizzati.empty()) return;
 
     if (SoundManager* sm = SoundManager::Instance.get()) {

@@ -11,11 +11,16 @@ std::map<int, LogSink>& sinks() {
 }
 int next_sink_id = 1;
 bool verbose = true;
+bool debug_output = false;
 }  // namespace
 
 void log(LogLevel level, const std::string& message) {
-    if (level != LogLevel::Info || verbose) {
-        const char* tag = level == LogLevel::Info ? "info" : level == LogLevel::Warning ? "warning" : "error";
+    const bool print = level == LogLevel::Debug ? debug_output : level != LogLevel::Info || verbose;
+    if (print) {
+        const char* tag = level == LogLevel::Debug  ? "debug"
+                          : level == LogLevel::Info ? "info"
+                          : level == LogLevel::Warning ? "warning"
+                                                       : "error";
         std::fprintf(stderr, "[%s] %s\n", tag, message.c_str());
     }
     // Copy: a sink may remove itself.
@@ -31,6 +36,7 @@ int add_log_sink(LogSink sink) {
 
 void remove_log_sink(int id) { sinks().erase(id); }
 void set_log_verbose(bool v) { verbose = v; }
+void set_log_debug(bool d) { debug_output = d; }
 
 void log_exception(const char* what, const char* message) {
     log(LogLevel::Error, std::string("exception in ") + what + ": " + message);

@@ -34,7 +34,7 @@ protected:
         GameLogic::process.DefaultGamePlayFixedDeltaTime = 0.02f;
         GameLogic::process.GamePlayFixedDeltaTime = 0.02f;
         sink = eng::add_log_sink([this](eng::LogLevel l, const std::string& m) {
-            if (l != eng::LogLevel::Info) warnings.push_back(m);
+            if (l == eng::LogLevel::Warning || l == eng::LogLevel::Error) warnings.push_back(m);
         });
     }
     void TearDown() override {

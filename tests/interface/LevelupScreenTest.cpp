@@ -66,6 +66,25 @@ TEST_F(LevelupScreenTest, LevelUpOpensFourClassCardsSortedByLevelThenNameAndPaus
     }
 }
 
+// The candidates and the drawn order are diagnostics: in the log at debug level,
+// never on the console.
+TEST_F(LevelupScreenTest, TheOfferDiagnosticsGoToTheDebugLogOnly) {
+    classes({{"Warden", 0}, {"Archer", 2}, {"Bard", 1}});
+    std::vector<std::pair<eng::LogLevel, std::string>> logged;
+    const int sink = eng::add_log_sink([&](eng::LogLevel l, const std::string& m) { logged.emplace_back(l, m); });
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    class_screen->Show(hero->class_offer().candidates, 4);
+    const std::string console = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    eng::remove_log_sink(sink);
+    for (const char* head : {"Ottenibili :", "Ordinate :"}) {
+        auto it = std::find_if(logged.begin(), logged.end(), [&](auto& e) { return e.second.rfind(head, 0) == 0; });
+        ASSERT_NE(it, logged.end()) << head;
+        EXPECT_EQ(it->first, eng::LogLevel::Debug) << head;
+        EXPECT_EQ(console.find(head), std::string::npos) << console;
+    }
+}
+
 TEST_F(LevelupScreenTest, DrawKeepsTheDrawOrderOnTiesAndASmallPoolIsCentred) {
     std::vector<int> ids{1, 2, 3, 4, 5};
     Random a(3), b(3);
