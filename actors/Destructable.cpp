@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SortingLayers.h"
 #include "foundations/Extensions.h"
 #include "foundations/NetworkLogic.h"
 #include "presentation/DamageBehaviour.h"
@@ -28,6 +29,9 @@ using FT = EnemyLogic::EnemyFeature::FeatureType;
 VEXLO_REGISTER_COMPONENT(Destructable);
 
 namespace {
+// The coins' landed layer keeps the design's name; it is our background.
+[[maybe_unused]] const bool sfondo_mapped = (eng::SortingLayers::alias("Sfondo", "Background"), true);
+
 GameObject* direct_child(GameObject& go, const char* name) {
     for (size_t i = 0; i < go.transform().child_count(); ++i)
         if (go.transform().child_object(i).name() == name) return &go.transform().child_object(i);

@@ -6,6 +6,7 @@
 #include "actors/LootFixture.h"
 #include "actors/SimpleGameObject.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/SortingLayers.h"
 #include "presentation/PerformanceOptions.h"
 
 namespace vexlo {
@@ -104,6 +105,9 @@ TEST_F(DestructableTest, EveryHitPastTheArmourThrowsOneCoinButPushesAndAbsorbedH
         EXPECT_GE(std::fabs(fall->startingspeed.x), 1.0f);
         EXPECT_LE(std::fabs(fall->startingspeed.x), 2.0f);
         EXPECT_GE(fall->startingspeed.y, 2.0f);
+        // They land on our background layer under the design's name for it.
+        EXPECT_EQ(eng::SortingLayers::order_of(fall->SortingLayerAfterFalling),
+                  eng::SortingLayers::order_of("Background"));
     }
 }
 

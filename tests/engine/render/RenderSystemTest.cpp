@@ -50,6 +50,24 @@ TEST_F(RenderSystemTest, UnknownSortingLayerSortsWithDefault) {
     EXPECT_EQ(renderer->draw_order(), expect);
 }
 
+TEST_F(RenderSystemTest, AnAliasSortsAsItsLayerWithNoWarning) {
+    std::vector<std::string> warnings;
+    const int sink = add_log_sink([&](LogLevel l, const std::string& m) {
+        if (l == LogLevel::Warning) warnings.push_back(m);
+    });
+    SortingLayers::alias("TestBack", "Background");
+    auto* front = sprite("front", {0, 0});
+    front->sorting_layer = "Foreground";
+    auto* back = sprite("back", {0, 1});
+    back->sorting_layer = "TestBack";
+    auto* plain = sprite("plain", {0, 2});
+    frame();
+    EXPECT_EQ(renderer->draw_order(), (std::vector<ObjectId>{back->id(), plain->id(), front->id()}));
+    EXPECT_EQ(SortingLayers::order_of("TestBack"), SortingLayers::order_of("Background"));
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    remove_log_sink(sink);
+}
+
 // Records the visibility reports its object receives.
 class VisibilityProbe : public ComponentOf<VisibilityProbe> {
 public:
