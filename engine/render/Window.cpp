@@ -7,6 +7,12 @@
 
 #include "engine/core/Log.h"
 
+// Last: X11's macros (None, Status, ...) would clash with names above.
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
+
 namespace eng {
 
 Event<const void*>& Window::sdl_events() {
@@ -94,6 +100,37 @@ void Window::set_fullscreen(bool on) {
     }
     fullscreen_ = on;
     if (!on && windowed_w_ > 0 && windowed_h_ > 0) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+    // The window manager answers in its own time: look a little later.
+    if (on) size_check_at_ = SDL_GetTicks() + kSizeSettleMs;
+}
+
+bool Window::real_size(int& w, int& h) const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a)) return false;
+    w = a.width, h = a.height;
+    return true;
+#else
+    (void)w, (void)h;
+    return false;
+#endif
+}
+
+void Window::check_size_took() {
+    if (!size_check_at_ || !SDL_TICKS_PASSED(SDL_GetTicks(), size_check_at_)) return;
+    size_check_at_ = 0;
+    int sdl_w = 0, sdl_h = 0, w = 0, h = 0;
+    SDL_GetWindowSize(window_, &sdl_w, &sdl_h);
+    if (!fullscreen_ || !real_size(w, h) || (w == sdl_w && h == sdl_h)) return;
+    // SDL counts on a size the window never got: back to the window as it is.
+    log_warning("full screen: the display kept the window at " + std::to_string(w) + "x" + std::to_string(h) +
+                " (not " + std::to_string(sdl_w) + "x" + std::to_string(sdl_h) + "); staying in the window");
+    SDL_SetWindowFullscreen(window_, 0);
+    fullscreen_ = false;
+    SDL_SetWindowSize(window_, w, h);
 }
 
 void Window::begin_frame() {
@@ -143,6 +180,7 @@ void Window::begin_frame() {
             }
         }
     }
+    check_size_took();
 }
 
 }  // namespace eng

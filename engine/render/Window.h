@@ -8,7 +8,11 @@
 // The window opens at the size asked for, or the largest size of the same shape
 // that fits the display's usable area; it can be resized. F11 and Alt+Enter
 // toggle desktop full screen (those keys are not passed on); leaving full screen
-// returns to the windowed size. Full screen is not remembered between runs.
+// returns to the windowed size. Full screen is not remembered between runs. When
+// the display does not give the window its full-screen size (an X display with no
+// window manager), the window stays as it is, with a warning, and everything is
+// laid out for the size it really has.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -50,6 +54,7 @@ public:
     SDL_Renderer* sdl_renderer() const { return renderer_; }
 
 private:
+    static constexpr uint32_t kSizeSettleMs = 500;
     static inline Window* current_ = nullptr;
     Engine& engine_;
     SDL_Window* window_ = nullptr;
@@ -59,6 +64,10 @@ private:
     bool focused_ = true;
     bool fullscreen_ = false;
     int windowed_w_ = 0, windowed_h_ = 0;
+    uint32_t size_check_at_ = 0;  // ticks after a full-screen change: did it take?
+    // The window's size as the display has it (false when it cannot be asked).
+    bool real_size(int& w, int& h) const;
+    void check_size_took();
 };
 
 }  // namespace eng

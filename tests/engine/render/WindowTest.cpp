@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.h"
 #include "engine/render/Window.h"
 
 namespace vexlo_test {
@@ -20,6 +27,34 @@ TEST(WindowTest, FitsTheDisplayKeepingItsShape) {
         EXPECT_EQ(w, c.w) << c.usable_w << "x" << c.usable_h;
         EXPECT_EQ(h, c.h) << c.usable_w << "x" << c.usable_h;
     }
+}
+
+// On an X display with no window manager (the window_fullscreen_bare_x test starts
+// one) full screen cannot change the window's size: the window stays as it is, says
+// so, and reports the size it really has, which is what the view is laid out for.
+TEST(WindowDisplayTest, FullScreenThatCannotTakeKeepsTheRealSize) {
+    if (!std::getenv("VEXLO_BARE_X")) GTEST_SKIP() << "needs an X display with no window manager";
+    std::vector<std::string> warnings;
+    const int sink = eng::add_log_sink([&](eng::LogLevel l, const std::string& m) {
+        if (l == eng::LogLevel::Warning) warnings.push_back(m);
+    });
+    eng::EngineConfig cfg;
+    cfg.headless = false;
+    eng::Engine engine(cfg);
+    eng::Window window(engine, "Vexlo test", 1280, 720);
+    for (int round = 0; round < 2; ++round) {
+        window.toggle_fullscreen();
+        for (int i = 0; i < 100 && window.fullscreen(); ++i) {
+            window.begin_frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_FALSE(window.fullscreen()) << round;
+        EXPECT_EQ(window.width(), 1280) << round;
+        EXPECT_EQ(window.height(), 720) << round;
+    }
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("1280x720"), std::string::npos) << warnings[0];
+    eng::remove_log_sink(sink);
 }
 
 }  // namespace vexlo_test
