@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
@@ -29,7 +30,9 @@ void Text::describe(Fields<Text>& f) {
         .add("rich_text", &Text::rich_text)
         .add("margins", &Text::margins)
         .add("sprite_atlas", &Text::sprite_atlas)
-        .add("line_spacing", &Text::line_spacing);
+        .add("line_spacing", &Text::line_spacing)
+        .add("outline_color", &Text::outline_color)
+        .add("outline_width", &Text::outline_width);
 }
 
 // The cached layout belongs to the original; a copy lays itself out anew.
@@ -44,7 +47,9 @@ Text::Text(const Text& o)
       rich_text(o.rich_text),
       margins(o.margins),
       sprite_atlas(o.sprite_atlas),
-      line_spacing(o.line_spacing) {}
+      line_spacing(o.line_spacing),
+      outline_color(o.outline_color),
+      outline_width(o.outline_width) {}
 
 namespace {
 
@@ -294,6 +299,7 @@ void Text::draw(UiPainter& p, float alpha) {
               : vertical_alignment == VerticalAlign::Bottom ? bottom + total
                                                             : (top + bottom + total) * 0.5f;
     const Basis t = basis();
+    const bool outline = outline_width > 0.0f && std::isfinite(outline_width) && outline_color.a > 0.0f;
     for (const Line& l : ls) {
         const float x0 = alignment == TextAlign::Left    ? left
                          : alignment == TextAlign::Right ? right - l.width
@@ -310,7 +316,18 @@ void Text::draw(UiPainter& p, float alpha) {
             } else {
                 const std::string& family = font_in_use();
                 const float h = measure_text(family, pc.size * scale, "A").y / scale;
-                p.text(family, pc.size * scale, pc.text, t.at({x0 + pc.x, y - (l.height - h)}), c);
+                const Vec2 at{x0 + pc.x, y - (l.height - h)};
+                if (outline) {
+                    // The glyphs copied around the text in eight directions, under it.
+                    const Color oc{outline_color.r * tint.r, outline_color.g * tint.g, outline_color.b * tint.b,
+                                   outline_color.a * tint.a * alpha};
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            if (dx || dy)
+                                p.text(family, pc.size * scale, pc.text,
+                                       t.at({at.x + dx * outline_width, at.y + dy * outline_width}), oc);
+                }
+                p.text(family, pc.size * scale, pc.text, t.at(at), c);
             }
         }
         y -= l.height * line_spacing;

@@ -6,7 +6,9 @@
 //   <sprite name="icon">                 an inline sprite of sprite_atlas, one line high
 // Unknown tags stay as they are written. The layout is redone only when the text,
 // the style or the rectangle changed. A text in the default family draws in the
-// selected locale's family (one with the Chinese glyphs, say).
+// selected locale's family (one with the Chinese glyphs, say). An outline (a colour
+// and a width in canvas units) draws the glyphs in that colour around the text, so
+// that it reads over a busy background.
 #include <array>
 #include <string>
 #include <vector>
@@ -37,6 +39,8 @@ public:
     std::array<float, 4> margins{0, 0, 0, 0};  // left, top, right, bottom
     std::string sprite_atlas = "ui";
     float line_spacing = 1.0f;
+    Color outline_color{0, 0, 0, 1};
+    float outline_width = 0.0f;  // canvas units; 0: none
 
     Text() { raycast_target = false; }
     Text(const Text& o);

@@ -151,6 +151,19 @@ TEST_F(Level1OverlayTest, TheOfferPauseMenuAndHudReadTheSelectedLanguage) {
     EXPECT_EQ(title->font_in_use(), GameLogic::DefaultFont);
 }
 
+// The HUD's texts read over a crowd: each is drawn with a dark outline.
+TEST_F(Level1OverlayTest, TheHudTextsCarryAnOutline) {
+    for (const char* name : {"xLevel Text", "xTimer Text", "xGold Text"}) {
+        eng::GameObject* g = hud->find(name);
+        ASSERT_NE(g, nullptr) << name;
+        const auto* t = g->get_component<eng::ui::Text>();
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_GT(t->outline_width, 0.0f) << name;
+        EXPECT_GT(t->outline_color.a, 0.5f) << name;
+        EXPECT_LT(t->outline_color.r + t->outline_color.g + t->outline_color.b, 0.6f) << name << ": dark";
+    }
+}
+
 TEST_F(Level1OverlayTest, WeaponCardsReadTheSelectedLanguageKeepingTheirBonus) {
     LocalizationHelper::SetGameLocale("it");
     PlayerLogic* hero = LevelSettings::Instance->hero();

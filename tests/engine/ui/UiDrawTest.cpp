@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "UiFixture.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/CanvasGroup.h"
@@ -145,6 +148,39 @@ TEST_F(UiDrawTest, TextWrapsAlignsAndReadsTags) {
     EXPECT_NEAR(backend->texts[3].top_left.x, 11 * 7, 1e-3f) << "after seven glyphs of 11";
     EXPECT_EQ(backend->texts[4].text, " <b>x");
     EXPECT_EQ(t->plain_text(), "Atk +5 small <b>x") << "unknown tags stay as written";
+}
+
+// An outline draws the glyphs eight times around the text in its colour, faded with
+// the text, then the text itself on top; inline sprites get none.
+TEST_F(UiDrawTest, TextOutlineSurroundsTheGlyphsUnderTheText) {
+    auto* box = rect("Box", nullptr, {0, 1}, {0, 1}, {400, 100}, {0, 0}, {0, 1});
+    Text* t = text(box, "<sprite name=\"attack\">12", 20);
+    t->outline_width = 2;
+    t->outline_color = Color(0, 0, 0, 0.5f);
+    frame();
+    ASSERT_EQ(backend->quads.size(), 1u);
+    ASSERT_EQ(backend->texts.size(), 9u);
+    const auto& main = backend->texts.back();
+    EXPECT_EQ(main.color, Color(1, 1, 1, 1));
+    EXPECT_NEAR(main.top_left.x, 20, 1e-3f);
+    int around = 0;
+    for (size_t i = 0; i + 1 < backend->texts.size(); ++i) {
+        const auto& o = backend->texts[i];
+        EXPECT_EQ(o.text, "12");
+        EXPECT_EQ(o.color, Color(0, 0, 0, 0.5f));
+        const float dx = o.top_left.x - main.top_left.x, dy = o.top_left.y - main.top_left.y;
+        EXPECT_NEAR(std::max(std::fabs(dx), std::fabs(dy)), 2, 1e-3f) << i;
+        around |= 1 << ((dx > 0 ? 2 : dx < 0 ? 0 : 1) * 3 + (dy > 0 ? 2 : dy < 0 ? 0 : 1));
+    }
+    EXPECT_EQ(around, 0x1ff & ~(1 << 4)) << "every direction once, never the centre";
+
+    box->game_object().add_component<CanvasGroup>()->alpha = 0.5f;
+    frame();
+    ASSERT_EQ(backend->texts.size(), 9u);
+    EXPECT_NEAR(backend->texts[0].color.a, 0.25f, 1e-4f) << "the outline fades with the text";
+    t->outline_color.a = 0;
+    frame();
+    EXPECT_EQ(backend->texts.size(), 1u) << "a clear outline is not drawn";
 }
 
 TEST_F(UiDrawTest, TextInlineSpritesAndCachedLayout) {
