@@ -38,7 +38,6 @@ EventSystem* EventSystem::current() {
 void EventSystem::on_enable() {
     std::erase_if(enabled_, [this](const Ref<EventSystem>& r) { return r.get() == this || !r; });
     enabled_.emplace_back(this);
-    enabled_frame_ = Engine::current() ? Engine::current()->frame_count() : UINT64_MAX;
     if (!selected_ && first_selected) set_selected(first_selected.get());
 }
 
@@ -338,10 +337,13 @@ void EventSystem::update() {
         }
     }
     // One press reaches one screen: only the event system that owns the focus reads
-    // the action map; one enabled during this frame (by this frame's press) waits.
+    // the action map, once per input update (one that takes the focus while this
+    // update's press is handled waits for the next).
     if (current() != this) return;
-    const Engine* e = Engine::current();
-    if (e && e->frame_count() == enabled_frame_) return;
+    if (InputSystem::current()) {
+        if (read_update_ == InputSystem::update_count()) return;
+        read_update_ = InputSystem::update_count();
+    }
     read_actions();
 }
 

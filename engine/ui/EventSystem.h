@@ -107,8 +107,8 @@ private:
     MoveDirection held_ = MoveDirection::None;
     double next_repeat_ = 0;
     bool was_click_ = false;
-    uint64_t enabled_frame_ = UINT64_MAX;
     static inline std::vector<Ref<EventSystem>> enabled_;
+    static inline uint64_t read_update_ = UINT64_MAX;  // the input update whose actions were read
 
 };
 
