@@ -73,11 +73,15 @@ std::string PlayerLogic::getSummaryStringWithIcon(const std::vector<const Charac
 
 std::string PlayerLogic::GetStatTextPause() const {
     std::string out = LocalizationHelper::GetLocalization("PauseStats", "Stats") + ":\n";
-    out += getSummaryStringWithIcon("max_hp", static_cast<float>(static_cast<int>(max_hp_c / 10.0f)), "hp");
-    out += getSummaryStringWithIcon("hp_regen", hp_regen_c / 10.0f, "hp/s");
-    out += getSummaryStringWithIcon("movement_speed", movement_speed_c, "m/s");
+    // The units in the player's language ("hp", "hp/s", "m/s", "m" in English).
+    using L = LocalizationHelper;
+    out += getSummaryStringWithIcon("max_hp", static_cast<float>(static_cast<int>(max_hp_c / 10.0f)),
+                                    L::GetLocalization("unit_hp", "hp"));
+    out += getSummaryStringWithIcon("hp_regen", hp_regen_c / 10.0f, L::GetLocalization("unit_hp_per_second", "hp/s"));
+    out += getSummaryStringWithIcon("movement_speed", movement_speed_c,
+                                    L::GetLocalization("unit_metres_per_second", "m/s"));
     out += getSummaryStringWithIcon("gold_multiplier", gold_multiplier_c, "");
-    out += getSummaryStringWithIcon("pickup_range", pickup_range_c, "m");
+    out += getSummaryStringWithIcon("pickup_range", pickup_range_c, L::GetLocalization("unit_metres", "m"));
 
     std::map<Type, std::vector<const CharacterUpgradeData*>> groups;
     for (const Effects* list : {&hero_traits, &powerup_data_persistency, &powerup_data_level_effects, &class_n_temp_effects})

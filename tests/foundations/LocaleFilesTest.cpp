@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -72,6 +75,28 @@ TEST_F(LocaleFilesTest, EveryLocaleHasEveryEntryOfTheDefaultOne) {
                 const bool has = t != tables.end() && t->second.count(key) && !t->second.at(key).empty();
                 EXPECT_TRUE(has) << code << " lacks " << table << "/" << key;
             }
+}
+
+// Entries the game's code asks for by name (GetLocalization("key", ...) and
+// localized("key", ...)) are in the default locale, so every locale has them too.
+TEST_F(LocaleFilesTest, EveryEntryTheCodeNamesIsInTheDefaultLocale) {
+    const std::regex asked(R"re((?:GetLocalization|localized)\("([A-Za-z0-9_]+)")re");
+    std::set<std::string> keys;
+    for (const char* dir : {"foundations", "control", "actors", "input", "presentation", "interface", "menus", "services"}) {
+        const fs::path folder = fs::path(VEXLO_SOURCE_DIR) / dir;
+        if (!fs::exists(folder)) continue;
+        for (const auto& e : fs::recursive_directory_iterator(folder)) {
+            if (e.path().extension() != ".cpp" && e.path().extension() != ".h") continue;
+            std::ifstream in(e.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string code = text.str();
+            for (std::sregex_iterator m(code.begin(), code.end(), asked), end; m != end; ++m) keys.insert((*m)[1]);
+        }
+    }
+    ASSERT_GT(keys.size(), 10u) << "the code was not found";
+    const auto& entries = locales["en"]["MenuContentTable"];
+    for (const std::string& key : keys) EXPECT_TRUE(entries.count(key)) << "MenuContentTable/" << key << " is in no locale";
 }
 
 TEST_F(LocaleFilesTest, TheLocalesFontHasEveryCharacterOfItsTexts) {

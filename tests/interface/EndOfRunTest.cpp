@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <SDL_ttf.h>
+
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -14,9 +17,11 @@
 #include "foundations/LocalizationHelper.h"
 #include "foundations/NumberFormat.h"
 #include "engine/render/Light2D.h"
+#include "engine/text/Font.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "interface/GameOverScreen.h"
 #include "interface/PreGameOverScreen.h"
@@ -161,6 +166,69 @@ TEST_F(EndOfRunTest, AVictoryHasTheYellowTitleNoRetryAndTheTextsOfTheLocale) {
     EXPECT_EQ(text("xText"), "Al titolo");
     ASSERT_EQ(completed.size(), 1u);
     EXPECT_EQ(completed[0].parameters[0], (AnalyticsEvent::Parameter{"Result", std::string("Victory")}));
+}
+
+// Where a text draws across, in the real font of the locale (UI world units).
+struct Span {
+    float x0 = 0, x1 = 0;
+};
+Span drawn_span(eng::ui::Text& t) {
+    const float scale = std::fabs(t.transform().lossy_scale().x);
+    const std::string file = eng::Font::try_find_file(t.font_in_use());
+    TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), static_cast<int>(std::nearbyint(t.font_size * scale)));
+    int w = 0, h = 0;
+    if (font) TTF_SizeUTF8(font, t.text.c_str(), &w, &h);
+    if (font) TTF_CloseFont(font);
+    const eng::Rect r = t.rect_transform()->world_rect();
+    const float width = static_cast<float>(w);
+    switch (t.alignment) {
+        case eng::TextAlign::Left: return {r.x, r.x + width};
+        case eng::TextAlign::Right: return {r.x_max() - width, r.x_max()};
+        default: return {r.center().x - width / 2, r.center().x + width / 2};
+    }
+}
+
+// In every language the weapon table's headers keep a clear gap between them, and
+// each "Found" count sits under its own icon, well away from the next one.
+TEST_F(EndOfRunTest, TheSummaryHeadersAndCountsStayApartInEveryLanguage) {
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    for (const char* locale : {"en", "it", "ru", "zh-Hans"}) {
+        LocalizationHelper::SetGameLocale(locale);
+        start_level();
+        summary->IsWinning = true;
+        summary->Show();
+        frames(2);
+        auto text_of = [&](eng::GameObject* g) { return g ? g->get_component<eng::ui::Text>() : nullptr; };
+        Span previous;
+        const char* previous_name = nullptr;
+        for (const char* name : {"xWeaponHeaderName", "xWeaponHeaderLevel", "xWeaponHeaderDps", "xWeaponHeaderDamage",
+                                 "xWeaponHeaderTime"}) {
+            eng::ui::Text* t = text_of(summary->game_object().find(name));
+            ASSERT_NE(t, nullptr) << name;
+            const Span s = drawn_span(*t);
+            if (previous_name) {
+                EXPECT_GE(s.x0 - previous.x1, 16.0f) << locale << ": " << previous_name << " runs into " << name << " \""
+                                                     << t->text << "\"";
+            }
+            previous = s, previous_name = name;
+        }
+        eng::GameObject& row = summary->game_object().find("xCollectables")->transform().child_object(0);
+        for (size_t k = 0; k + 1 < row.transform().child_count(); ++k) {
+            eng::GameObject& slot = row.transform().child_object(k);
+            eng::GameObject& next = row.transform().child_object(k + 1);
+            eng::ui::Text* count = slot.get_component_in_children<eng::ui::Text>(true);
+            ASSERT_NE(count, nullptr);
+            count->set_text("77");
+            const Span c = drawn_span(*count);
+            const eng::Rect own = slot.find("Icon")->get_component<eng::ui::RectTransform>()->world_rect();
+            const eng::Rect other = next.find("Icon")->get_component<eng::ui::RectTransform>()->world_rect();
+            const float centre = (c.x0 + c.x1) / 2;
+            EXPECT_TRUE(centre >= own.x && centre <= own.x_max()) << locale << ": count " << k << " is not under its icon";
+            EXPECT_GE(other.x - c.x1, 12.0f) << locale << ": count " << k << " sits beside the next icon";
+        }
+    }
+    TTF_Quit();
+    LocalizationHelper::SetGameLocale("en");
 }
 
 TEST_F(EndOfRunTest, TheWeaponTableAlwaysShowsFourLines) {

@@ -140,6 +140,11 @@ TEST_F(Level1OverlayTest, TheOfferPauseMenuAndHudReadTheSelectedLanguage) {
     EXPECT_NE(stats.find("Характеристики"), std::string::npos) << stats;
     EXPECT_NE(stats.find("Здоровье"), std::string::npos) << stats;
     EXPECT_NE(stats.find("Рост"), std::string::npos) << "the hero's trait, by its term" << stats;
+    // The units too, and the level's name.
+    for (const char* english : {" hp\n", " hp/s\n", " m/s\n", " m\n"})
+        EXPECT_EQ(stats.find(english), std::string::npos) << english << stats;
+    EXPECT_NE(stats.find(" ОЗ/с\n"), std::string::npos) << stats;
+    EXPECT_EQ(LevelSettings::Instance->ElementName(), "Мшистый луг");
 
     // Chinese texts draw in the font with its glyphs.
     LocalizationHelper::SetGameLocale("zh-Hans");
