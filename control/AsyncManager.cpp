@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "interface/NotificationManager.h"
+#include "foundations/NotificationManager.h"
 
 namespace vexlo {
 

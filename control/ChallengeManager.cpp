@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "foundations/DataBase.h"
 #include "foundations/SaveSystem.h"
-#include "interface/NotificationManager.h"
+#include "foundations/NotificationManager.h"
 #include "services/ServiceWrapper.h"
 
 namespace vexlo {

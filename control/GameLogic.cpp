@@ -30,7 +30,7 @@
 #include "foundations/GameOptions.h"
 #include "foundations/LocalizationHelper.h"
 #include "foundations/SaveSystem.h"
-#include "interface/NotificationManager.h"
+#include "foundations/NotificationManager.h"
 #include "presentation/AudioOptions.h"
 #include "presentation/Camera_Effects.h"
 #include "presentation/DamageBehaviour.h"

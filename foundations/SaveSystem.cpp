@@ -10,7 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "interface/NotificationManager.h"
+#include "foundations/NotificationManager.h"
 #include "services/ServiceWrapper.h"
 
 namespace fs = std::filesystem;

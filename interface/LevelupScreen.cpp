@@ -28,7 +28,7 @@
 #include "interface/kit/ButtonBehaviour.h"
 #include "interface/GUILogic.h"
 #include "interface/GUITouchStick.h"
-#include "interface/NotificationManager.h"
+#include "foundations/NotificationManager.h"
 #include "interface/kit/UIAnimator.h"
 #include "presentation/SoundManager.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/tween/Tween.h"
-#include "interface/NotificationManager.h"
+#include "foundations/NotificationManager.h"
 
 namespace eng::ui {
 class Text;

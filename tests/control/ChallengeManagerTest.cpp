@@ -2,7 +2,7 @@
 
 #include "control/Game_Equip.h"
 #include "control/ProgressFixture.h"
-#include "interface/NotificationManager.h"
+#include "foundations/NotificationManager.h"
 #include "services/ServiceSettings.h"
 
 #include <map>

@@ -20,7 +20,7 @@
 #include "engine/text/Localization.h"
 #include "foundations/GameOptions.h"
 #include "foundations/SaveSystem.h"
-#include "interface/NotificationManager.h"
+#include "foundations/NotificationManager.h"
 #include "services/ServiceSettings.h"
 #include "services/ServiceWrapper.h"
 

@@ -21,7 +21,7 @@
 #include "interface/kit/ButtonBehaviour.h"
 #include "interface/GUILogic.h"
 #include "interface/LevelupScreen.h"
-#include "interface/NotificationManager.h"
+#include "foundations/NotificationManager.h"
 #include "interface/kit/ScreenStack.h"
 #include "interface/kit/UIAnimator.h"
 #include "presentation/SoundFixture.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "interface/NotificationManager.h"
+#include "foundations/NotificationManager.h"
 
 namespace vexlo {
 namespace {

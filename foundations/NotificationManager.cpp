@@ -1,4 +1,4 @@
-#include "interface/NotificationManager.h"
+#include "foundations/NotificationManager.h"
 
 #include "engine/core/Log.h"
 
