@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/tween/TweenManager.h"
 #include "foundations/NetworkLogic.h"
-#include "interface/ArrowBehaviour.h"
+#include "presentation/ArrowBehaviour.h"
 #include "presentation/Camera_Effects.h"
 #include "presentation/GameObjectPool.h"
 #include "presentation/ParticleEffects.h"

@@ -13,7 +13,7 @@
 #include "engine/core/Templates.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundations/NetworkLogic.h"
-#include "interface/ArrowBehaviour.h"
+#include "presentation/ArrowBehaviour.h"
 #include "presentation/Camera_Effects.h"
 #include "presentation/GameObjectPool.h"
 #include "presentation/SpriteAnimator.h"

@@ -12,7 +12,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "interface/ArrowBehaviour.h"
+#include "presentation/ArrowBehaviour.h"
 #include "interface/MapController.h"
 #include "interface/ShowInMap.h"
 #include "presentation/cameraFollow.h"

@@ -1,4 +1,4 @@
-#include "interface/ArrowBehaviour.h"
+#include "presentation/ArrowBehaviour.h"
 
 #include <cmath>
 
