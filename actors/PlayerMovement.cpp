@@ -9,7 +9,6 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundations/GameOptions.h"
-#include "interface/GUIPauseControl.h"
 #include "presentation/SpriteAnimator.h"
 
 namespace vexlo {
@@ -57,8 +56,7 @@ int PlayerMovement::Direction2468(Vec2 d, int current) {
 
 bool PlayerMovement::menu_actions_allowed() const {
     const PlayerLogic* p = player_.get();
-    if (!GameLogic::process.DebugMode || (p && p->ForgeMode())) return false;
-    return !GameLogic::run.Paused || GUIPauseControl::InPauseMenu();
+    return GameLogic::process.DebugMode && !(p && p->ForgeMode());
 }
 
 void PlayerMovement::awake() {
@@ -69,13 +67,13 @@ void PlayerMovement::awake() {
     };
     on(actions_->Gameplay().Pause(), [this] {
         const PlayerLogic* p = player_.get();
-        if (!(p && p->ForgeMode())) GUIPauseControl::GenericBack();
+        if (!(p && p->ForgeMode())) MenuKeyPressed(MenuKey::Back);
     });
     on(actions_->Gameplay().Cheats(), [this] {
-        if (menu_actions_allowed()) GUIPauseControl::ToggleCheatsMenu();
+        if (menu_actions_allowed()) MenuKeyPressed(MenuKey::Cheats);
     });
     on(actions_->Gameplay().Performance(), [this] {
-        if (menu_actions_allowed()) GUIPauseControl::TogglePerformancesMenu();
+        if (menu_actions_allowed()) MenuKeyPressed(MenuKey::Performance);
     });
 }
 

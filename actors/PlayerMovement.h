@@ -45,6 +45,11 @@ public:
     // The facing for direction d from the current code, with hysteresis near diagonals.
     static int Direction2468(eng::Vec2 d, int current);
 
+    // The hero's menu keys, answered by the in-run interface: back (the pause key),
+    // and in debug mode the cheat and performance screens. None in the forge.
+    enum class MenuKey { Back, Cheats, Performance };
+    static inline eng::Event<MenuKey> MenuKeyPressed;
+
     // The benchmark overlay's toggle, answered by the in-run interface once it exists.
     static inline std::function<void()> OnToggleBenchmark;
 

@@ -1,6 +1,7 @@
 #include "interface/GUIPauseControl.h"
 
 #include "actors/PlayerLogic.h"
+#include "actors/PlayerMovement.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
 #include "engine/core/Log.h"
@@ -21,6 +22,18 @@ namespace {
 void play_back() {
     if (SoundManager::Instance) SoundManager::PlayBack();
 }
+
+// The hero's menu keys; the debug screens open while the game runs or over the pause menu.
+const auto kMenuKeys = PlayerMovement::MenuKeyPressed.subscribe([](PlayerMovement::MenuKey key) {
+    using K = PlayerMovement::MenuKey;
+    if (key == K::Back) {
+        GUIPauseControl::GenericBack();
+        return;
+    }
+    if (GameLogic::run.Paused && !GUIPauseControl::InPauseMenu()) return;
+    if (key == K::Cheats) GUIPauseControl::ToggleCheatsMenu();
+    else GUIPauseControl::TogglePerformancesMenu();
+});
 }  // namespace
 
 void GUIPauseControl::awake() {
