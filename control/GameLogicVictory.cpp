@@ -14,16 +14,14 @@
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
 #include "control/Statistics.h"
+#include "control/VictoryEvents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Text.h"
 #include "foundations/NumberFormat.h"
 #include "foundations/SaveSystem.h"
-#include "interface/GUILogic.h"
-#include "interface/GameOverScreen.h"
-#include "interface/NotificationManager.h"
+#include "foundations/NotificationManager.h"
 #include "presentation/ParticleEffects.h"
 
 namespace vexlo {
@@ -58,7 +56,7 @@ void GameLogic::processVictoryGameOver() {
         ParticleEffects::AtVictory(camera->transform().position() + eng::Vec2{0.0f, -5.0f});
     DeleteSavedRun();
     if (level) level->processVictory();
-    GUILogic::HideVirtualInput();
+    VictoryEvents::Reached(VictoryEvents::Moment::Begun);
     self->start_routine(self->WaitCoins());
 }
 
@@ -97,7 +95,7 @@ eng::Routine GameLogic::WaitCoins() {
     int start_seconds = run.secondi_passati;
 
     // 2-3. The HUD goes, the hero stops and lays down its weapons.
-    GUILogic::HideGameplayForGameover();
+    VictoryEvents::Reached(VictoryEvents::Moment::FieldClearing);
     PlayerLogic* hero = hero_object() ? hero_object()->get_component<PlayerLogic>() : nullptr;
     if (eng::GameObject* h = hero_object())
         if (PlayerMovement* m = h->get_component<PlayerMovement>()) m->StopGameover();
@@ -143,10 +141,7 @@ eng::Routine GameLogic::WaitCoins() {
     if (eng::GameObject* h = hero_object()) gather_gold_for_gameover(*h);
     while (!gameover_gold_list.empty()) {
         drop_gone_coins(gameover_gold_list);
-        if (eng::ui::Text* counter_text = GUILogic::GoldCounterShout()) {
-            counter_text->set_enabled(true);
-            counter_text->set_text(NumberFormat::Format(Statistics::run.gold_earned, "0."));
-        }
+        VictoryEvents::Reached(VictoryEvents::Moment::GoldCounting);
         co_await eng::NextFrame{};
     }
 
@@ -164,13 +159,7 @@ eng::Routine GameLogic::WaitCoins() {
     }
 
     // 14. The summary, as a win.
-    GameOverScreen* screen = engine.scenes().find_object_of_type<GameOverScreen>(true);
-    if (!screen) {
-        eng::log_error("Could no fild gameoverScreen");
-        co_return;
-    }
-    screen->IsWinning = true;
-    screen->Show();
+    VictoryEvents::Reached(VictoryEvents::Moment::Summary);
 }
 
 }  // namespace vexlo

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Event.h"
 #include "foundations/EnemyChanges.h"
 
 namespace vexlo {
@@ -114,6 +115,8 @@ public:
     // the pending snapshot cleared, the run paused and `loading` reset.
     static void LoadScene();
     static void Restore(const LevelStateManager& s);
+    // A restored run has paused at its first step; the interface opens the pause menu.
+    static inline eng::Event<> RestoredRunPaused;
     // Resumes GameLogic's pending snapshot: selects its hero and loads its level, which
     // then restores it. False when there is none or its level is unknown.
     static bool ResumePending();

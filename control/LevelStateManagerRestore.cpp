@@ -18,8 +18,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "foundations/NetworkLogic.h"
-#include "interface/GUILogic.h"
-#include "interface/PauseScreen.h"
 
 namespace vexlo {
 
@@ -153,9 +151,7 @@ void pause_at_next_step() {
     GameLogic::process.ScheduledOperations.push_back([] {
         if (!GameLogic::CanPause()) return;
         GameLogic::Pause();
-        GUILogic* gui = GUILogic::Instance.get();
-        eng::GameObject* go = gui ? gui->game_object().find("xPauseScreen") : nullptr;
-        if (PauseScreen* screen = go ? go->get_component<PauseScreen>() : nullptr) screen->Show(0.0f);
+        LevelStateManager::RestoredRunPaused();
     });
 }
 

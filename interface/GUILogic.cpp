@@ -8,6 +8,8 @@
 #include "actors/WeaponController.h"
 #include "control/GameLogic.h"
 #include "control/WaveDirector.h"
+#include "control/Statistics.h"
+#include "control/VictoryEvents.h"
 #include "engine/core/Templates.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
@@ -29,6 +31,21 @@ void GUILogic::describe(eng::Fields<GUILogic>& f) {
         .add("slot_weapon_hybrid", &GUILogic::slot_weapon_hybrid);
 }
 VEXLO_REGISTER_COMPONENT(GUILogic);
+
+namespace {
+// The HUD's part of the victory.
+const auto kVictory = VictoryEvents::Reached.subscribe([](VictoryEvents::Moment m) {
+    using M = VictoryEvents::Moment;
+    if (m == M::Begun) {
+        GUILogic::HideVirtualInput();
+    } else if (m == M::FieldClearing) {
+        GUILogic::HideGameplayForGameover();
+    } else if (eng::ui::Text* counter_text = m == M::GoldCounting ? GUILogic::GoldCounterShout() : nullptr) {
+        counter_text->set_enabled(true);
+        counter_text->set_text(NumberFormat::Format(Statistics::run.gold_earned, "0."));
+    }
+});
+}  // namespace
 
 ScreenStack& GUILogic::screen_stack() { return ScreenStack::get(); }
 

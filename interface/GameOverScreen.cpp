@@ -12,6 +12,7 @@
 #include "control/Game_Equip.h"
 #include "control/LevelSettings.h"
 #include "control/Statistics.h"
+#include "control/VictoryEvents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -62,6 +63,21 @@ PlayerLogic* hero() {
 
 void GameOverScreen::describe(eng::Fields<GameOverScreen>& f) { f.add("IsWinning", &GameOverScreen::IsWinning); }
 VEXLO_REGISTER_COMPONENT(GameOverScreen);
+
+namespace {
+// The victory ends on the summary, as a win.
+const auto kVictorySummary = VictoryEvents::Reached.subscribe([](VictoryEvents::Moment m) {
+    if (m != VictoryEvents::Moment::Summary) return;
+    eng::Engine* engine = eng::Engine::current();
+    GameOverScreen* screen = engine ? engine->scenes().find_object_of_type<GameOverScreen>(true) : nullptr;
+    if (!screen) {
+        eng::log_error("Could no fild gameoverScreen");
+        return;
+    }
+    screen->IsWinning = true;
+    screen->Show();
+});
+}  // namespace
 
 std::string GameOverScreen::TimeText(int seconds) {
     seconds = std::max(seconds, 0);

@@ -5,6 +5,7 @@
 #include "actors/PlayerLogic.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
+#include "control/LevelStateManager.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -19,6 +20,7 @@
 #include "foundations/SaveSystem.h"
 #include "input/ControlSchemeSwitcher.h"
 #include "input/PlayerActions.h"
+#include "interface/GUILogic.h"
 #include "interface/GUIPauseControl.h"
 #include "interface/kit/UIAnimator.h"
 #include "presentation/AudioOptions.h"
@@ -33,6 +35,15 @@ void PauseScreen::describe(eng::Fields<PauseScreen>& f) {
         .add("max_timer_between_benchmark", &PauseScreen::max_timer_between_benchmark, eng::Range<float>{0.0f, 60.0f});
 }
 VEXLO_REGISTER_COMPONENT(PauseScreen);
+
+namespace {
+// A restored run shows its pause menu.
+const auto kRestored = LevelStateManager::RestoredRunPaused.subscribe([] {
+    GUILogic* gui = GUILogic::Instance.get();
+    eng::GameObject* go = gui ? gui->game_object().find("xPauseScreen") : nullptr;
+    if (PauseScreen* screen = go ? go->get_component<PauseScreen>() : nullptr) screen->Show(0.0f);
+});
+}  // namespace
 
 PauseScreen::PauseScreen(const PauseScreen& o)
     : eng::ComponentOf<PauseScreen, UIScreen>(o), max_timer_between_benchmark(o.max_timer_between_benchmark) {
