@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Prints which game folders include which, from the `#include "folder/..."` lines.
 
-Lists every folder pair that includes each other both ways (a knot) and every include
-from foundations/ upward. Tests, benchmarks and tools are left out; app/ is the top.
+Lists every folder pair that includes each other both ways (a knot), every include
+from foundations/ upward, and every include of the screen kit (interface/kit/) above
+foundations/. Tests, benchmarks and tools are left out; app/ is the top.
 
     python3 tools/folder_floors.py          # summary
     python3 tools/folder_floors.py -v       # with the files behind each knot
@@ -41,6 +42,30 @@ def scan(root):
     return edges
 
 
+KIT = os.path.join("interface", "kit")
+KIT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z_]+/[A-Za-z_/]*?)[A-Za-z_]*\.h"')
+
+
+def kit_reach(root):
+    """(file, included folder) for each include of the kit above foundations/."""
+    out = []
+    for dirpath, _, files in os.walk(os.path.join(root, KIT)):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(dirpath, name)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    m = KIT_INCLUDE.match(line)
+                    if not m:
+                        continue
+                    folder = m.group(1).rstrip("/")
+                    top = folder.split("/")[0]
+                    if top in GAME and top != "foundations" and not folder.startswith("interface/kit"):
+                        out.append((os.path.relpath(path, root), folder))
+    return out
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     verbose = "-v" in sys.argv[1:]
@@ -63,6 +88,10 @@ def main():
     print(f"folders foundations/ includes: {len(up)}")
     for b, files in up:
         print(f"  foundations -> {b}: {', '.join(files) if verbose else len(files)}")
+    kit = kit_reach(root)
+    print(f"includes of interface/kit/ above foundations/: {len(kit)}")
+    for f, folder in kit:
+        print(f"  {f} -> {folder}/")
     if verbose:
         print("all folder edges (files):")
         for (a, b) in sorted(edges):
