@@ -44,7 +44,7 @@ void Equipment::describe(eng::Fields<Equipment>& f) {
 }
 
 void Equipment::start() {
-    if (type == TraitType::Persistent) level = SaveSystem::GetInt(Game_Equip::PersistentKey(ID), 0);
+    if (type == TraitType::Persistent) level = GameLogic::profile.upgrade_level(ID);
 }
 
 int Equipment::max_level() const {
@@ -70,7 +70,7 @@ int Equipment::cost_of_level(int n) const {
 }
 
 void Equipment::store_and_save() const {
-    SaveSystem::SetInt(Game_Equip::PersistentKey(ID), level);
+    GameLogic::profile.set_upgrade_level(ID, level);
     SaveSystem::Save(SaveSystem::UrgencyMode::NextUpdate);
 }
 
@@ -79,20 +79,20 @@ void Equipment::levelup() {
         ++level;
         return;
     }
-    GameLogic::change_gold(-static_cast<float>(std::max(0, next_level_cost())));
+    GameLogic::profile.change_gold(-static_cast<float>(std::max(0, next_level_cost())));
     ++level;
     store_and_save();
 }
 
 void Equipment::Respec() {
-    for (int n = level; n >= 1; --n) GameLogic::change_gold(static_cast<float>(cost_of_level(n)));
+    for (int n = level; n >= 1; --n) GameLogic::profile.refund(cost_of_level(n));
     level = 0;
     store_and_save();
 }
 
 void Equipment::Undo() {
     if (level > 0) {
-        GameLogic::change_gold(static_cast<float>(cost_of_level(level)));
+        GameLogic::profile.refund(cost_of_level(level));
         --level;
     }
     store_and_save();

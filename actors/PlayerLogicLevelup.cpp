@@ -52,9 +52,8 @@ void PlayerLogic::level_up_classi() {
                static_cast<int>(std::trunc(levelup_experience_multiplier * static_cast<float>(next_exp)));
     refresh_equipment_availability_and_levelups();
     Statistics::LevelGained(level, unique_id);
-    if (unique_id == 1 && level >= target_level && !SaveSystem::GetBoolean(ServiceWrapper::DorvinFlagKey, false)) {
+    if (unique_id == 1 && level >= target_level && GameLogic::profile.unlock(ServiceWrapper::DorvinFlagKey)) {
         ServiceWrapper::UnlockDorvin();
-        SaveSystem::SetBoolean(ServiceWrapper::DorvinFlagKey, true);
         SaveSystem::Save(SaveSystem::UrgencyMode::NextUpdate, false);
     }
     levelled(*this);

@@ -78,7 +78,7 @@ bool PlayerLogic::Collect(CollectibleLogic& coll) {
                     l->drops.for_each_gold([&](CollectibleLogic& c) { c.set_follow_gameobject(&game_object()); });
             } else {
                 const float change = e.value * gold_multiplier_c;
-                GameLogic::change_gold(change);
+                GameLogic::profile.change_gold(change);
                 Statistics::run.gold_earned += change;
             }
             break;

@@ -370,7 +370,7 @@ std::string WeaponController::GetUnlockMessage() const {
 }
 
 bool WeaponController::process_purchase() {
-    return PurchaseList::Buy("PurchasedWeapons", name, locking_gold_cost) != PurchaseList::Result::Failed;
+    return GameLogic::profile.buy("PurchasedWeapons", name, locking_gold_cost) != PurchaseList::Result::Failed;
 }
 
 VEXLO_REGISTER_COMPONENT(WeaponController);

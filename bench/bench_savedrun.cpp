@@ -17,6 +17,7 @@
 #include "bench/Stats.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
+#include "control/LevelStateCapture.h"
 #include "control/LevelStateManager.h"
 #include "control/Statistics.h"
 #include "engine/core/Engine.h"
@@ -97,7 +98,7 @@ void BM_SavedRunSnapshot(benchmark::State& state) {
         size_t bytes = 0, enemies = 0, drops = 0;
         for (auto _ : state) {
             const auto t0 = clock_type::now();
-            const vexlo::LevelStateManager s = vexlo::LevelStateManager::Capture(level, hero);
+            const vexlo::LevelStateManager s = vexlo::LevelStateCapture::Take(level, hero);
             const double a = ms_since(t0);
             const auto t1 = clock_type::now();
             const std::string out = s.ToText();

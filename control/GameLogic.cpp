@@ -1,4 +1,5 @@
 #include "control/GameLogic.h"
+#include "control/LevelStateRestore.h"
 
 #include <algorithm>
 #include <chrono>
@@ -179,6 +180,10 @@ void GameLogic::awake() {
     });
     eng::dont_destroy_on_load(&game_object());
     closing_token_ = eng::Engine::get().closing.subscribe([this] { OnApplicationClosing(); });
+    locale_token_ = LocalizationHelper::LocaleChanged.subscribe([this](const std::string& code, bool font_changes) {
+        if (font_changes) SetFont(LocalizationHelper::FontFor(code, jhenghei_asset, russian_asset, skaboiga_asset));
+        onLanguageChanged();
+    });
     SaveSystem::PreInit();
     if (active_scene_name() == "TitleScreen") {
         set_canvases(true);
@@ -198,6 +203,7 @@ void GameLogic::on_destroy() {
     if (closing_token_)
         if (eng::Engine* e = eng::Engine::current()) e->closing.unsubscribe(closing_token_);
     if (Instance == this) ServiceWrapper::ErrorRaised.unsubscribe(service_error_token);
+    if (locale_token_) LocalizationHelper::LocaleChanged.unsubscribe(locale_token_);
     if (Instance == this) Instance = nullptr;
 }
 
@@ -274,7 +280,7 @@ void GameLogic::PostCloudDownloadInitialization() {
     }
     profile.selected_hero_id = SaveSystem::GetInt("selected_hero_id", -1);
     // The stored gold, so that the first coin of a session adds to it.
-    profile.gold = static_cast<float>(std::clamp(SaveSystem::GetInt("Persistent_PlayerGold", 0), 0, 999999));
+    profile.load_gold();
     profile.selected_level_name = SaveSystem::GetString("selected_level_name", "");
     LevelSettings* first_level = nullptr;
     if (!mapObjects.empty() && mapObjects.front()) first_level = mapObjects.front()->get_component<LevelSettings>();
@@ -322,7 +328,7 @@ void GameLogic::PostCloudDownloadInitialization() {
     state_to_load = LevelStateManager::ReadStored(true);
     // Until the title offers it, a run interrupted before comes back at once.
     if (state_to_load && starts_with(scene, "TitleScreen"))
-        process.ScheduledOperations.push_back([] { LevelStateManager::ResumePending(); });
+        process.ScheduledOperations.push_back([] { LevelStateRestore::ResumePending(); });
 }
 
 // --- Scene hand-over ---
@@ -331,17 +337,6 @@ void GameLogic::Clear() {
     run = RunState{};
     Statistics::Clear();
     for (auto& c : profile.game_classes) c->ResetForNewScene();
-}
-
-void GameLogic::change_gold(float change) {
-    if (change == 0.0f) return;
-    const float old = profile.gold;
-    profile.gold = std::min(profile.gold + change, 999999.0f);
-    run.ui_gold_dirty = true;
-    run.ui_any_dirty = true;
-    SaveSystem::SetInt("Persistent_PlayerGold", static_cast<int>(std::trunc(profile.gold)));
-    SaveSystem::Save(SaveSystem::UrgencyMode::DelayedInGame);
-    gold_changed(old, profile.gold);
 }
 
 int GameLogic::total_level_unlocks() {

@@ -25,6 +25,7 @@
 #include "control/ProfileState.h"
 #include "control/RunState.h"
 #include "foundations/DataBase.h"
+#include "foundations/LocalizationHelper.h"
 
 namespace vexlo {
 
@@ -53,12 +54,9 @@ public:
     bool start_in_debug_mode = false;
     // Start-up locale rule: "//" uses the stored language (else the platform default).
     std::optional<std::string> debugLocale = std::string("//");
-    static inline const std::string DefaultChineseFont = "WenQuanYi Micro Hei";
-    static inline const std::string DefaultRussianFont = "DejaVu Sans";
-    static inline const std::string DefaultFont = "DejaVu Sans";
-    std::string jhenghei_asset = DefaultChineseFont;
-    std::string russian_asset = DefaultRussianFont;
-    std::string skaboiga_asset = DefaultFont;
+    std::string jhenghei_asset = LocalizationHelper::DefaultChineseFont;
+    std::string russian_asset = LocalizationHelper::DefaultRussianFont;
+    std::string skaboiga_asset = LocalizationHelper::DefaultFont;
     std::vector<eng::Ref<eng::GameObject>> heroObjects;  // hero templates
     std::vector<eng::Ref<eng::GameObject>> mapObjects;   // level templates; the first is the default level
     std::vector<eng::Ref<eng::GameObject>> weaponObjects;  // weapon templates
@@ -127,10 +125,6 @@ public:
     // Debug mode with the left Control key or the left trigger held: lets a debugging
     // user bypass purchases and locks.
     static bool GetDebugOverrideInput();
-    // The one way gold changes: capped at 999999, stored whole, saved in game.
-    static void change_gold(float change);
-    // The profile's gold changed (old value, new value); raised by change_gold.
-    static inline eng::Event<float, float> gold_changed;
     // The victory: the last game-ending enemy has died. Runs once per run.
     static void processVictoryGameOver();
     // The stored run snapshot is gone, and the one read at start-up with it.
@@ -176,6 +170,7 @@ private:
     // pause handler).
     void OnApplicationClosing();
     uint64_t closing_token_ = 0;
+    uint64_t locale_token_ = 0;
     void MainFixedStep();
     // The victory's waits, resumed once per rendered frame (sources: GameLogicVictory.cpp).
     eng::Routine WaitCoins();

@@ -21,12 +21,9 @@ const std::string kPurchasedClasses = "PurchasedClasses";
 Game_Equip::Game_Equip(std::shared_ptr<const EquipData> d) : data(std::move(d)) {
     if (!data) return;
     level = data->starting_level;
-    if (is_persistent()) level = std::max(level, SaveSystem::GetInt(persistent_key(), 0));
+    if (is_persistent()) level = std::max(level, GameLogic::profile.upgrade_level(require_data().ID));
 }
 
-std::string Game_Equip::PersistentKey(int id) { return "Persistent_" + NumberFormat::Format(id, "000"); }
-
-std::string Game_Equip::persistent_key() const { return PersistentKey(require_data().ID); }
 
 const EquipData& Game_Equip::require_data() const {
     if (!data) throw std::runtime_error("Null reference: data");
@@ -90,7 +87,7 @@ int Game_Equip::paid_levels() const {
     return std::max(0, top - std::max(0, data->starting_level));
 }
 
-void Game_Equip::store_level() const { SaveSystem::SetInt(persistent_key(), level); }
+void Game_Equip::store_level() const { GameLogic::profile.set_upgrade_level(require_data().ID, level); }
 
 void Game_Equip::Respec() {
     // Only bought levels are refunded: the starting levels were free, and levels past
@@ -98,7 +95,7 @@ void Game_Equip::Respec() {
     const auto& list = require_data().levelup_configuration;
     for (int paid = paid_levels(); paid > 0; --paid) {
         int entry = std::max(0, data->starting_level) + paid - 1;
-        GameLogic::change_gold(static_cast<float>(list[static_cast<size_t>(entry)].gold_cost));
+        GameLogic::profile.refund(list[static_cast<size_t>(entry)].gold_cost);
     }
     level = std::min(level, std::max(0, data->starting_level));
     store_level();
@@ -108,7 +105,7 @@ void Game_Equip::Undo() {
     const auto& list = require_data().levelup_configuration;
     if (paid_levels() > 0) {
         int top = std::min(level, static_cast<int>(list.size()));
-        GameLogic::change_gold(static_cast<float>(list[static_cast<size_t>(top - 1)].gold_cost));
+        GameLogic::profile.refund(list[static_cast<size_t>(top - 1)].gold_cost);
         level = top - 1;
     }
     store_level();
@@ -140,7 +137,7 @@ bool Game_Equip::is_locked() const {
 
 bool Game_Equip::is_purchased() const {
     if (is_persistent()) return level >= max_level();
-    return require_data().locking_gold_cost <= 0 || PurchaseList::IsPurchased(kPurchasedClasses, data->name);
+    return require_data().locking_gold_cost <= 0 || GameLogic::profile.is_purchased(kPurchasedClasses, data->name);
 }
 
 bool Game_Equip::is_purchasable() const {
@@ -156,15 +153,13 @@ bool Game_Equip::process_purchase() {
     const EquipData& d = require_data();
     if (is_persistent()) {
         int cost = next_level_cost();
-        if (is_locked() || level >= max_level() || cost < 0 || static_cast<float>(cost) > GameLogic::profile.gold)
-            return false;
-        GameLogic::change_gold(-static_cast<float>(cost));
+        if (is_locked() || level >= max_level() || cost < 0 || !GameLogic::profile.spend(cost)) return false;
         levelup();
         store_level();
         SaveSystem::Save(SaveSystem::UrgencyMode::NextUpdate);
         return true;
     }
-    return PurchaseList::Buy(kPurchasedClasses, d.name, d.locking_gold_cost) != PurchaseList::Result::Failed;
+    return GameLogic::profile.buy(kPurchasedClasses, d.name, d.locking_gold_cost) != PurchaseList::Result::Failed;
 }
 
 int Game_Equip::ElementID() const { return data ? data->ID : -1; }

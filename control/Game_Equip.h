@@ -23,10 +23,6 @@ public:
     // Play time when first gained in the run; -1 after a scene hand-over.
     float time_acquired = -1.0f;
 
-    // "Persistent_" + the id with at least three digits.
-    static std::string PersistentKey(int id);
-    std::string persistent_key() const;
-
     bool is_persistent() const;
     void levelup();
     int max_level() const;

@@ -12,7 +12,7 @@
 #include "control/ChallengeManager.h"
 #include "control/DesignJson.h"
 #include "control/GameLogic.h"
-#include "control/LevelStateManager.h"
+#include "control/LevelStateRestore.h"
 #include "control/PurchaseList.h"
 #include "control/SpawnPlacement.h"
 #include "engine/core/Engine.h"
@@ -143,11 +143,11 @@ bool LevelSettings::is_locked() const { return !ChallengeManager::IsUnlocked(&lo
 
 bool LevelSettings::is_purchased() const {
     if (locking_gold_cost <= 0) return true;
-    return PurchaseList::IsPurchased("PurchasedLevels", game_object().name());
+    return GameLogic::profile.is_purchased("PurchasedLevels", game_object().name());
 }
 
 bool LevelSettings::process_purchase() {
-    return PurchaseList::Buy("PurchasedLevels", game_object().name(), locking_gold_cost) !=
+    return GameLogic::profile.buy("PurchasedLevels", game_object().name(), locking_gold_cost) !=
            PurchaseList::Result::Failed;
 }
 
@@ -277,7 +277,7 @@ void LevelSettings::OnGameLogicAndLevelSettingsInitialized() {
     }
     // A pending saved run comes back at the start of the next fixed step.
     if (GameLogic::Instance && GameLogic::Instance->state_to_load)
-        GameLogic::process.ScheduledOperations.push_back([] { LevelStateManager::LoadScene(); });
+        GameLogic::process.ScheduledOperations.push_back([] { LevelStateRestore::LoadScene(); });
 }
 
 void LevelSettings::start() {
@@ -328,7 +328,7 @@ void LevelSettings::ReloadStoredRun() {
         return;
     }
     GameLogic::Instance->state_to_load = std::move(stored);
-    LevelStateManager::ResumePending();
+    LevelStateRestore::ResumePending();
 }
 
 void LevelSettings::apply_performance_caps() {

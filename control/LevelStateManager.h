@@ -1,23 +1,24 @@
 #pragma once
 // The saved run: a snapshot of the running level (hero, weapons and classes, banishes
 // and rerolls, run statistics, the clock, enemies, drops on the ground, transforming
-// pick-ups, broken objects), stored as JSON under "SavedScene" and restored into a
-// freshly loaded level. Waves are rebuilt from the clock.
+// pick-ups, broken objects), stored as JSON under "SavedScene" with its data version.
+// LevelStateCapture takes it from a running level; LevelStateRestore brings it back
+// into a freshly loaded one (waves are rebuilt from the clock).
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Event.h"
+#include "control/Statistics.h"
+#include "engine/core/RecordFields.h"
 #include "foundations/EnemyChanges.h"
 
 namespace vexlo {
-
-class LevelSettings;
-class PlayerLogic;
 
 class LevelStateManager {
 public:
@@ -25,9 +26,14 @@ public:
     // A snapshot older than this asks before it is resumed (the title screen asks).
     static constexpr int64_t AskBeforeResumeTicks = 60LL * 10'000'000LL;
 
+    // The layout written today. A snapshot without "data_version" is version 0, which
+    // has the same members; one written by a newer game is refused whole.
+    static constexpr int32_t DataVersion = 1;
+
     struct Vec3 {
         float x = 0.0f, y = 0.0f, z = 0.0f;
         bool operator==(const Vec3&) const = default;
+        static void describe(eng::RecordFields<Vec3>& f);
     };
 
     struct SavedObject {
@@ -41,6 +47,8 @@ public:
         float timer = -1.0f;
         std::optional<EnemyChanges> enemyChanges;
         float quantity = 1.0f;
+        // An entry of an unknown type is skipped.
+        static void describe(eng::RecordFields<SavedObject>& f);
     };
 
     struct IdLevel {
@@ -49,6 +57,7 @@ public:
         IdLevel() = default;
         IdLevel(int32_t id, int32_t lv) : level(lv), unique_id(id) {}
         bool operator==(const IdLevel&) const = default;
+        static void describe(eng::RecordFields<IdLevel>& f);
     };
 
     // Stored as the parallel arrays "keys" and "values".
@@ -58,19 +67,8 @@ public:
     std::vector<SavedObject> collectables;
     std::vector<SavedObject> simpleGameObjects;
     std::vector<int64_t> destructables;
-    int32_t num_enemies_defeated = 0;
-    int32_t level_reached = 0;
-    float gold_earned = 0.0f;
-    int32_t time_survived = 0;
-    float damage = 0.0f;
-    MyDictionaryIntInt weapon_damage;
-    MyDictionaryIntInt weapon_acquired_times;
-    MyDictionaryIntInt weapon_damage_advanced;
-    MyDictionaryIntInt weapon_acquired_times_advanced;
-    MyDictionaryIntInt weapon_upgraded_advanced;
-    // The two counting lists, in the dictionary form.
-    MyDictionaryIntInt dropped_collectables_by_id;
-    MyDictionaryIntInt current_game_collected_collectables_by_id;
+    // The run's statistics, stored at the snapshot's own level.
+    StatisticsRun statistics;
     int32_t level_id = 0;
     int32_t player_id = -1;
     float player_hp = 0.0f;  // tenths
@@ -89,37 +87,36 @@ public:
     // 100 ns ticks since the year 1 (local clock).
     int64_t time_saved_ticks = 0;
 
+    // The stored members, in the order they are written.
+    static void describe(eng::RecordFields<LevelStateManager>& f);
+
     // Class-level: a snapshot is being taken / restored; snapshots may be taken.
     static inline bool saving = false;
     static inline bool loading = false;
     static inline bool cansave = true;
 
-    // The JSON text: members in declared order, indented.
+    // The JSON text: members in declared order with the data version last, indented.
     std::string ToText() const;
     nlohmann::ordered_json ToJson() const;
     // Reads a stored record leniently: missing members keep their defaults; broken
     // entries (wrong kinds, duplicate keys, unequal keys/values) are skipped with a
-    // warning. Throws std::runtime_error when the text is no JSON object.
+    // warning. Throws std::runtime_error when the text is no JSON object or has an
+    // unreadable data version, and NewerVersion when a newer game wrote it.
     static LevelStateManager FromText(const std::string& text);
     static LevelStateManager FromJson(const nlohmann::json& j);
+    class NewerVersion : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
 
-    // The snapshot of the running level and hero (no storing).
-    static LevelStateManager Capture(const LevelSettings& level, const PlayerLogic& hero);
     // The local clock now, in ticks.
     static int64_t NowTicks();
 
     // Takes a snapshot and stores it with an immediate save; false when none was taken
     // (no level or hero, snapshots not allowed, or an error: an older snapshot stays).
     static bool SaveScene();
-    // Restores GameLogic's pending snapshot into the current level; always ends with
-    // the pending snapshot cleared, the run paused and `loading` reset.
-    static void LoadScene();
-    static void Restore(const LevelStateManager& s);
     // A restored run has paused at its first step; the interface opens the pause menu.
     static inline eng::Event<> RestoredRunPaused;
-    // Resumes GameLogic's pending snapshot: selects its hero and loads its level, which
-    // then restores it. False when there is none or its level is unknown.
-    static bool ResumePending();
     // Older than a minute: the title asks before resuming it.
     bool needs_confirmation() const { return NowTicks() - time_saved_ticks > AskBeforeResumeTicks; }
     // Deletes the stored snapshot and the pending one, and saves at once.
@@ -127,10 +124,9 @@ public:
     // The end of a run (victory or death): no more snapshots of it, and the stored
     // one is deleted.
     static void delete_saved_run();
-    static void RefreshSaveLists();
 
     // Reads the stored snapshot; with `consume` the key is deleted (start-up). A broken
-    // one is logged and discarded.
+    // one is logged and discarded; one of a newer game is refused and kept stored.
     static std::optional<LevelStateManager> ReadStored(bool consume);
 
     static void ResetClassState();

@@ -1,7 +1,7 @@
 #pragma once
-// The stored list of elements bought once with gold: ",#Name#" appended per purchase.
-// An element is in the list only when its whole delimited entry is there, so owning
-// "Fireball" never makes "Fire" owned.
+// The stored text of a list of elements bought once with gold: ",#Name#" appended per
+// purchase. An element is in the list only when its whole delimited entry is there, so
+// owning "Fireball" never makes "Fire" owned. The profile stores the lists.
 #include <string>
 
 namespace vexlo {
@@ -14,12 +14,8 @@ public:
     static std::string Entry(const std::string& name);
     // Whether the stored text holds the entry of the name.
     static bool Contains(const std::string& list, const std::string& name);
-    // Whether the list stored under key holds the name.
-    static bool IsPurchased(const std::string& key, const std::string& name);
-    // Buys the name for cost gold: an owned name costs nothing and reports AlreadyOwned;
-    // gold below cost fails and changes nothing; else the gold is taken and the entry
-    // appended. No save beyond the gold change's.
-    static Result Buy(const std::string& key, const std::string& name, int cost);
+    // The list with the name's entry appended.
+    static std::string Append(const std::string& list, const std::string& name);
 };
 
 }  // namespace vexlo

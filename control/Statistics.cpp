@@ -170,6 +170,22 @@ void Statistics::UpdateEverySecond() {
     SaveSystem::Save(SaveSystem::UrgencyMode::DelayedInGame, false);
 }
 
+void StatisticsRun::describe(eng::RecordFields<StatisticsRun>& f) {
+    using S = StatisticsRun;
+    f.add("num_enemies_defeated", &S::num_enemies_defeated)
+        .add("level_reached", &S::level_reached)
+        .add("gold_earned", &S::gold_earned)
+        .add("time_survived", &S::time_survived)
+        .add("damage", &S::damage)
+        .add("weapon_damage", &S::weapon_damage)
+        .add("weapon_acquired_times", &S::weapon_acquired_times)
+        .add("weapon_damage_advanced", &S::weapon_damage_advanced)
+        .add("weapon_acquired_times_advanced", &S::weapon_acquired_times_advanced)
+        .add("weapon_upgraded_advanced", &S::weapon_upgraded_advanced)
+        .add("dropped_collectables_by_id", &S::dropped_collectables_by_id)
+        .add("current_game_collected_collectables_by_id", &S::current_game_collected_collectables_by_id);
+}
+
 void Statistics::Clear() { run = Run{}; }
 
 void Statistics::ResetAllChallengesAndPurchases() {
@@ -183,9 +199,7 @@ void Statistics::ResetAllChallengesAndPurchases() {
         for (auto& e : *GameLogic::profile.game_unlocks) ChallengeManager::RetiredElements.push_back(e);
     GameLogic::profile.game_unlocks.reset();
     GameLogic::profile.game_unlocks_sorted.clear();
-    for (const char* key : {"PurchasedHeroes", "PurchasedLevels", "PurchasedClasses"}) SaveSystem::SetString(key, "");
-    SaveSystem::SetBoolean("DorvinAchievementUnlocked", false);
-    SaveSystem::SetBoolean("SundrelaAchievementUnlocked", false);
+    GameLogic::profile.reset_purchases_and_unlocks();
     ChallengeManager::ResetAllChallenges();
     lifetime.need_save_stats = true;
 }

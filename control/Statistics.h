@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "engine/core/RecordFields.h"
 #include "foundations/ChallengeData.h"
 #include "foundations/CountingList.h"
 #include "foundations/PowerUpData.h"
@@ -48,6 +49,8 @@ struct StatisticsRun {
     float damage = 0.0f;
     CountingList<int> dropped_collectables_by_id;
     CountingList<int> current_game_collected_collectables_by_id;
+    // The stored members (in the saved run), in the order they are written.
+    static void describe(eng::RecordFields<StatisticsRun>& f);
 };
 
 class Statistics {

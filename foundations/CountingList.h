@@ -11,6 +11,7 @@ template <class T>
 class CountingList : public std::map<T, int32_t> {
 public:
     CountingList() = default;
+    using std::map<T, int32_t>::map;
 
     // The count for s (0 when absent) plus 1, stored and returned.
     int32_t Increase(const T& s) { return ++(*this)[s]; }

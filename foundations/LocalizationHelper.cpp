@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "control/GameLogic.h"
 #include "engine/core/Log.h"
 #include "foundations/SaveSystem.h"
-#include "services/ServiceWrapper.h"
 
 namespace vexlo {
 
@@ -84,13 +82,10 @@ void LocalizationHelper::SetGameLocale(const std::string& code) {
     loc.select(code);
     const bool special = contains(old_code, "zh") || contains(old_code, "ru") || contains(code, "zh") ||
                          contains(code, "ru");
-    GameLogic* gl = GameLogic::Instance.get();
-    if (old_code != code && special) {
-        if (gl) gl->SetFont(FontFor(code, gl->jhenghei_asset, gl->russian_asset, gl->skaboiga_asset));
-        else loc.set_font_family(FontFor(code, GameLogic::DefaultChineseFont, GameLogic::DefaultRussianFont,
-                                         GameLogic::DefaultFont));
-    }
-    if (gl) gl->onLanguageChanged();
+    const bool font_changes = old_code != code && special;
+    if (font_changes && LocaleChanged.empty())
+        loc.set_font_family(FontFor(code, DefaultChineseFont, DefaultRussianFont, DefaultFont));
+    LocaleChanged(code, font_changes);
     SaveSystem::SetString("Language", code);
     SaveSystem::Save(SaveSystem::UrgencyMode::Immediate, true);
 }
@@ -102,7 +97,7 @@ void LocalizationHelper::Init(const std::optional<std::string>& debugLocale) {
     eng::safe_call("start-up locale", [&] {
         if (rule.rfind("//", 0) == 0) {
             std::string stored = SaveSystem::GetString("Language");
-            SetGameLocale(!stored.empty() ? stored : ServiceWrapper::GetDefaultLocale());
+            SetGameLocale(!stored.empty() ? stored : PlatformLocale ? PlatformLocale() : std::string("en"));
         } else {
             SetGameLocale(rule);
         }

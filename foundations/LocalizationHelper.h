@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/text/Localization.h"
 
 namespace vexlo {
@@ -11,6 +12,15 @@ namespace vexlo {
 class LocalizationHelper {
 public:
     static constexpr const char* Table = "MenuContentTable";
+    static inline const std::string DefaultChineseFont = "WenQuanYi Micro Hei";
+    static inline const std::string DefaultRussianFont = "DejaVu Sans";
+    static inline const std::string DefaultFont = "DejaVu Sans";
+
+    // The platform's default locale, plugged in by the services ("en" without them).
+    static inline std::string (*PlatformLocale)() = nullptr;
+    // A locale was selected: its code, and whether the font family changes with it.
+    // Without a listener a font change selects the default fonts.
+    static inline eng::Event<const std::string&, bool> LocaleChanged;
 
     static std::string GetLocalization(const std::string& key, const std::string& def);
     static std::string GetLocalizationSafe(const eng::LocalizedString* locstring, const std::string& default_value);

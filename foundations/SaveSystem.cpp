@@ -11,7 +11,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "foundations/NotificationManager.h"
-#include "services/ServiceWrapper.h"
 
 namespace fs = std::filesystem;
 
@@ -295,7 +294,7 @@ void SaveSystem::PollSaves() {
             continue;
         }
         try {
-            ServiceWrapper::OnDataSaved();
+            if (DataSaved) DataSaved();
         } catch (const std::exception& e) {
             show_error(std::string("Cloud save error:") + e.what());
         }

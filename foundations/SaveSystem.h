@@ -44,6 +44,9 @@ public:
     static inline std::string LastBackupPath;
     // Another copy of the game holds the save file.
     static inline bool AlreadyRunning = false;
+    // Runs after each finished write; the platform services plug in their upload here.
+    // What it throws is shown as a cloud save error.
+    static inline void (*DataSaved)() = nullptr;
     // Test seam: runs on the writer between writing and renaming the file.
     static inline std::function<void()> BeforeRename;
 

@@ -97,7 +97,7 @@ void GUILogic::start() {
         if (eng::GameObject* g = game_object().find(name)) *group = g->get_component<eng::ui::CanvasGroup>();
     if (!weapon_grid_ || !weapon_slot_template_)
         eng::log_warning("GUILogic: the weapon slots need \"xWeaponGrid\" and \"xWeaponSlot\"");
-    if (!gold_token_) gold_token_ = GameLogic::gold_changed.subscribe([this](float, float now) { show_gold(now); });
+    if (!gold_token_) gold_token_ = ProfileState::gold_changed.subscribe([this](float, float now) { show_gold(now); });
     follow_hero();
 }
 
@@ -128,7 +128,7 @@ void GUILogic::on_destroy() {
     died_token_ = 0;
     if (wave_message_token_) WaveDirector::message.unsubscribe(wave_message_token_);
     wave_message_token_ = 0;
-    if (gold_token_) GameLogic::gold_changed.unsubscribe(gold_token_);
+    if (gold_token_) ProfileState::gold_changed.unsubscribe(gold_token_);
     gold_token_ = 0;
     if (PlayerLogic* hero = hero_.get(); hero && levelled_token_) hero->levelled.unsubscribe(levelled_token_);
     levelled_token_ = 0;

@@ -122,8 +122,7 @@ void GameOverScreen::start() {
 }
 
 void GameOverScreen::ReportFirstRunAchievement() {
-    if (SaveSystem::GetBoolean(AchievementFlagKey)) return;
-    SaveSystem::SetBoolean(AchievementFlagKey, true);
+    if (!GameLogic::profile.unlock(AchievementFlagKey)) return;
     GameLogic* g = GameLogic::Instance.get();
     LevelSettings* first = g && !g->mapObjects.empty() && g->mapObjects.front()
                                ? g->mapObjects.front()->get_component<LevelSettings>()

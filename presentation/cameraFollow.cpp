@@ -4,7 +4,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "actors/EnemyLogic.h"
 #include "actors/PlayerLogic.h"
 #include "control/LevelSettings.h"
 #include "engine/core/Scene.h"

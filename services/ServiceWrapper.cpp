@@ -11,12 +11,23 @@
 #include "engine/core/Log.h"
 #include "engine/gameservice/LocalGameService.h"
 #include "foundations/ChallengeData.h"
+#include "foundations/LocalizationHelper.h"
 #include "foundations/SaveSystem.h"
 #include "services/AchievementIds.h"
 #include "services/CloudSaves.h"
 #include "services/ServiceSettings.h"
 
 namespace vexlo {
+
+namespace {
+// The save facade and the locale helper stand below the services and ask them through
+// these hooks.
+const bool kHooksPlugged = [] {
+    SaveSystem::DataSaved = &ServiceWrapper::OnDataSaved;
+    LocalizationHelper::PlatformLocale = &ServiceWrapper::GetDefaultLocale;
+    return true;
+}();
+}  // namespace
 
 void ServiceWrapper::SignInOnStart(std::function<void()> onServicesInitialized, bool& needWaitCloud) {
     needWaitCloud = false;

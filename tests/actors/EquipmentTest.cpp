@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(EquipmentTest, PermanentTraitBuysRefundsAndStoresItsLevel) {
-    SaveSystem::SetInt(Game_Equip::PersistentKey(7), 1);
+    SaveSystem::SetInt(ProfileState::UpgradeKey(7), 1);
     Equipment& e = trait(TraitType::Persistent, 7);
     e.game_object().set_active(true);
     frames(1);

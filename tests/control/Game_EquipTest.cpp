@@ -50,14 +50,14 @@ TEST_F(GameEquipTest, GoldIsCappedStoredWholeAndSavedInGame) {
         {0.0f, 1.5f, 1.5f, 1},                 {3.0f, -3.0f, 0.0f, 0},
     };
     std::vector<std::pair<float, float>> seen;  // gold_changed's (old, new)
-    auto token = GameLogic::gold_changed.subscribe([&](float o, float n) { seen.emplace_back(o, n); });
+    auto token = ProfileState::gold_changed.subscribe([&](float o, float n) { seen.emplace_back(o, n); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start + c.change);
         seen.clear();
         GameLogic::profile.gold = c.start;
         SaveSystem::_saveRequestedCounter = -1;
         GameLogic::run.ui_gold_dirty = false;
-        GameLogic::change_gold(c.change);
+        GameLogic::profile.change_gold(c.change);
         EXPECT_FLOAT_EQ(GameLogic::profile.gold, c.gold);
         EXPECT_EQ(SaveSystem::GetInt("Persistent_PlayerGold", 12345), c.stored);
         EXPECT_EQ(SaveSystem::_saveRequestedCounter, 10 * GameLogic::process.FixedFps);
@@ -69,17 +69,38 @@ TEST_F(GameEquipTest, GoldIsCappedStoredWholeAndSavedInGame) {
     seen.clear();
     SaveSystem::DeleteKey("Persistent_PlayerGold");
     SaveSystem::_saveRequestedCounter = -1;
-    GameLogic::change_gold(0.0f);
+    GameLogic::profile.change_gold(0.0f);
     EXPECT_FALSE(SaveSystem::HasKey("Persistent_PlayerGold"));
     EXPECT_EQ(SaveSystem::_saveRequestedCounter, -1);
     EXPECT_TRUE(seen.empty()) << "no change, no event";
-    GameLogic::gold_changed.unsubscribe(token);
+    ProfileState::gold_changed.unsubscribe(token);
+}
+
+TEST_F(GameEquipTest, ProfileSpendsUnlocksAndComesBackAfterARelaunch) {
+    ProfileState& p = GameLogic::profile;
+    p.gold = 30.0f;
+    EXPECT_FALSE(p.spend(31));
+    EXPECT_FLOAT_EQ(p.gold, 30.0f);
+    EXPECT_FALSE(SaveSystem::HasKey(ProfileState::GoldKey)) << "a failed spend stores nothing";
+    EXPECT_TRUE(p.spend(30));
+    p.refund(12);
+    EXPECT_TRUE(p.unlock("DorvinAchievementUnlocked"));
+    EXPECT_FALSE(p.unlock("DorvinAchievementUnlocked")) << "only the first unlock is new";
+    p.set_upgrade_level(7, 2);
+    relaunch();
+    p.load_gold();
+    EXPECT_FLOAT_EQ(p.gold, 12.0f);
+    EXPECT_TRUE(p.is_unlocked("DorvinAchievementUnlocked"));
+    EXPECT_EQ(p.upgrade_level(7), 2);
+    SaveSystem::SetInt(ProfileState::GoldKey, 5000000);
+    p.load_gold();
+    EXPECT_FLOAT_EQ(p.gold, ProfileState::MaxGold) << "a stored sum past the cap is read capped";
 }
 
 TEST_F(GameEquipTest, PermanentUpgradeLevelsAreBoughtStoredAndReadBack) {
     auto d = trait(TT::Persistent, 7, {100, 200, 300});
-    EXPECT_EQ(Game_Equip::PersistentKey(7), "Persistent_007");
-    EXPECT_EQ(Game_Equip::PersistentKey(1234), "Persistent_1234");
+    EXPECT_EQ(ProfileState::UpgradeKey(7), "Persistent_007");
+    EXPECT_EQ(ProfileState::UpgradeKey(1234), "Persistent_1234");
     Game_Equip up(d);
     GameLogic::profile.gold = 250.0f;
     EXPECT_EQ(up.GetPurchaseCost(), 100);
@@ -256,9 +277,9 @@ TEST_F(GameEquipTest, PurchaseListMatchesDelimitedEntries) {
     }
     SaveSystem::SetString("PurchasedLevels", ",#Forest#");
     GameLogic::profile.gold = 10.0f;
-    EXPECT_EQ(PurchaseList::Buy("PurchasedLevels", "Forest", 10), PurchaseList::Result::AlreadyOwned);
-    EXPECT_EQ(PurchaseList::Buy("PurchasedLevels", "Desert", 11), PurchaseList::Result::Failed);
-    EXPECT_EQ(PurchaseList::Buy("PurchasedLevels", "Desert", 10), PurchaseList::Result::Bought);
+    EXPECT_EQ(GameLogic::profile.buy("PurchasedLevels", "Forest", 10), PurchaseList::Result::AlreadyOwned);
+    EXPECT_EQ(GameLogic::profile.buy("PurchasedLevels", "Desert", 11), PurchaseList::Result::Failed);
+    EXPECT_EQ(GameLogic::profile.buy("PurchasedLevels", "Desert", 10), PurchaseList::Result::Bought);
     EXPECT_EQ(SaveSystem::GetString("PurchasedLevels"), ",#Forest#,#Desert#");
     EXPECT_FLOAT_EQ(GameLogic::profile.gold, 0.0f);
 }

@@ -29,7 +29,7 @@ std::string snapshot_text(int version) {
         o.position = {static_cast<float>(i), 1.0f, 0.0f};
         s.enemies.push_back(o);
     }
-    s.weapon_damage = {{101, version}};
+    s.statistics.weapon_damage = {{101, version}};
     s.time_saved_ticks = version;
     return s.ToText();
 }
@@ -40,7 +40,7 @@ int version_of(const LevelStateManager& s) {
     if (static_cast<int>(s.enemies.size()) != 40 + v % 7) return -1;
     for (const auto& e : s.enemies)
         if (e.hp != static_cast<float>(v)) return -1;
-    if (s.weapon_damage != LevelStateManager::MyDictionaryIntInt{{101, v}} || s.time_saved_ticks != v) return -1;
+    if (s.statistics.weapon_damage != LevelStateManager::MyDictionaryIntInt{{101, v}} || s.time_saved_ticks != v) return -1;
     return v;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "actors/CollectibleLogic.h"
@@ -11,12 +12,16 @@
 #include "actors/WeaponController.h"
 #include "control/Game_Equip.h"
 #include "control/LevelFixture.h"
+#include "control/LevelStateCapture.h"
 #include "control/LevelStateManager.h"
+#include "control/LevelStateRestore.h"
 #include "control/SpineFixture.h"
 #include "control/Statistics.h"
 #include "control/TriggeredAction.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefsReader.h"
+#include "foundations/SaveSystem.h"
+#include "support/LogCapture.h"
 
 namespace vexlo {
 namespace {
@@ -32,9 +37,9 @@ TEST(SavedRunFormTest, MembersComeInTheirOrderAndDictionariesAsKeysAndValues) {
     e.hp = 12.5f;
     e.enemyChanges = EnemyChanges{};
     s.enemies.push_back(e);
-    s.weapon_damage = {{101, 40}, {102, 7}};
-    s.dropped_collectables_by_id = {{3, 12}};
-    s.current_game_collected_collectables_by_id = {{7, 4}};
+    s.statistics.weapon_damage = {{101, 40}, {102, 7}};
+    s.statistics.dropped_collectables_by_id = {{3, 12}};
+    s.statistics.current_game_collected_collectables_by_id = {{7, 4}};
     s.weapons_owned = {{101, 3}};
     const nlohmann::ordered_json j = nlohmann::ordered_json::parse(s.ToText());
     std::vector<std::string> keys;
@@ -46,7 +51,7 @@ TEST(SavedRunFormTest, MembersComeInTheirOrderAndDictionariesAsKeysAndValues) {
         "current_game_collected_collectables_by_id", "level_id", "player_id", "player_hp", "player_exp",
         "player_nextexp", "player_position", "weapons_owned", "weapons_banished", "num_banish_weapon",
         "classes_owned", "classes_banished", "num_banish_class", "banish_amount", "reroll_amount", "secondi_passati",
-        "time_saved_ticks"};
+        "time_saved_ticks", "data_version"};
     EXPECT_EQ(keys, expected);
     std::vector<std::string> obj_keys;
     for (auto it = j["enemies"][0].begin(); it != j["enemies"][0].end(); ++it) obj_keys.push_back(it.key());
@@ -58,14 +63,55 @@ TEST(SavedRunFormTest, MembersComeInTheirOrderAndDictionariesAsKeysAndValues) {
     EXPECT_EQ(j["enemies"][0]["position"].dump(), R"({"x":0.0,"y":0.0,"z":0.0})");
 
     const LevelStateManager back = LevelStateManager::FromText(s.ToText());
-    EXPECT_EQ(back.weapon_damage, s.weapon_damage);
-    EXPECT_EQ(back.dropped_collectables_by_id, s.dropped_collectables_by_id);
-    EXPECT_EQ(back.current_game_collected_collectables_by_id, s.current_game_collected_collectables_by_id);
+    EXPECT_EQ(back.statistics.weapon_damage, s.statistics.weapon_damage);
+    EXPECT_EQ(back.statistics.dropped_collectables_by_id, s.statistics.dropped_collectables_by_id);
+    EXPECT_EQ(back.statistics.current_game_collected_collectables_by_id, s.statistics.current_game_collected_collectables_by_id);
     ASSERT_EQ(back.enemies.size(), 1u);
     EXPECT_EQ(back.enemies[0].hp, 12.5f);
     EXPECT_TRUE(back.enemies[0].enemyChanges.has_value());
     // An older snapshot wrote the counting lists as empty objects.
-    EXPECT_TRUE(LevelStateManager::FromText(R"({"dropped_collectables_by_id": {}})").dropped_collectables_by_id.empty());
+    EXPECT_TRUE(LevelStateManager::FromText(R"({"dropped_collectables_by_id": {}})").statistics.dropped_collectables_by_id.empty());
+}
+
+// A snapshot stored before snapshots carried a data version.
+TEST(SavedRunFormTest, AnUnversionedStoredSnapshotLoadsWhole) {
+    std::ifstream in(std::string(VEXLO_SOURCE_DIR) + "/tests/control/fixtures/saved_run_unversioned.json");
+    ASSERT_TRUE(in);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    testing_support::LogCapture log;
+    const LevelStateManager s = LevelStateManager::FromText(text);
+    EXPECT_TRUE(log.lines.empty()) << log.all();
+    ASSERT_EQ(s.enemies.size(), 2u);
+    ASSERT_TRUE(s.enemies[0].enemyChanges.has_value());
+    EXPECT_EQ(s.enemies[0].enemyChanges->speed_percent, -5);
+    EXPECT_FALSE(s.enemies[1].enemyChanges.has_value());
+    EXPECT_EQ(s.collectables.at(0).type, Obj::ObjectType::Gold);
+    EXPECT_EQ(s.simpleGameObjects.at(0).id, 20015998304444LL);
+    EXPECT_EQ(s.statistics.dropped_collectables_by_id, (LevelStateManager::MyDictionaryIntInt{{3, 12}, {7, 4}}));
+    EXPECT_EQ(s.statistics.damage, 950.5f);
+    EXPECT_EQ(s.classes_owned, (std::vector<LevelStateManager::IdLevel>{{11, 2}}));
+    EXPECT_EQ(s.time_saved_ticks, 639030000000000000LL);
+    // Every member comes back as it was stored.
+    nlohmann::json again = s.ToJson();
+    EXPECT_EQ(again["data_version"], LevelStateManager::DataVersion);
+    again.erase("data_version");
+    EXPECT_EQ(again, nlohmann::json::parse(text));
+}
+
+TEST(SavedRunFormTest, ASnapshotIsReadByItsVersionAndANewerOneIsRefused) {
+    const std::string newer = std::to_string(LevelStateManager::DataVersion + 1);
+    struct Case {
+        std::string version;  // "" : none
+        bool reads;
+    };
+    const Case cases[] = {{"", true}, {"0", true}, {"1", true}, {newer, false}, {"\"1\"", false}, {"-1", false}, {"1.5", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        const std::string text = R"({"secondi_passati": 42)" + (c.version.empty() ? "" : ", \"data_version\": " + c.version) + "}";
+        if (c.reads) EXPECT_EQ(LevelStateManager::FromText(text).secondi_passati, 42);
+        else EXPECT_THROW(LevelStateManager::FromText(text), std::runtime_error);
+    }
+    EXPECT_THROW(LevelStateManager::FromText(R"({"data_version": )" + newer + "}"), LevelStateManager::NewerVersion);
 }
 
 TEST(SavedRunFormTest, TransformingPickupIdsKeepTheirSixtyFourBits) {
@@ -89,9 +135,9 @@ TEST(SavedRunFormTest, BrokenEntriesAreSkippedAndTheRestReads) {
     };
     const Case cases[] = {
         {"duplicate key", R"({"weapon_damage": {"keys": [1, 1, 2], "values": [5, 6, 7]}})",
-         [](const LevelStateManager& s) { EXPECT_EQ(s.weapon_damage, (LevelStateManager::MyDictionaryIntInt{{1, 5}, {2, 7}})); }},
+         [](const LevelStateManager& s) { EXPECT_EQ(s.statistics.weapon_damage, (LevelStateManager::MyDictionaryIntInt{{1, 5}, {2, 7}})); }},
         {"unequal lengths", R"({"weapon_acquired_times": {"keys": [1, 2, 3], "values": [4]}})",
-         [](const LevelStateManager& s) { EXPECT_EQ(s.weapon_acquired_times, (LevelStateManager::MyDictionaryIntInt{{1, 4}})); }},
+         [](const LevelStateManager& s) { EXPECT_EQ(s.statistics.weapon_acquired_times, (LevelStateManager::MyDictionaryIntInt{{1, 4}})); }},
         {"wrong kinds", R"({"secondi_passati": "abc", "enemies": 5, "player_hp": 9, "level_id": 1.5})",
          [](const LevelStateManager& s) {
              EXPECT_EQ(s.secondi_passati, 0);
@@ -182,7 +228,7 @@ TEST_F(SavedRunLevelTest, RestoredEnemiesReplaceTheSceneOnesAndJoinAWaveThatKeep
         o.position = {hp, 0.0f, 0.0f};
         s.enemies.push_back(o);
     }
-    LevelStateManager::Restore(s);
+    LevelStateRestore::Restore(s);
     frames(1);
     EXPECT_FALSE(old_ref) << "the scene's own enemy is gone";
     std::vector<float> hps;
@@ -215,7 +261,7 @@ TEST_F(SavedRunLevelTest, ABrokenSnapshotStillGivesAPlayableRun) {
         for (EnemyLogic* e : level->registry.all_enemies.live()) eng::destroy(&e->game_object());
         frames(1);
         GameLogic::process.ScheduledOperations.clear();
-        LevelStateManager::Restore(LevelStateManager::FromText(c.text));
+        LevelStateRestore::Restore(LevelStateManager::FromText(c.text));
         EXPECT_FALSE(LevelStateManager::loading);
         EXPECT_EQ(GameLogic::process.ScheduledOperations.size(), 1u) << "the pause at the next step";
         frames(1);
@@ -244,7 +290,7 @@ TEST_F(SavedRunLevelTest, AnOpenedChestStaysOpenAndAClosedOneKeepsItsTimer) {
     frames(150);
     eng::destroy(opened);
     frames(1);
-    const LevelStateManager s = LevelStateManager::FromText(LevelStateManager::Capture(*level, *hero).ToText());
+    const LevelStateManager s = LevelStateManager::FromText(LevelStateCapture::Take(*level, *hero).ToText());
     ASSERT_EQ(s.simpleGameObjects.size(), 3u);
     EXPECT_EQ(s.simpleGameObjects[0].id, kOpened);
     EXPECT_EQ(s.simpleGameObjects[0].hp, -1.0f);
@@ -258,7 +304,7 @@ TEST_F(SavedRunLevelTest, AnOpenedChestStaysOpenAndAClosedOneKeepsItsTimer) {
     eng::Ref<eng::GameObject> again_ref(again), five_ref(five);
     auto* closed_trigger = closed->get_component<TriggeredAction>();
     closed_trigger->Reset();
-    LevelStateManager::Restore(s);
+    LevelStateRestore::Restore(s);
     frames(1);
     EXPECT_FALSE(again_ref) << "opened before the save, opened after it";
     EXPECT_TRUE(five_ref) << "an id that only shares the low 32 bits is another object";
@@ -302,7 +348,7 @@ TEST_F(SavedRunTest, ARunSavedAtMinuteTwoComesBackTheSame) {
     GameLogic::run.banished_weapon_ids = {104};
     Statistics::run.weapon_damage[101] = 500;
     Statistics::run.gold_earned = 77.0f;
-    const LevelStateManager before = LevelStateManager::Capture(*level, *hero);
+    const LevelStateManager before = LevelStateCapture::Take(*level, *hero);
     ASSERT_GE(before.secondi_passati, 120);
     ASSERT_FALSE(before.enemies.empty());
     ASSERT_TRUE(LevelStateManager::SaveScene());
@@ -319,7 +365,7 @@ TEST_F(SavedRunTest, ARunSavedAtMinuteTwoComesBackTheSame) {
     ASSERT_NE(hero, nullptr);
     EXPECT_TRUE(GameLogic::run.Paused) << "the resumed run waits for the player";
     EXPECT_FALSE(GameLogic::Instance->state_to_load);
-    const LevelStateManager after = LevelStateManager::Capture(*level, *hero);
+    const LevelStateManager after = LevelStateCapture::Take(*level, *hero);
     EXPECT_EQ(after.secondi_passati, before.secondi_passati);
     EXPECT_EQ(after.weapons_owned, before.weapons_owned);
     EXPECT_EQ(hero->level, 1) << "no class was taken";
@@ -334,7 +380,7 @@ TEST_F(SavedRunTest, ARunSavedAtMinuteTwoComesBackTheSame) {
     EXPECT_EQ(Statistics::run.gold_earned, 77.0f);
     EXPECT_EQ(enemies_of(after), enemies_of(before));
     EXPECT_EQ(after.collectables.size(), before.collectables.size());
-    EXPECT_EQ(after.dropped_collectables_by_id, before.dropped_collectables_by_id);
+    EXPECT_EQ(after.statistics.dropped_collectables_by_id, before.statistics.dropped_collectables_by_id);
     EXPECT_FALSE(level->waves.runningWaves.empty());
 
     // The run goes on from there.
@@ -393,6 +439,19 @@ TEST_F(SavedRunTest, ARunClosedInItsLevelComesBackWhenTheGameStartsAgainOnTheTit
     EXPECT_EQ(level->hero()->all_weapons().size(), weapons);
     EXPECT_FALSE(GameLogic::Instance->state_to_load);
     engine->scenes().shutdown();
+}
+
+TEST_F(SavedRunTest, ASnapshotOfANewerGameIsRefusedAndKeptStored) {
+    const std::string newer = R"({"secondi_passati": 42, "data_version": )" +
+                              std::to_string(LevelStateManager::DataVersion + 1) + "}";
+    SaveSystem::SetString(LevelStateManager::SaveKey, newer);
+    testing_support::LogCapture log;
+    EXPECT_FALSE(LevelStateManager::ReadStored(true));
+    EXPECT_TRUE(log.has("Saved run refused")) << log.all();
+    EXPECT_EQ(SaveSystem::GetString(LevelStateManager::SaveKey), newer) << "left for the game that wrote it";
+    SaveSystem::SetString(LevelStateManager::SaveKey, "{broken");
+    EXPECT_FALSE(LevelStateManager::ReadStored(true));
+    EXPECT_FALSE(SaveSystem::HasKey(LevelStateManager::SaveKey)) << "a broken one is discarded";
 }
 
 TEST_F(SavedRunTest, AnEndedRunForgetsItsSnapshotAtOnceEvenWhilePaused) {

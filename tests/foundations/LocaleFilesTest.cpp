@@ -102,8 +102,8 @@ TEST_F(LocaleFilesTest, EveryEntryTheCodeNamesIsInTheDefaultLocale) {
 TEST_F(LocaleFilesTest, TheLocalesFontHasEveryCharacterOfItsTexts) {
     ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
     for (const auto& [code, tables] : locales) {
-        const std::string family = LocalizationHelper::FontFor(code, GameLogic::DefaultChineseFont,
-                                                                GameLogic::DefaultRussianFont, GameLogic::DefaultFont);
+        const std::string family = LocalizationHelper::FontFor(code, LocalizationHelper::DefaultChineseFont,
+                                                                LocalizationHelper::DefaultRussianFont, LocalizationHelper::DefaultFont);
         const std::string file = eng::Font::try_find_file(family);
         ASSERT_FALSE(file.empty()) << code << ": no file for " << family;
         TTF_Font* font = TTF_OpenFont(file.c_str(), 16);

@@ -289,7 +289,7 @@ TEST_F(EndOfRunTest, TheDeathPanelFadesInRedAndContinueFadesItOutWithoutTwoTints
 }
 
 TEST_F(EndOfRunTest, StoredGoldIsTheGoldBeforePlusTheGoldCollectedAfterEveryExit) {
-    GameLogic::change_gold(100.0f);
+    GameLogic::profile.change_gold(100.0f);
     SaveSystem::Save(SaveSystem::UrgencyMode::Immediate);
     frames(2);
     const int before = stored_gold();
@@ -307,7 +307,7 @@ TEST_F(EndOfRunTest, StoredGoldIsTheGoldBeforePlusTheGoldCollectedAfterEveryExit
         SCOPED_TRACE(p.name);
         if (engine->scenes().active_scene().name() != "Level1") start_level();
         else find_screens();
-        GameLogic::change_gold(7.0f);  // collected in the run
+        GameLogic::profile.change_gold(7.0f);  // collected in the run
         Statistics::run.gold_earned = 7.0f;
         expected += 7;
         if (p.win) {

@@ -66,12 +66,12 @@ TEST_F(GUILogicTest, GoldRefreshesOnlyWhenItsFlagsAreSet) {
 
 TEST_F(GUILogicTest, GoldChangedShowsTheNewGoldAtOnce) {
     frame();  // the controller takes its parts on its first frame
-    GameLogic::gold_changed(3.0f, 77.6f);
+    ProfileState::gold_changed(3.0f, 77.6f);
     EXPECT_EQ(gold->text, "77");
     eng::destroy(gui);
     frame();
-    GameLogic::gold_changed(77.6f, 80.0f);  // a destroyed HUD has let go
-    EXPECT_TRUE(GameLogic::gold_changed.empty());
+    ProfileState::gold_changed(77.6f, 80.0f);  // a destroyed HUD has let go
+    EXPECT_TRUE(ProfileState::gold_changed.empty());
 }
 
 TEST_F(GUILogicTest, WaveMessageTimesAndANewerOneIsNotCutShort) {

@@ -150,10 +150,10 @@ TEST_F(Level1OverlayTest, TheOfferPauseMenuAndHudReadTheSelectedLanguage) {
     LocalizationHelper::SetGameLocale("zh-Hans");
     auto* title = menu->find("Title")->get_component<eng::ui::Text>();
     EXPECT_EQ(title->text, "已暂停");
-    EXPECT_EQ(title->font_in_use(), GameLogic::DefaultChineseFont);
+    EXPECT_EQ(title->font_in_use(), LocalizationHelper::DefaultChineseFont);
     LocalizationHelper::SetGameLocale("en");
     EXPECT_EQ(title->text, "Paused");
-    EXPECT_EQ(title->font_in_use(), GameLogic::DefaultFont);
+    EXPECT_EQ(title->font_in_use(), LocalizationHelper::DefaultFont);
 }
 
 // The HUD's texts read over a crowd: each is drawn with a dark outline.

@@ -11,7 +11,7 @@
 #include "control/Game_Equip.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
-#include "control/LevelStateManager.h"
+#include "control/LevelStateRestore.h"
 #include "control/Statistics.h"
 #include "control/TriggeredAction.h"
 #include "engine/core/Engine.h"
@@ -97,25 +97,6 @@ void restore_hero(const LevelStateManager& s, PlayerLogic& hero) {
     hero.rerolls_amount_current = s.reroll_amount;
 }
 
-void restore_statistics(const LevelStateManager& s) {
-    StatisticsRun& st = Statistics::run;
-    st.num_enemies_defeated = s.num_enemies_defeated;
-    st.level_reached = s.level_reached;
-    st.gold_earned = s.gold_earned;
-    st.time_survived = s.time_survived;
-    st.damage = s.damage;
-    st.weapon_damage = s.weapon_damage;
-    st.weapon_acquired_times = s.weapon_acquired_times;
-    st.weapon_damage_advanced = s.weapon_damage_advanced;
-    st.weapon_acquired_times_advanced = s.weapon_acquired_times_advanced;
-    st.weapon_upgraded_advanced = s.weapon_upgraded_advanced;
-    st.dropped_collectables_by_id.clear();
-    for (const auto& [k, v] : s.dropped_collectables_by_id) st.dropped_collectables_by_id[k] = v;
-    st.current_game_collected_collectables_by_id.clear();
-    for (const auto& [k, v] : s.current_game_collected_collectables_by_id)
-        st.current_game_collected_collectables_by_id[k] = v;
-}
-
 void restore_drops(const LevelStateManager& s, LevelSettings& level, const TemplatesById& by_id) {
     for (const Obj& o : s.collectables) {
         if (o.type == Obj::ObjectType::Chest) {
@@ -157,7 +138,7 @@ void pause_at_next_step() {
 
 }  // namespace
 
-void LevelStateManager::RefreshSaveLists() {
+void LevelStateRestore::RefreshSaveLists() {
     LevelSettings* level = LevelSettings::Instance.get();
     if (!level) return;
     // Enemies already in the scene go: their restored copies replace them.
@@ -174,7 +155,7 @@ void LevelStateManager::RefreshSaveLists() {
     level->drops.clear();
 }
 
-bool LevelStateManager::ResumePending() {
+bool LevelStateRestore::ResumePending() {
     GameLogic* game = GameLogic::Instance.get();
     if (!game || !game->state_to_load) return false;
     const LevelStateManager& s = *game->state_to_load;
@@ -198,21 +179,21 @@ bool LevelStateManager::ResumePending() {
     return true;
 }
 
-void LevelStateManager::LoadScene() {
+void LevelStateRestore::LoadScene() {
     std::optional<LevelStateManager> pending;
     if (GameLogic::Instance) pending = GameLogic::Instance->state_to_load;
     if (pending) Restore(*pending);
 }
 
-void LevelStateManager::Restore(const LevelStateManager& s) {
-    loading = true;
+void LevelStateRestore::Restore(const LevelStateManager& s) {
+    LevelStateManager::loading = true;
     // Each part stands alone: a part that fails is logged and the rest still come back,
     // and the last steps always run.
     eng::safe_call("saved run: clean-up", [] { RefreshSaveLists(); });
     LevelSettings* level = LevelSettings::Instance.get();
     PlayerLogic* hero = level ? level->hero() : nullptr;
     if (hero) eng::safe_call("saved run: hero", [&] { restore_hero(s, *hero); });
-    eng::safe_call("saved run: statistics", [&] { restore_statistics(s); });
+    eng::safe_call("saved run: statistics", [&] { Statistics::run = s.statistics; });
     GameLogic::set_secondi_passati(s.secondi_passati);
     if (level) {
         eng::safe_call("saved run: waves", [&] { level->RestoreWave(); });
@@ -241,7 +222,7 @@ void LevelStateManager::Restore(const LevelStateManager& s) {
     }
     if (GameLogic::Instance) GameLogic::Instance->state_to_load.reset();
     pause_at_next_step();
-    loading = false;
+    LevelStateManager::loading = false;
 }
 
 }  // namespace vexlo

@@ -7,11 +7,10 @@
 #include "control/Game_Equip.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
-#include "control/LevelStateManager.h"
+#include "control/LevelStateCapture.h"
 #include "control/Statistics.h"
 #include "control/TriggeredAction.h"
 #include "engine/core/Log.h"
-#include "foundations/SaveSystem.h"
 
 namespace vexlo {
 
@@ -39,18 +38,11 @@ void add_drops(const DropRegistry::List& list, Obj::ObjectType type, std::vector
     }
 }
 
-template <class K, class V>
-std::map<int32_t, int32_t> counts(const std::map<K, V>& m) {
-    std::map<int32_t, int32_t> out;
-    for (const auto& [k, v] : m) out.emplace(static_cast<int32_t>(k), static_cast<int32_t>(v));
-    return out;
-}
-
 }  // namespace
 
-LevelStateManager LevelStateManager::Capture(const LevelSettings& level, const PlayerLogic& hero) {
+LevelStateManager LevelStateCapture::Take(const LevelSettings& level, const PlayerLogic& hero) {
     LevelStateManager s;
-    s.time_saved_ticks = NowTicks();
+    s.time_saved_ticks = LevelStateManager::NowTicks();
     s.level_id = level.unique_level_id;
     s.player_id = GameLogic::profile.selected_hero_id;
     s.player_exp = hero.exp;
@@ -70,19 +62,7 @@ LevelStateManager LevelStateManager::Capture(const LevelSettings& level, const P
     s.banish_amount = hero.banish_amount_current;
     s.reroll_amount = hero.rerolls_amount_current;
 
-    const StatisticsRun& st = Statistics::run;
-    s.num_enemies_defeated = st.num_enemies_defeated;
-    s.level_reached = st.level_reached;
-    s.gold_earned = st.gold_earned;
-    s.time_survived = st.time_survived;
-    s.damage = st.damage;
-    s.weapon_damage = st.weapon_damage;
-    s.weapon_acquired_times = st.weapon_acquired_times;
-    s.weapon_damage_advanced = st.weapon_damage_advanced;
-    s.weapon_acquired_times_advanced = st.weapon_acquired_times_advanced;
-    s.weapon_upgraded_advanced = st.weapon_upgraded_advanced;
-    s.dropped_collectables_by_id = counts(st.dropped_collectables_by_id);
-    s.current_game_collected_collectables_by_id = counts(st.current_game_collected_collectables_by_id);
+    s.statistics = Statistics::run;
 
     const auto& set = level.registry.all_enemies;
     s.enemies.reserve(set.size());
@@ -120,57 +100,6 @@ LevelStateManager LevelStateManager::Capture(const LevelSettings& level, const P
     }
     s.destructables = level.destructables.broken_ids();
     return s;
-}
-
-bool LevelStateManager::SaveScene() {
-    if (!cansave || GameLogic::run.victory_begun) return false;
-    LevelSettings* level = LevelSettings::Instance.get();
-    PlayerLogic* hero = level ? level->hero() : nullptr;
-    if (!level || !hero || level->gameover || level->IsForge) return false;
-    saving = true;
-    bool ok = false;
-    try {
-        const std::string text = Capture(*level, *hero).ToText();
-        SaveSystem::SetString(SaveKey, text);
-        SaveSystem::Save(SaveSystem::UrgencyMode::Immediate, true);
-        ok = true;
-    } catch (const std::exception& e) {
-        // Nothing new is stored; an older snapshot stays.
-        eng::log_error(std::string("Saved run not taken: ") + e.what());
-    }
-    saving = false;
-    return ok;
-}
-
-void LevelStateManager::DeleteOldSave() {
-    SaveSystem::DeleteKey(SaveKey);
-    if (GameLogic::Instance) GameLogic::Instance->state_to_load.reset();
-    // Saved at once: a run that ended must not come back, even if the game is paused
-    // and no other save follows.
-    SaveSystem::Save(SaveSystem::UrgencyMode::Immediate, true);
-}
-
-void LevelStateManager::delete_saved_run() {
-    cansave = false;
-    DeleteOldSave();
-}
-
-std::optional<LevelStateManager> LevelStateManager::ReadStored(bool consume) {
-    if (!SaveSystem::HasKey(SaveKey)) return std::nullopt;
-    const std::string text = SaveSystem::GetString(SaveKey);
-    if (consume) SaveSystem::DeleteKey(SaveKey);
-    try {
-        return FromText(text);
-    } catch (const std::exception& e) {
-        eng::log_error(std::string("Saved run unreadable, discarded: ") + e.what());
-        return std::nullopt;
-    }
-}
-
-void LevelStateManager::ResetClassState() {
-    saving = false;
-    loading = false;
-    cansave = true;
 }
 
 }  // namespace vexlo
