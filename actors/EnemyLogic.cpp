@@ -4,7 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "actors/EnemyContacts.h"
+#include "actors/EnemyDeath.h"
+#include "actors/EnemyFeatures.h"
 #include "actors/EnemyLogicBoids.h"
+#include "actors/EnemyStatus.h"
+#include "actors/EnemySteering.h"
 #include "actors/PlayerLogic.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
@@ -12,12 +17,16 @@
 #include "engine/core/GlobalRandom.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
+#include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Light2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundations/Extensions.h"
 #include "foundations/NetworkLogic.h"
 #include "presentation/Camera_Effects.h"
+#include "presentation/DamageBehaviour.h"
+#include "presentation/ParticleEffects.h"
+#include "presentation/PerformanceOptions.h"
 #include "presentation/SoundManager.h"
 #include "presentation/SpriteAnimator.h"
 
@@ -137,7 +146,7 @@ void EnemyLogic::Initialize() {
         y_camera_allowance = static_cast<float>(l->y_camera_allowance);
     }
     ApplyEnemyChangesFromLevel();
-    start_features();
+    EnemyFeatures::start_features(*this);
     _hp = static_cast<float>(max_hp_c);
     UPDATE_INDEX_ENEMY_COUNTER = (UPDATE_INDEX_ENEMY_COUNTER + 1) % 12;
     slow_update_index = UPDATE_INDEX_ENEMY_COUNTER;
@@ -198,10 +207,10 @@ void EnemyLogic::Setup(EnemyLogic&) {}
 void EnemyLogic::FixedUpdateGamelogic() {
     if (GameLogic::run.Paused) return;
     if (!alive_) {
-        run_dead_features();
+        EnemyDeath::run_dead_features(*this);
         return;
     }
-    if (!updatable_features.empty()) update_features();
+    if (!updatable_features.empty()) EnemyFeatures::update_features(*this);
     if (slow_update_index == GameLogic::run.slow12_update_index) SlowUpdate();
     if (flash_duration < flash_total_duration) {
         paint(flash_color);
@@ -210,16 +219,16 @@ void EnemyLogic::FixedUpdateGamelogic() {
             restoreColor();
         }
     }
-    damage_destructables_tick();
-    if (alive_) move_step(GameLogic::process.GamePlayFixedDeltaTime);
-    else run_dead_features();
+    EnemyContacts::damage_destructables_tick(*this);
+    if (alive_) EnemySteering::move_step(*this, GameLogic::process.GamePlayFixedDeltaTime);
+    else EnemyDeath::run_dead_features(*this);
 }
 
 
 void EnemyLogic::SlowUpdate() {
-    update_control_to_target();
+    EnemySteering::update_control_to_target(*this);
     frame_displacement = calculateFrameDisplacement();
-    update_animation_direction();
+    EnemySteering::update_animation_direction(*this);
     if (!ignoreDespawn && !stopMovement) CheckIfLeftCamera();
 }
 
@@ -260,6 +269,109 @@ void EnemyLogic::on_destroy() {
     sprite_.reset();
     animator_.reset();
     animations.clear();
+}
+
+// ---- Damage ------------------------------------------------------------------------
+
+void EnemyLogic::set_hp(float v) {
+    _hp = v;
+    if (eng::SpriteRenderer* bar = healthBar_sprite_.get()) {
+        const float r = max_hp_c > 0 ? v / static_cast<float>(max_hp_c) : 0.0f;
+        eng::Transform& t = bar->transform();
+        const Vec2 s = t.local_scale();
+        t.set_local_scale({r * healthBar_transform_fullscale_, s.y});
+        if (r < 0.25f) bar->color = Color{1, 0, 0, 1};
+        else if (r < 0.5f) bar->color = Color{1, 0.92156863f, 0.015686275f, 1};
+        else bar->color = Color{0, 1, 0, 1};
+    }
+    const float ratio = max_hp_c > 0 ? v / static_cast<float>(max_hp_c) : 0.0f;
+    for (auto& f : features) {
+        GameObject* child = f.value3.get();
+        if (!child || !(f.value1 > ratio)) continue;
+        if (f.type == FT::ActivateChildHp && !child->active_self()) child->set_active(true);
+        else if (f.type == FT::DeactivateChildHp && child->active_self()) child->set_active(false);
+    }
+    alive_ = v > 0.0f;
+}
+
+void EnemyLogic::flash(Color color, int duration) {
+    flash_color = color;
+    flash_total_duration = duration;
+    flash_duration = 0;
+}
+
+void EnemyLogic::show_hp_change(int delta, bool critical) {
+    if (!PerformanceOptions::ShowDamage) return;
+    Color c = delta > 0 ? Color{0, 1, 0, 1} : critical ? Color{1, 0, 0, 1} : Color::white();
+    DamageBehaviour::Show(Component::transform().position(), delta > 0 ? delta : -delta, c, 0.4f);
+}
+
+float EnemyLogic::applyDamage(float dmg, bool critical, Vec2 hit_direction, bool, int weapon_id) {
+    // Scripted damage may reach an enemy that is already dying.
+    if (!alive_) return 0.0f;
+    const float dealt = dmg - static_cast<float>(phisical_armor);
+    if (dealt <= 0.0f) return 0.0f;
+    flash({defaultColor.r, 0, 0, defaultColor.a}, 10);
+    show_hp_change(-static_cast<int>(std::trunc(dealt)), critical);
+    set_hp(_hp - dealt);
+    ParticleEffects::AtHit(Component::transform().position(), hit_direction.angle_deg());
+    for (auto& f : features) {
+        if (f.type != FT::SharedHp) continue;
+        GameObject* partner_go = f.temp_value3.get();
+        EnemyLogic* partner = partner_go ? partner_go->get_component<EnemyLogic>() : nullptr;
+        // A partner that already died is not revived.
+        if (!partner || partner == this || !partner->alive_) continue;
+        partner->set_hp(_hp);
+        if (partner->_hp <= 0.0f) partner->die(hit_direction, weapon_id);
+    }
+    if (_hp <= 0.0f) die(hit_direction, weapon_id);
+    else if (SoundManager* sound = SoundManager::Instance.get()) sound->playSEClip(SE_onHit, Component::transform().position());
+    return dealt;
+}
+
+void EnemyLogic::die(Vec2 direction_hit, int weapon_id) { EnemyDeath::die(*this, direction_hit, weapon_id); }
+
+std::vector<const GameObject*> EnemyLogic::death_particle_templates() const {
+    return EnemyDeath::death_particle_templates(*this);
+}
+
+void EnemyLogic::update_dead_features() { EnemyDeath::run_dead_features(*this); }
+
+// ---- Steering, halts and contacts (their pieces) ------------------------------------
+
+void EnemyLogic::SetControlDirection(Vec2 v, bool also_set_last) { EnemySteering::SetControlDirection(*this, v, also_set_last); }
+int EnemyLogic::direction() const { return EnemySteering::facing_code(control_direction); }
+void EnemyLogic::turnTowardDirection(Vec2 d) { EnemySteering::turnTowardDirection(*this, d); }
+void EnemyLogic::SetupCommonDirection(EnemySpawnEvent::CommonDirection c) { EnemySteering::SetupCommonDirection(*this, c); }
+void EnemyLogic::PlayAnimation(const std::string& name) { EnemySteering::PlayAnimation(*this, name); }
+void EnemyLogic::KickBack(Vec2 delta) { EnemySteering::KickBack(*this, delta); }
+void EnemyLogic::CheckIfLeftCamera() { EnemySteering::CheckIfLeftCamera(*this); }
+
+void EnemyLogic::StopMovement(float duration, std::optional<Color> color, bool freeze) {
+    EnemyStatus::StopMovement(*this, duration, color, freeze);
+}
+void EnemyLogic::stopMovement_end() { EnemyStatus::stopMovement_end(*this); }
+void EnemyLogic::changeColor(std::optional<Color> c) { EnemyStatus::changeColor(*this, c); }
+void EnemyLogic::restoreColor() { EnemyStatus::restoreColor(*this); }
+void EnemyLogic::deactivateFear() { EnemyStatus::deactivateFear(*this); }
+void EnemyLogic::PauseWeapons(int mask, float time) { EnemyStatus::PauseWeapons(*this, mask, time); }
+std::vector<WeaponController*> EnemyLogic::all_weapons() const { return EnemyStatus::all_weapons(*this); }
+
+void EnemyLogic::hero_contact_begin(GameObject& other) { EnemyContacts::hero_contact_begin(*this, other); }
+void EnemyLogic::hero_contact_stay(GameObject& other, bool touching) {
+    EnemyContacts::hero_contact_stay(*this, other, touching);
+}
+void EnemyLogic::destructable_contact(GameObject& other) { EnemyContacts::destructable_contact(*this, other); }
+
+void EnemyLogic::on_trigger_enter(eng::Collider2D& other) {
+    if (other.game_object().compare_tag("Player")) hero_contact_begin(other.game_object());
+}
+void EnemyLogic::on_trigger_stay(eng::Collider2D& other) { EnemyContacts::trigger_stay(*this, other); }
+void EnemyLogic::on_collision_enter(const eng::Collision2D& c) {
+    if (GameObject* go = c.game_object()) destructable_contact(*go);
+}
+void EnemyLogic::on_collision_stay(const eng::Collision2D& c) {
+    if (GameObject* go = c.game_object()) destructable_contact(*go);
 }
 
 }  // namespace vexlo

@@ -1,10 +1,9 @@
 #pragma once
-// An enemy: its stats from the template and the spawn's modifiers, its features,
-// its phase in the 12-step cycle, steering toward its target, movement, halts,
-// contacts with the hero and with breakable objects, and its weapons' pause.
-// Sources by seam: EnemyLogic.cpp (set-up, per step, damage, visibility),
-// EnemyLogicFeatures.cpp, EnemyLogicSteering.cpp, EnemyLogicStatus.cpp (halts,
-// colours, fear, weapon pauses) and EnemyLogicContacts.cpp.
+// An enemy: its stats from the template and the spawn's modifiers, its phase in the
+// 12-step cycle, set-up, the per-step order, damage and visibility. Its pieces:
+// EnemySteering (heading, movement, the camera edge), EnemyFeatures, EnemyStatus
+// (halts, colours, fear, weapon pauses), EnemyContacts (the hero, breakable objects)
+// and EnemyDeath (drops, death features, removal).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -164,15 +163,12 @@ public:
     void die(eng::Vec2 direction_hit, int weapon_id);
     // The templates its death spawns that are particle bursts.
     std::vector<const eng::GameObject*> death_particle_templates() const;
-    void update_dead_features() { run_dead_features(); }
-    // The drop roll: r1 in [0, 1) against drop_chance x luck factor / 100.
-    static bool drop_roll_passes(double r1, float drop_chance, float luckf);
+    void update_dead_features();
 
     // Set-up.
     virtual void Initialize();
     bool initialized() const { return initialized_; }
     void ApplyEnemyChangesFromLevel();
-    void start_features();
     void Start_Shadow();
     // For enemies copied by a scripted clone; nothing is taken over yet.
     void Setup(EnemyLogic& from);
@@ -180,27 +176,19 @@ public:
     // Per-step work, called by the level update.
     virtual void FixedUpdateGamelogic();
     virtual void SlowUpdate();
-    void update_features();
     virtual eng::Vec2 calculateFrameDisplacement();
     virtual void EnableColliders(bool) {}
     virtual void EnableAllColliders(bool) {}
 
     // Steering.
     void SetControlDirection(eng::Vec2 v, bool also_set_last);
-    int direction() const { return facing_code(control_direction); }
+    int direction() const;
     int h_direction() const { return control_direction.x > 0 ? 6 : 4; }
     void turnTowardDirection(eng::Vec2 d);
     virtual void SetupCommonDirection(EnemySpawnEvent::CommonDirection c);
     void PlayAnimation(const std::string& name);
     void KickBack(eng::Vec2 delta);
     void CheckIfLeftCamera();
-    void ProcessLeaveCameraRect(eng::Vec2 newpos, eng::Vec2 newdir);
-    void update_control_to_target();
-    void update_animation_direction();
-    static int facing_code(eng::Vec2 v);
-    // The death clip among names for a facing: the first ending in the facing code and
-    // "_death", else the first ending in "0_death"; nullptr when none.
-    static const std::string* death_clip(const std::vector<std::string>& names, eng::Vec2 control_direction);
 
     // Halts, colours, fear.
     void StopMovement(float duration_seconds, std::optional<eng::Color> override_color, bool freeze_animation_and_damage);
@@ -244,19 +232,14 @@ protected:
     virtual bool picks_random_headings() const { return false; }
     virtual void leave_flock() {}
     virtual void end_flock_fear() {}
-    void hurt_hero(eng::GameObject& other);
     // The hero of the running level, if any.
     static PlayerLogic* current_hero();
-    eng::Routine weapon_pause_routine(std::vector<int> types, float time);
-    void run_dead_features();
-    void roll_drops();
-    float death_animation(eng::Vec2 direction_hit, bool& started);
-    void run_death_features(eng::Vec2 direction_hit, float& delay);
-    void death_spawn(const EnemyFeature& f, eng::Vec2 direction_hit);
-    // Another live enemy in the scene carries TriggerGameoverOnDeath.
-    bool another_game_ending_enemy_alive() const;
-    void move_step(float dt);
-    void damage_destructables_tick();
+
+    friend class EnemyContacts;
+    friend class EnemyDeath;
+    friend class EnemyFeatures;
+    friend class EnemyStatus;
+    friend class EnemySteering;
 
     bool alive_ = true;
     bool dying_ = false;

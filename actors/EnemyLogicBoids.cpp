@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actors/EnemySteering.h"
 #include "control/GameLogic.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -44,7 +45,7 @@ void EnemyLogicBoids::Initialize() {
             flock_collider_radius = c->radius();
         }
     }
-    if (TARGET_WEIGHT == 0.0f && control_direction.magnitude() < 0.0001f) update_control_to_target();
+    if (TARGET_WEIGHT == 0.0f && control_direction.magnitude() < 0.0001f) EnemySteering::update_control_to_target(*this);
     if (!flock_collider_.get()) eng::log_error("Flocking enemy " + game_object().name() + " has no flock collider");
 }
 

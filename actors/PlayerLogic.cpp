@@ -7,6 +7,10 @@
 #include <stdexcept>
 
 #include "actors/EnemyLogic.h"
+#include "actors/PlayerLevelup.h"
+#include "actors/PlayerPickups.h"
+#include "actors/PlayerStatText.h"
+#include "actors/PlayerStats.h"
 #include "actors/PlayerMovement.h"
 #include "actors/WeaponController.h"
 #include "control/GameLogic.h"
@@ -31,10 +35,6 @@ namespace vexlo {
 VEXLO_REGISTER_COMPONENT(PlayerLogic);
 
 using Type = CharacterUpgradeData::CharacterFeatureType;
-
-namespace {
-void refresh_every_weapon();
-}  // namespace
 
 float round_half_even(float v) { return static_cast<float>(std::nearbyint(static_cast<double>(v))); }
 
@@ -101,7 +101,7 @@ void PlayerLogic::start() {
     refresh_persistency_effects();
     refresh_equip_effects();
     refresh_player_stats(true);
-    refresh_every_weapon();
+    PlayerStats::refresh_every_weapon();
     set_hp(max_hp_c);
     setup_weapons();
 }
@@ -110,224 +110,15 @@ void PlayerLogic::RefreshNumeroOggettiScia() {
     numero_oggetti_scia_c = PerformanceOptions::PlayerTrail ? numero_oggetti_scia : 0;
 }
 
-// ---- Stat pipeline -------------------------------------------------------------
 
-float PlayerLogic::change_weapon_stat(const CharacterUpgradeData& levelup, float actual_stat) const {
-    return levelup.Apply(actual_stat, level);
-}
 
-void PlayerLogic::apply_equip_effect(const CharacterUpgradeData& e) {
-    auto formula = [&](float a) {
-        float v = change_weapon_stat(e, a);
-        if (!std::isfinite(v))
-            throw std::domain_error("effect " + e.name + " on " + CharacterUpgradeData::NameOf(e.type) +
-                                    " gives no finite value");
-        return v;
-    };
-    auto whole = [&](float a) { return round_half_even(formula(a)); };
-    switch (e.type) {
-        case Type::BulletLife:
-        case Type::DurationOfEffect: consumable_duration_c = formula(consumable_duration_c); break;
-        case Type::WeaponSlots: weapon_slots_c = whole(weapon_slots_c); break;
-        case Type::EquipmentSlots: equip_slots_c = whole(equip_slots_c); break;
-        case Type::HpMax: max_hp_c = formula(max_hp_c); break;
-        case Type::HpRegen: hp_regen_c = formula(hp_regen_c); break;
-        case Type::Armor: armor_c = formula(armor_c); break;
-        case Type::ExpMultiplier: exp_multiplier_c = formula(exp_multiplier_c); break;
-        case Type::GoldMultiplier: gold_multiplier_c = formula(gold_multiplier_c); break;
-        case Type::HealMultiplier: heal_multiplier_c = formula(heal_multiplier_c); break;
-        case Type::MovementSpeed: movement_speed_c = formula(movement_speed_c); break;
-        case Type::PickupRange: pickup_range_c = formula(pickup_range_c); break;
-        case Type::Luck: luck_c = formula(luck_c); break;
-        case Type::Reroll: {
-            float v = whole(static_cast<float>(rerolls_amount_c));
-            if (std::fabs(v) > 1e9f) throw std::domain_error("effect " + e.name + " gives too many rerolls");
-            rerolls_amount_c = static_cast<int>(v);
-            break;
-        }
-        case Type::Banish: {
-            float v = whole(static_cast<float>(banish_amount_c));
-            if (std::fabs(v) > 1e9f) throw std::domain_error("effect " + e.name + " gives too many banishes");
-            banish_amount_c = static_cast<int>(v);
-            break;
-        }
-        case Type::ActivateGameObjectWithIdX: {
-            if (!std::isfinite(e.X) || std::fabs(e.X) > 2e9f) throw std::domain_error("object id out of range");
-            const int id = static_cast<int>(e.X);
-            if (activatedGameobjectsThisRun.count(id) || !LevelSettings::Instance) break;
-            // Special scene objects of the level are activated once they are listed there.
-            activatedGameobjectsThisRun.insert(id);
-            break;
-        }
-        default: break;  // weapon features
-    }
-}
 
-void PlayerLogic::apply_list(const Effects& list, const char* what) {
-    for (const CharacterUpgradeData& e : list) {
-        try {
-            apply_equip_effect(e);
-        } catch (const std::exception& ex) {
-            eng::log_error(std::string("Skipped a broken effect of the ") + what + ": " + ex.what());
-        }
-    }
-}
 
-void PlayerLogic::refresh_player_stats(bool warmup) {
-    const float old_pickup = pickup_range_c;
-    const float old_max = max_hp_c;
-    const int old_rerolls = rerolls_amount_c;
-    const int old_banish = banish_amount_c;
 
-    consumable_duration_c = 1.0f;
-    max_hp_c = static_cast<float>(max_hp);
-    armor_c = static_cast<float>(armor);
-    weapon_slots_c = static_cast<float>(weapon_slots);
-    equip_slots_c = static_cast<float>(equip_slots);
-    rerolls_amount_c = rerolls_amount;
-    banish_amount_c = banish_amount;
-    exp_multiplier_c = exp_multiplier;
-    gold_multiplier_c = gold_multiplier;
-    heal_multiplier_c = heal_multiplier;
-    movement_speed_c = movement_speed;
-    hp_regen_c = hp_regen;
-    pickup_range_c = pickup_range;
-    luck_c = luck;
 
-    if (!forge_mode_) apply_list(hero_traits, "hero traits");
-    apply_list(powerup_data_persistency, "permanent upgrades");
-    apply_list(powerup_data_level_effects, "level modifiers");
-    apply_list(class_n_temp_effects, "classes and equipment");
 
-    luckf_c = luck_c / 100.0f;
-    if (pickup_range_c != old_pickup) refresh_collectables_range();
 
-    armor_c = round_half_even(armor_c);
-    movement_speed_c = round_half_even(movement_speed_c);
-    max_hp_c = round_half_even(max_hp_c);
 
-    if (max_hp_c > old_max) {
-        const float before = hp_;
-        set_hp(std::min(max_hp_c, hp_ + (max_hp_c - old_max)));
-        if (!warmup) show_hp_change(static_cast<int>(round_half_even(hp_ - before)), false);
-    } else if (max_hp_c < old_max) {
-        set_hp(std::min(max_hp_c, hp_));
-    }
-
-    rerolls_amount_current += rerolls_amount_c - old_rerolls;
-    banish_amount_current += banish_amount_c - old_banish;
-
-    // The forge dummy gains nothing, whatever rebuilds it.
-    if (forge_mode_) exp_multiplier_c = gold_multiplier_c = heal_multiplier_c = 0.0f;
-
-    StatsRefreshed(*this);
-}
-
-namespace {
-
-// Every weapon in the scene, the hero's or not.
-void refresh_every_weapon() {
-    auto* engine = eng::Engine::current();
-    if (!engine) return;
-    for (WeaponController* w : engine->scenes().find_objects_of_type<WeaponController>())
-        if (w->is_active_and_enabled() && w->started()) w->refresh_weapon_stats();
-}
-
-// Merges one element's effects; an effect that cannot merge is logged and left out.
-std::vector<CharacterUpgradeData> combine_safely(const std::vector<const CharacterUpgradeData*>& in,
-                                                 const std::string& what) {
-    std::vector<CharacterUpgradeData> list;
-    list.reserve(in.size());
-    for (const CharacterUpgradeData* e : in)
-        if (e) list.push_back(*e);
-    try {
-        return CharacterUpgradeData::CombineSimilarEffects(list);
-    } catch (const std::exception& ex) {
-        eng::log_error("Skipped effects of " + what + " that cannot merge: " + ex.what());
-        std::erase_if(list, [](const CharacterUpgradeData& e) {
-            const int op = static_cast<int>(e.operation);
-            return op < 0 || op > 10;
-        });
-        try {
-            return CharacterUpgradeData::CombineSimilarEffects(list);
-        } catch (const std::exception&) {
-            return {};
-        }
-    }
-}
-
-std::vector<const CharacterUpgradeData*> effects_of(const Game_Equip& g, const std::string& what) {
-    try {
-        return g.effects();
-    } catch (const std::exception& ex) {
-        eng::log_error("Skipped the effects of " + what + ": " + ex.what());
-        return {};
-    }
-}
-
-std::string label(const Game_Equip& g) {
-    return g.data ? g.data->name + " (" + std::to_string(g.data->ID) + ")" : std::string("a trait without data");
-}
-
-}  // namespace
-
-void PlayerLogic::refresh_persistency_effects() {
-    powerup_data_persistency.clear();
-    if (forge_mode_) return;
-    if (!GameLogic::profile.game_unlocks || GameLogic::profile.game_unlocks->empty()) return;
-    for (const auto& g : *GameLogic::profile.game_unlocks) {
-        if (!g || !g->data) {
-            eng::log_error("A null persistency is assigned to the player, following errors could arise.");
-            continue;
-        }
-        for (CharacterUpgradeData& e : combine_safely(effects_of(*g, label(*g)), label(*g))) {
-            e.ShowInSummary = e.ShowInSummary && g->data->ShowInSummary;
-            e.ShowInGameOver = e.ShowInGameOver && g->data->ShowInGameover;
-            powerup_data_persistency.push_back(std::move(e));
-        }
-    }
-}
-
-void PlayerLogic::refresh_equip_effects() {
-    class_n_temp_effects.clear();
-    std::vector<const CharacterUpgradeData*> collected;
-    std::vector<CharacterUpgradeData> held;
-    for (const auto& g : GameLogic::profile.game_classes) {
-        if (!g || !g->data || g->level <= 0) continue;
-        for (CharacterUpgradeData& e : combine_safely(effects_of(*g, label(*g)), label(*g))) {
-            e.ShowInSummary = e.ShowInSummary && g->data->ShowInSummary;
-            e.ShowInGameOver = e.ShowInGameOver && g->data->ShowInGameover;
-            held.push_back(std::move(e));
-        }
-    }
-    for (const auto& e : held) collected.push_back(&e);
-    for (CharacterUpgradeData& e : combine_safely(collected, "the classes"))
-        class_n_temp_effects.insert(class_n_temp_effects.begin(), std::move(e));
-    for (const auto& g : temporary_equips) {
-        if (!g || !g->data) continue;
-        for (const CharacterUpgradeData* e : effects_of(*g, label(*g)))
-            if (e) class_n_temp_effects.push_back(*e);
-    }
-}
-
-void PlayerLogic::onEquipmentChanged() {
-    refresh_equip_effects();
-    refresh_player_stats(false);
-    GameLogic::run.ui_equip_dirty = true;
-    GameLogic::run.ui_any_dirty = true;
-}
-
-void PlayerLogic::onPersistancyChanged() {
-    PlayerLogic* run_hero = GameLogic::run.Player ? GameLogic::run.Player->get_component<PlayerLogic>() : nullptr;
-    (run_hero ? run_hero : this)->refresh_persistency_effects();
-    onEquipmentChanged();
-}
-
-void PlayerLogic::onWeaponStatsChangedFromAnimation() {
-    refresh_equip_effects();
-    refresh_player_stats(false);
-    refresh_every_weapon();
-}
 
 void PlayerLogic::SetForgeMode() {
     // The on-screen stick and run saving are switched off by their owners in the forge.
@@ -340,6 +131,55 @@ void PlayerLogic::SetForgeMode() {
         m->control_direction = {1.0f, 0.0f};
     }
 }
+
+// ---- Stat pipeline, pickups, level-ups and texts (their pieces) ---------------------
+
+void PlayerLogic::refresh_player_stats(bool warmup) { PlayerStats::refresh_player_stats(*this, warmup); }
+void PlayerLogic::refresh_persistency_effects() { PlayerStats::refresh_persistency_effects(*this); }
+void PlayerLogic::refresh_equip_effects() { PlayerStats::refresh_equip_effects(*this); }
+void PlayerLogic::apply_equip_effect(const CharacterUpgradeData& e) { PlayerStats::apply_equip_effect(*this, e); }
+float PlayerLogic::change_weapon_stat(const CharacterUpgradeData& e, float a) const {
+    return PlayerStats::change_weapon_stat(*this, e, a);
+}
+void PlayerLogic::onEquipmentChanged() { PlayerStats::onEquipmentChanged(*this); }
+void PlayerLogic::onPersistancyChanged() { PlayerStats::onPersistancyChanged(*this); }
+void PlayerLogic::onWeaponStatsChangedFromAnimation() { PlayerStats::onWeaponStatsChangedFromAnimation(*this); }
+
+bool PlayerLogic::Collect(CollectibleLogic& c) { return PlayerPickups::Collect(*this, c); }
+bool PlayerLogic::can_collect(const CollectibleLogic& c) const { return PlayerPickups::can_collect(*this, c); }
+bool PlayerLogic::collectWeapon(eng::GameObject& w, float t, TimeAccumulationMode m) {
+    return PlayerPickups::collectWeapon(*this, w, t, m);
+}
+bool PlayerLogic::collectEquipment(const EquipData& e, float t, TimeAccumulationMode m) {
+    return PlayerPickups::collectEquipment(*this, e, t, m);
+}
+void PlayerLogic::update_temporary_equips(float dt) { PlayerPickups::update_temporary_equips(*this, dt); }
+void PlayerLogic::update_attraction(float dt) { PlayerPickups::update_attraction(*this, dt); }
+void PlayerLogic::refresh_collectables_range() { PlayerPickups::refresh_collectables_range(); }
+
+void PlayerLogic::check_xp() { PlayerLevelup::check_xp(*this); }
+void PlayerLogic::level_up_classi() { PlayerLevelup::level_up_classi(*this); }
+void PlayerLogic::level_up_weapon() { PlayerLevelup::level_up_weapon(*this); }
+void PlayerLogic::show_classi_levelup_screen() { PlayerLevelup::show_classi_levelup_screen(*this); }
+void PlayerLogic::show_weapon_levelup_screen() { PlayerLevelup::show_weapon_levelup_screen(*this); }
+PlayerLogic::ClassOffer PlayerLogic::class_offer() const { return PlayerLevelup::class_offer(*this); }
+PlayerLogic::WeaponOffer PlayerLogic::weapon_offer(int draw) const { return PlayerLevelup::weapon_offer(*this, draw); }
+void PlayerLogic::refresh_equipment_availability_and_levelups() {
+    PlayerLevelup::refresh_equipment_availability_and_levelups(*this);
+}
+eng::GameObject* PlayerLogic::gain_or_levelup_weapon(eng::GameObject* w) {
+    return PlayerLevelup::gain_or_levelup_weapon(*this, w);
+}
+void PlayerLogic::levelup_class(Game_Equip& g) { PlayerLevelup::levelup_class(*this, g); }
+void PlayerLogic::setWeaponLevel(WeaponController& w, int level) { PlayerLevelup::setWeaponLevel(*this, w, level); }
+void PlayerLogic::removeWeapon(WeaponController& w) { PlayerLevelup::removeWeapon(*this, w); }
+std::vector<WeaponController*> PlayerLogic::all_weapons() const { return PlayerLevelup::all_weapons(*this); }
+std::vector<eng::GameObject*> PlayerLogic::weapons_selected_for_treasure(int value) {
+    return PlayerLevelup::weapons_selected_for_treasure(*this, value);
+}
+void PlayerLogic::setup_weapons() { PlayerLevelup::setup_weapons(*this); }
+
+std::string PlayerLogic::GetStatTextPause() const { return PlayerStatText::GetStatTextPause(*this); }
 
 // ---- Health ----------------------------------------------------------------------
 

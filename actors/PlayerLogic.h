@@ -1,7 +1,8 @@
 #pragma once
-// The hero: design stats and their current values (suffix _c) rebuilt from four
-// ordered effect lists, hit points with armour, the last-hit survival rule,
-// regeneration and the health bar, death, and the afterimage trail.
+// The hero: design stats and their current values (suffix _c), hit points with
+// armour, the last-hit survival rule, regeneration and the health bar, death, the
+// forge dummy and the afterimage trail. Its pieces: PlayerStats (the stat rebuild),
+// PlayerPickups, PlayerLevelup (experience, offers, weapons) and PlayerStatText.
 #include <functional>
 #include <map>
 #include <memory>
@@ -114,7 +115,7 @@ public:
     eng::Sprite gameplayFaceUI;
     std::vector<eng::Ref<eng::SpriteRenderer>> scie;
 
-    // Experience and level-ups (sources: PlayerLogicLevelup.cpp).
+    // Experience and level-ups (PlayerLevelup).
     float exp = 0.0f;
     int next_exp = 10;
     float levelup_experience_multiplier = 1.0f;
@@ -144,7 +145,7 @@ public:
     eng::Event<const ClassOffer&> class_offer_opened;
     eng::Event<const WeaponOffer&> weapon_offer_opened;
 
-    // Pickups (sources: PlayerLogicPickups.cpp). -1 while no magnet runs.
+    // Pickups (PlayerPickups). -1 while no magnet runs.
     float attracting_exp_duration = -1.0f;
 
     // The run's hero has died (the death transition answers); with nobody to
@@ -157,7 +158,7 @@ public:
 
     bool ForgeMode() const { return forge_mode_; }
 
-    // Stat pipeline.
+    // Stat pipeline (PlayerStats).
     void refresh_player_stats(bool warmup);
     void refresh_persistency_effects();
     void refresh_equip_effects();
@@ -203,13 +204,8 @@ public:
     // Applies the pickup range to every lying collectable.
     void refresh_collectables_range();
 
-    // Stat texts (sources: PlayerLogicStatText.cpp). The pause menu's summary: the head
-    // of five totals, then the effects grouped by feature type.
+    // The pause menu's summary (PlayerStatText).
     std::string GetStatTextPause() const;
-    // "<icon> Label: value unit" for a head total; throws std::out_of_range without its term.
-    static std::string getSummaryStringWithIcon(const std::string& key, float value, const std::string& unit);
-    // One feature type's effects: their additive and percent sums at the hero's level.
-    std::string getSummaryStringWithIcon(const std::vector<const CharacterUpgradeData*>& group) const;
 
     // Experience and offers.
     void check_xp();
@@ -243,10 +239,14 @@ private:
     std::vector<eng::ObjectId> enemies_that_damaged_me_this_frame_;
     eng::Ref<eng::SpriteRenderer> spriteRenderer_;
     eng::Ref<eng::GameObject> healthBar_;
-    void apply_list(const Effects& list, const char* what);
     void update_afterimages();
     void return_to_centre();
     bool returning_ = false;
+
+    friend class PlayerLevelup;
+    friend class PlayerPickups;
+    friend class PlayerStatText;
+    friend class PlayerStats;
 };
 
 // Half to even on the value widened to double.

@@ -111,13 +111,6 @@ void PlayerMovement::fixed_update() {
     MovementStep();
 }
 
-void PlayerMovement::update() {
-    if (!GameLogic::process.DebugMode || !actions_) return;
-    if (actions_->Gameplay().LT().is_pressed() && actions_->Gameplay().RT().was_released_this_frame() &&
-        OnToggleBenchmark)
-        OnToggleBenchmark();
-}
-
 void PlayerMovement::MovementStep() {
     find_parts();
     if (!movement_controlled_by_animation && actions_) {

@@ -50,9 +50,6 @@ public:
     enum class MenuKey { Back, Cheats, Performance };
     static inline eng::Event<MenuKey> MenuKeyPressed;
 
-    // The benchmark overlay's toggle, answered by the in-run interface once it exists.
-    static inline std::function<void()> OnToggleBenchmark;
-
     PlayerActions* actions() const { return actions_.get(); }
     // One movement step (the fixed step runs it while the game is not paused).
     void MovementStep();
@@ -65,7 +62,6 @@ public:
     void on_disable() override;
     void on_destroy() override;
     void fixed_update() override;
-    void update() override;
 
 private:
     void find_parts();

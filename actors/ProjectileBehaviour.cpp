@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actors/ProjectileEnd.h"
+#include "actors/ProjectileHits.h"
 #include "actors/EnemyLogic.h"
 #include "actors/IDamageable.h"
 #include "actors/PlayerLogic.h"
@@ -325,166 +327,61 @@ float ProjectileBehaviour::WrapAngle(float a) {
 
 // ---- End of flight ----
 
-void ProjectileBehaviour::StartDestroy() {
-    if (destroy_started) return;
-    if (detachDestroyAnimationFromParent) transform().set_parent(nullptr, true);
-    if (!usesEnemyGameObject)
-        if (auto* w = game_object().get_component_in_children<WeaponController>()) w->game_object().set_active(false);
-    spawn_end_weapon();
-    if (!exploding && !usesEnemyGameObject) play_destroy_animation();
-    destroy_started = true;
-    if (destroyDelay > 0.0f)
-        if (eng::CircleCollider2D* c = circle_.get()) c->set_enabled(false);
-    if (usesEnemyGameObject) {
-        start_routine(RestoreEnemyGameObject(destroyDelay));
-    } else if (AllowPooling) {
-        if (destroyDelay <= 0.0f) {
-            releaseToPool();
-            return;
-        }
-        // In real time, and owned by this object: it never runs on a destroyed projectile.
-        eng::TweenManager& tweens = eng::TweenManager::get();
-        eng::Ref<ProjectileBehaviour> self(this);
-        eng::Tween t = tweens.delayed_call(destroyDelay, [self] {
-            if (ProjectileBehaviour* p = self.get()) {
-                p->release_tween_ = 0;
-                p->releaseToPool();
-            }
-        });
-        tweens.set_unscaled(t.id(), true);
-        tweens.set_owner(t.id(), game_object().id());
-        release_tween_ = t.id();
-    } else {
-        NetworkLogic::MyDestroy(eng::Ref<eng::GameObject>(&game_object()), destroyDelay);
-    }
-}
 
-void ProjectileBehaviour::spawn_end_weapon() {
-    eng::GameObject* t = weaponControllerOnEnd.get();
-    if (!t || !data_ || (!data_->player && !data_->enemy)) return;
-    eng::GameObject* go = eng::instantiate(*t);
-    if (!go) return;
-    go->transform().set_position(go->transform().position() + transform().position());
-    WeaponController* w = go->get_component_in_children<WeaponController>();
-    float life = 1.0f;
-    if (w) {
-        WeaponStats& d = w->Data_();
-        if (weaponControllerOnEndInheritScale) {
-            const Vec2 s = go->transform().local_scale();
-            w->volley.forced_bullet_scale = {data_->forgeScaleMultiplier_c * s.x, data_->forgeScaleMultiplier_c * s.y};
-        }
-        if (weaponControllerOnEndSameRotation) w->volley.forced_bullet_rotation = transform().rotation();
-        if (PlayerLogic* hero = data_->player.get()) {
-            w->parentLastPosition = hero->Component::transform().position();
-            d.enemy = data_->enemy;
-            if (w->positionType == TypePosition::PlayerCentric)
-                if (eng::Transform* parent = transform().parent()) go->transform().set_parent(parent, true);
-        } else if (EnemyLogic* enemy = data_->enemy.get()) {
-            w->parentLastPosition = enemy->Component::transform().position();
-            d.player = data_->player;
-        }
-        w->setOriginalData(data_, SubWeaponType::OnEndWeapon);
-        // A hero-centred end weapon lasts as long as its projectiles' destruction clip.
-        SpriteAnimator* clip = w->prefab.get() ? w->prefab->get_component<SpriteAnimator>() : nullptr;
-        if (w->positionType == TypePosition::PlayerCentric && clip && clip->has_animation("Destroy") &&
-            clip->animation_duration("Destroy") > 0.0f) {
-            w->refresh_weapon_stats();
-            life = clip->animation_duration("Destroy") + d.bulletLife_c;
-        }
-        if (d.dirty) w->refresh_weapon_stats();
-    }
-    NetworkLogic::MyDestroy(eng::Ref<eng::GameObject>(go), life);
-}
 
-void ProjectileBehaviour::play_destroy_animation() {
-    if (data_)
-        if (SoundManager* sound = SoundManager::Instance.get())
-            sound->playSEClip(data_->soundWhenBulletExplodes, transform().position());
-    if (GameLogic::Instance)
-        for (auto& f : features) BulletFeatures::start_destroy(*this, *f);
-    SpriteAnimator* a = animator_.get();
-    if (!a || !a->has_animation("Destroy")) return;
-    destroyDelay = std::max(destroyDelay, a->animation_duration("Destroy") - 0.017f);
-    a->try_play("Destroy", true, nullptr);
-    if (!data_) return;
-    float s = data_->destroyAnimationScale;
-    if (s <= 0.0f) return;
-    if (exploding && data_->originalExplosionRadius > 0.01f) s *= data_->explosionRadius_c / data_->originalExplosionRadius;
-    transform().set_local_scale({s * original_scale.x, s * original_scale.y});
-}
 
-void ProjectileBehaviour::CleanUpBeforeDestroy(CleanUpSpawns spawns) {
-    if (cleaned) return;  // once per flight
-    if (release_tween_ != 0) {
-        if (eng::Engine::current()) eng::TweenManager::get().kill(release_tween_);
-        release_tween_ = 0;
-    }
-    if (data_) {
-        auto& list = data_->all_bullet_instances;
-        for (size_t i = 0; i < list.size(); ++i)
-            if (list[i].id() == id()) {
-                list[i] = list.back();
-                list.pop_back();
-                break;
-            }
-    }
-    destroyDelay = 0.0f;
-    clear_pierce_list();
-    if (data_)
-        for (auto& f : features) BulletFeatures::clean_up(*this, *f, spawns);
-    for (auto& go : instancedGameObjects)
-        if (go) NetworkLogic::MyDestroy(go);
-    instancedGameObjects.clear();
-    cleaned = true;
-    data_.reset();  // the weapon's record lives on only while projectiles fly
-}
 
-void ProjectileBehaviour::releaseToPool() {
-    if (cleaned) return;  // already released or removed
-    CleanUpBeforeDestroy({});
-    GameObjectPool* pool = GameObjectPool::SharedInstance();
-    if (pool && pool->HasPool(game_object().name())) pool->ReleaseObjectToDynamicPool(game_object().name(), &game_object());
-    else NetworkLogic::MyDestroy(eng::Ref<eng::GameObject>(&game_object()));
-}
 
-void ProjectileBehaviour::DestroyFromGameover(bool victory_begun) {
-    CleanUpBeforeDestroy({.templates = false, .enemies = !victory_begun});
-    NetworkLogic::MyDestroy(eng::Ref<eng::GameObject>(&game_object()));
-}
 
-void ProjectileBehaviour::destroyFromWeaponController() {
-    CleanUpBeforeDestroy({.templates = false, .enemies = true});
-    NetworkLogic::MyDestroy(eng::Ref<eng::GameObject>(&game_object()));
-}
+
+
+
+
+
+
+
 
 void ProjectileBehaviour::on_destroy() { CleanUpBeforeDestroy({}); }
 
+
+
+
+
+// ---- End of flight (its piece) --------------------------------------------------------
+
+void ProjectileBehaviour::StartDestroy() { ProjectileEnd::StartDestroy(*this); }
+void ProjectileBehaviour::spawn_end_weapon() { ProjectileEnd::spawn_end_weapon(*this); }
+void ProjectileBehaviour::play_destroy_animation() { ProjectileEnd::play_destroy_animation(*this); }
+void ProjectileBehaviour::CleanUpBeforeDestroy(CleanUpSpawns spawns) { ProjectileEnd::CleanUpBeforeDestroy(*this, spawns); }
+void ProjectileBehaviour::releaseToPool() { ProjectileEnd::releaseToPool(*this); }
+void ProjectileBehaviour::DestroyFromGameover(bool victory_begun) { ProjectileEnd::DestroyFromGameover(*this, victory_begun); }
+void ProjectileBehaviour::destroyFromWeaponController() { ProjectileEnd::destroyFromWeaponController(*this); }
 void ProjectileBehaviour::change_self_destroy_action_duration(eng::GameObject& go, float new_duration) {
-    TriggeredAction* trigger = nullptr;
-    for (auto& c : go.components())
-        if (auto* t = dynamic_cast<TriggeredAction*>(c.get()); t && t->has_destroy_self()) {
-            trigger = t;
-            break;
-        }
-    if (!trigger)
-        throw std::logic_error("Implementare caso in cui il destroy avviene con una timed action o su un oggetto "
-                               "diverso da this.gameobject");
-    if (trigger->trigger.type != TriggeredAction::TriggerType::ElapsedTime)
-        throw std::logic_error("Implementare gestione trigger type differente");
-    const float old = trigger->trigger.value1;
-    trigger->trigger.value1 = new_duration;
-    trigger->trigger.temp_value1 = new_duration - old + trigger->trigger.temp_value1;
+    ProjectileEnd::change_self_destroy_action_duration(go, new_duration);
+}
+eng::Routine ProjectileBehaviour::RestoreEnemyGameObject(float delay) {
+    return ProjectileEnd::RestoreEnemyGameObject(*this, delay);
 }
 
-eng::Routine ProjectileBehaviour::RestoreEnemyGameObject(float delay) {
-    while (delay > 0.0f) {
-        delay -= GameLogic::process.GamePlayFixedDeltaTime;
-        co_await eng::NextFrame{};
-    }
-    CleanUpBeforeDestroy({.templates = false, .enemies = true});
-    cleaned = false;  // a later removal of the enemy cleans up with spawning
-    if (auto* e = game_object().get_component<EnemyLogic>()) e->set_enabled(true);
-    set_enabled(false);
+// ---- Hits (their piece) -------------------------------------------------------------
+
+eng::Component* ProjectileBehaviour::component_of(IDamageable& d) { return dynamic_cast<eng::Component*>(&d); }
+void ProjectileBehaviour::on_trigger_enter(eng::Collider2D& other) { ProjectileHits::ManageGenericCollision(*this, other); }
+void ProjectileBehaviour::on_trigger_stay(eng::Collider2D& other) { ProjectileHits::ManageGenericCollision(*this, other); }
+void ProjectileBehaviour::ManageGenericCollision(eng::Collider2D& other) {
+    ProjectileHits::ManageGenericCollision(*this, other);
+}
+float ProjectileBehaviour::ProcessNonExplodingContactWithDamageable(eng::Collider2D& other, IDamageable& target) {
+    return ProjectileHits::ProcessNonExplodingContactWithDamageable(*this, other, target);
+}
+float ProjectileBehaviour::ProcessExplodingContactWithDamageable(eng::Collider2D& other, IDamageable& target) {
+    return ProjectileHits::ProcessExplodingContactWithDamageable(*this, other, target);
+}
+void ProjectileBehaviour::StartExplosionFromFixedUpdate() { ProjectileHits::StartExplosionFromFixedUpdate(*this); }
+bool ProjectileBehaviour::in_pierce_list(const IDamageable& d) const { return ProjectileHits::in_pierce_list(*this, d); }
+bool ProjectileBehaviour::roll_critical() const { return ProjectileHits::roll_critical(*this); }
+ProjectileBehaviour::Hit ProjectileBehaviour::hit_damage(float base, IDamageable& target) const {
+    return ProjectileHits::hit_damage(*this, base, target);
 }
 
 }  // namespace vexlo

@@ -2,9 +2,8 @@
 // A projectile: set up from its weapon's shared data, moved once per fixed step in
 // plain, polar or wave coordinates, turned to its flight, hurting what it touches
 // (direct hits with penetration and invulnerability time, explosions), and ended
-// or returned to its pool when its life runs out.
-// Sources: ProjectileBehaviour.cpp (set-up, motion, end of flight) and
-// ProjectileBehaviourHits.cpp (hits, explosions, damage credit).
+// or returned to its pool when its life runs out. Its pieces: ProjectileHits (hits,
+// explosions, damage credit) and ProjectileEnd (the end of flight).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -123,7 +122,7 @@ public:
     void UpdateObjectRotation();
     static float WrapAngle(float angle_rad);
 
-    // Hits.
+    // Hits (ProjectileHits).
     void ManageGenericCollision(eng::Collider2D& other);
     float ProcessNonExplodingContactWithDamageable(eng::Collider2D& other, IDamageable& damageable);
     float ProcessExplodingContactWithDamageable(eng::Collider2D& other, IDamageable& damageable);
@@ -141,8 +140,8 @@ public:
     // The target's component, for identity.
     static eng::Component* component_of(IDamageable& d);
 
-    // Destruction: the end of life starts it; the clean-up runs once per flight on
-    // every way out (pool release, removal, the shortcuts below).
+    // Destruction (ProjectileEnd): the end of life starts it; the clean-up runs once per
+    // flight on every way out (pool release, removal, the shortcuts below).
     void StartDestroy();
     // The weapon left where the projectile ended, linked to its weapon as an end weapon.
     void spawn_end_weapon();
@@ -177,11 +176,6 @@ private:
     void move_sinusoidal(float dtime);
     eng::Vec2 position_in_frame() const;
     void set_position_in_frame(eng::Vec2 p);
-    void explode_in_radius();
-    IDamageable* target_of(eng::Collider2D& other, eng::Component*& component) const;
-    void credit(const WeaponController::Data& d, float dealt);
-    void follow_next_enemy();
-    void show_number(IDamageable& target, float dealt, bool critical);
 
     // Targets the explosion has hit, so each is hit once.
     std::vector<eng::ObjectId> exploded_;
@@ -192,6 +186,9 @@ private:
     eng::Ref<eng::SpriteRenderer> sprite_;
     eng::Ref<eng::CircleCollider2D> circle_;
     eng::Ref<SpriteAnimator> animator_;
+
+    friend class ProjectileEnd;
+    friend class ProjectileHits;
 };
 
 }  // namespace vexlo

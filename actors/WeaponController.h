@@ -20,7 +20,6 @@
 
 namespace vexlo {
 
-class EnemyLogic;
 class PlayerLogic;
 class ProjectileBehaviour;
 
@@ -47,12 +46,6 @@ public:
     bool is_locked() const override { return !IsUnlocked(); }
     bool is_purchasable() const override { return false; }
     bool process_purchase() override;
-
-    // Names the projectile's hit code still uses.
-    using Data = WeaponStats;
-    static EnemyLogic* choose_nearest_enemy(const eng::GameObject& source, float distance_start_research) {
-        return WeaponVolley::choose_nearest_enemy(source, distance_start_research);
-    }
 
     static WeaponStats::HeroEffects ReadHero(PlayerLogic& hero);
     // Rebuilds every active weapon below the hero (the hero's rebuild calls it).

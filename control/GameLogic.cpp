@@ -15,6 +15,7 @@
 #include "control/ChallengeManager.h"
 #include "control/Game_Equip.h"
 #include "control/LevelSettings.h"
+#include "control/RunVictory.h"
 #include "control/Statistics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GlobalRandom.h"
@@ -591,5 +592,9 @@ void GameLogic::ResetClassState() {
 }
 
 VEXLO_REGISTER_COMPONENT(GameLogic);
+
+void GameLogic::processVictoryGameOver() { RunVictory::begin(); }
+
+void GameLogic::DeleteSavedRun() { LevelStateManager::delete_saved_run(); }
 
 }  // namespace vexlo

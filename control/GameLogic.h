@@ -125,7 +125,7 @@ public:
     // Debug mode with the left Control key or the left trigger held: lets a debugging
     // user bypass purchases and locks.
     static bool GetDebugOverrideInput();
-    // The victory: the last game-ending enemy has died. Runs once per run.
+    // The victory (RunVictory): the last game-ending enemy has died. Runs once per run.
     static void processVictoryGameOver();
     // The stored run snapshot is gone, and the one read at start-up with it.
     static void DeleteSavedRun();
@@ -172,9 +172,6 @@ private:
     uint64_t closing_token_ = 0;
     uint64_t locale_token_ = 0;
     void MainFixedStep();
-    // The victory's waits, resumed once per rendered frame (sources: GameLogicVictory.cpp).
-    eng::Routine WaitCoins();
-    void gather_gold_for_gameover(eng::GameObject& hero);
     void RunInstanceJob(GLInstanceJob& job);
     void Clear();
     std::vector<HeroEntry> hero_entries() const;

@@ -13,6 +13,8 @@
 #include "control/DesignJson.h"
 #include "control/GameLogic.h"
 #include "control/LevelStateRestore.h"
+#include "control/LevelRestore.h"
+#include "control/LevelStateManager.h"
 #include "control/PurchaseList.h"
 #include "control/SpawnPlacement.h"
 #include "engine/core/Engine.h"
@@ -448,6 +450,13 @@ GameObject* LevelSettings::instantiate_with_scatter(const GameObject& template_o
     go->transform().set_position({center.x + std::cos(angle) * radius, center.y + std::sin(angle) * radius});
     if (CollectibleLogic* c = go->get_component<CollectibleLogic>(); c && Instance) Instance->drops.RegisterCollectable(*c);
     return go;
+}
+
+void LevelSettings::RestoreWave() { LevelRestore::RestoreWave(*this); }
+
+EnemyLogic* LevelSettings::RestoreEnemy(const eng::GameObject& enemy_template, eng::Vec2 position,
+                                        const std::optional<EnemyChanges>& changes, float hp) {
+    return LevelRestore::RestoreEnemy(*this, enemy_template, position, changes, hp);
 }
 
 }  // namespace vexlo

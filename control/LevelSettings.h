@@ -138,9 +138,10 @@ public:
     // The enemy factory (see SpawnPlacement::generate_enemy).
     eng::GameObject* generate_enemy(const eng::GameObject& template_object, eng::Vec2 pos, Game_EnemySpawnEvent* event,
                                     const std::optional<EnemyChanges>& changes);
-    // A saved run's restore: the waves running at the restored clock start again (block
-    // events already past stay placed), and an enemy comes back with its modifier and
-    // hit points, joining the first running wave event that keeps a minimum of its kind.
+    // A saved run's restore (LevelRestore): the waves running at the restored clock
+    // start again (block events already past stay placed), and an enemy comes back with
+    // its modifier and hit points, joining the first running wave event that keeps a
+    // minimum of its kind.
     void RestoreWave();
     EnemyLogic* RestoreEnemy(const eng::GameObject& enemy_template, eng::Vec2 position,
                              const std::optional<EnemyChanges>& changes, float hp);

@@ -6,6 +6,7 @@
 #include "actors/EnemyLogic.h"
 #include "actors/PlayerLogic.h"
 #include "actors/ProjectileBehaviour.h"
+#include "control/ActionEffects.h"
 #include "control/GameLogic.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
@@ -352,6 +353,13 @@ void TriggeredAction::update_showTimer() {
     const eng::Vec2 p = game_object().transform().position();
     t->game_object().transform().set_position({p.x, p.y + timerTextOffsetY});
     t->text = timer_string();
+}
+
+void TriggeredAction::Activate() {
+    for (const ActivatedAction& a : actions) {
+        if (static_cast<int32_t>(a.action_type) > static_cast<int32_t>(ActivatedAction::ActionType::CreateArrow)) continue;
+        eng::safe_call("scripted action", [&] { ActionEffects::perform(*this, a); });
+    }
 }
 
 }  // namespace vexlo

@@ -1,7 +1,7 @@
 #pragma once
 // A scripted trigger on an object: a condition (touched, stayed in, left, enemies
 // killed nearby, distance travelled, time elapsed, angle turned) that, once met, runs
-// its list of actions. Without `repeat` it fires once and removes itself.
+// its list of actions (ActionEffects). Without `repeat` it fires once and removes itself.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -92,14 +92,8 @@ private:
     void watch_enemy(EnemyLogic& enemy);
     void unwatch_enemy(eng::GameObject* enemy);
     void unwatch_all();
-    void perform(const ActivatedAction& a);
-    void damage(const ActivatedAction& a);
-    void teleport(const ActivatedAction& a);
-    void clone_to(const ActivatedAction& a);
-    void shoot_weapon(const ActivatedAction& a);
-    void play_animation(const ActivatedAction& a);
-    void switch_component(const ActivatedAction& a, bool on);
-    void create_arrow();
+
+    friend class ActionEffects;
 };
 
 }  // namespace vexlo

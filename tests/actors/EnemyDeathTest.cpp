@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "actors/EnemyDeath.h"
 #include "actors/LootFixture.h"
 #include "engine/particles/ParticleSystem.h"
 #include "foundations/NetworkLogic.h"
@@ -97,7 +98,7 @@ TEST(EnemyDropRoll, ChanceTimesLuckAgainstTheDraw) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.r1 << " vs " << c.chance << "% x " << c.luckf);
-        EXPECT_EQ(EnemyLogic::drop_roll_passes(c.r1, c.chance, c.luckf), c.passes);
+        EXPECT_EQ(EnemyDeath::drop_roll_passes(c.r1, c.chance, c.luckf), c.passes);
     }
 }
 
@@ -230,7 +231,7 @@ TEST(EnemyDeathClip, ChosenByFacingWithTheZeroClipAsFallback) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.direction.x << "," << c.direction.y);
-        const std::string* got = EnemyLogic::death_clip(*c.names, c.direction);
+        const std::string* got = EnemyDeath::death_clip(*c.names, c.direction);
         if (!c.clip) {
             EXPECT_EQ(got, nullptr);
         } else {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "actors/CollectibleLogic.h"
+#include "actors/EnemyDeath.h"
 #include "control/LevelFixture.h"
 #include "foundations/Effect.h"
 #include "presentation/SpriteAnimator.h"
@@ -80,7 +81,7 @@ TEST_F(Level1LootTest, SomeEnemiesHaveADeathClipForEachFacing) {
         for (const AnimationData& clip : a->animations) keys.push_back(clip.key);
         std::set<std::string> chosen;
         for (eng::Vec2 heading : {eng::Vec2{0, -1}, eng::Vec2{-1, 0}, eng::Vec2{1, 0}, eng::Vec2{0, 1}}) {
-            const std::string* key = EnemyLogic::death_clip(keys, heading);
+            const std::string* key = EnemyDeath::death_clip(keys, heading);
             ASSERT_NE(key, nullptr);
             chosen.insert(*key);
             for (const AnimationData& clip : a->animations) {

@@ -178,13 +178,13 @@ TEST_F(VictoryTest, AProjectileWhoseHitWinsTheRunEndsCleanlyAndCreditsItsWeapon)
         EnemyLogic* boss = enemy("Wolf", at, true);
         frames(1);
         // The projectile holds the only reference to its weapon's record.
-        auto data = std::make_shared<WeaponController::Data>();
+        auto data = std::make_shared<WeaponStats>();
         data->player = hero;
         data->weapon_id = 7;
         data->damage_c = explodes ? 0.0f : 1e6f;
         data->explosionDamage_c = 1e6f;
         data->explosionRadius_c = explodes ? 2.0f : 0.0f;
-        std::weak_ptr<WeaponController::Data> record = data;
+        std::weak_ptr<WeaponStats> record = data;
         auto* p = eng::instantiate(shot, at)->get_component<ProjectileBehaviour>();
         p->Setup(std::move(data), {1, 0}, 0.0f, explodes ? 0.001f : 10.0f, 1);
         if (explodes) p->fixed_update();  // its life runs out and it explodes

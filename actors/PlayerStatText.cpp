@@ -1,4 +1,5 @@
-// The hero's stats as rich text for the pause menu.
+#include "actors/PlayerStatText.h"
+
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -45,20 +46,20 @@ bool in_head(Type t) {
 
 }  // namespace
 
-std::string PlayerLogic::getSummaryStringWithIcon(const std::string& key, float value, const std::string& unit) {
+std::string PlayerStatText::getSummaryStringWithIcon(const std::string& key, float value, const std::string& unit) {
     const DataBase::CodeIconName* t = term(key);
     if (!t) throw std::out_of_range("stat text: no term \"" + key + "\"");
     const std::string label = LocalizationHelper::GetLocalization(key, t->name);
     return icon_tag(t->icon) + " " + label + ": " + NumberFormat::Format(value, "0.#") + " " + unit + "\n";
 }
 
-std::string PlayerLogic::getSummaryStringWithIcon(const std::vector<const CharacterUpgradeData*>& group) const {
+std::string PlayerStatText::getSummaryStringWithIcon(const PlayerLogic& p, const std::vector<const CharacterUpgradeData*>& group) {
     if (group.empty()) return "";
     const Type type = group.front()->type;
     float a = 0.0f, b = 0.0f;
     for (const CharacterUpgradeData* e : group) {
-        if (is_additive(e->operation)) a += e->CalcBonus(level);
-        else if (is_percent(e->operation)) b += e->CalcBonus(level);
+        if (is_additive(e->operation)) a += e->CalcBonus(p.level);
+        else if (is_percent(e->operation)) b += e->CalcBonus(p.level);
     }
     if (type == Type::HpMax || type == Type::HpRegen) a /= 10.0f;
     std::string value;
@@ -71,20 +72,20 @@ std::string PlayerLogic::getSummaryStringWithIcon(const std::vector<const Charac
     return t->ElementName() + ": " + value;
 }
 
-std::string PlayerLogic::GetStatTextPause() const {
+std::string PlayerStatText::GetStatTextPause(const PlayerLogic& p) {
     std::string out = LocalizationHelper::GetLocalization("PauseStats", "Stats") + ":\n";
     // The units in the player's language ("hp", "hp/s", "m/s", "m" in English).
     using L = LocalizationHelper;
-    out += getSummaryStringWithIcon("max_hp", static_cast<float>(static_cast<int>(max_hp_c / 10.0f)),
+    out += getSummaryStringWithIcon("max_hp", static_cast<float>(static_cast<int>(p.max_hp_c / 10.0f)),
                                     L::GetLocalization("unit_hp", "hp"));
-    out += getSummaryStringWithIcon("hp_regen", hp_regen_c / 10.0f, L::GetLocalization("unit_hp_per_second", "hp/s"));
-    out += getSummaryStringWithIcon("movement_speed", movement_speed_c,
+    out += getSummaryStringWithIcon("hp_regen", p.hp_regen_c / 10.0f, L::GetLocalization("unit_hp_per_second", "hp/s"));
+    out += getSummaryStringWithIcon("movement_speed", p.movement_speed_c,
                                     L::GetLocalization("unit_metres_per_second", "m/s"));
-    out += getSummaryStringWithIcon("gold_multiplier", gold_multiplier_c, "");
-    out += getSummaryStringWithIcon("pickup_range", pickup_range_c, L::GetLocalization("unit_metres", "m"));
+    out += getSummaryStringWithIcon("gold_multiplier", p.gold_multiplier_c, "");
+    out += getSummaryStringWithIcon("pickup_range", p.pickup_range_c, L::GetLocalization("unit_metres", "m"));
 
     std::map<Type, std::vector<const CharacterUpgradeData*>> groups;
-    for (const Effects* list : {&hero_traits, &powerup_data_persistency, &powerup_data_level_effects, &class_n_temp_effects})
+    for (const PlayerLogic::Effects* list : {&p.hero_traits, &p.powerup_data_persistency, &p.powerup_data_level_effects, &p.class_n_temp_effects})
         for (const CharacterUpgradeData& e : *list)
             if (e.ShowInSummary && !in_head(e.type)) groups[e.type].push_back(&e);
     std::vector<Type> order;
@@ -94,7 +95,7 @@ std::string PlayerLogic::GetStatTextPause() const {
         return term_of ? term_of->priority : 0;
     };
     std::stable_sort(order.begin(), order.end(), [&](Type x, Type y) { return priority(x) < priority(y); });
-    for (Type t : order) out += getSummaryStringWithIcon(groups[t]) + "\n";
+    for (Type t : order) out += getSummaryStringWithIcon(p, groups[t]) + "\n";
     return out;
 }
 

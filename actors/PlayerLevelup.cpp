@@ -1,5 +1,5 @@
-// The hero's experience curve, level-ups, the class and weapon offers, and gaining,
-// levelling, setting and removing weapons.
+#include "actors/PlayerLevelup.h"
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -38,44 +38,42 @@ std::string describe_weapon(GameObject* go) { return go ? go->name() : std::stri
 
 // ---- Experience ---------------------------------------------------------------------
 
-void PlayerLogic::check_xp() {
+void PlayerLevelup::check_xp(PlayerLogic& p) {
     LevelSettings* l = LevelSettings::Instance.get();
     if (l && l->waves.spawn_paused) return;
-    if (exp >= static_cast<float>(next_exp)) level_up_classi();
+    if (p.exp >= static_cast<float>(p.next_exp)) level_up_classi(p);
 }
 
-void PlayerLogic::level_up_classi() {
-    level += 1;
-    Statistics::run.level_reached = level;
-    exp -= static_cast<float>(next_exp);
-    next_exp = levelup_experience_add +
-               static_cast<int>(std::trunc(levelup_experience_multiplier * static_cast<float>(next_exp)));
-    refresh_equipment_availability_and_levelups();
-    Statistics::LevelGained(level, unique_id);
-    if (unique_id == 1 && level >= target_level && GameLogic::profile.unlock(ServiceWrapper::DorvinFlagKey)) {
+void PlayerLevelup::level_up_classi(PlayerLogic& p) {
+    p.level += 1;
+    Statistics::run.level_reached = p.level;
+    p.exp -= static_cast<float>(p.next_exp);
+    p.next_exp = p.levelup_experience_add +
+               static_cast<int>(std::trunc(p.levelup_experience_multiplier * static_cast<float>(p.next_exp)));
+    refresh_equipment_availability_and_levelups(p);
+    Statistics::LevelGained(p.level, p.unique_id);
+    if (p.unique_id == 1 && p.level >= p.target_level && GameLogic::profile.unlock(ServiceWrapper::DorvinFlagKey)) {
         ServiceWrapper::UnlockDorvin();
         SaveSystem::Save(SaveSystem::UrgencyMode::NextUpdate, false);
     }
-    levelled(*this);
-    show_classi_levelup_screen();
+    p.levelled(p);
+    show_classi_levelup_screen(p);
 }
 
-void PlayerLogic::level_up_weapon() {
-    refresh_equipment_availability_and_levelups();
-    show_weapon_levelup_screen();
+void PlayerLevelup::level_up_weapon(PlayerLogic& p) {
+    refresh_equipment_availability_and_levelups(p);
+    show_weapon_levelup_screen(p);
 }
 
-// ---- Availability --------------------------------------------------------------------
-
-void PlayerLogic::refresh_equipment_availability_and_levelups() {
-    armi_possedute.clear();
-    armi_possedute_non_maxate.clear();
-    armi_non_possedute.clear();
-    class_possedute.clear();
-    class_possedute_non_maxate.clear();
-    class_non_possedute.clear();
-    eng::Transform& me = Component::transform();
-    for (auto& r : unlockable_weapons_internal) {
+void PlayerLevelup::refresh_equipment_availability_and_levelups(PlayerLogic& p) {
+    p.armi_possedute.clear();
+    p.armi_possedute_non_maxate.clear();
+    p.armi_non_possedute.clear();
+    p.class_possedute.clear();
+    p.class_possedute_non_maxate.clear();
+    p.class_non_possedute.clear();
+    eng::Transform& me = p.Component::transform();
+    for (auto& r : p.unlockable_weapons_internal) {
         GameObject* tpl = r.get();
         if (!tpl) continue;
         WeaponController* t = tpl->get_component<WeaponController>();
@@ -96,13 +94,13 @@ void PlayerLogic::refresh_equipment_availability_and_levelups() {
         if (owned) {
             WeaponController* w = owned->get_component<WeaponController>();
             w->owned = true;
-            armi_possedute.emplace_back(owned);
-            auto reserved = temp_weapon_equip_level.find(w->unique_id);
-            const int extra = reserved == temp_weapon_equip_level.end() ? 0 : reserved->second;
-            if (w->level + extra < w->max_level()) armi_possedute_non_maxate.emplace_back(owned);
+            p.armi_possedute.emplace_back(owned);
+            auto reserved = p.temp_weapon_equip_level.find(w->unique_id);
+            const int extra = reserved == p.temp_weapon_equip_level.end() ? 0 : reserved->second;
+            if (w->level + extra < w->max_level()) p.armi_possedute_non_maxate.emplace_back(owned);
         } else {
             t->owned = false;
-            armi_non_possedute.emplace_back(tpl);
+            p.armi_non_possedute.emplace_back(tpl);
         }
     }
     for (const auto& g : GameLogic::profile.game_classes) {
@@ -111,21 +109,19 @@ void PlayerLogic::refresh_equipment_availability_and_levelups() {
             continue;
         }
         if (g->level <= 0) {
-            class_non_possedute.push_back(g);
+            p.class_non_possedute.push_back(g);
         } else {
-            class_possedute.push_back(g);
-            if (g->level < g->max_level()) class_possedute_non_maxate.push_back(g);
+            p.class_possedute.push_back(g);
+            if (g->level < g->max_level()) p.class_possedute_non_maxate.push_back(g);
         }
     }
 }
 
-// ---- Offers ----------------------------------------------------------------------------
-
-PlayerLogic::ClassOffer PlayerLogic::class_offer() const {
-    ClassOffer offer;
-    if (equip_slots_c > static_cast<float>(class_possedute.size()))
-        offer.candidates.insert(offer.candidates.end(), class_non_possedute.begin(), class_non_possedute.end());
-    offer.candidates.insert(offer.candidates.end(), class_possedute_non_maxate.begin(), class_possedute_non_maxate.end());
+PlayerLogic::ClassOffer PlayerLevelup::class_offer(const PlayerLogic& p) {
+    PlayerLogic::ClassOffer offer;
+    if (p.equip_slots_c > static_cast<float>(p.class_possedute.size()))
+        offer.candidates.insert(offer.candidates.end(), p.class_non_possedute.begin(), p.class_non_possedute.end());
+    offer.candidates.insert(offer.candidates.end(), p.class_possedute_non_maxate.begin(), p.class_possedute_non_maxate.end());
     std::erase_if(offer.candidates, [](const std::shared_ptr<Game_Equip>& g) {
         return contains(GameLogic::run.banished_class_ids, g->data->ID) || !g->IsUnlocked();
     });
@@ -133,43 +129,43 @@ PlayerLogic::ClassOffer PlayerLogic::class_offer() const {
     return offer;
 }
 
-PlayerLogic::WeaponOffer PlayerLogic::weapon_offer(int draw) const {
-    WeaponOffer offer;
-    if (weapon_slots_c > static_cast<float>(armi_possedute.size()))
-        offer.candidates.insert(offer.candidates.end(), armi_non_possedute.begin(), armi_non_possedute.end());
-    offer.candidates.insert(offer.candidates.end(), armi_possedute_non_maxate.begin(), armi_possedute_non_maxate.end());
+PlayerLogic::WeaponOffer PlayerLevelup::weapon_offer(const PlayerLogic& p, int draw) {
+    PlayerLogic::WeaponOffer offer;
+    if (p.weapon_slots_c > static_cast<float>(p.armi_possedute.size()))
+        offer.candidates.insert(offer.candidates.end(), p.armi_non_possedute.begin(), p.armi_non_possedute.end());
+    offer.candidates.insert(offer.candidates.end(), p.armi_possedute_non_maxate.begin(), p.armi_possedute_non_maxate.end());
     std::erase_if(offer.candidates, [](const eng::Ref<GameObject>& r) {
         WeaponController* w = weapon_of(r.get());
         if (!w) return true;
         return contains(GameLogic::run.banished_weapon_ids, w->unique_id) || (w->debug_only && !GameLogic::process.DebugMode) ||
                !w->IsUnlocked();
     });
-    offer.choices = luckf_c * static_cast<float>(fourth_choice_base_chance) > static_cast<float>(draw) ? 4 : 3;
+    offer.choices = p.luckf_c * static_cast<float>(p.fourth_choice_base_chance) > static_cast<float>(draw) ? 4 : 3;
     return offer;
 }
 
-void PlayerLogic::show_classi_levelup_screen() {
-    ClassOffer offer = class_offer();
-    if (!class_offer_opened.empty()) {
-        class_offer_opened(offer);
+void PlayerLevelup::show_classi_levelup_screen(PlayerLogic& p) {
+    PlayerLogic::ClassOffer offer = class_offer(p);
+    if (!p.class_offer_opened.empty()) {
+        p.class_offer_opened(offer);
         return;
     }
     // No level-up screen listens: take the first class and go on.
     if (offer.candidates.empty()) {
-        eng::log_info("Level " + std::to_string(level) + ": no class to offer");
+        eng::log_info("Level " + std::to_string(p.level) + ": no class to offer");
     } else {
         Game_Equip& g = *offer.candidates.front();
-        eng::log_info("Level " + std::to_string(level) + ": took class " + g.data->name);
-        levelup_class(g);
+        eng::log_info("Level " + std::to_string(p.level) + ": took class " + g.data->name);
+        levelup_class(p, g);
     }
-    check_xp();
+    check_xp(p);
 }
 
-void PlayerLogic::show_weapon_levelup_screen() {
+void PlayerLevelup::show_weapon_levelup_screen(PlayerLogic& p) {
     const int draw = static_cast<int>(general_random()() % 100u);
-    WeaponOffer offer = weapon_offer(draw);
-    if (!weapon_offer_opened.empty()) {
-        weapon_offer_opened(offer);
+    PlayerLogic::WeaponOffer offer = weapon_offer(p, draw);
+    if (!p.weapon_offer_opened.empty()) {
+        p.weapon_offer_opened(offer);
         return;
     }
     if (offer.candidates.empty()) {
@@ -177,38 +173,36 @@ void PlayerLogic::show_weapon_levelup_screen() {
     } else {
         GameObject* pick = offer.candidates.front().get();
         eng::log_info("Weapon offer: took " + describe_weapon(pick));
-        gain_or_levelup_weapon(pick);
+        gain_or_levelup_weapon(p, pick);
     }
 }
 
-std::vector<GameObject*> PlayerLogic::weapons_selected_for_treasure(int value) {
+std::vector<GameObject*> PlayerLevelup::weapons_selected_for_treasure(PlayerLogic& p, int value) {
     std::vector<GameObject*> result;
     // The reservations go on every exit, the error included.
     struct Clear {
         PlayerLogic& p;
         ~Clear() {
             p.temp_weapon_equip_level.clear();
-            p.refresh_equipment_availability_and_levelups();
+            refresh_equipment_availability_and_levelups(p);
         }
-    } clear{*this};
+    } clear{p};
     for (int n = 0; n < value; ++n) {
-        refresh_equipment_availability_and_levelups();
-        if (armi_possedute_non_maxate.empty()) break;
-        const int i = NetworkLogic::weapons_random.Next(static_cast<int32_t>(armi_possedute_non_maxate.size()));
-        GameObject* go = armi_possedute_non_maxate[static_cast<size_t>(i)].get();
+        refresh_equipment_availability_and_levelups(p);
+        if (p.armi_possedute_non_maxate.empty()) break;
+        const int i = NetworkLogic::weapons_random.Next(static_cast<int32_t>(p.armi_possedute_non_maxate.size()));
+        GameObject* go = p.armi_possedute_non_maxate[static_cast<size_t>(i)].get();
         WeaponController* w = weapon_of(go);
         if (!w || w->unique_id <= 0) throw std::runtime_error("could not find weapon id");
-        temp_weapon_equip_level[w->unique_id] += 1;
+        p.temp_weapon_equip_level[w->unique_id] += 1;
         result.push_back(go);
     }
     return result;
 }
 
-// ---- Gaining -----------------------------------------------------------------------------
-
-GameObject* PlayerLogic::gain_or_levelup_weapon(GameObject* obj) {
+GameObject* PlayerLevelup::gain_or_levelup_weapon(PlayerLogic& p, GameObject* obj) {
     if (!obj) return nullptr;
-    for (auto& r : armi_possedute_non_maxate) {
+    for (auto& r : p.armi_possedute_non_maxate) {
         if (r.get() != obj) continue;
         WeaponController* w = obj->get_component<WeaponController>();
         if (!w) {
@@ -218,18 +212,18 @@ GameObject* PlayerLogic::gain_or_levelup_weapon(GameObject* obj) {
         w->levelup();
         return obj;
     }
-    if (obj->parent() == &game_object()) {
+    if (obj->parent() == &p.game_object()) {
         // One of the hero's own weapons at its top level, or not in the lists.
         eng::log_warning(obj->name() + " invalida come oggetto di levelup in weapon_screen_selection_done");
         return nullptr;
     }
     GameObject* inst = eng::instantiate(*obj);
     if (!inst) return nullptr;
-    inst->transform().set_parent(&Component::transform());
-    inst->transform().set_position(obj->transform().position() + Component::transform().position());
+    inst->transform().set_parent(&p.Component::transform());
+    inst->transform().set_position(obj->transform().position() + p.Component::transform().position());
     // An object carrying a trait is equipment: the hero's effects take it in.
     if (obj->get_component<Equipment>()) {
-        onEquipmentChanged();
+        p.onEquipmentChanged();
     } else {
         GameLogic::run.ui_weapon_dirty = true;
         GameLogic::run.ui_any_dirty = true;
@@ -237,14 +231,14 @@ GameObject* PlayerLogic::gain_or_levelup_weapon(GameObject* obj) {
     return inst;
 }
 
-void PlayerLogic::levelup_class(Game_Equip& g) {
+void PlayerLevelup::levelup_class(PlayerLogic& p, Game_Equip& g) {
     g.levelup();
-    onEquipmentChanged();
+    p.onEquipmentChanged();
 }
 
-std::vector<WeaponController*> PlayerLogic::all_weapons() const {
+std::vector<WeaponController*> PlayerLevelup::all_weapons(const PlayerLogic& p) {
     std::vector<WeaponController*> out;
-    eng::Transform& me = Component::transform();
+    eng::Transform& me = p.Component::transform();
     for (size_t i = 0; i < me.child_count(); ++i) {
         GameObject& child = me.child_object(i);
         if (child.destroy_pending()) continue;
@@ -253,16 +247,16 @@ std::vector<WeaponController*> PlayerLogic::all_weapons() const {
     return out;
 }
 
-void PlayerLogic::setWeaponLevel(WeaponController& weapon, int new_level) {
+void PlayerLevelup::setWeaponLevel(PlayerLogic& p, WeaponController& weapon, int new_level) {
     WeaponController* mine = nullptr;
-    for (WeaponController* w : all_weapons())
+    for (WeaponController* w : all_weapons(p))
         if (w->unique_id == weapon.unique_id) {
             mine = w;
             break;
         }
     if (!mine) {
-        refresh_equipment_availability_and_levelups();
-        mine = weapon_of(gain_or_levelup_weapon(&weapon.game_object()));
+        refresh_equipment_availability_and_levelups(p);
+        mine = weapon_of(gain_or_levelup_weapon(p, &weapon.game_object()));
         if (!mine) return;
     }
     mine->level = new_level;
@@ -273,8 +267,8 @@ void PlayerLogic::setWeaponLevel(WeaponController& weapon, int new_level) {
     }
 }
 
-void PlayerLogic::removeWeapon(WeaponController& weapon) {
-    for (WeaponController* w : all_weapons())
+void PlayerLevelup::removeWeapon(PlayerLogic& p, WeaponController& weapon) {
+    for (WeaponController* w : all_weapons(p))
         if (w->unique_id == weapon.unique_id) {
             GameObject& go = w->game_object();
             go.transform().set_parent(nullptr);
@@ -283,21 +277,21 @@ void PlayerLogic::removeWeapon(WeaponController& weapon) {
         }
 }
 
-void PlayerLogic::setup_weapons() {
-    unlockable_weapons_internal.clear();
+void PlayerLevelup::setup_weapons(PlayerLogic& p) {
+    p.unlockable_weapons_internal.clear();
     bool override_list = false;
-    for (auto& r : override_unlockable_weapons)
+    for (auto& r : p.override_unlockable_weapons)
         if (r.get()) override_list = true;
-    if (override_list) unlockable_weapons_internal = override_unlockable_weapons;
-    else if (GameLogic* g = GameLogic::Instance.get()) unlockable_weapons_internal = g->weaponObjects;
-    for (WeaponController* w : all_weapons()) {
+    if (override_list) p.unlockable_weapons_internal = p.override_unlockable_weapons;
+    else if (GameLogic* g = GameLogic::Instance.get()) p.unlockable_weapons_internal = g->weaponObjects;
+    for (WeaponController* w : all_weapons(p)) {
         bool listed = false;
-        for (auto& r : unlockable_weapons_internal)
+        for (auto& r : p.unlockable_weapons_internal)
             if (WeaponController* t = weapon_of(r.get()); t && t->unique_id == w->unique_id) listed = true;
-        if (!listed) unlockable_weapons_internal.emplace_back(&w->game_object());
+        if (!listed) p.unlockable_weapons_internal.emplace_back(&w->game_object());
     }
-    refresh_equipment_availability_and_levelups();
-    if (all_weapons().empty() && starting_weapon.get()) gain_or_levelup_weapon(starting_weapon.get());
+    refresh_equipment_availability_and_levelups(p);
+    if (all_weapons(p).empty() && p.starting_weapon.get()) gain_or_levelup_weapon(p, p.starting_weapon.get());
 }
 
 }  // namespace vexlo

@@ -1,5 +1,5 @@
-// The hero's pickups: the immediate effect of a collectable, weapons and equipment it
-// carries (permanent or timed), the countdown of timed equipment and the magnet.
+#include "actors/PlayerPickups.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -36,38 +36,38 @@ const char* effect_name(T t) {
 }
 }  // namespace
 
-bool PlayerLogic::can_collect(const CollectibleLogic& coll) const {
+bool PlayerPickups::can_collect(const PlayerLogic& p, const CollectibleLogic& coll) {
     const PowerUpData& e = coll.immediateEffect;
-    return !(e.type == T::Hp && e.value > 0.0f && hp_ >= max_hp_c);
+    return !(e.type == T::Hp && e.value > 0.0f && p.hp_ >= p.max_hp_c);
 }
 
-bool PlayerLogic::Collect(CollectibleLogic& coll) {
+bool PlayerPickups::Collect(PlayerLogic& p, CollectibleLogic& coll) {
     const PowerUpData& e = coll.immediateEffect;
-    const float t = e.duration_seconds * consumable_duration_c;
+    const float t = e.duration_seconds * p.consumable_duration_c;
     switch (e.type) {
         case T::Hp:
             if (e.value > 0.0f) {
-                if (hp_ >= max_hp_c) return false;
+                if (p.hp_ >= p.max_hp_c) return false;
                 float amount = 0.0f;
-                if (e.operation == Op::Add) amount = e.value * heal_multiplier_c;
-                else if (e.operation == Op::AddPercentualToMax) amount = max_hp_c * (e.value * heal_multiplier_c / 100.0f);
+                if (e.operation == Op::Add) amount = e.value * p.heal_multiplier_c;
+                else if (e.operation == Op::AddPercentualToMax) amount = p.max_hp_c * (e.value * p.heal_multiplier_c / 100.0f);
                 else
                     eng::log_error(std::string(op_name(e.operation)) + " in not implemented for effect " + effect_name(e.type));
                 const float whole = std::trunc(amount);
-                set_hp(std::min(max_hp_c, hp_ + whole));
-                show_hp_change(static_cast<int>(whole), false);
+                p.set_hp(std::min(p.max_hp_c, p.hp_ + whole));
+                p.show_hp_change(static_cast<int>(whole), false);
             } else {
-                applyDamage_internal(std::trunc(-e.value));
+                p.applyDamage_internal(std::trunc(-e.value));
             }
             break;
         case T::Xp:
             if (e.operation == Op::AttractAll) {
-                attracting_exp_duration = e.duration_seconds;
+                p.attracting_exp_duration = e.duration_seconds;
                 if (LevelSettings* l = LevelSettings::Instance.get())
-                    l->drops.for_each_exp([&](CollectibleLogic& c) { c.set_follow_gameobject(&game_object()); });
+                    l->drops.for_each_exp([&](CollectibleLogic& c) { c.set_follow_gameobject(&p.game_object()); });
             } else {
-                exp += e.value * exp_multiplier_c;
-                check_xp();
+                p.exp += e.value * p.exp_multiplier_c;
+                p.check_xp();
                 GameLogic::run.ui_exp_dirty = true;
                 GameLogic::run.ui_any_dirty = true;
             }
@@ -75,9 +75,9 @@ bool PlayerLogic::Collect(CollectibleLogic& coll) {
         case T::Gold:
             if (e.operation == Op::AttractAll) {
                 if (LevelSettings* l = LevelSettings::Instance.get())
-                    l->drops.for_each_gold([&](CollectibleLogic& c) { c.set_follow_gameobject(&game_object()); });
+                    l->drops.for_each_gold([&](CollectibleLogic& c) { c.set_follow_gameobject(&p.game_object()); });
             } else {
-                const float change = e.value * gold_multiplier_c;
+                const float change = e.value * p.gold_multiplier_c;
                 GameLogic::profile.change_gold(change);
                 Statistics::run.gold_earned += change;
             }
@@ -94,8 +94,8 @@ bool PlayerLogic::Collect(CollectibleLogic& coll) {
             }
             break;
         case T::WeaponChest:
-            refresh_equipment_availability_and_levelups();
-            show_weapon_levelup_screen();
+            p.refresh_equipment_availability_and_levelups();
+            p.show_weapon_levelup_screen();
             break;
         case T::None:
         case T::Damage:
@@ -108,26 +108,26 @@ bool PlayerLogic::Collect(CollectibleLogic& coll) {
             break;
     }
     bool result = true;
-    if (GameObject* w = coll.collectedWeapon.get()) result = collectWeapon(*w, t, TimeAccumulationMode::Add);
-    else if (coll.collectedEquipData) result = collectEquipment(*coll.collectedEquipData, t, TimeAccumulationMode::Add);
+    if (GameObject* w = coll.collectedWeapon.get()) result = collectWeapon(p, *w, t, TimeAccumulationMode::Add);
+    else if (coll.collectedEquipData) result = collectEquipment(p, *coll.collectedEquipData, t, TimeAccumulationMode::Add);
     if (!result) return false;
     Statistics::Collected_collectable(coll.unique_id, &coll.immediateEffect, coll.game_object().tag());
     return true;
 }
 
-bool PlayerLogic::collectWeapon(GameObject& w, float t, TimeAccumulationMode) {
+bool PlayerPickups::collectWeapon(PlayerLogic& p, GameObject& w, float t, TimeAccumulationMode) {
     if (w.get_component<EnemyLogic>()) {
         GameObject* ally = eng::instantiate(w);
         if (!ally) return false;
-        ally->transform().set_parent(&Component::transform());
-        ally->transform().set_position(w.transform().position() + Component::transform().position());
+        ally->transform().set_parent(&p.Component::transform());
+        ally->transform().set_position(w.transform().position() + p.Component::transform().position());
         return true;
     }
-    refresh_equipment_availability_and_levelups();
+    p.refresh_equipment_availability_and_levelups();
     WeaponController* wc = w.get_component<WeaponController>();
     if (!wc) return false;
     GameObject* from = nullptr;
-    for (auto& r : armi_non_possedute)
+    for (auto& r : p.armi_non_possedute)
         if (GameObject* tpl = r.get())
             if (WeaponController* c = tpl->get_component<WeaponController>(); c && c->unique_id == wc->unique_id) {
                 from = tpl;
@@ -138,7 +138,7 @@ bool PlayerLogic::collectWeapon(GameObject& w, float t, TimeAccumulationMode) {
         if (t <= 0.0f) return false;
         from = &w;
     }
-    GameObject* got = gain_or_levelup_weapon(from);
+    GameObject* got = p.gain_or_levelup_weapon(from);
     if (!got) return false;
     if (t > 0.0f) {
         if (WeaponController* c = got->get_component<WeaponController>()) c->is_temporary = true;
@@ -147,9 +147,9 @@ bool PlayerLogic::collectWeapon(GameObject& w, float t, TimeAccumulationMode) {
     return true;
 }
 
-bool PlayerLogic::collectEquipment(const EquipData& equip, float t, TimeAccumulationMode mode) {
+bool PlayerPickups::collectEquipment(PlayerLogic& p, const EquipData& equip, float t, TimeAccumulationMode mode) {
     if (t <= 0.0f) return false;
-    for (auto& g : temporary_equips) {
+    for (auto& g : p.temporary_equips) {
         if (!g || !g->data || g->data->name != equip.name) continue;
         if (g->life <= 0.0f) return false;
         if (mode == TimeAccumulationMode::Max) g->life = std::max(g->life, t);
@@ -158,31 +158,31 @@ bool PlayerLogic::collectEquipment(const EquipData& equip, float t, TimeAccumula
     }
     auto g = std::make_shared<Game_Equip>(std::make_shared<const EquipData>(equip));
     g->life = t;
-    temporary_equips.push_back(g);
-    onEquipmentChanged();
+    p.temporary_equips.push_back(g);
+    p.onEquipmentChanged();
     return true;
 }
 
-void PlayerLogic::update_temporary_equips(float dt) {
-    for (size_t i = 0; i < temporary_equips.size();) {
-        auto& g = temporary_equips[i];
+void PlayerPickups::update_temporary_equips(PlayerLogic& p, float dt) {
+    for (size_t i = 0; i < p.temporary_equips.size();) {
+        auto& g = p.temporary_equips[i];
         if (g) g->life -= dt;
         if (!g || g->life < 0.0f) {
-            temporary_equips.erase(temporary_equips.begin() + static_cast<std::ptrdiff_t>(i));
-            onEquipmentChanged();
+            p.temporary_equips.erase(p.temporary_equips.begin() + static_cast<std::ptrdiff_t>(i));
+            p.onEquipmentChanged();
             continue;
         }
         ++i;
     }
 }
 
-void PlayerLogic::update_attraction(float dt) {
-    if (attracting_exp_duration == -1.0f) return;
-    if (attracting_exp_duration > 0.0f) attracting_exp_duration -= dt;
-    else attracting_exp_duration = -1.0f;
+void PlayerPickups::update_attraction(PlayerLogic& p, float dt) {
+    if (p.attracting_exp_duration == -1.0f) return;
+    if (p.attracting_exp_duration > 0.0f) p.attracting_exp_duration -= dt;
+    else p.attracting_exp_duration = -1.0f;
 }
 
-void PlayerLogic::refresh_collectables_range() {
+void PlayerPickups::refresh_collectables_range() {
     LevelSettings* l = LevelSettings::Instance.get();
     if (!l) return;
     l->drops.for_each_collectable([](CollectibleLogic& c) {

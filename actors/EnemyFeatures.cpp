@@ -1,8 +1,9 @@
-#include "actors/EnemyLogic.h"
+#include "actors/EnemyFeatures.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "actors/EnemyLogic.h"
 #include "actors/PlayerLogic.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
@@ -14,45 +15,45 @@ using eng::GameObject;
 using Feature = EnemyLogic::EnemyFeature;
 using FT = EnemyLogic::EnemyFeature::FeatureType;
 
-void EnemyLogic::start_features() {
+void EnemyFeatures::start_features(EnemyLogic& e) {
     LevelSettings* level = LevelSettings::Instance.get();
-    for (size_t i = 0; i < features.size(); ++i) {
-        Feature& f = features[i];
+    for (size_t i = 0; i < e.features.size(); ++i) {
+        Feature& f = e.features[i];
         switch (f.type) {
             case FT::HpXLevel: {
                 if (f.value2 == 0.0f) f.value2 = 9999.0f;
-                const PlayerLogic* h = current_hero();
+                const PlayerLogic* h = EnemyLogic::current_hero();
                 float lv = static_cast<float>(h ? h->level : 1);
                 float m = f.value1 > lv ? f.value1 : (f.value2 < lv ? f.value2 : lv);
-                max_hp_c = static_cast<int>(std::nearbyint(static_cast<float>(max_hp_c) * m));
+                e.max_hp_c = static_cast<int>(std::nearbyint(static_cast<float>(e.max_hp_c) * m));
                 break;
             }
             case FT::LeaveTrail:
             case FT::Rotation:
-                updatable_features.push_back(i);
+                e.updatable_features.push_back(i);
                 break;
             case FT::RotateAsDir: {
-                updatable_features.push_back(i);
-                GameObject* o = f.value3.get() ? f.value3.get() : &game_object();
+                e.updatable_features.push_back(i);
+                GameObject* o = f.value3.get() ? f.value3.get() : &e.game_object();
                 f.temp_value1 = o->transform().rotation();
                 break;
             }
             case FT::ExpandedCameraAllowance: {
-                float bx = level ? static_cast<float>(level->x_camera_allowance) : x_camera_allowance;
-                float by = level ? static_cast<float>(level->y_camera_allowance) : y_camera_allowance;
-                x_camera_allowance = f.value1 * bx;
-                y_camera_allowance = f.value2 * by;
+                float bx = level ? static_cast<float>(level->x_camera_allowance) : e.x_camera_allowance;
+                float by = level ? static_cast<float>(level->y_camera_allowance) : e.y_camera_allowance;
+                e.x_camera_allowance = f.value1 * bx;
+                e.y_camera_allowance = f.value2 * by;
                 break;
             }
             case FT::SharedHp: {
                 if (f.temp_value3.get() || !level) break;
                 for (EnemyLogic* other : level->registry.all_enemies.live()) {
-                    if (other == this) continue;
+                    if (other == &e) continue;
                     auto it = std::find_if(other->features.begin(), other->features.end(),
                                            [](const Feature& g) { return g.type == FT::SharedHp; });
                     if (it == other->features.end()) continue;
                     f.temp_value3 = &other->game_object();
-                    it->temp_value3 = &game_object();
+                    it->temp_value3 = &e.game_object();
                     break;
                 }
                 break;
@@ -63,25 +64,25 @@ void EnemyLogic::start_features() {
     }
 }
 
-void EnemyLogic::update_features() {
+void EnemyFeatures::update_features(EnemyLogic& e) {
     const float dt = GameLogic::process.GamePlayFixedDeltaTime;
-    for (size_t idx : updatable_features) {
-        if (idx >= features.size()) continue;
-        Feature& f = features[idx];
-        GameObject* o = f.value3.get() ? f.value3.get() : &game_object();
+    for (size_t idx : e.updatable_features) {
+        if (idx >= e.features.size()) continue;
+        Feature& f = e.features[idx];
+        GameObject* o = f.value3.get() ? f.value3.get() : &e.game_object();
         switch (f.type) {
             case FT::LeaveTrail: {
                 f.temp_value1 -= dt;
                 if (f.temp_value1 < 0.0f) {
                     f.temp_value1 = f.value1;
                     if (GameObject* t = f.value3.get())
-                        LevelSettings::instantiate_with_scatter(*t, transform().position(), f.value2);
+                        LevelSettings::instantiate_with_scatter(*t, e.transform().position(), f.value2);
                 }
                 break;
             }
             case FT::RotateAsDir: {
                 float z = o->transform().rotation();
-                float a = f.temp_value1 + std::atan2(control_direction.y, control_direction.x) * eng::kRad2Deg - z;
+                float a = f.temp_value1 + std::atan2(e.control_direction.y, e.control_direction.x) * eng::kRad2Deg - z;
                 a = std::clamp(a - std::floor(a / 360.0f) * 360.0f, 0.0f, 360.0f);
                 if (a > 180.0f) a -= 360.0f;
                 if (std::fabs(a) > 1.0f) {

@@ -1,6 +1,5 @@
-// The victory: the last game-ending enemy has died. The level stops, the field is
-// cleared, "SURVIVED!" is shown, the remaining gold flies home and, a few game
-// seconds later, the end-of-run summary opens as a win.
+#include "control/RunVictory.h"
+
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -44,24 +43,22 @@ void drop_gone_coins(std::vector<eng::Ref<eng::GameObject>>& coins) {
 
 }  // namespace
 
-void GameLogic::DeleteSavedRun() { LevelStateManager::delete_saved_run(); }
-
-void GameLogic::processVictoryGameOver() {
-    GameLogic* self = Instance.get();
-    if (!self || run.victory_begun) return;
-    run.victory_begun = true;
+void RunVictory::begin() {
+    GameLogic* self = GameLogic::Instance.get();
+    if (!self || GameLogic::run.victory_begun) return;
+    GameLogic::run.victory_begun = true;
     LevelSettings* level = LevelSettings::Instance.get();
     Statistics::Victory(level ? level->unique_level_id : 0);
     if (eng::Camera* camera = eng::Camera::main())
         ParticleEffects::AtVictory(camera->transform().position() + eng::Vec2{0.0f, -5.0f});
-    DeleteSavedRun();
+    GameLogic::DeleteSavedRun();
     if (level) level->processVictory();
     VictoryEvents::Reached(VictoryEvents::Moment::Begun);
-    self->start_routine(self->WaitCoins());
+    self->start_routine(WaitCoins(*self));
 }
 
-void GameLogic::gather_gold_for_gameover(eng::GameObject& hero) {
-    gameover_gold_list.clear();
+void RunVictory::gather_gold_for_gameover(GameLogic& g, eng::GameObject& hero) {
+    g.gameover_gold_list.clear();
     const eng::Vec2 home = hero.transform().position();
     const float home_z = hero.transform().local_z();
     for (CollectibleLogic* c : eng::Engine::get().scenes().find_objects_of_type<CollectibleLogic>(false)) {
@@ -71,18 +68,18 @@ void GameLogic::gather_gold_for_gameover(eng::GameObject& hero) {
         const eng::Vec2 d = t.position() - home;
         const float dz = t.local_z() - home_z;
         const float distance = std::sqrt(d.x * d.x + d.y * d.y + dz * dz);
-        if (distance > GameoverCoinPullDistance) {
-            const float k = GameoverCoinPullDistance / distance;
+        if (distance > GameLogic::GameoverCoinPullDistance) {
+            const float k = GameLogic::GameoverCoinPullDistance / distance;
             t.set_position(home + d * k);
             t.set_local_z(home_z + dz * k);
         }
         c->set_follow_gameobject(&hero);
-        gameover_gold_list.emplace_back(&c->game_object());
+        g.gameover_gold_list.emplace_back(&c->game_object());
     }
-    drop_gone_coins(gameover_gold_list);
+    drop_gone_coins(g.gameover_gold_list);
 }
 
-eng::Routine GameLogic::WaitCoins() {
+eng::Routine RunVictory::WaitCoins(GameLogic& g) {
     eng::Engine& engine = eng::Engine::get();
     // 1. What is on the field now.
     std::vector<eng::Ref<eng::GameObject>> projectiles;
@@ -92,7 +89,7 @@ eng::Routine GameLogic::WaitCoins() {
     for (eng::Scene* s : engine.scenes().loaded_scenes())
         for (eng::GameObject* go : s->find_all_with_tag("Enemy"))
             if (go->active_in_hierarchy()) enemies_list.emplace_back(go);
-    int start_seconds = run.secondi_passati;
+    int start_seconds = GameLogic::run.secondi_passati;
 
     // 2-3. The HUD goes, the hero stops and lays down its weapons.
     VictoryEvents::Reached(VictoryEvents::Moment::FieldClearing);
@@ -123,7 +120,7 @@ eng::Routine GameLogic::WaitCoins() {
 
     // 6. Wait for them to go, at most GameoverEnemyWaitFrames frames.
     int counter = 0;
-    while (!enemies_list.empty() && counter < GameoverEnemyWaitFrames) {
+    while (!enemies_list.empty() && counter < GameLogic::GameoverEnemyWaitFrames) {
         std::erase_if(enemies_list, [](const eng::Ref<eng::GameObject>& r) {
             eng::GameObject* go = r.get();
             return !go || go->destroy_pending() || !go->active_in_hierarchy();
@@ -138,23 +135,23 @@ eng::Routine GameLogic::WaitCoins() {
                                                        9999.0f);
 
     // 8-9. The gold on the ground flies home; the counter shows the run's gold.
-    if (eng::GameObject* h = hero_object()) gather_gold_for_gameover(*h);
-    while (!gameover_gold_list.empty()) {
-        drop_gone_coins(gameover_gold_list);
+    if (eng::GameObject* h = hero_object()) gather_gold_for_gameover(g, *h);
+    while (!g.gameover_gold_list.empty()) {
+        drop_gone_coins(g.gameover_gold_list);
         VictoryEvents::Reached(VictoryEvents::Moment::GoldCounting);
         co_await eng::NextFrame{};
     }
 
     // 10-11. Five game seconds from the start, then three more.
-    while (run.secondi_passati - start_seconds < GameoverFirstWaitSeconds) co_await eng::NextFrame{};
-    start_seconds = run.secondi_passati;
-    while (run.secondi_passati - start_seconds < GameoverSecondWaitSeconds) co_await eng::NextFrame{};
+    while (GameLogic::run.secondi_passati - start_seconds < GameLogic::GameoverFirstWaitSeconds) co_await eng::NextFrame{};
+    start_seconds = GameLogic::run.secondi_passati;
+    while (GameLogic::run.secondi_passati - start_seconds < GameLogic::GameoverSecondWaitSeconds) co_await eng::NextFrame{};
 
     // 12-13. The announcement closes; one more second of unscaled steps.
     if (shout) shout->Close();
     float waitseconds = 1.0f;
     while (waitseconds > 0.0f) {
-        waitseconds -= process.GamePlayFixedDeltaTimeUnscaled;
+        waitseconds -= GameLogic::process.GamePlayFixedDeltaTimeUnscaled;
         co_await eng::NextFrame{};
     }
 

@@ -1,4 +1,5 @@
-// The actions a scripted trigger runs when it fires.
+#include "control/ActionEffects.h"
+
 #include <cmath>
 
 #include "actors/EnemyLogic.h"
@@ -39,20 +40,13 @@ float signed_angle(float a) {
 
 }  // namespace
 
-void TriggeredAction::Activate() {
-    for (const ActivatedAction& a : actions) {
-        if (static_cast<int32_t>(a.action_type) > static_cast<int32_t>(AT::CreateArrow)) continue;
-        eng::safe_call("scripted action", [&] { perform(a); });
-    }
-}
-
-void TriggeredAction::perform(const ActivatedAction& a) {
-    eng::GameObject& self = game_object();
+void ActionEffects::perform(TriggeredAction& t, const ActivatedAction& a) {
+    eng::GameObject& self = t.game_object();
     switch (a.action_type) {
         case AT::DestroySelf: {
             GameObjectPool* pool = GameObjectPool::SharedInstance();
             eng::GameObject* target = a.O ? a.O.get() : &self;
-            if (canPoolOnDestroy && pool) pool->ReleaseObjectToDynamicPool(target->name(), target);
+            if (t.canPoolOnDestroy && pool) pool->ReleaseObjectToDynamicPool(target->name(), target);
             else a.destroy_target(self);
             break;
         }
@@ -60,31 +54,31 @@ void TriggeredAction::perform(const ActivatedAction& a) {
             a.instantiate_at(self);
             break;
         case AT::DamageV1:
-            damage(a);
+            damage(t, a);
             break;
         case AT::TeleportToObject:
-            teleport(a);
+            teleport(t, a);
             break;
         case AT::CloneToObjects:
-            clone_to(a);
+            clone_to(t, a);
             break;
         case AT::EquipWeapon:
             if (PlayerLogic* p = the_hero(); p && a.O) p->collectWeapon(*a.O, a.X, TimeAccumulationMode::Max);
             break;
         case AT::ShootWeapon:
-            shoot_weapon(a);
+            shoot_weapon(t, a);
             break;
         case AT::PlayAnimation:
-            play_animation(a);
+            play_animation(t, a);
             break;
         case AT::EquipData:
             if (PlayerLogic* p = the_hero(); p && a.D) p->collectEquipment(*a.D, a.X, TimeAccumulationMode::Max);
             break;
         case AT::ActivateComponentS:
-            switch_component(a, true);
+            switch_component(t, a, true);
             break;
         case AT::DeactivateComponentS:
-            switch_component(a, false);
+            switch_component(t, a, false);
             break;
         case AT::ForceDown:
             break;
@@ -101,43 +95,43 @@ void TriggeredAction::perform(const ActivatedAction& a) {
             if (ProjectileBehaviour* p = self.get_component<ProjectileBehaviour>()) p->stop_for_time(a.X);
             break;
         case AT::CreateArrow:
-            create_arrow();
+            create_arrow(t);
             break;
     }
 }
 
-void TriggeredAction::damage(const ActivatedAction& a) {
+void ActionEffects::damage(TriggeredAction& t, const ActivatedAction& a) {
     const int amount = static_cast<int>(a.X);
-    const eng::Vec2 here = game_object().transform().position();
+    const eng::Vec2 here = t.game_object().transform().position();
     // A copy: damage may end objects and so change the list.
-    const auto objects = triggeringObjects;
+    const auto objects = t.triggeringObjects;
     for (const auto& r : objects) {
         eng::GameObject* go = r.get();
         if (!go) continue;
-        if (forEnemy()) {
+        if (t.forEnemy()) {
             EnemyLogic* e = go->get_component<EnemyLogic>();
             if (!e) continue;
             const eng::Vec2 d = go->transform().position() - here;
             const eng::Vec2 dir = d.magnitude() < 0.00001f ? eng::Vec2{} : d.normalized();
             e->applyDamage(static_cast<float>(amount), false, dir, false, 0);
-        } else if (forPlayer()) {
-            if (PlayerLogic* p = go->get_component<PlayerLogic>()) p->applyDamageFromAction(&game_object(), amount);
+        } else if (t.forPlayer()) {
+            if (PlayerLogic* p = go->get_component<PlayerLogic>()) p->applyDamageFromAction(&t.game_object(), amount);
         }
     }
 }
 
-void TriggeredAction::teleport(const ActivatedAction& a) {
+void ActionEffects::teleport(TriggeredAction& t, const ActivatedAction& a) {
     eng::Vec2 move{a.X, a.Y};
-    if (eng::GameObject* dest = a.O.get()) move += dest->transform().position() - game_object().transform().position();
-    for (const auto& r : triggeringObjects)
+    if (eng::GameObject* dest = a.O.get()) move += dest->transform().position() - t.game_object().transform().position();
+    for (const auto& r : t.triggeringObjects)
         if (eng::GameObject* go = r.get()) go->transform().translate(move);
-    triggeringObjects.clear();
+    t.triggeringObjects.clear();
 }
 
-void TriggeredAction::clone_to(const ActivatedAction& a) {
-    eng::GameObject& self = game_object();
-    const auto objects = triggeringObjects;
-    triggeringObjects.clear();
+void ActionEffects::clone_to(TriggeredAction& t, const ActivatedAction& a) {
+    eng::GameObject& self = t.game_object();
+    const auto objects = t.triggeringObjects;
+    t.triggeringObjects.clear();
     const size_t n = a.ArrayX.size();
     if (n == 0) return;
     for (const auto& r : objects) {
@@ -151,14 +145,14 @@ void TriggeredAction::clone_to(const ActivatedAction& a) {
                 i + 1 < n ? eng::instantiate(*original, original->transform().position()) : original;
             if (!target) continue;
             bool turned = false;
-            if (forBullet()) {
+            if (t.forBullet()) {
                 ProjectileBehaviour* copy = target->get_component<ProjectileBehaviour>();
                 ProjectileBehaviour* from = original->get_component<ProjectileBehaviour>();
                 if (copy && from) {
                     copy->SetupClone(*from, delta);
                     turned = true;
                 }
-            } else if (forEnemy() && target != original) {
+            } else if (t.forEnemy() && target != original) {
                 EnemyLogic* copy = target->get_component<EnemyLogic>();
                 EnemyLogic* from = original->get_component<EnemyLogic>();
                 if (copy && from) {
@@ -174,18 +168,18 @@ void TriggeredAction::clone_to(const ActivatedAction& a) {
     }
 }
 
-void TriggeredAction::shoot_weapon(const ActivatedAction& a) {
+void ActionEffects::shoot_weapon(TriggeredAction& t, const ActivatedAction& a) {
     eng::GameObject* w = a.O.get();
     if (!w) return;
     if (!w->active_self()) w->set_active(true);
     WeaponController* wc = w->get_component<WeaponController>();
     if (!wc) return;
     if (!wc->enabled()) wc->set_enabled(true);
-    if (!game_object().get_component<ProjectileBehaviour>()) return;
-    for (auto& [go, token] : watches_.weapons)
+    if (!t.game_object().get_component<ProjectileBehaviour>()) return;
+    for (auto& [go, token] : t.watches_.weapons)
         if (go.get() == w) return;
     // The carrying projectile plays its firing clip at each shot, then moves on.
-    eng::Ref<eng::GameObject> carrier(&game_object());
+    eng::Ref<eng::GameObject> carrier(&t.game_object());
     const uint64_t token = wc->ProjectileFired.subscribe([carrier](ProjectileBehaviour*) {
         eng::GameObject* c = carrier.get();
         SpriteAnimator* anim = c ? c->get_component<SpriteAnimator>() : nullptr;
@@ -195,13 +189,13 @@ void TriggeredAction::shoot_weapon(const ActivatedAction& a) {
             if (SpriteAnimator* s = ref.get()) s->try_play("Move", true, nullptr);
         });
     });
-    watches_.weapons.emplace_back(w, token);
+    t.watches_.weapons.emplace_back(w, token);
     eng::Vec2 hero{};
     if (LevelSettings::hero_position(hero)) wc->parentLastPosition = hero;
 }
 
-void TriggeredAction::play_animation(const ActivatedAction& a) {
-    eng::GameObject& self = game_object();
+void ActionEffects::play_animation(TriggeredAction& t, const ActivatedAction& a) {
+    eng::GameObject& self = t.game_object();
     if (EnemyLogic* e = self.get_component<EnemyLogic>()) {
         e->PlayAnimation(a.S);
         return;
@@ -216,18 +210,18 @@ void TriggeredAction::play_animation(const ActivatedAction& a) {
         if (EnemyLogic* e = parent->get_component<EnemyLogic>()) e->PlayAnimation(a.S);
 }
 
-void TriggeredAction::switch_component(const ActivatedAction& a, bool on) {
-    for (auto& c : game_object().components())
+void ActionEffects::switch_component(TriggeredAction& t, const ActivatedAction& a, bool on) {
+    for (auto& c : t.game_object().components())
         if (!c->destroyed_pending() && a.S == c->type_name()) {
             c->set_enabled(on);
             return;
         }
-    eng::log_warning("Scripted action on " + game_object().name() + ": no component '" + a.S + "' to switch");
+    eng::log_warning("Scripted action on " + t.game_object().name() + ": no component '" + a.S + "' to switch");
 }
 
-void TriggeredAction::create_arrow() {
-    if (!ArrowBehaviour::CreateFor(game_object()))
-        eng::log_warning("Scripted arrow on " + game_object().name() + ": the camera has no arrow template");
+void ActionEffects::create_arrow(TriggeredAction& t) {
+    if (!ArrowBehaviour::CreateFor(t.game_object()))
+        eng::log_warning("Scripted arrow on " + t.game_object().name() + ": the camera has no arrow template");
 }
 
 }  // namespace vexlo
