@@ -571,7 +571,7 @@ TEST_F(GameLogicTest, ClosingTheApplicationSavesThroughTheEngineQuitPath) {
         SaveSystem::WaitForSaves();
         uploads = 0;  // start-up's own saves
         SaveSystem::SetInt("TotalEnemyDefeated", 99);  // changed, no save asked for
-        GameLogic::change_gold(321.0f - GameLogic::profile.gold);  // saved in ten seconds
+        GameLogic::profile.change_gold(321.0f - GameLogic::profile.gold);  // saved in ten seconds
         ASSERT_GT(SaveSystem::_saveRequestedCounter, 0);
         switch (c.how) {
             case How::Close:
