@@ -13,9 +13,12 @@
 #include "actors/PlayerStats.h"
 #include "actors/PlayerMovement.h"
 #include "actors/WeaponController.h"
+#include "control/ChallengeManager.h"
+#include "control/DesignJson.h"
 #include "control/GameLogic.h"
 #include "control/Game_Equip.h"
 #include "control/LevelSettings.h"
+#include "control/PurchaseList.h"
 #include "control/Statistics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -25,6 +28,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundations/GM.h"
+#include "foundations/LocalizationHelper.h"
 #include "presentation/DamageBehaviour.h"
 #include "presentation/PerformanceOptions.h"
 #include "presentation/SoundManager.h"
@@ -41,8 +45,17 @@ float round_half_even(float v) { return static_cast<float>(std::nearbyint(static
 void PlayerLogic::describe(eng::Fields<PlayerLogic>& f) {
     f.add("unique_id", &PlayerLogic::unique_id)
         .add("gameplayName", &PlayerLogic::gameplayName)
+        .add("gameplayNameLoc", &PlayerLogic::gameplayNameLoc)
+        .add("gameplayNameAbbrev", &PlayerLogic::gameplayNameAbbrev)
+        .add("gameplayNameAbbrevLoc", &PlayerLogic::gameplayNameAbbrevLoc)
+        .add("gameplayDescription", &PlayerLogic::gameplayDescription)
+        .add("gameplayDescriptionLoc", &PlayerLogic::gameplayDescriptionLoc)
         .add("gameplaySprite", &PlayerLogic::gameplaySprite)
         .add("priority", &PlayerLogic::priority)
+        .add("debug_only", &PlayerLogic::debug_only)
+        .add("coming_soon", &PlayerLogic::coming_soon)
+        .add("locking_challenge", &PlayerLogic::locking_challenge)
+        .add("locking_gold_cost", &PlayerLogic::locking_gold_cost)
         .add("max_hp", &PlayerLogic::max_hp, eng::Range<int>{1, std::numeric_limits<int>::max()})
         .add("armor", &PlayerLogic::armor)
         .add("SE_onHit", &PlayerLogic::SE_onHit)
@@ -180,6 +193,48 @@ std::vector<eng::GameObject*> PlayerLogic::weapons_selected_for_treasure(int val
 void PlayerLogic::setup_weapons() { PlayerLevelup::setup_weapons(*this); }
 
 std::string PlayerLogic::GetStatTextPause() const { return PlayerStatText::GetStatTextPause(*this); }
+std::string PlayerLogic::GetStatTextTitle() { return PlayerStatText::GetStatTextTitle(*this); }
+std::string PlayerLogic::GetTraitsTextTitle() const { return PlayerStatText::GetTraitsTextTitle(*this); }
+std::string PlayerLogic::getSummaryTraitStringWithIcon(const CharacterUpgradeData& trait) {
+    return PlayerStatText::getSummaryTraitStringWithIcon(trait);
+}
+std::string PlayerLogic::GetWeaponEndingStats() { return PlayerStatText::GetWeaponEndingStats(); }
+std::string PlayerLogic::getSummaryStringWithIcon(const std::string& key, float value, const std::string& unit) {
+    return PlayerStatText::getSummaryStringWithIcon(key, value, unit);
+}
+std::string PlayerLogic::getSummaryStringWithIcon(const std::vector<const CharacterUpgradeData*>& group) const {
+    return PlayerStatText::getSummaryStringWithIcon(*this, group);
+}
+
+// ---- Catalogue entry -------------------------------------------------------------
+
+std::string PlayerLogic::ElementName() const { return DesignJson::localized(gameplayNameLoc, gameplayName); }
+
+std::string PlayerLogic::ElementNameShort() const {
+    return DesignJson::localized(gameplayNameAbbrevLoc, gameplayNameAbbrev);
+}
+
+std::string PlayerLogic::ElementDescription() const {
+    return DesignJson::localized(gameplayDescriptionLoc, gameplayDescription);
+}
+
+std::string PlayerLogic::GetUnlockMessage() const {
+    return LocalizationHelper::GetLocalization("player_unlock_message", "You have unlocked a new character") + ": " +
+           ElementName();
+}
+
+bool PlayerLogic::is_locked() const { return !ChallengeManager::IsUnlocked(&locking_challenge); }
+
+bool PlayerLogic::is_purchased() const {
+    if (locking_gold_cost <= 0) return true;
+    return GameLogic::profile.is_purchased("PurchasedHeroes", game_object().name());
+}
+
+bool PlayerLogic::process_purchase() {
+    return GameLogic::profile.buy("PurchasedHeroes", game_object().name(), locking_gold_cost) !=
+           PurchaseList::Result::Failed;
+}
+
 
 // ---- Health ----------------------------------------------------------------------
 

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "actors/IDamageable.h"
+#include "control/IChallengeLockableElement.h"
 #include "engine/core/Event.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Sprite.h"
+#include "foundations/ChallengeData.h"
 #include "foundations/EquipData.h"
 #include "foundations/TimeAccumulationMode.h"
 #include "foundations/CharacterUpgradeData.h"
@@ -31,18 +33,29 @@ class EnemyLogic;
 class Game_Equip;
 class WeaponController;
 
-class PlayerLogic : public eng::ComponentOf<PlayerLogic>, public IDamageable {
+class PlayerLogic : public eng::ComponentOf<PlayerLogic>, public IDamageable, public IChallengeLockableElement {
 public:
     static constexpr const char* TypeName = "PlayerLogic";
     static void describe(eng::Fields<PlayerLogic>& f);
 
     using Effects = std::vector<CharacterUpgradeData>;
 
-    // Catalogue.
+    // Catalogue: names with their locale keys (empty: the plain text), the grid's
+    // picture, order and flags, the unlocking challenge (type None: no lock) and the
+    // gold price (0 or less: free).
     int unique_id = 0;
     int priority = 0;
-    std::string gameplayName;
+    std::string gameplayName = "Rose";
+    std::string gameplayNameLoc;
+    std::string gameplayNameAbbrev = "Rose";
+    std::string gameplayNameAbbrevLoc;
+    std::string gameplayDescription = "Rose is a knight, and the knight is Rose.";
+    std::string gameplayDescriptionLoc;
     eng::Sprite gameplaySprite;
+    bool debug_only = false;
+    bool coming_soon = false;
+    ChallengeData locking_challenge;
+    int locking_gold_cost = 0;
 
     // Design stats (hit points in tenths).
     int max_hp = 1000;
@@ -204,8 +217,40 @@ public:
     // Applies the pickup range to every lying collectable.
     void refresh_collectables_range();
 
-    // The pause menu's summary (PlayerStatText).
+    // IChallengeLockableElement. Purchases are
+    // stored under "PurchasedHeroes" by the template's object name.
+    int ElementID() const override { return unique_id; }
+    std::string ElementName() const override;
+    std::string ElementNameShort() const;
+    std::string ElementDescription() const override;
+    eng::Sprite ElementIcon() const override { return gameplaySprite; }
+    bool DebugOnly() const override { return debug_only; }
+    bool ComingSoon() const override { return coming_soon; }
+    std::string GetUnlockMessage() const override;
+    const ChallengeData* GetLockingChallenge() const override { return &locking_challenge; }
+    int GetPurchaseCost() const override { return locking_gold_cost; }
+    bool is_purchased() const override;
+    bool is_locked() const override;
+    bool is_purchasable() const override { return locking_gold_cost > 0 && !is_purchased(); }
+    bool process_purchase() override;
+    bool CanLevelup() const { return !dead; }
+
+    // Stat texts (PlayerStatText). The pause menu's summary: the head
+    // of five totals, then the effects grouped by feature type.
     std::string GetStatTextPause() const;
+    // Hero selection's summary: rebuilds this hero's upgrades, classes and stats, then
+    // the head and the upgrade and class effects (the hero's own traits left out).
+    std::string GetStatTextTitle();
+    // One line per hero trait.
+    std::string GetTraitsTextTitle() const;
+    // One trait at face value, with its "every N levels" step.
+    static std::string getSummaryTraitStringWithIcon(const CharacterUpgradeData& trait);
+    // Debug table of the run's weapons: time in use, damage, damage per second.
+    static std::string GetWeaponEndingStats();
+    // "<icon> Label: value unit" for a head total; throws std::out_of_range without its term.
+    static std::string getSummaryStringWithIcon(const std::string& key, float value, const std::string& unit);
+    // One feature type's effects: their additive and percent sums at the hero's level.
+    std::string getSummaryStringWithIcon(const std::vector<const CharacterUpgradeData*>& group) const;
 
     // Experience and offers.
     void check_xp();

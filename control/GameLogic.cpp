@@ -243,7 +243,12 @@ void GameLogic::PostCloudDownloadInitialization() {
     const std::string scene = active_scene_name();
     if (scene == "TitleScreen") set_canvases(false);
 
-    // The hero catalogue (ordered by priority) is built with the heroes.
+    playerComponents.clear();
+    for (auto& h : heroObjects)
+        if (PlayerLogic* p = h ? h->get_component<PlayerLogic>() : nullptr) playerComponents.push_back(p);
+        else eng::log_warning("A hero template without PlayerLogic is left out of the hero catalogue");
+    std::stable_sort(playerComponents.begin(), playerComponents.end(),
+                     [](const auto& a, const auto& b) { return a->priority < b->priority; });
 
     process.DebugMode = start_in_debug_mode;
     if (!starts_with(scene, "TitleScreen")) {
@@ -349,6 +354,17 @@ int GameLogic::total_level_unlocks() {
 }
 
 void GameLogic::RegisterAllChallenges() { ChallengeManager::RegisterAll(this); }
+
+int GameLogic::ForgeLevel() const {
+    int level = 0;
+    for (size_t i = 14; i <= 16 && i < weaponObjects.size(); ++i) {
+        eng::GameObject* go = weaponObjects[i].get();
+        const IChallengeLockableElement* e = go ? go->get_component<IChallengeLockableElement>() : nullptr;
+        if (!e || e->is_locked() || (e->ComingSoon() && !process.DebugMode)) continue;
+        ++level;
+    }
+    return level;
+}
 
 void GameLogic::OnNewSceneLoaded() {
     if (eng::Engine::current()) {
@@ -580,6 +596,7 @@ void GameLogic::ResetClassState() {
     Statistics::ResetClassState();
     LevelStateManager::ResetClassState();
     LevelSettings::Instance = nullptr;
+    LevelSettings::one_play_completed = false;
     LevelSettings::benchmark_current_fps = 60.0f;
     AsyncManager::Instance = nullptr;
     Camera_Effects::Instance = nullptr;

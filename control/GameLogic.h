@@ -29,6 +29,8 @@
 
 namespace vexlo {
 
+class PlayerLogic;
+
 struct Vec3 {
     float x = 0, y = 0, z = 0;
 };
@@ -77,6 +79,11 @@ public:
     std::optional<LevelStateManager> state_to_load;
     // The design terms by code.
     std::map<std::string, DataBase::CodeIconName> terms;
+    // The hero catalogue: every hero template's PlayerLogic by ascending priority.
+    std::vector<eng::Ref<PlayerLogic>> playerComponents;
+    // How many of the three forge archetype weapons (entries 14 to 16 of weaponObjects)
+    // are unlocked, 0 to 3; a coming-soon one counts as locked outside debug mode.
+    int ForgeLevel() const;
     std::deque<GLInstanceJob> InstantiateJobQueue;
     bool SimulatedThisFrame = false;
     // Total play time in seconds (accumulated by the save facade).

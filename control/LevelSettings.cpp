@@ -280,6 +280,7 @@ void LevelSettings::OnGameLogicAndLevelSettingsInitialized() {
     // A pending saved run comes back at the start of the next fixed step.
     if (GameLogic::Instance && GameLogic::Instance->state_to_load)
         GameLogic::process.ScheduledOperations.push_back([] { LevelStateRestore::LoadScene(); });
+    one_play_completed = true;
 }
 
 void LevelSettings::start() {

@@ -100,6 +100,8 @@ public:
 
     // The current controller; empty once it is destroyed.
     static inline eng::Ref<LevelSettings> Instance;
+    // A level scene has finished its set-up in this process.
+    static inline bool one_play_completed = false;
     // Frame rate that benchmark spawn events read.
     static inline float benchmark_current_fps = 60.0f;
 
