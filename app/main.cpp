@@ -15,8 +15,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Platform.h"
 #include "engine/text/Font.h"
-#include "control/AsyncManager.h"
-#include "control/GameLogic.h"
 #include "foundations/SaveSystem.h"
 #include "services/ServiceWrapper.h"
 
@@ -24,35 +22,12 @@ namespace {
 
 // The scene the game opens on.
 constexpr const char* kStartScene = "TitleScreen";
-// The level scene loaded by the debug key F9 when none is selected.
-constexpr const char* kFirstLevel = "Level1";
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: vexlo [--scene NAME] [--data FOLDER]   (F9 loads the level scene)\n"
+                 "usage: vexlo [--scene NAME] [--data FOLDER]\n"
                  "       FOLDER holds data/ and assets/ (default: $VEXLO_DATA_DIR, beside the program, ../share/vexlo)\n");
 }
-
-// F9: loads the selected level scene once the game controller has started.
-class LevelKey : public eng::EngineSystem {
-public:
-    void update(float, float) override {
-        auto* input = eng::InputSystem::current();
-        auto* kb = input ? input->find_device("Keyboard") : nullptr;
-        int key = kb ? kb->find_control("f9") : -1;
-        if (key >= 0 && kb->was_pressed_this_frame(key)) load_level();
-    }
-
-private:
-    static void load_level() {
-        auto* gl = vexlo::GameLogic::Instance.get();
-        if (!gl || !gl->ServicesInitialized || !vexlo::AsyncManager::Instance) return;
-        std::string level = vexlo::GameLogic::profile.selected_level_name.empty() ? kFirstLevel
-                                                                           : vexlo::GameLogic::profile.selected_level_name;
-        vexlo::GameLogic::process.ChangingScene = true;
-        vexlo::AsyncManager::Instance->LoadSceneAsyncWithLoadingScreen(level);
-    }
-};
 
 }  // namespace
 
@@ -92,12 +67,9 @@ int main(int argc, char** argv) {
         eng::InputSystem input(&engine);  // after the window: it reads the events the window polls
         std::unique_ptr<eng::SdlInput> sdl_input;
         if (!platform->headless()) sdl_input = std::make_unique<eng::SdlInput>(input);
-        LevelKey level_key;
-        engine.add_system(&level_key);
         eng::Font::find_file("DejaVu Sans");  // a clear error now rather than blank text later
         engine.scenes().load_scene_now(scene);
         engine.run();
-        engine.remove_system(&level_key);
         vexlo::ServiceWrapper::GameService.reset();
         if (vexlo::SaveSystem::AlreadyRunning) {
             std::fprintf(stderr, "vexlo: the game is already running; this copy quits without saving\n");

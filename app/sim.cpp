@@ -58,6 +58,8 @@
 #include "engine/ui/Button.h"
 #include "control/AsyncManager.h"
 #include "control/GameLogic.h"
+#include "foundations/ExtensionMethods.h"
+#include "menus/TitleScreenLogic.h"
 #include "control/LevelSettings.h"
 #include "control/LevelStateManager.h"
 #include "foundations/LocalizationHelper.h"
@@ -82,7 +84,7 @@ void usage() {
                  "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--close] [--autoplay] [--pause map|options] [--end victory|defeat]\n"
                  "                 [--offer class|weapon [--pick N]] [--locale CODE] [--quality performance|standard|quality]\n"
                  "                 [--weather rain|storm|snow|fog|cloudy] [--crowd N] [--spawn ENEMY] [--frame-times] [--seed N]\n"
-                 "                 [--screenshot OUT.png] [--data FOLDER]\n"
+                 "                 [--menu heroes] [--screenshot OUT.png] [--data FOLDER]\n"
                  "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] | x0,y0,x1,y1,r,g,b,tolerance,least ...\n");
 }
 
@@ -254,6 +256,7 @@ int main(int argc, char** argv) {
     std::string spawn;    // an enemy placed beside the hero once
     bool frame_times = false;
     std::string locale;  // chosen once the game controller has started
+    std::string menu;    // "heroes": the title's Play button pressed once its menu is usable
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--check-pixel" && i + 1 < argc) {
@@ -329,6 +332,13 @@ int main(int argc, char** argv) {
             eng::GlobalRandom::seed(static_cast<uint32_t>(seed));
         } else if (a == "--frame-times") {
             frame_times = true;
+        } else if (a == "--menu" && i + 1 < argc) {
+            menu = argv[++i];
+            if (menu != "heroes") {
+                std::fprintf(stderr, "vexlo-sim: --menu takes heroes\n");
+                return 2;
+            }
+            scene = "TitleScreen";
         } else if (a == "--locale" && i + 1 < argc) {
             locale = argv[++i];
         } else if (a == "--data" && i + 1 < argc) {
@@ -369,6 +379,11 @@ int main(int argc, char** argv) {
         int died_at = -1;
         long resumed_at = -1;
         auto resume_step = [&](long& at) {
+            // An older run is offered on the title with a prompt: headless, it says yes.
+            if (auto* t = engine.scenes().active_scene().find_object_of_type<vexlo::TitleScreenLogic>(); t && t->asking_load_confirm)
+                if (eng::GameObject* prompt = vexlo::ExtensionMethods::FindChildByNameRecursive(&t->game_object(), "LoadSaveMessage");
+                    prompt && prompt->active_in_hierarchy())
+                    t->onLoadPreviousSave();
             // Headless, a resumed run does not wait for the player: it goes on at once.
             if (at >= 0 || vexlo::LevelStateManager::loading || !vexlo::LevelSettings::Instance) return;
             auto* gl = vexlo::GameLogic::Instance.get();
@@ -438,6 +453,12 @@ int main(int argc, char** argv) {
             }
             if (!weather.empty() && level_running() && run % 60 == 0) hold_weather();
             if (resume) resume_step(resumed_at);
+            // The menu is usable once the intro (4.35 s) is over.
+            if (!menu.empty() && run > 300)
+                if (auto* t = engine.scenes().active_scene().find_object_of_type<vexlo::TitleScreenLogic>(); t && t->started()) {
+                    t->OnPlayPressed();
+                    menu.clear();
+                }
             if (!offer.empty() && !offer_asked) offer_asked = ask_offer(offer);
             if (offer_asked && !offer_printed)
                 if (vexlo::LevelupScreen* s = open_offer(engine)) {

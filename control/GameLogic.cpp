@@ -330,11 +330,9 @@ void GameLogic::PostCloudDownloadInitialization() {
     ServicesInitialized = true;
     eng::log_info("Gamelogic initialized");
 
-    // A saved run is read once and its key deleted; it waits here to be resumed.
+    // A saved run is read once and its key deleted; it waits here until the title
+    // resumes or drops it.
     state_to_load = LevelStateManager::ReadStored(true);
-    // Until the title offers it, a run interrupted before comes back at once.
-    if (state_to_load && starts_with(scene, "TitleScreen"))
-        process.ScheduledOperations.push_back([] { LevelStateRestore::ResumePending(); });
 }
 
 // --- Scene hand-over ---

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the hero sheet: three heroes, each facing down, left, right and up with two
+"""Draws the hero sheet: five heroes, each facing down, left, right and up with two
 walking frames a facing, and the health bar pieces. Writes assets/heroes.png and
 assets/heroes.json.
 
@@ -26,6 +26,8 @@ HEROES = {
     "brannoc": ((86, 140, 70, 255), (60, 96, 48, 255), (120, 80, 40, 255)),
     "iselde": ((150, 60, 90, 255), (220, 200, 120, 255), (40, 30, 30, 255)),
     "tovar": ((90, 90, 110, 255), (160, 100, 50, 255), (200, 200, 200, 255)),
+    "saffi": ((220, 150, 40, 255), (120, 60, 30, 255), (230, 120, 60, 255)),
+    "orrin": ((50, 110, 150, 255), (200, 220, 240, 255), (30, 40, 60, 255)),
 }
 
 

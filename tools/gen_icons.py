@@ -117,6 +117,14 @@ def icon_shapes():
         "ring": shape(minus(disc(8, 8, 5.5), disc(8, 8, 3)), GOLD),
         "shield": shape(shield, STEEL),
         "star": shape(star, GOLD),
+        # Hero selection: the best level, the cup of a hero taken to its target level,
+        # the kill count.
+        "LevelReached": shape(union(triangle(8, 2, 2.5, 8.5, 13.5, 8.5), box(6, 8.5, 10, 14)), GREEN),
+        "Cup": shape(union(minus(disc(8, 5, 5), box(2, 0, 14, 4.5)), box(3, 3, 13, 5), box(7, 9.5, 9, 12.5),
+                           box(4.5, 12.5, 11.5, 14.5), minus(disc(3, 6, 2), disc(3, 6, 1)),
+                           minus(disc(13, 6, 2), disc(13, 6, 1))), GOLD),
+        "Skull_Iconset": shape(minus(union(disc(8, 7, 5.5), box(5, 10, 11, 14)),
+                                     union(disc(5.8, 7.2, 1.5), disc(10.2, 7.2, 1.5), box(7.5, 11.5, 8.5, 14))), WHITE),
     }
 
 

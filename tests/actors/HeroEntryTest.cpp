@@ -106,7 +106,7 @@ TEST_F(HeroEntryTest, EffectGroupAndTraitLines) {
     for (const TraitCase& c : std::vector<TraitCase>{
              {fx(Type::MovementSpeed, Op::AddXPercentPer10Levels, 5), "MovementSpeed: +5% every 10 levels"},
              {fx(Type::Armor, Op::AddXPerLevel, 1), "Armor: +1 every level"},
-             {fx(Type::HpRegen, Op::AddX, 5), "HpRegen: +0.5"},
+             {fx(Type::HpRegen, Op::AddX, 5), "HpRegen: +.5"},  // "#.##" drops the leading zero,
              {fx(Type::Luck, Op::MultiplyX, 1.25f), "Luck: +25%"},
          })
         EXPECT_EQ(PlayerLogic::getSummaryTraitStringWithIcon(c.trait), c.line);

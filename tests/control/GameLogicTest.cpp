@@ -13,6 +13,8 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/ui/Text.h"
+#include "foundations/ExtensionMethods.h"
 #include "control/Statistics.h"
 #include "interface/NotificationPanel.h"
 #include "foundations/LocalizationHelper.h"
@@ -496,20 +498,21 @@ namespace {
 TEST_F(GameLogicTest, ChineseAndRussianLocalesSwitchEveryTextsFont) {
     engine->scenes().load_scene_now("TitleScreen");
     frames(1);
-    auto* title = engine->scenes().find("Title")->get_component<eng::TextRenderer>();
-    auto* loading = engine->scenes().find("Loading")->get_component<eng::TextRenderer>();  // inactive
+    // A text of the title's menu, and the start-up's text in the world (inactive).
+    auto* title = ExtensionMethods::FindChildByNameRecursive(engine->scenes().find("Canvas"), "xVersion")->get_component<eng::ui::Text>();
+    auto* loading = engine->scenes().find("Loading")->get_component<eng::TextRenderer>();
     LocalizationHelper::SetGameLocale("zh-Hans");
-    EXPECT_EQ(title->font, "WenQuanYi Micro Hei");
+    EXPECT_EQ(title->font_in_use(), "WenQuanYi Micro Hei");
     EXPECT_EQ(loading->font, "WenQuanYi Micro Hei");
     LocalizationHelper::SetGameLocale("ru");
-    EXPECT_EQ(title->font, "DejaVu Sans");
+    EXPECT_EQ(title->font_in_use(), "DejaVu Sans");
 
     // A scene loaded while Chinese is selected gets the Chinese font at the hand-over.
     LocalizationHelper::SetGameLocale("zh-Hans");
     GameLogic::process.ChangingScene = true;
     engine->scenes().load_scene("TitleScreen");
     frames(1);
-    EXPECT_EQ(engine->scenes().find("Title")->get_component<eng::TextRenderer>()->font, "WenQuanYi Micro Hei");
+    EXPECT_EQ(engine->scenes().find("Loading")->get_component<eng::TextRenderer>()->font, "WenQuanYi Micro Hei");
     EXPECT_TRUE(engine->scenes().find("Canvas")->active_self());
 }
 

@@ -1,0 +1,116 @@
+#pragma once
+// The base of the menu screens that show game elements as a grid of buttons: the
+// grid (rebuilt from the inactive template "xGridButton" on every opening, buttons
+// named "xButton(000)"), the selection with its preview and description panel, the
+// panel's buy button, the optional continue button "Start Button" and the back
+// handling. A focus move onto a grid button only previews; a press moves on to the
+// buy or continue button.
+//
+// Elements are components of templates (heroes, levels) held by handle; a screen
+// supplies them, the purchase permission and what it shows beyond the base.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+#include "engine/render/Sprite.h"
+#include "control/IChallengeLockableElement.h"
+
+namespace eng::ui {
+class Button;
+class GridLayoutGroup;
+class Text;
+}  // namespace eng::ui
+
+namespace vexlo {
+
+class DescriptionPanel;
+class PlayerActions;
+
+class SelectionScreen : public eng::Component {
+public:
+    eng::Sprite lock_icon;
+    eng::Sprite coming_soon_icon;
+    std::string last_button_name = "Button";
+    // Set by the opener.
+    std::function<void(IChallengeLockableElement*)> CompletedCallback;
+    std::function<void()> CancelledCallback;
+
+    SelectionScreen();
+    SelectionScreen(const SelectionScreen& o);
+    ~SelectionScreen() override;
+
+    // Shows the screen, rebuilds the grid and focuses the named button (when the
+    // screen has it), else the screen's preselection, else the first element.
+    void ActivateFromOtherScreen(const std::string& button_to_select);
+    void DeactivateFormOtherScreen();
+
+    virtual bool BuyAllowed() const = 0;
+    virtual void OnBuyPressed();
+    virtual void OnBuyCompleted(eng::Component* item);
+    virtual void OnGeneralBackPressed();
+    virtual void OnScreenBackPressed();
+    virtual void OnScreenContinuePressed();
+
+    // The element shown, or nullptr.
+    IChallengeLockableElement* selected_element() const { return element_of(selected_.get()); }
+    eng::Component* selected_component() const { return selected_.get(); }
+    // The grid's buttons in grid order, with their elements.
+    struct GridEntry {
+        eng::Ref<eng::ui::Button> button;
+        eng::Ref<eng::Component> element;
+    };
+    const std::vector<GridEntry>& all_buttons() const { return grid_entries_; }
+    eng::ui::Button* button_of(const eng::Component* element) const;
+    eng::GameObject* continue_button() const;
+    eng::GameObject* buy_button() const;
+
+    // Whether an element shows as coming soon (its flag, outside debug mode).
+    static bool is_coming_soon(const IChallengeLockableElement& e);
+    static IChallengeLockableElement* element_of(eng::Component* c);
+    // Height of a grid's scroll content holding n buttons, with at least one column.
+    static float ContentHeight(float width, float cell_x, float cell_y, float spacing_x, float spacing_y,
+                               int pad_left, int pad_right, int pad_top, int pad_bottom, int n);
+
+    void OnButtonPressed(int index);
+    void select_last_button();
+    void select_without_activating_next_step(eng::Component* element);
+    void Select_Element(eng::Component* element);
+
+    void awake() override;
+    void on_enable() override;
+    void on_disable() override;
+    void on_destroy() override;
+
+protected:
+    // The elements to show, in display order.
+    virtual std::vector<eng::Component*> get_items_for_button_assignment() = 0;
+    virtual eng::Component* perform_special_selection_after_activation() { return nullptr; }
+    virtual void update_button(eng::ui::Button& button, eng::Component* element);
+    virtual void Refresh_Selection_Changed();
+    virtual std::string GetNameForPreview(IChallengeLockableElement& e) const { return e.ElementName(); }
+    virtual void RefreshScrollViewSize();
+    // The first text below a button.
+    static eng::ui::Text* first_text(eng::GameObject& go);
+    // The object two levels above this screen (the title's root).
+    eng::GameObject* grand_parent() const;
+    DescriptionPanel* description_panel() const;
+
+private:
+    void setup_button(int index, eng::ui::Button& button, eng::Component* element);
+    void set_selection_to_description_panel();
+    void keep_in_view(eng::GameObject& go);
+    void focus(eng::GameObject* go);
+
+    std::unique_ptr<PlayerActions> actions_;
+    uint64_t cancel_token_ = 0;
+    eng::Ref<eng::ui::GridLayoutGroup> grid_;
+    eng::Ref<DescriptionPanel> panel_;
+    eng::Ref<eng::GameObject> buy_button_, continue_button_, template_button_, screen_title_;
+    std::vector<GridEntry> grid_entries_;
+    eng::Ref<eng::Component> selected_, last_selected_;
+};
+
+}  // namespace vexlo

@@ -1,0 +1,134 @@
+#pragma once
+// The title scene's controller, on its root UI object: the intro (maker logo, title
+// logo, menu; in full once per process), the main menu and its switch to and from
+// the screens, the offer to resume an interrupted run, the review prompt, the shop
+// button's highlight, the forge gate, the credits and the hidden debug switch (five
+// quick clicks on a hidden area, or a code of five digits or D-pad presses).
+//
+// Buttons are found by name among the root's descendants and wired in the first
+// frame. Screens not built yet (options, shop, encyclopedia, challenges, cloud save)
+// answer with a "coming soon" shout.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Registry.h"
+#include "foundations/FixedList.h"
+
+namespace eng::ui {
+class CanvasGroup;
+}
+
+namespace vexlo {
+
+class PlayerActions;
+
+class TitleScreenLogic : public eng::ComponentOf<TitleScreenLogic> {
+public:
+    static constexpr const char* TypeName = "TitleScreenLogic";
+    static void describe(eng::Fields<TitleScreenLogic>& f);
+
+    float main_ui_fadein_delay = 3.25f;
+    float main_ui_fadein_duration = 1.0f;
+    float logo_fadein_delay = 2.25f;
+    float logo_fadein_duration = 1.0f;
+    float morvane_fadeout_duration = 1.0f;
+    float morvane_fadeout_delay = 0.25f;
+    float max_timer_between_debug = 2.0f;
+    eng::Color background_color{0.1f, 0.12f, 0.2f, 1.0f};
+    // The community page the title links to.
+    std::string community_link = "https://vexlo.example.org/community";
+
+    // True until the first intro of the process has started.
+    static inline bool s_firstStart = true;
+    using Sequence = std::array<int, 5>;
+    // Codes 1 to 4: the first two switch the debug mode, the third clears the codes;
+    // the last two are compared with nothing.
+    static inline const Sequence mv_sequencei{1, 3, 2, 4, 1};
+    static inline const Sequence public_sequencei{4, 4, 1, 2, 3};
+    static inline const Sequence log_sequencei{1, 1, 1, 1, 1};
+    static inline const Sequence record_sequencei{2, 2, 2, 2, 2};
+    static inline const Sequence replay_sequencei{3, 3, 3, 3, 3};
+
+    // Run state, readable by tests.
+    bool asking_load_confirm = false;
+    bool unlocks_available = false;
+    bool quit_after_review = false;
+    int click_on_debug_rect = 0;
+    float timer_between = 0.0f;
+    FixedList<int> entered_sequence{5};
+
+    TitleScreenLogic();
+    TitleScreenLogic(const TitleScreenLogic& o);
+    ~TitleScreenLogic() override;
+
+    void TransitionMainScreenIn(const std::string& button_to_select);
+    void TransitionMainScreenOut(std::function<void()> callback = {});
+    // Resumes the run found at start-up; on a snapshot of an unknown level the title
+    // shows its menu again.
+    void loadSave();
+
+    // Button handlers.
+    void OnPlayPressed();
+    void OnPersistencyPressed();
+    void OnVexlopediaPressed();
+    void OnChallengesPressed();
+    void OnOptionPressed();
+    void OnCloudSavePressed();
+    void OnForgePressed();
+    void OnDiscordPressed();
+    void OnReviewPressed();
+    void OnReviewDone();
+    void OnReviewLater();
+    void OnCreditsPressed();
+    void OnCreditsBackPressed();
+    void OnQuitPressed();
+    void onLoadPreviousSave();
+    void onNotLoadPreviousSave();
+    void OnDebugButtonClicked();
+
+    void RefreshForgeActivation();
+    void checkUnlocksAvailable();
+    void openReviewWindow(bool quit);
+    void quitOrCloseAfterReview();
+    void HideReviewSelectPlay();
+    // The resume prompt with the snapshot's save time, in 100 ns ticks of local time.
+    void askLoadConfirm(int64_t ticks);
+    void FinishStart();
+    void activate_deactivate_debug_mode();
+    void add_to_sequence(int code);
+
+    // "12/31/2025 18:05:09" for a time in 100 ns ticks since the year 1.
+    static std::string FormatTicks(int64_t ticks);
+    // Whether the review question is settled for good.
+    static bool ReviewSettled();
+
+    void awake() override;
+    void on_enable() override;
+    void on_disable() override;
+    void on_destroy() override;
+    void start() override;
+    void update() override;
+
+private:
+    eng::GameObject* find(const char* name) const;
+    void wire_buttons();
+    void coming_soon();
+    void fade(eng::ui::CanvasGroup* g, float to, float duration, float delay, std::function<void()> done = {});
+    void update_sequence_unlock();
+    void check_if_sequence_match();
+    void update_shop_highlight();
+    void select_in_main(const char* name);
+    void back_to_menu();
+
+    std::unique_ptr<PlayerActions> actions_;
+    eng::Ref<eng::GameObject> main_go_, loading_banner_, loadsave_message_, cloudsave_button_, review_go_, review_butt_go_,
+        unlocks_button_;
+    eng::Ref<eng::ui::CanvasGroup> main_canvas_group_, logo_canvas_group_, morvane_canvas_group_;
+    bool started_frame_ = false;
+};
+
+}  // namespace vexlo

@@ -1,0 +1,87 @@
+// From the title into a level with nothing but a gamepad, through SDL's own input path:
+// a virtual gamepad attached through SDL's joystick layer, polled by the window, turned
+// into devices by SdlInput and into UI navigation by the title's event system.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/input/SdlInput.h"
+#include "engine/input/SdlVirtualInput.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
+#include "menus/TitleFixture.h"
+
+namespace vexlo {
+namespace {
+
+class TitleSdlInputTest : public testing::TitleFixture {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        TitleFixture::SetUp();
+        input.reset();
+        try {
+            window = std::make_unique<eng::Window>(*engine, "title input", 1280, 720);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no SDL video: " << e.what();
+        }
+        eng::ui::Canvas::set_fallback_screen_size({1280, 720});
+        input = std::make_unique<eng::InputSystem>(engine.get());
+        sdl = std::make_unique<eng::SdlInput>(*input);
+    }
+    void TearDown() override {
+        sdl.reset();
+        input.reset();
+        window.reset();
+        TitleFixture::TearDown();
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    void tap(eng::SdlVirtualGamepad::Button b) {
+        pad->set_button(b, true);
+        frames(2);
+        pad->set_button(b, false);
+        frames(2);
+    }
+    std::unique_ptr<eng::Window> window;
+    std::unique_ptr<eng::SdlInput> sdl;
+    std::unique_ptr<eng::SdlVirtualGamepad> pad;
+};
+
+TEST_F(TitleSdlInputTest, AGamepadTakesThePlayerFromTheTitleIntoALevel) {
+    try {
+        pad = std::make_unique<eng::SdlVirtualGamepad>();
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << e.what();
+    }
+    open_title();
+    frames(5);
+    ASSERT_NE(input->find_device("Gamepad"), nullptr);
+    ASSERT_EQ(selected(), "Play Button");
+    using B = eng::SdlVirtualGamepad::Button;
+    tap(B::South);
+    ASSERT_TRUE(heroes->game_object().active_self());
+    // The stored hero is focused on its grid button; right moves the focus along the grid.
+    const std::string first = selected();
+    EXPECT_EQ(first.rfind("xButton(", 0), 0u);
+    tap(B::DpadRight);
+    EXPECT_NE(selected(), first);
+    EXPECT_EQ(selected().rfind("xButton(", 0), 0u);
+    tap(B::DpadLeft);
+    EXPECT_EQ(selected(), first);
+    tap(B::South);  // the press moves on to continue
+    EXPECT_EQ(selected(), "Start Button");
+    tap(B::East);  // back: to the grid
+    EXPECT_EQ(selected(), first);
+    tap(B::South);
+    tap(B::South);  // continue
+    ASSERT_TRUE(levels->game_object().active_self());
+    tap(B::South);  // the level: on to continue
+    EXPECT_EQ(selected(), "Start Button");
+    tap(B::South);
+    frames(5);
+    EXPECT_EQ(engine->scenes().active_scene().name(), "Level1");
+}
+
+}  // namespace
+}  // namespace vexlo
