@@ -13,7 +13,7 @@
 #include "engine/ui/Text.h"
 #include "foundations/ExtensionMethods.h"
 #include "foundations/NumberFormat.h"
-#include "interface/ButtonBehaviour.h"
+#include "interface/kit/ButtonBehaviour.h"
 #include "menus/Screen_LevelSelect.h"
 #include "menus/TitleScreenLogic.h"
 

@@ -13,8 +13,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundations/ExtensionMethods.h"
-#include "interface/ButtonBehaviour.h"
-#include "interface/FillbarMap.h"
+#include "interface/kit/ButtonBehaviour.h"
+#include "interface/kit/FillbarMap.h"
 #include "menus/Screen_HeroSelect.h"
 #include "presentation/SoundManager.h"
 

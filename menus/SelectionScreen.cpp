@@ -20,9 +20,9 @@
 #include "foundations/UIExtensions.h"
 #include "input/ControlSchemeSwitcher.h"
 #include "input/PlayerActions.h"
-#include "interface/ButtonBehaviour.h"
 #include "interface/DescriptionPanel.h"
-#include "interface/Fillbar.h"
+#include "interface/kit/ButtonBehaviour.h"
+#include "interface/kit/Fillbar.h"
 #include "presentation/SoundManager.h"
 
 namespace vexlo {

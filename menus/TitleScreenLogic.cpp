@@ -25,7 +25,7 @@
 #include "foundations/SaveSystem.h"
 #include "input/ControlSchemeSwitcher.h"
 #include "input/PlayerActions.h"
-#include "interface/ButtonBehaviour.h"
+#include "interface/kit/ButtonBehaviour.h"
 #include "interface/GUIPauseControl.h"
 #include "interface/NotificationManager.h"
 #include "menus/Screen_HeroSelect.h"

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the map sheet: the off-screen chest pointer and the hero's minimap marker.
-Writes assets/map.png + map.json.
+"""Draws the map sheet: the off-screen chest pointer, the hero's minimap marker and the
+ground tiles of the Ashen Dunes (two sands, scattered stones, ash). Writes
+assets/map.png + map.json.
 
     python3 tools/gen_map.py            # writes into assets/ next to this folder
     python3 tools/gen_map.py OUT_DIR
@@ -12,7 +13,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pngwrite import write_sheet  # noqa: E402
 
-W, H = 64, 32
+TILE = 32
+GROUND = ["sand_0", "sand_1", "rock", "ash"]
+W, H = 64 + TILE * len(GROUND), 32
 OUTLINE = (28, 20, 36, 255)
 
 
@@ -79,6 +82,38 @@ def hero_marker(px, ox, oy, size):
             put(px, ox + x, oy + y, c)
 
 
+def ground_tile(px, ox, kind):
+    """A 32x32 ground tile: a base colour with speckles from a fixed seed per kind."""
+    import random
+    rnd = random.Random(kind)
+    base = {"sand_0": (196, 164, 108), "sand_1": (186, 152, 98), "rock": (190, 158, 104), "ash": (120, 104, 92)}[kind]
+    for y in range(TILE):
+        for x in range(TILE):
+            d = rnd.randint(-6, 6)
+            px[y][ox + x] = (base[0] + d, base[1] + d, base[2] + d, 255)
+    # Ripples on the sands, stones on the rock tile, embers on the ash.
+    if kind.startswith("sand"):
+        for row in (6, 17, 27) if kind == "sand_0" else (11, 23):
+            for x in range(TILE):
+                y = row + int(2 * math.sin((x + rnd.random()) / 5.0))
+                if 0 <= y < TILE:
+                    px[y][ox + x] = (base[0] - 22, base[1] - 24, base[2] - 20, 255)
+    elif kind == "rock":
+        for cx, cy, r in ((9, 10, 4.5), (22, 20, 5.5), (12, 25, 3)):
+            for y in range(TILE):
+                for x in range(TILE):
+                    dist = (x - cx) ** 2 + (y - cy) ** 2
+                    if dist <= r * r:
+                        shade = 140 if (x - cx) + (y - cy) < 0 else 112
+                        px[y][ox + x] = (shade, shade - 6, shade - 14, 255)
+                    elif dist <= (r + 1) ** 2:
+                        px[y][ox + x] = OUTLINE
+    else:
+        for _ in range(14):
+            x, y = rnd.randrange(TILE), rnd.randrange(TILE)
+            px[y][ox + x] = (230, 120, 50, 255)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets")
@@ -89,6 +124,9 @@ def main():
     regions["arrow"] = {"rect": [0, 4, 36, 24], "pivot": [0.5, 0.5]}
     hero_marker(px, 40, 4, 24)
     regions["hero"] = {"rect": [40, 4, 24, 24], "pivot": [0.5, 0.5]}
+    for i, kind in enumerate(GROUND):
+        ground_tile(px, 64 + i * TILE, kind)
+        regions[kind] = {"rect": [64 + i * TILE, 0, TILE, TILE], "pivot": [0.5, 0.5]}
     write_sheet(out, "map", W, H, px, regions)
     print("wrote map", W, "x", H, len(regions), "regions")
 

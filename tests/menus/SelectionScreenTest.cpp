@@ -10,8 +10,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "interface/ButtonBehaviour.h"
-#include "interface/FillbarMap.h"
+#include "interface/kit/ButtonBehaviour.h"
+#include "interface/kit/FillbarMap.h"
 #include "menus/TitleFixture.h"
 
 namespace vexlo {

@@ -72,7 +72,13 @@ TEST_F(TitleScreenTest, PlayLeadsThroughHeroAndLevelSelectionIntoTheLevel) {
     press("Start Button");
     EXPECT_FALSE(heroes->game_object().active_self());
     EXPECT_TRUE(levels->game_object().active_self());
-    ASSERT_EQ(levels->all_buttons().size(), 1u);
+    // The meadow, then the dunes with their price.
+    ASSERT_EQ(levels->all_buttons().size(), 2u);
+    auto* dunes = dynamic_cast<LevelSettings*>(levels->all_buttons()[1].element.get());
+    ASSERT_NE(dunes, nullptr);
+    EXPECT_EQ(dunes->SceneName, "Level2");
+    EXPECT_TRUE(dunes->is_purchasable());
+    EXPECT_TRUE(ExtensionMethods::FindChildByNameRecursive(&levels->all_buttons()[1].button->game_object(), "xPurchase")->active_self());
     levels->OnScreenBackPressed();
     EXPECT_TRUE(heroes->game_object().active_self());
     EXPECT_EQ(levels->last_button_name, "Button");
