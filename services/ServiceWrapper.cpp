@@ -217,11 +217,6 @@ std::string ServiceWrapper::GetDefaultLocale() {
     return "en";
 }
 
-void ServiceWrapper::OpenReview(std::function<void()> continuation) {
-    eng::safe_call("review page", [] { eng::Application::open_url("market://details?id=" + ApplicationId); });
-    if (continuation) continuation();
-}
-
 void ServiceWrapper::Reset() {
     GameService.reset();
     Enabled = false;

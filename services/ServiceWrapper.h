@@ -77,11 +77,6 @@ public:
     // Reports the pending ones when signed in; those reported are forgotten.
     static void ReportPendingAchievements();
     static std::string GetDefaultLocale();
-    // The store's page of this application, "market://details?id=" + the id.
-    static inline std::string ApplicationId = "org.vexlo.game";
-    // Opens the store's review page, then runs the continuation (also when opening it
-    // failed).
-    static void OpenReview(std::function<void()> continuation);
 
     static void Reset();
 
