@@ -7,6 +7,7 @@
 #include "control/Game_Equip.h"
 #include "control/LevelSettings.h"
 #include "control/LevelStateManager.h"
+#include "control/LevelStateRestore.h"
 #include "control/Statistics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -21,13 +22,13 @@
 #include "foundations/GameObjectExtensions.h"
 #include "foundations/GameOptions.h"
 #include "foundations/LocalizationHelper.h"
+#include "foundations/NotificationManager.h"
 #include "foundations/NumberFormat.h"
 #include "foundations/SaveSystem.h"
 #include "input/ControlSchemeSwitcher.h"
 #include "input/PlayerActions.h"
 #include "interface/kit/ButtonBehaviour.h"
 #include "interface/GUIPauseControl.h"
-#include "interface/NotificationManager.h"
 #include "menus/Screen_HeroSelect.h"
 #include "presentation/SoundManager.h"
 #include "services/AnalitycsManager.h"
@@ -549,7 +550,7 @@ void TitleScreenLogic::back_to_menu() {
 
 void TitleScreenLogic::loadSave() {
     // An unknown level drops the snapshot (logged): the title stays, with its menu.
-    if (!LevelStateManager::ResumePending()) {
+    if (!LevelStateRestore::ResumePending()) {
         back_to_menu();
         return;
     }

@@ -429,6 +429,8 @@ TEST_F(SavedRunTest, ARunClosedInItsLevelComesBackWhenTheGameStartsAgainOnTheTit
     physics = std::make_unique<eng::PhysicsWorld>();
     logs.clear();
     engine->scenes().load_scene_now("TitleScreen");
+    // A run saved moments ago comes back after two seconds on the title.
+    for (int i = 0; i < 300 && engine->scenes().active_scene().name() != "Level1"; ++i) frames(1);
     frames(10);
     EXPECT_FALSE(logged("Saved run of an unknown level"));
     ASSERT_EQ(engine->scenes().active_scene().name(), "Level1");

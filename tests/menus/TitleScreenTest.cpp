@@ -7,7 +7,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Text.h"
 #include "interface/GUIPauseControl.h"
-#include "interface/NotificationManager.h"
+#include "foundations/NotificationManager.h"
 #include "interface/NotificationPanel.h"
 #include "menus/TitleFixture.h"
 
