@@ -9,6 +9,10 @@
 #include "engine/input/SdlInput.h"
 #include "engine/input/SdlVirtualInput.h"
 #include "engine/render/Window.h"
+#include "actors/PlayerLogic.h"
+#include "actors/WeaponController.h"
+#include "control/GameLogic.h"
+#include "control/LevelSettings.h"
 #include "engine/ui/Canvas.h"
 #include "menus/TitleFixture.h"
 
@@ -81,6 +85,42 @@ TEST_F(TitleSdlInputTest, AGamepadTakesThePlayerFromTheTitleIntoALevel) {
     tap(B::South);
     frames(5);
     EXPECT_EQ(engine->scenes().active_scene().name(), "Level1");
+}
+
+// The hero chosen on the grid is the one that plays: the level places no hero of its own.
+TEST_F(TitleSdlInputTest, TheHeroChosenOnTheGridIsTheOneThatPlays) {
+    try {
+        pad = std::make_unique<eng::SdlVirtualGamepad>();
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << e.what();
+    }
+    open_title();
+    frames(5);
+    using B = eng::SdlVirtualGamepad::Button;
+    tap(B::South);
+    ASSERT_TRUE(heroes->game_object().active_self());
+    const int first = GameLogic::profile.selected_hero_id;
+    tap(B::DpadRight);  // the next hero is free: focusing it chooses it
+    const int chosen = GameLogic::profile.selected_hero_id;
+    ASSERT_NE(chosen, first);
+    tap(B::South);
+    tap(B::South);  // continue
+    ASSERT_TRUE(levels->game_object().active_self());
+    tap(B::South);
+    tap(B::South);
+    frames(5);
+    ASSERT_EQ(engine->scenes().active_scene().name(), "Level1");
+    LevelSettings* level = LevelSettings::Instance.get();
+    ASSERT_NE(level, nullptr);
+    PlayerLogic* hero = level->hero();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->unique_id, chosen);
+    EXPECT_EQ(GameLogic::run.Player.get(), &hero->game_object());
+    int heroes_in_level = 0;
+    for (PlayerLogic* p : engine->scenes().active_scene().find_objects_of_type<PlayerLogic>()) heroes_in_level += p ? 1 : 0;
+    EXPECT_EQ(heroes_in_level, 1);
+    const auto weapons = hero->all_weapons();
+    ASSERT_EQ(weapons.size(), 1u) << "the chosen hero's own starting weapon";
 }
 
 }  // namespace
