@@ -259,6 +259,9 @@ void PhysicsBodies::sync_before(float dt) {
             t.set_rotation(b.b2_angle * kRad2Deg);
             compose(&t, nullptr, {}, b.obj_pos, b.obj_rot, s);
         } else if (p != b.obj_pos || a != b.obj_rot) {
+            // The object was placed since the last step: a move asked for from the old
+            // place keeps its displacement from the new one, so the placement holds.
+            if (b.moving) b.move_target += b2Vec2{p.x - b.obj_pos.x, p.y - b.obj_pos.y};
             b.b->SetTransform({p.x, p.y}, a * kDeg2Rad);
             if (b.comp->type_ != BodyType::Static) b.b->SetAwake(true);
             b.obj_pos = p;

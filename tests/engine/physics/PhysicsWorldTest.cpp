@@ -188,6 +188,23 @@ TEST_F(PhysicsTest, KinematicMoveArrivesExactlyAtItsTargetAfterTheNextStep) {
     EXPECT_EQ(g->transform().position(), targets[2]);
 }
 
+// A mover asks for its next place before the object is put somewhere else (a scripted
+// teleport, a restored run): the placement holds, and the move keeps its step from there.
+TEST_F(PhysicsTest, APlacementAfterAKinematicMoveWasAskedForHolds) {
+    GameObject* g = object("Hero", {0, 0}, BodyType::Kinematic);
+    circle(g, 0.3f, false);
+    auto* rb = g->get_component<Rigidbody2D>();
+    step();
+    rb->move_position({0.1f, 0.0f});
+    g->transform().set_position({5.0f, 2.0f});
+    step();
+    EXPECT_NEAR(g->transform().position().x, 5.1f, 1e-5f);
+    EXPECT_NEAR(g->transform().position().y, 2.0f, 1e-5f);
+    EXPECT_NEAR(rb->position().x, 5.1f, 1e-5f);
+    step(2);
+    EXPECT_NEAR(g->transform().position().x, 5.1f, 1e-5f) << "and it stays there";
+}
+
 TEST_F(PhysicsTest, KinematicMovePushesDynamicBodies) {
     GameObject* wall = object("Wall", {-2, 0}, BodyType::Kinematic);
     box(wall, {1, 1}, false);
