@@ -23,7 +23,9 @@
 //             --crowd 300 --frame-times      (the chosen quality preset, the weather forced
 //                                             on and held, 300 enemies kept around an
 //                                             unkillable hero; prints the frames' CPU and
-//                                             wall times once the level runs)
+//                                             wall times once the level runs, and the wall
+//                                             times of their fixed steps, render collect
+//                                             and UI pass)
 //   vexlo-sim --level Level1 --locale ru ...  (the game in another language, chosen once
 //                                             the game controller has started)
 //   vexlo-sim --level Level1 --autoplay --seed 7   (the engine's random source and the
@@ -149,15 +151,25 @@ void print_summary(eng::Engine& engine) {
     std::printf("%s\n", line.c_str());
 }
 
-// The level-up screens of the level, inactive ones too.
-std::vector<vexlo::LevelupScreen*> offer_screens(eng::Engine& engine) {
-    return engine.scenes().find_objects_of_type<vexlo::LevelupScreen>(true);
-}
-
-// An open offer whose cards take clicks.
+// An open offer whose cards take clicks. The level's offer screens (inactive ones too)
+// are found once per level and held by handle: the search over the scene is not made
+// every frame.
 vexlo::LevelupScreen* open_offer(eng::Engine& engine) {
-    for (vexlo::LevelupScreen* s : offer_screens(engine)) {
-        if (!s->offer_open() || s->choice_buttons.empty() || !s->choice_buttons[0]) continue;
+    static eng::Ref<vexlo::LevelSettings> found_for;
+    static std::vector<eng::Ref<vexlo::LevelupScreen>> screens;
+    static uint64_t found_at = 0;
+    vexlo::LevelSettings* level = vexlo::LevelSettings::Instance.get();
+    const bool stale = found_for.get() != level || std::any_of(screens.begin(), screens.end(), [](const auto& r) { return !r.get(); });
+    // A level whose screens are not made yet is searched again a second later.
+    if (stale || (screens.empty() && engine.frame_count() >= found_at + 60)) {
+        found_for = eng::Ref<vexlo::LevelSettings>(level);
+        found_at = engine.frame_count();
+        screens.clear();
+        for (vexlo::LevelupScreen* s : engine.scenes().find_objects_of_type<vexlo::LevelupScreen>(true)) screens.emplace_back(s);
+    }
+    for (const auto& r : screens) {
+        vexlo::LevelupScreen* s = r.get();
+        if (!s || !s->offer_open() || s->choice_buttons.empty() || !s->choice_buttons[0]) continue;
         auto* b = s->choice_buttons[0]->get_component<eng::ui::Button>();
         if (b && b->enabled()) return s;
     }
@@ -180,16 +192,19 @@ double thread_cpu_ms() {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// "median mean p99" of a list of milliseconds.
-void print_times(const char* what, std::vector<double> v) {
+// "median mean p99" of a list of milliseconds; for the whole frame, also how many were
+// over a 60 Hz frame.
+void print_times(const char* what, std::vector<double> v, bool whole_frame) {
     if (v.empty()) return;
     std::sort(v.begin(), v.end());
     double sum = 0.0;
     for (double x : v) sum += x;
     const double p99 = v[std::min(v.size() - 1, v.size() * 99 / 100)];
-    const auto late = v.end() - std::upper_bound(v.begin(), v.end(), 1000.0 / 60.0);
-    std::printf("frame times %s: median %.2f ms, mean %.2f ms, p99 %.2f ms, max %.2f ms over %zu frames, %ld over 16.7 ms\n",
-                what, v[v.size() / 2], sum / static_cast<double>(v.size()), p99, v.back(), v.size(), static_cast<long>(late));
+    std::printf("frame times %s: median %.2f ms, mean %.2f ms, p99 %.2f ms, max %.2f ms over %zu frames", what,
+                v[v.size() / 2], sum / static_cast<double>(v.size()), p99, v.back(), v.size());
+    if (whole_frame)
+        std::printf(", %ld over 16.7 ms", static_cast<long>(v.end() - std::upper_bound(v.begin(), v.end(), 1000.0 / 60.0)));
+    std::printf("\n");
 }
 
 // Keeps `count` enemies of the level's kinds on a ring around the hero, and the hero alive.
@@ -409,7 +424,7 @@ int main(int argc, char** argv) {
             }
             return true;
         };
-        std::vector<double> cpu_ms, wall_ms;
+        std::vector<double> cpu_ms, wall_ms, step_ms, collect_ms, ui_ms;
         // The level is up and its clock runs.
         auto level_running = [] {
             auto* l = vexlo::LevelSettings::Instance.get();
@@ -445,6 +460,9 @@ int main(int argc, char** argv) {
             if (frame_times && level_running()) {
                 cpu_ms.push_back(thread_cpu_ms() - cpu0);
                 wall_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count());
+                step_ms.push_back(engine.last_fixed_steps_ms());
+                collect_ms.push_back(renderer.times().collect_ms);
+                ui_ms.push_back(renderer.times().ui_ms);
             }
             if (crowd > 0 && level_running()) keep_crowd(crowd);
             if (!spawn.empty() && level_running()) {
@@ -518,8 +536,11 @@ int main(int argc, char** argv) {
                     secs > 0 ? run / secs : 0.0, s.sprites, s.tiles, s.texts, s.batches, s.culled);
         std::printf("data: %s\n", eng::Application::data_path().c_str());
         if (frame_times) {
-            print_times("cpu", cpu_ms);
-            print_times("wall", wall_ms);
+            print_times("cpu", cpu_ms, true);
+            print_times("wall", wall_ms, true);
+            print_times("step (wall)", step_ms, false);
+            print_times("render collect (wall)", collect_ms, false);
+            print_times("UI (wall)", ui_ms, false);
         }
         if (vexlo::GameLogic::Instance)
             std::printf("game controller: scene %s, step %d, game second %d\n",

@@ -4,7 +4,7 @@
 // is one fixed step; counters give the whole step's median, mean and 99th percentile
 // and its parts: the deaths with their drops (merging included), the engine step
 // (physics, contacts, flights, collection) and the level update (the enemies), and
-// the time of the steps in which a merge ran. Its anchor is BM_LevelUpdateCrowd/300,
+// the time of the steps in which a merge ran. Its anchor is BM_LevelUpdateCrowd/still/300,
 // the same crowd with nothing dying.
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,9 @@
-// One physics step with a crowd of enemies closing in on the hero, three ways: a bare
+// One physics step with a crowd of enemies closing in on the hero, four ways: a bare
 // Box2D world whose enemies push each other through contacts, the floor (bare Box2D
-// with enemy contacts filtered out and a plain grid push-apart), and our world alone
-// (crowd pass, layer trees, trigger pass, reports). All three use one world setting
-// (continuous collision off), one solver setting and the same crowd. Each iteration
+// with enemy contacts filtered out and the crowd pass's algorithm standalone), the
+// plain floor (no Box2D: a uniform grid, one push per pair per round), and our world
+// alone (crowd pass, layer trees, trigger pass, reports). The Box2D ones use one world
+// setting (continuous collision off), one solver setting and the same crowd. Each iteration
 // is one step; counters give the step's median, mean and 99th percentile, and the
 // mean and 99th percentile of how deep enemies overlap each other.
 #include <benchmark/benchmark.h>
@@ -230,6 +231,87 @@ void BM_CrowdFloor(benchmark::State& state) {
         [&] { return c.centres(); });
 }
 
+// The plain floor, written for this anchor alone and sharing nothing with the crowd
+// pass or Box2D: circles of one radius on a uniform grid of cells one diameter wide,
+// each cell against itself and four of its neighbours; each step moves every member by
+// its velocity and sorts the members into the grid, then each round pushes every
+// overlapping pair (and a member in the hero) apart once, half the overlap each.
+struct PlainCrowd {
+    static constexpr int kRounds = 8;
+    std::vector<eng::Vec2> p, v;
+    std::vector<uint32_t> start, order, fill;
+    explicit PlainCrowd(int n) {
+        for (int i = 0; i < n; ++i) p.push_back(bench::crowd_spawn_point(i, n));
+        v.assign(p.size(), {});
+    }
+    void push_pair(uint32_t a, uint32_t b, float reach) {
+        eng::Vec2 d = p[b] - p[a];
+        const float l2 = d.sqr_magnitude();
+        if (l2 >= reach * reach) return;
+        const float l = std::sqrt(l2);
+        const eng::Vec2 nrm = l > 1e-6f ? d * (1.0f / l) : eng::Vec2{1.0f, 0.0f};
+        const eng::Vec2 half = nrm * (0.5f * (reach - l));
+        p[a] -= half;
+        p[b] += half;
+    }
+    int w = 0, h = 0;
+    // Sorts the members into the grid's cells, once a step.
+    void build(float reach) {
+        eng::Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+        for (const eng::Vec2& q : p) {
+            lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+            hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+        }
+        w = static_cast<int>((hi.x - lo.x) / reach) + 1;
+        h = static_cast<int>((hi.y - lo.y) / reach) + 1;
+        auto cell = [&](const eng::Vec2& q) {
+            return static_cast<int>((q.y - lo.y) / reach) * w + static_cast<int>((q.x - lo.x) / reach);
+        };
+        start.assign(static_cast<size_t>(w) * h + 1, 0);
+        for (const eng::Vec2& q : p) ++start[cell(q) + 1];
+        for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+        order.resize(p.size());
+        fill.assign(start.begin(), start.end() - 1);
+        for (uint32_t i = 0; i < p.size(); ++i) order[fill[cell(p[i])]++] = i;
+    }
+    // One round: each pair of neighbouring cells' members pushed apart once.
+    void round(float reach) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int c = y * w + x;
+                for (uint32_t a = start[c]; a < start[c + 1]; ++a) {
+                    for (uint32_t b = a + 1; b < start[c + 1]; ++b) push_pair(order[a], order[b], reach);
+                    const int nx[4] = {x + 1, x - 1, x, x + 1}, ny[4] = {y, y + 1, y + 1, y + 1};
+                    for (int k = 0; k < 4; ++k) {
+                        if (nx[k] < 0 || nx[k] >= w || ny[k] >= h) continue;
+                        const int o = ny[k] * w + nx[k];
+                        for (uint32_t b = start[o]; b < start[o + 1]; ++b) push_pair(order[a], order[b], reach);
+                    }
+                }
+            }
+        // The hero stands at the origin and does not give way.
+        const float hero_reach = bench::kCrowdRadius + kHeroRadius;
+        for (eng::Vec2& q : p) {
+            const float l = q.magnitude();
+            if (l < hero_reach) q = l > 1e-6f ? q * (hero_reach / l) : eng::Vec2{hero_reach, 0.0f};
+        }
+    }
+    void step() {
+        for (size_t i = 0; i < p.size(); ++i) {
+            const b2Vec2 s = toward_origin({p[i].x, p[i].y});
+            v[i] = {s.x, s.y};
+            p[i] += v[i] * kDt;
+        }
+        build(2.0f * bench::kCrowdRadius);
+        for (int r = 0; r < kRounds; ++r) round(2.0f * bench::kCrowdRadius);
+    }
+};
+
+void BM_CrowdPlainFloor(benchmark::State& state) {
+    PlainCrowd c(static_cast<int>(state.range(0)));
+    run_steps(state, "BM_CrowdPlainFloor", [&] { c.step(); }, [&] { return c.p; });
+}
+
 void BM_PhysicsWorldCrowd(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     eng::Engine engine;
@@ -269,4 +351,5 @@ void BM_PhysicsWorldCrowd(benchmark::State& state) {
 
 BENCHMARK(BM_Box2DBareCrowd)->Arg(300)->Arg(3000)->Arg(10000)->Iterations(bench::kCrowdMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrowdFloor)->Arg(300)->Arg(3000)->Arg(10000)->Iterations(bench::kCrowdMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdPlainFloor)->Arg(300)->Arg(3000)->Arg(10000)->Iterations(bench::kCrowdMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsWorldCrowd)->Arg(300)->Arg(3000)->Arg(10000)->Iterations(bench::kCrowdMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);

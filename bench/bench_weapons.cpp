@@ -44,6 +44,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "presentation/DamageBehaviour.h"
+#include "bench/BenchHook.h"
 #include "bench/Crowd.h"
 #include "bench/Stats.h"
 #include "bench/TempFolder.h"
@@ -65,15 +66,7 @@ using Clock = std::chrono::steady_clock;
 double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 double mean(const std::vector<double>& v) { return bench::summarize(v).mean; }
 
-// A fixed hook of the benchmark's own, called where the engine's order puts it.
-class BenchHook : public eng::ComponentOf<BenchHook> {
-public:
-    static constexpr const char* TypeName = "BenchHook";
-    std::function<void()> call;
-    void fixed_update() override {
-        if (call) call();
-    }
-};
+using bench::BenchHook;
 
 void BM_WeaponsFight(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
@@ -137,6 +138,7 @@ void Engine::step_frame(float dt) {
     accumulator_ += static_cast<double>(dt) * time_scale_;
     const double step = fixed_delta_time_;
     int steps = 0;
+    const auto steps_from = std::chrono::steady_clock::now();
     while (step > 0 && accumulator_ + 1e-9 >= step) {
         if (steps == kMaxFixedSteps) {
             accumulator_ = 0;
@@ -146,6 +148,8 @@ void Engine::step_frame(float dt) {
         ++steps;
         fixed_step_once();
     }
+    last_fixed_steps_ms_ =
+        steps > 0 ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - steps_from).count() : 0.0;
 
     time_ += delta_;
     run_starts();

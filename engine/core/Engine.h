@@ -101,6 +101,8 @@ public:
     bool in_fixed_step() const { return in_fixed_step_; }
     uint64_t frame_count() const { return frame_count_; }
     uint64_t fixed_step_count() const { return fixed_step_count_; }
+    // Wall milliseconds the last frame spent in its fixed steps (0 in a frame with none).
+    double last_fixed_steps_ms() const { return last_fixed_steps_ms_; }
 
     // Systems take part in each frame in the order they were added.
     void add_system(EngineSystem* s);
@@ -191,6 +193,7 @@ private:
     bool in_fixed_step_ = false;
     uint64_t frame_count_ = 0;
     uint64_t fixed_step_count_ = 0;
+    double last_fixed_steps_ms_ = 0;
     double last_clock_ = -1;
     bool quit_requested_ = false;
     bool closing_ = false;

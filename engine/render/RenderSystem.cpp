@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -343,6 +344,9 @@ void RenderSystem::draw_item(const Item& it, Camera& cam, const Rect& view, Colo
 }
 
 void RenderSystem::render() {
+    using Clock = std::chrono::steady_clock;
+    auto ms_since = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
+    const Clock::time_point render_from = Clock::now();
     stats_ = {};
     draw_order_.clear();
     int w = 0, h = 0;
@@ -354,7 +358,9 @@ void RenderSystem::render() {
         cam->set_pixel_size(w, h);
         view = cam->world_rect();
     }
+    const Clock::time_point collect_from = Clock::now();
     collect(cam, view);
+    times_.collect_ms = ms_since(collect_from);
 
     FrameSetup setup;
     setup.width = w;
@@ -402,8 +408,10 @@ void RenderSystem::render() {
         draw_order_.push_back(it.renderer->id());
     }
     in_ui_pass_ = true;
+    const Clock::time_point ui_from = Clock::now();
     ui_pass(*this);
     flush();
+    times_.ui_ms = ms_since(ui_from);
     if (clip_set_) backend_->set_clip(nullptr);
     clip_set_ = false;
     in_ui_pass_ = false;
@@ -423,6 +431,7 @@ void RenderSystem::render() {
     backend_->present();
     ++frames_;
     deliver_visibility();
+    times_.total_ms = ms_since(render_from);
 }
 
 void RenderSystem::deliver_visibility() {

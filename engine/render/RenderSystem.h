@@ -37,6 +37,13 @@ struct RenderStats {
     int ui_texts = 0;   // texts drawn by the UI pass
 };
 
+// Wall milliseconds of the last frame's render phase and two of its parts.
+struct RenderTimes {
+    double total_ms = 0;    // the whole phase, present included
+    double collect_ms = 0;  // collecting, visibility, sorting and culling the world's renderers
+    double ui_ms = 0;       // the UI pass (canvases laid out and drawn)
+};
+
 class RenderSystem : public EngineSystem {
 public:
     RenderSystem(Engine& engine, std::unique_ptr<RenderBackend> backend);
@@ -52,6 +59,7 @@ public:
     void render() override;
 
     const RenderStats& stats() const { return stats_; }
+    const RenderTimes& times() const { return times_; }
     uint64_t frames_drawn() const { return frames_; }
     // Renderers drawn in the last frame, back to front.
     const std::vector<ObjectId>& draw_order() const { return draw_order_; }
@@ -106,6 +114,7 @@ private:
     Engine& engine_;
     std::unique_ptr<RenderBackend> backend_;
     RenderStats stats_;
+    RenderTimes times_;
     uint64_t frames_ = 0;
     bool y_sort_ = true;
     std::string screenshot_path_;

@@ -1,0 +1,153 @@
+// From a program's start to the title's first frame on screen, beside its anchor: a
+// bare SDL window showing one image. Each start is a fresh process (this program run
+// again with --first-frame, so that nothing is warm but the system's file cache): the
+// game's case does what the game does at start (the engine, the window, physics,
+// input, the title scene loaded) and runs frames until the renderer has presented one;
+// the anchor opens a window of the same size, loads the title's UI sheet, draws it once
+// and presents. Either quits at once after that frame; the time runs from the start of
+// the process to its end. In a window (under Xvfb when there is no display; skipped
+// when none opens), with the player's files in a fresh temporary folder. Counters give
+// the median, mean and 99th percentile; the end of the run sets the two side by side.
+#include "bench/FirstFrame.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/Stats.h"
+#include "bench/TempFolder.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/SdlInput.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Assets.h"
+#include "engine/render/Atlas.h"
+#include "engine/render/Platform.h"
+#include "engine/render/RenderSystem.h"
+
+extern char** environ;
+
+namespace bench {
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+int title_child() {
+    eng::EngineConfig config;
+    config.headless = false;
+    eng::Engine engine(config);
+    auto platform = eng::Platform::init(engine);
+    eng::PhysicsWorld physics;
+    eng::InputSystem input(&engine);
+    eng::SdlInput sdl_input(input);
+    engine.scenes().load_scene_now("TitleScreen");
+    while (platform->renderer().frames_drawn() == 0 && !engine.quit_requested()) engine.step_frame(1.0f / 60.0f);
+    std::fflush(nullptr);
+    std::_Exit(platform->renderer().frames_drawn() > 0 ? 0 : 1);
+}
+
+int bare_child() {
+    std::string image;
+    {
+        eng::Engine engine;  // for the asset store's folder
+        image = eng::Assets::get().atlas("ui").image_path();
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, 0);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (window && !r) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+        r = SDL_CreateRenderer(window, -1, 0);
+    }
+    if (!r) return 1;
+    SDL_Surface* surface = IMG_Load(image.c_str());
+    SDL_Texture* t = surface ? SDL_CreateTextureFromSurface(r, surface) : nullptr;
+    if (surface) SDL_FreeSurface(surface);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    if (t) SDL_RenderCopy(r, t, nullptr, nullptr);
+    SDL_RenderPresent(r);
+    std::_Exit(t ? 0 : 1);
+}
+
+// Runs this program again as `which`'s first frame; false when it failed.
+bool time_start(const char* which, const std::string& home, double& ms) {
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "VEXLO_DATA_HOME=", 16) != 0) env_strings.emplace_back(*e);
+    env_strings.push_back("VEXLO_DATA_HOME=" + home);
+    std::vector<char*> env;
+    for (std::string& s : env_strings) env.push_back(s.data());
+    env.push_back(nullptr);
+    std::string self = "/proc/self/exe", flag = "--first-frame", what = which;
+    char* argv[] = {self.data(), flag.data(), what.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void run_starts(benchmark::State& state, const char* which, const std::string& key) {
+    if (eng::Platform::headless_forced() || !std::getenv("DISPLAY")) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const TempFolder home("first-frame");
+        double t = 0;
+        if (!time_start(which, home.path().string(), t)) {
+            state.SkipWithError("the start failed (no window?)");
+            return;
+        }
+        state.SetIterationTime(t / 1000.0);
+        ms.push_back(t);
+    }
+    Figures(state, key).add("first_frame_ms", summarize(ms));
+}
+
+void BM_TitleFirstFrame(benchmark::State& state) { run_starts(state, "title", "BM_TitleFirstFrame/0"); }
+void BM_BareWindowFirstFrame(benchmark::State& state) { run_starts(state, "bare", "BM_BareWindowFirstFrame/0"); }
+
+constexpr int kStarts = 9;
+BENCHMARK(BM_BareWindowFirstFrame)->Iterations(kStarts)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleFirstFrame)->Iterations(kStarts)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int first_frame_child(const std::string& which) {
+    try {
+        if (which == "title") return title_child();
+        if (which == "bare") return bare_child();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "first frame: %s\n", e.what());
+    }
+    return 1;
+}
+
+}  // namespace bench
