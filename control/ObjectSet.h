@@ -74,15 +74,20 @@ public:
             if (T* p = r.get()) out.push_back(p);
         return out;
     }
+    // Closes the holes in place: only the members that move down get their index
+    // entry rewritten.
     void compact() {
         if (items_.size() == count_) return;
-        std::vector<eng::Ref<T>> kept;
-        kept.reserve(count_);
-        for (auto& r : items_)
-            if (r.id().valid()) kept.push_back(r);
-        items_ = std::move(kept);
-        index_.clear();
-        for (size_t i = 0; i < items_.size(); ++i) index_[key(items_[i].id())] = i;
+        size_t to = 0;
+        for (size_t from = 0; from < items_.size(); ++from) {
+            if (!items_[from].id().valid()) continue;
+            if (to != from) {
+                items_[to] = items_[from];
+                index_.find(key(items_[to].id()))->second = to;
+            }
+            ++to;
+        }
+        items_.resize(to);
     }
 
 private:
