@@ -101,7 +101,15 @@ float EnemyLogic::random_value() {
 float EnemyLogic::random_range(float lo, float hi) { return lo + (hi - lo) * random_value(); }
 
 PlayerLogic* EnemyLogic::current_hero() {
-    if (GameObject* p = GameLogic::run.Player.get()) return p->get_component<PlayerLogic>();
+    // Every enemy asks every step: the hero's logic is found once and held by handle
+    // while it stays the first live one on the run's hero object.
+    static eng::Ref<PlayerLogic> held;
+    if (GameObject* p = GameLogic::run.Player.get()) {
+        if (PlayerLogic* h = held.get(); h && &h->game_object() == p && !h->destroyed_pending()) return h;
+        PlayerLogic* h = p->get_component<PlayerLogic>();
+        held = h;
+        return h;
+    }
     if (LevelSettings* l = LevelSettings::Instance.get()) return l->player.get();
     return nullptr;
 }
