@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the map sheet: the off-screen chest pointer, the hero's minimap marker and the
-ground tiles of the Ashen Dunes (two sands, scattered stones, ash). Writes
-assets/map.png + map.json.
+"""Draws the map sheet: the off-screen chest pointer, the hero's minimap marker, the
+ground tiles of the Ashen Dunes (two sands, scattered stones, ash) and of the Frozen Fen
+(two snows, cracked ice, frozen reeds). Writes assets/map.png + map.json.
 
     python3 tools/gen_map.py            # writes into assets/ next to this folder
     python3 tools/gen_map.py OUT_DIR
@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pngwrite import write_sheet  # noqa: E402
 
 TILE = 32
-GROUND = ["sand_0", "sand_1", "rock", "ash"]
+GROUND = ["sand_0", "sand_1", "rock", "ash", "snow_0", "snow_1", "ice", "reeds"]
 W, H = 64 + TILE * len(GROUND), 32
 OUTLINE = (28, 20, 36, 255)
 
@@ -86,7 +86,8 @@ def ground_tile(px, ox, kind):
     """A 32x32 ground tile: a base colour with speckles from a fixed seed per kind."""
     import random
     rnd = random.Random(kind)
-    base = {"sand_0": (196, 164, 108), "sand_1": (186, 152, 98), "rock": (190, 158, 104), "ash": (120, 104, 92)}[kind]
+    base = {"sand_0": (196, 164, 108), "sand_1": (186, 152, 98), "rock": (190, 158, 104), "ash": (120, 104, 92),
+            "snow_0": (222, 230, 238), "snow_1": (208, 218, 232), "ice": (150, 196, 222), "reeds": (214, 222, 230)}[kind]
     for y in range(TILE):
         for x in range(TILE):
             d = rnd.randint(-6, 6)
@@ -108,10 +109,41 @@ def ground_tile(px, ox, kind):
                         px[y][ox + x] = (shade, shade - 6, shade - 14, 255)
                     elif dist <= (r + 1) ** 2:
                         px[y][ox + x] = OUTLINE
-    else:
+    elif kind == "ash":
         for _ in range(14):
             x, y = rnd.randrange(TILE), rnd.randrange(TILE)
             px[y][ox + x] = (230, 120, 50, 255)
+    elif kind.startswith("snow"):
+        # Soft drifts: a blue shadow under each bright crest.
+        for cx, cy, r in ((8, 9, 6), (24, 22, 7)) if kind == "snow_0" else ((18, 12, 8),):
+            for y in range(TILE):
+                for x in range(TILE):
+                    dx, dy = x - cx, (y - cy) * 2
+                    dist = dx * dx + dy * dy
+                    if dist <= r * r:
+                        shade = 12 if dy < 0 else -16
+                        px[y][ox + x] = (base[0] + shade, base[1] + shade, min(255, base[2] + shade + 6), 255)
+    elif kind == "ice":
+        # Cracks: short random walks in a darker blue, a few white glints.
+        for _ in range(3):
+            x, y = rnd.randrange(TILE), rnd.randrange(TILE)
+            for _ in range(18):
+                px[y][ox + x] = (96, 140, 172, 255)
+                x = (x + rnd.choice((-1, 0, 1, 1))) % TILE
+                y = (y + rnd.choice((-1, 0, 1))) % TILE
+        for _ in range(6):
+            x, y = rnd.randrange(TILE), rnd.randrange(TILE)
+            px[y][ox + x] = (236, 246, 255, 255)
+    else:
+        # Frozen reeds: thin brown stalks with frosted tips.
+        for _ in range(7):
+            x, y0 = rnd.randrange(2, TILE - 2), rnd.randrange(14, TILE)
+            h = rnd.randint(7, 12)
+            for k in range(h):
+                yy = y0 - k
+                if 0 <= yy < TILE:
+                    xx = x + (1 if k > h * 2 // 3 and rnd.random() < 0.5 else 0)
+                    px[yy][ox + xx] = (118, 96, 64, 255) if k < h - 2 else (240, 244, 250, 255)
 
 
 def main():

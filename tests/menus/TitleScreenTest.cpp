@@ -72,13 +72,17 @@ TEST_F(TitleScreenTest, PlayLeadsThroughHeroAndLevelSelectionIntoTheLevel) {
     press("Start Button");
     EXPECT_FALSE(heroes->game_object().active_self());
     EXPECT_TRUE(levels->game_object().active_self());
-    // The meadow, then the dunes with their price.
-    ASSERT_EQ(levels->all_buttons().size(), 2u);
+    // The meadow, then the dunes and the fen with their prices.
+    ASSERT_EQ(levels->all_buttons().size(), 3u);
     auto* dunes = dynamic_cast<LevelSettings*>(levels->all_buttons()[1].element.get());
     ASSERT_NE(dunes, nullptr);
     EXPECT_EQ(dunes->SceneName, "Level2");
     EXPECT_TRUE(dunes->is_purchasable());
     EXPECT_TRUE(ExtensionMethods::FindChildByNameRecursive(&levels->all_buttons()[1].button->game_object(), "xPurchase")->active_self());
+    auto* fen = dynamic_cast<LevelSettings*>(levels->all_buttons()[2].element.get());
+    ASSERT_NE(fen, nullptr);
+    EXPECT_EQ(fen->SceneName, "Level3");
+    EXPECT_TRUE(fen->is_purchasable());
     levels->OnScreenBackPressed();
     EXPECT_TRUE(heroes->game_object().active_self());
     EXPECT_EQ(levels->last_button_name, "Button");
