@@ -10,7 +10,8 @@
 //   vexlo-sim --level Level1 --frames 120    (the title scene, then the level once started)
 //   vexlo-sim --level Level1 --autoplay      (a five-minute run; the hero walks away from
 //                                             the nearest enemies, as a player's stick would,
-//                                             and takes the first card of every offer)
+//                                             and to chests, takes the first card of every
+//                                             offer, a weapon it lacks from a chest)
 //   vexlo-sim --level Level1 --offer class [--pick N]   (opens a class or weapon offer in the
 //                                             level, prints its cards, and takes card N)
 //   vexlo-sim --level Level1 --end victory --frames 900   (ends the run at once, as a
@@ -62,6 +63,8 @@
 #include "control/GameLogic.h"
 #include "foundations/ExtensionMethods.h"
 #include "menus/TitleScreenLogic.h"
+#include "actors/CollectibleLogic.h"
+#include "control/DropRegistry.h"
 #include "control/LevelSettings.h"
 #include "control/LevelStateManager.h"
 #include "foundations/LocalizationHelper.h"
@@ -90,8 +93,23 @@ void usage() {
                  "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] | x0,y0,x1,y1,r,g,b,tolerance,least ...\n");
 }
 
+// The chest nearest the hero among the level's drops (chests carry an off-screen
+// arrow), or none.
+const eng::GameObject* nearest_chest(const vexlo::LevelSettings& level, eng::Vec2 at) {
+    const eng::GameObject* best = nullptr;
+    float best2 = 0.0f;
+    for (const auto& ref : level.drops.drop_other_objects) {
+        const vexlo::CollectibleLogic* c = ref.get();
+        if (!vexlo::DropRegistry::live(c) || !c->arrow.get() || c->moving) continue;
+        const float d2 = (c->Component::transform().position() - at).sqr_magnitude();
+        if (!best || d2 < best2) best = &c->game_object(), best2 = d2;
+    }
+    return best;
+}
+
 // The stick of the autopilot: away from the enemies near the hero, each weighed by
-// how close it is, with a pull back toward the middle of the level.
+// how close it is, toward the nearest chest as a player follows its arrow, with a pull
+// back toward the middle of the level.
 eng::Vec2 autopilot_stick() {
     auto* level = vexlo::LevelSettings::Instance.get();
     eng::GameObject* hero = vexlo::GameLogic::run.Player.get();
@@ -108,6 +126,11 @@ eng::Vec2 autopilot_stick() {
     const float bx = static_cast<float>(level->PlayerOutOfBoundsX) * 0.6f;
     const float by = static_cast<float>(level->PlayerOutOfBoundsY) * 0.6f;
     if (bx > 0 && by > 0) away += eng::Vec2{-at.x / bx, -at.y / by} * 0.15f;
+    if (const eng::GameObject* chest = nearest_chest(*level, at)) {
+        const eng::Vec2 to = chest->transform().position() - at;
+        const float d = to.magnitude();
+        if (d > 1e-3f) away += to * (0.6f / d);
+    }
     const float m = away.magnitude();
     return m > 1e-4f ? away * (1.0f / m) : eng::Vec2{};
 }
@@ -122,6 +145,17 @@ bool open_pause_menu(bool map_view) {
     if (!go->active_self()) return false;
     if (map_view) screen->onMapSelected();
     return true;
+}
+
+// The autopilot's card: in a weapon offer, while the hero holds fewer than three weapons,
+// the first weapon it does not hold yet, as a player builds a set; else the first card.
+int autopilot_card(const vexlo::LevelupScreen& s) {
+    auto* level = vexlo::LevelSettings::Instance.get();
+    vexlo::PlayerLogic* hero = level ? level->hero() : nullptr;
+    if (!s.is_weapon_levelup || !hero || hero->all_weapons().size() >= 3) return 0;
+    for (size_t i = 0; i < s.premi_visualizzati.size() && i < s.choice_buttons.size(); ++i)
+        if (s.premi_visualizzati[i].is_weapon() && s.premi_visualizzati[i].is_new()) return static_cast<int>(i);
+    return 0;
 }
 
 // The autopilot reads the death panel as a player would and continues.
@@ -492,7 +526,7 @@ int main(int argc, char** argv) {
                     }
                 }
             if (autoplay && offer.empty())
-                if (vexlo::LevelupScreen* s = open_offer(engine)) s->Button_Clicked(0);
+                if (vexlo::LevelupScreen* s = open_offer(engine)) s->Button_Clicked(autopilot_card(*s));
             if (autoplay && died_at < 0)
                 if (auto* l = vexlo::LevelSettings::Instance.get(); l && l->gameover) died_at = vexlo::GameLogic::run.secondi_passati;
             if (autoplay && died_at >= 0) autopilot_continue(engine);

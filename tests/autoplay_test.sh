@@ -3,6 +3,8 @@
 #   tests/autoplay_test.sh SIM long FRAMES SEED...   each run ends cleanly, past game second 600
 #                                                     unless the autopilot's hero fell before
 #   tests/autoplay_test.sh SIM repeat FRAMES SEED    two runs with one seed print the same
+#   tests/autoplay_test.sh SIM weapons FRAMES SEED... at the end (minute 4) the hero holds three
+#                                                     weapons or more, one above level 1
 set -euo pipefail
 SIM=${1:?usage: autoplay_test.sh SIM long|repeat FRAMES SEED...}
 MODE=${2:?}
@@ -48,6 +50,20 @@ case "$MODE" in
       exit 1
     fi
     ;;
-  *) echo "autoplay_test: mode long or repeat" >&2; exit 2 ;;
+  weapons)
+    for seed in "$@"; do
+      run "$seed" "weapons-$seed"
+      held=$(sed -n 's/^autoplay: weapons //p' "$WORK/weapons-$seed.txt")
+      count=$(echo "$held" | awk '{print int(NF / 2)}')
+      levelled=$(echo "$held" | awk '{n = 0; for (i = 2; i <= NF; i += 2) if ($i > 1) n++; print n}')
+      if grep -q '^autoplay: .* died at second' "$WORK/weapons-$seed.txt"; then
+        echo "autoplay_test: seed $seed: the hero fell before the end; it held: $held"
+      elif [ "$count" -lt 3 ] || [ "$levelled" -lt 1 ]; then
+        echo "autoplay_test: seed $seed holds '$held': fewer than three weapons, or none levelled" >&2
+        exit 1
+      fi
+    done
+    ;;
+  *) echo "autoplay_test: mode long, repeat or weapons" >&2; exit 2 ;;
 esac
 echo "autoplay_test: ok"
