@@ -62,6 +62,7 @@
 #include "control/AsyncManager.h"
 #include "control/GameLogic.h"
 #include "foundations/ExtensionMethods.h"
+#include "menus/Screen_CloudSave.h"
 #include "menus/TitleScreenLogic.h"
 #include "actors/CollectibleLogic.h"
 #include "control/DropRegistry.h"
@@ -89,7 +90,7 @@ void usage() {
                  "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--close] [--autoplay] [--pause map|options] [--end victory|defeat]\n"
                  "                 [--offer class|weapon [--pick N]] [--locale CODE] [--quality performance|standard|quality]\n"
                  "                 [--weather rain|storm|snow|fog|cloudy] [--crowd N] [--spawn ENEMY] [--frame-times] [--seed N]\n"
-                 "                 [--menu heroes] [--screenshot OUT.png] [--data FOLDER]\n"
+                 "                 [--menu heroes|cloudsave] [--screenshot OUT.png] [--data FOLDER]\n"
                  "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] | x0,y0,x1,y1,r,g,b,tolerance,least ...\n");
 }
 
@@ -305,7 +306,8 @@ int main(int argc, char** argv) {
     std::string spawn;    // an enemy placed beside the hero once
     bool frame_times = false;
     std::string locale;  // chosen once the game controller has started
-    std::string menu;    // "heroes": the title's Play button pressed once its menu is usable
+    std::string menu;    // "heroes": the title's Play button pressed once its menu is usable;
+                         // "cloudsave": in debug mode, the cloud-save screen with one log line
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--check-pixel" && i + 1 < argc) {
@@ -383,8 +385,8 @@ int main(int argc, char** argv) {
             frame_times = true;
         } else if (a == "--menu" && i + 1 < argc) {
             menu = argv[++i];
-            if (menu != "heroes") {
-                std::fprintf(stderr, "vexlo-sim: --menu takes heroes\n");
+            if (menu != "heroes" && menu != "cloudsave") {
+                std::fprintf(stderr, "vexlo-sim: --menu takes heroes or cloudsave\n");
                 return 2;
             }
             scene = "TitleScreen";
@@ -508,7 +510,14 @@ int main(int argc, char** argv) {
             // The menu is usable once the intro (4.35 s) is over.
             if (!menu.empty() && run > 300)
                 if (auto* t = engine.scenes().active_scene().find_object_of_type<vexlo::TitleScreenLogic>(); t && t->started()) {
-                    t->OnPlayPressed();
+                    if (menu == "cloudsave") {
+                        vexlo::GameLogic::process.DebugMode = true;
+                        t->OnCloudSavePressed();
+                        // Its one button that touches no file.
+                        if (auto* c = t->game_object().get_component_in_children<vexlo::Screen_CloudSave>()) c->onDeleteCloudSelected();
+                    } else {
+                        t->OnPlayPressed();
+                    }
                     menu.clear();
                 }
             if (!offer.empty() && !offer_asked) offer_asked = ask_offer(offer);

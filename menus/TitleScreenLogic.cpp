@@ -29,6 +29,7 @@
 #include "input/PlayerActions.h"
 #include "interface/kit/ButtonBehaviour.h"
 #include "interface/GUIPauseControl.h"
+#include "menus/Screen_CloudSave.h"
 #include "menus/Screen_HeroSelect.h"
 #include "presentation/SoundManager.h"
 #include "services/AnalitycsManager.h"
@@ -403,8 +404,16 @@ void TitleScreenLogic::OnPersistencyPressed() { coming_soon(); }
 void TitleScreenLogic::OnVexlopediaPressed() { coming_soon(); }
 void TitleScreenLogic::OnChallengesPressed() { coming_soon(); }
 void TitleScreenLogic::OnOptionPressed() { coming_soon(); }
-// The cloud-save test screen (debug mode only) opens here once it exists.
-void TitleScreenLogic::OnCloudSavePressed() { coming_soon(); }
+void TitleScreenLogic::OnCloudSavePressed() {
+    TransitionMainScreenOut();
+    auto* screen = game_object().get_component_in_children<Screen_CloudSave>(true);
+    if (!screen) {
+        eng::log_error("Title: no cloud-save screen");
+        TransitionMainScreenIn("SaveInCloud");
+        return;
+    }
+    screen->Show();
+}
 
 void TitleScreenLogic::RefreshForgeActivation() {
     eng::GameObject* forge = find("xForge");

@@ -6,8 +6,8 @@
 // quick clicks on a hidden area, or a code of five digits or D-pad presses).
 //
 // Buttons are found by name among the root's descendants and wired in the first
-// frame. Screens not built yet (options, shop, encyclopedia, challenges, cloud save)
-// answer with a "coming soon" shout.
+// frame. Screens not built yet (options, shop, encyclopedia, challenges) answer with a
+// "coming soon" shout.
 #include <array>
 #include <functional>
 #include <memory>
