@@ -21,6 +21,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundations/EnemyChanges.h"
+#include "presentation/BulletTimeTarget.h"
 #include "presentation/SoundEffect.h"
 #include "presentation/SpriteAnimator.h"
 
@@ -30,7 +31,7 @@ class Gravity;
 class PlayerLogic;
 class WeaponController;
 
-class EnemyLogic : public eng::ComponentOf<EnemyLogic>, public IDamageable {
+class EnemyLogic : public eng::ComponentOf<EnemyLogic>, public IDamageable, public BulletTimeTarget {
 public:
     static constexpr const char* TypeName = "EnemyLogic";
     static void describe(eng::Fields<EnemyLogic>& f) { describe_fields(f); }
@@ -130,6 +131,7 @@ public:
     std::vector<eng::Ref<eng::GameObject>> collided_destructables;
     int collision_counter = 0;
     float bullet_time_damage_multiplier = 1.0f;
+    void set_bullet_time_damage_multiplier(float k) override { bullet_time_damage_multiplier = k; }
     float time_since_death = 0.0f;
     // Names of the death clips of its sprite animator, taken at set-up.
     std::vector<std::string> animations;
@@ -191,7 +193,7 @@ public:
     void CheckIfLeftCamera();
 
     // Halts, colours, fear.
-    void StopMovement(float duration_seconds, std::optional<eng::Color> override_color, bool freeze_animation_and_damage);
+    void StopMovement(float duration_seconds, std::optional<eng::Color> override_color, bool freeze_animation_and_damage) override;
     void stopMovement_end();
     void changeColor(std::optional<eng::Color> override_color);
     void restoreColor();

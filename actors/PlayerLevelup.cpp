@@ -57,6 +57,7 @@ void PlayerLevelup::level_up_classi(PlayerLogic& p) {
         SaveSystem::Save(SaveSystem::UrgencyMode::NextUpdate, false);
     }
     p.levelled(p);
+    p.levelled_at(p.Component::transform().position());
     show_classi_levelup_screen(p);
 }
 

@@ -20,6 +20,7 @@
 #include "foundations/EquipData.h"
 #include "foundations/TimeAccumulationMode.h"
 #include "foundations/CharacterUpgradeData.h"
+#include "presentation/HeroView.h"
 #include "presentation/SoundEffect.h"
 
 namespace eng {
@@ -33,7 +34,10 @@ class EnemyLogic;
 class Game_Equip;
 class WeaponController;
 
-class PlayerLogic : public eng::ComponentOf<PlayerLogic>, public IDamageable, public IChallengeLockableElement {
+class PlayerLogic : public eng::ComponentOf<PlayerLogic>,
+                    public IDamageable,
+                    public IChallengeLockableElement,
+                    public HeroView {
 public:
     static constexpr const char* TypeName = "PlayerLogic";
     static void describe(eng::Fields<PlayerLogic>& f);
@@ -186,6 +190,14 @@ public:
     // The forge dummy's walk back to the centre has ended.
     void returning_done() { returning_ = false; }
     void RefreshNumeroOggettiScia();
+
+    // HeroView.
+    bool view_is_bot() const override { return isBot; }
+    eng::GameObject& view_object() const override { return game_object(); }
+    bool view_alive() const override { return is_alive(); }
+    float view_exp() const override { return exp; }
+    int view_next_exp() const override { return next_exp; }
+    void view_refresh_trail() override { RefreshNumeroOggettiScia(); }
 
     // IDamageable.
     float hp() const override { return hp_; }

@@ -155,6 +155,17 @@ bool LevelSettings::process_purchase() {
 
 // ---- Life cycle ----------------------------------------------------------------------
 
+eng::GameObject* LevelSettings::hero_object() const {
+    PlayerLogic* p = hero();
+    return p ? &p->game_object() : nullptr;
+}
+
+std::vector<eng::GameObject*> LevelSettings::live_enemy_objects() const {
+    std::vector<eng::GameObject*> out;
+    for (EnemyLogic* e : registry.all_enemies.live()) out.push_back(&e->game_object());
+    return out;
+}
+
 PlayerLogic* LevelSettings::hero() const {
     if (PlayerLogic* p = player.get()) return p;
     if (GameObject* h = GameLogic::run.Player.get()) return h->get_component<PlayerLogic>();

@@ -162,6 +162,9 @@ public:
     static bool hero_position(eng::Vec2& out);
     static void hero_levels(int32_t& level, int32_t& weaponlevel);
     PlayerLogic* hero() const;
+    // The hero's object, and the objects of the live enemies, for what needs no actor type.
+    eng::GameObject* hero_object() const;
+    std::vector<eng::GameObject*> live_enemy_objects() const;
 
     void awake() override;
     void start() override;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "actors/EnemyLogic.h"
 #include "control/GameLogic.h"
+#include "presentation/BulletTimeTarget.h"
 #include "control/LevelSettings.h"
 #include "engine/tween/TweenManager.h"
 #include "foundations/GameOptions.h"
@@ -86,7 +86,7 @@ void BossBulletTimeEffect::Opening() {
         eng::GameObject* go = e.get();
         if (!go) continue;
         set_order(go, 10);
-        if (EnemyLogic* el = go->get_component<EnemyLogic>()) el->bullet_time_damage_multiplier = 1.0f / k;
+        if (BulletTimeTarget* t = go->get_component<BulletTimeTarget>()) t->set_bullet_time_damage_multiplier(1.0f / k);
     }
     set_order(GameLogic::run.Player.get(), 10);
 
@@ -137,11 +137,11 @@ void BossBulletTimeEffect::Freeze() {
     if (!level) return;
     const float k = factor();
     const float stop = (duration - timeBeforeFreeze - fadeout_duration - 1.0f) / k;
-    for (EnemyLogic* e : level->registry.all_enemies.live()) {
-        const eng::GameObject* go = &e->game_object();
+    for (eng::GameObject* go : level->live_enemy_objects()) {
         const bool allowed = std::any_of(enemies_to_allow.begin(), enemies_to_allow.end(),
                                          [go](const eng::Ref<eng::GameObject>& r) { return r.get() == go; });
-        if (!allowed) e->StopMovement(stop, frozenEnemiesColor, true);
+        if (BulletTimeTarget* t = allowed ? nullptr : go->get_component<BulletTimeTarget>())
+            t->StopMovement(stop, frozenEnemiesColor, true);
     }
 }
 
@@ -150,7 +150,7 @@ void BossBulletTimeEffect::Restore() {
         eng::GameObject* go = e.get();
         if (!go) continue;
         set_order(go, 0);
-        if (EnemyLogic* el = go->get_component<EnemyLogic>()) el->bullet_time_damage_multiplier = 1.0f;
+        if (BulletTimeTarget* t = go->get_component<BulletTimeTarget>()) t->set_bullet_time_damage_multiplier(1.0f);
     }
     GameLogic::Slowmo(1);
     set_order(GameLogic::run.Player.get(), 0);

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "actors/PlayerLogic.h"
 #include "control/LevelSettings.h"
+#include "presentation/HeroView.h"
 #include "engine/render/Light2D.h"
 #include "engine/render/PostProcess.h"
 #include "engine/core/Templates.h"
@@ -160,8 +160,9 @@ void Camera_Effects::compose_tone() {
     LevelSettings* level = LevelSettings::Instance.get();
     if (!tone_changing || !level) return;
     float a = basic_tone.red / 255.0f, b = basic_tone.green / 255.0f, c = basic_tone.blue / 255.0f;
-    PlayerLogic* hero = level->hero();
-    if (hero && hero->is_alive()) {
+    eng::GameObject* hero_go = level->hero_object();
+    const HeroView* hero = hero_go ? hero_go->get_component<HeroView>() : nullptr;
+    if (hero && hero->view_alive()) {
         a += (weather_tone.red + outside_tone.red) / 255.0f;
         b += (weather_tone.green + outside_tone.green) / 255.0f;
         c += (weather_tone.blue + outside_tone.blue) / 255.0f;

@@ -1,8 +1,8 @@
 #include "presentation/ParticleEffects.h"
 
-#include "actors/PlayerLogic.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
+#include "presentation/HeroView.h"
 #include "presentation/GameObjectPool.h"
 #include "presentation/ParticleBehaviour.h"
 #include "presentation/PerformanceOptions.h"
@@ -32,15 +32,17 @@ void ParticleEffects::start() {
 
 void ParticleEffects::follow_hero() {
     if (Instance.get() != this) return;
-    PlayerLogic* hero = GameLogic::run.Player ? GameLogic::run.Player->get_component<PlayerLogic>() : nullptr;
-    if (!hero && LevelSettings::Instance) hero = LevelSettings::Instance->hero();
+    eng::GameObject* hero_go = GameLogic::run.Player.get();
+    if (!hero_go && LevelSettings::Instance) hero_go = LevelSettings::Instance->hero_object();
+    HeroView* hero = hero_go ? hero_go->get_component<HeroView>() : nullptr;
     if (!hero) return;
-    hero_ = hero;
-    levelled_token_ = hero->levelled.subscribe([](PlayerLogic& h) { AtLevelUp(h.Component::transform().position()); });
+    hero_ = hero_go;
+    levelled_token_ = hero->levelled_at.subscribe([](eng::Vec2 at) { AtLevelUp(at); });
 }
 
 void ParticleEffects::on_destroy() {
-    if (PlayerLogic* hero = hero_.get(); hero && levelled_token_) hero->levelled.unsubscribe(levelled_token_);
+    if (eng::GameObject* go = hero_.get(); go && levelled_token_)
+        if (HeroView* hero = go->get_component<HeroView>()) hero->levelled_at.unsubscribe(levelled_token_);
     levelled_token_ = 0;
     if (Instance.get() == this) Instance.reset();
     GameObjectPool* pool = GameObjectPool::SharedInstance();

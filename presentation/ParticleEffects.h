@@ -9,7 +9,6 @@
 
 namespace vexlo {
 
-class PlayerLogic;
 
 class ParticleEffects : public eng::ComponentOf<ParticleEffects> {
 public:
@@ -43,8 +42,8 @@ public:
 private:
     // Level-ups burst at the hero of the level.
     void follow_hero();
-    eng::Ref<PlayerLogic> hero_;
-    eng::Event<PlayerLogic&>::Token levelled_token_ = 0;
+    eng::Ref<eng::GameObject> hero_;
+    eng::Event<eng::Vec2>::Token levelled_token_ = 0;
     template <class F>
     void for_each_template(F&& fn);
     static void burst(eng::Ref<eng::GameObject> ParticleEffects::*which, eng::Vec2 position, float angle);

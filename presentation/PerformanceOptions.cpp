@@ -1,8 +1,8 @@
 #include "presentation/PerformanceOptions.h"
 
-#include "actors/PlayerLogic.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
+#include "presentation/HeroView.h"
 #include "foundations/SaveSystem.h"
 #include "presentation/Camera_Effects.h"
 #include "presentation/FadeInOut.h"
@@ -87,7 +87,7 @@ void PerformanceOptions::ManyEnemiesChanged() {
 
 void PerformanceOptions::PlayerTrailChanged() {
     eng::GameObject* hero = GameLogic::run.Player.get();
-    if (PlayerLogic* p = hero ? hero->get_component<PlayerLogic>() : nullptr) p->RefreshNumeroOggettiScia();
+    if (HeroView* p = hero ? hero->get_component<HeroView>() : nullptr) p->view_refresh_trail();
 }
 
 void PerformanceOptions::PostProcessingChanged() {

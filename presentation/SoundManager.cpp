@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "actors/PlayerLogic.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
+#include "presentation/HeroView.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
@@ -205,9 +205,9 @@ float SoundManager::GemRise(float exp, int next_exp) {
 
 std::optional<SoundManager::ExperienceBar> SoundManager::HeroExperience() {
     eng::GameObject* hero = GameLogic::run.Player.get();
-    PlayerLogic* p = hero ? hero->get_component<PlayerLogic>() : nullptr;
+    const HeroView* p = hero ? hero->get_component<HeroView>() : nullptr;
     if (!p) return std::nullopt;
-    return ExperienceBar{p->exp, p->next_exp};
+    return ExperienceBar{p->view_exp(), p->view_next_exp()};
 }
 
 void SoundManager::playSEClip(SoundEffect& record, eng::Vec2 position) {

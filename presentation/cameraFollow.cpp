@@ -4,8 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "actors/PlayerLogic.h"
 #include "control/LevelSettings.h"
+#include "presentation/HeroView.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/RenderSystem.h"
@@ -48,9 +48,9 @@ void cameraFollow::awake() {
 void cameraFollow::start() {
     if (!target.get()) {
         if (eng::Scene* scene = game_object().scene())
-            for (PlayerLogic* p : scene->find_objects_of_type<PlayerLogic>())
-                if (!p->isBot) {
-                    target = &p->game_object();
+            for (HeroView* p : scene->find_objects_of_type<HeroView>())
+                if (!p->view_is_bot()) {
+                    target = &p->view_object();
                     break;
                 }
     }
