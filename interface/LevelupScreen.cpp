@@ -27,12 +27,18 @@
 #include "input/PlayerActions.h"
 #include "interface/kit/ButtonBehaviour.h"
 #include "interface/GUILogic.h"
+#include "interface/LevelupButtons.h"
 #include "interface/GUITouchStick.h"
 #include "foundations/NotificationManager.h"
 #include "interface/kit/UIAnimator.h"
 #include "presentation/SoundManager.h"
 
 namespace vexlo {
+
+void LevelupScreen::refreshRerollButtons() { LevelupButtons::refresh_side_buttons(*this); }
+void LevelupScreen::SetButtonNavigationActive(eng::ui::Button& button, bool enable) {
+    LevelupButtons::SetNavigationActive(button, enable);
+}
 
 using eng::GameObject;
 
@@ -260,7 +266,7 @@ void LevelupScreen::open_offer() {
         descriptions.push_back(p.description());
         is_new.push_back(p.is_new());
     }
-    setup_buttons_and_pause(names, descriptions, is_new);
+    LevelupButtons::setup_and_pause(*this, names, descriptions, is_new);
     if (GameObject* header = find_below(game_object(), "Text"))
         if (auto* t = header->get_component<eng::ui::Text>())
             t->set_text(is_weapon_levelup ? LocalizationHelper::GetLocalization("chest_title", "TREASURE!")
@@ -293,7 +299,7 @@ void LevelupScreen::update() {
     GameObject* sel = es->current_selected();
     const bool ours = sel && std::any_of(all_buttons.begin(), all_buttons.end(),
                                          [sel](const eng::Ref<GameObject>& r) { return r.get() == sel; });
-    if (!ours) select_first_button();
+    if (!ours) LevelupButtons::select_first(*this);
 }
 
 void LevelupScreen::onCompletelyOpen() {
@@ -304,7 +310,7 @@ void LevelupScreen::onCompletelyOpen() {
         if (auto* bb = g->get_component<ButtonBehaviour>()) bb->update_color();
     }
     if (eng::ui::EventSystem* es = events()) es->clear_selection();
-    select_first_button();
+    LevelupButtons::select_first(*this);
     refreshRerollButtons();
 }
 
@@ -362,8 +368,8 @@ void LevelupScreen::Skip() {
 }
 
 void LevelupScreen::Banish() {
-    set_banishing(true);
-    select_first_button();
+    LevelupButtons::set_banishing(*this, true);
+    LevelupButtons::select_first(*this);
     for (auto* b : {rerollButton.get(), skipButton.get(), banishButton.get()})
         if (b) b->set_enabled(false);
     if (GameObject* t = find_below(game_object(), "TextBanish")) t->set_active(true);
@@ -384,7 +390,7 @@ void LevelupScreen::OnCancelBanish(bool play_sound) {
     if (eng::ui::EventSystem* es = events(); es && banishButton) es->set_selected(&banishButton->game_object());
     if (GameObject* t = find_below(game_object(), "TextBanish")) t->set_active(false);
     if (GameObject* t = find_below(game_object(), "Text")) t->set_active(true);
-    set_banishing(false);
+    LevelupButtons::set_banishing(*this, false);
     if (actions) {
         actions->Gameplay().Cancel().performed().unsubscribe(cancel_token_);
         actions->Disable();

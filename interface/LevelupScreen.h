@@ -84,6 +84,7 @@ public:
     void CompleteBanishSelection(int index);
     void OnCancelBanish(bool play_sound);
 
+    // The offer's buttons (LevelupButtons).
     void refreshRerollButtons();
     static void SetButtonNavigationActive(eng::ui::Button& button, bool enable);
 
@@ -110,16 +111,8 @@ public:
 
 private:
     void subscribe_to_hero();
-    void setup_buttons_and_pause(const std::vector<std::string>& names, const std::vector<std::string>& descriptions,
-                                 const std::vector<bool>& is_new);
-    void find_buttons();
-    void select_image(eng::GameObject& button, const LevelupPrize& premio);
     void open_offer();
     void count_not_chosen(int except_index);
-    void select_first_button();
-    // Banish mode on or off; its cards shake when selected while it is on.
-    void set_banishing(bool on);
-    void centre_column(size_t count);
     std::vector<int> shown_ids() const;
 
     bool offer_open_ = false;
@@ -128,6 +121,7 @@ private:
     eng::InputAction::ActionEvent::Token cancel_token_ = 0;
     eng::Event<const void*>::Token offer_token_ = 0;
     bool offer_is_weapon_ = false;
+    friend class LevelupButtons;
 };
 
 template <class T, class Level, class Name>
