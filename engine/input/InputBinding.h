@@ -44,6 +44,12 @@ struct InputBinding {
     bool matches(const InputBinding& mask) const;
 
     static std::vector<std::string> split_groups(std::string_view groups);
+
+    // What a player reads for the effective path: "<Keyboard>/w" -> "W", "upArrow" ->
+    // "Up Arrow", "semicolon" -> ";", "<Gamepad>/buttonSouth" -> "Button South";
+    // "" for a composite head or no path.
+    std::string display_string() const;
+    static std::string display_string(std::string_view path);
 };
 
 }  // namespace eng

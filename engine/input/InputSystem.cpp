@@ -1,5 +1,6 @@
 #include "engine/input/InputSystem.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -116,8 +117,11 @@ void InputSystem::queue_add(const InputDevice& device, std::string_view control,
 void InputSystem::apply(const Change& c) {
     InputDevice* d = device(c.device);
     if (!d) return;
+    int pressed[2] = {-1, -1};
     for (int i = 0; i < c.count; ++i) {
         float v = c.add ? d->state(c.state[i]) + c.value[i] : c.value[i];
+        if (std::fabs(d->state(c.state[i])) < kButtonPressPoint && std::fabs(v) >= kButtonPressPoint)
+            pressed[i] = c.state[i];
         d->set_state(c.state[i], v);
     }
     const std::vector<ObjectId> maps = InputActionMap::enabled_maps();
@@ -126,6 +130,22 @@ void InputSystem::apply(const Change& c) {
         if (!m || !m->enabled()) continue;
         if (m->refresh(this) && !m->run_pending(*this, true)) continue;
         m->on_state_change(*this, c.device, c.state, c.count);
+    }
+    if (control_pressed.empty() || (pressed[0] < 0 && pressed[1] < 0)) return;
+    d = device(c.device);  // the maps' handlers may have removed it
+    if (!d) return;
+    std::vector<int> controls;
+    for (size_t k = 0; k < d->control_count(); ++k) {
+        const InputDevice::Control& ctl = d->control(static_cast<int>(k));
+        if (ctl.kind == ControlKind::Button && (ctl.state[0] == pressed[0] || ctl.state[0] == pressed[1]) && ctl.state[0] >= 0)
+            controls.push_back(static_cast<int>(k));
+    }
+    const uint32_t id = c.device;
+    for (int k : controls) {
+        // A handler may remove the device.
+        InputDevice* dev = device(id);
+        if (!dev) return;
+        control_pressed(*dev, k);
     }
 }
 

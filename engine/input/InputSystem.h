@@ -42,6 +42,9 @@ public:
     InputDevice* find_device(std::string_view layout) const;
     const std::vector<std::unique_ptr<InputDevice>>& devices() const { return devices_; }
     Event<const InputDevice&, InputDeviceChange> device_changed;
+    // A button control crossed its press point (device, control index); raised after
+    // the action maps have seen the change.
+    Event<const InputDevice&, int> control_pressed;
 
     // State changes, applied in order by the next update. An unknown control is logged
     // and skipped; only buttons, axes and vectors take values (derived controls do not).
