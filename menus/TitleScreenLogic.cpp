@@ -31,6 +31,7 @@
 #include "interface/GUIPauseControl.h"
 #include "menus/Screen_CloudSave.h"
 #include "menus/Screen_HeroSelect.h"
+#include "menus/Screen_Options.h"
 #include "presentation/SoundManager.h"
 #include "services/AnalitycsManager.h"
 #include "services/ServiceWrapper.h"
@@ -123,7 +124,13 @@ void TitleScreenLogic::awake() {
     }
     actions_->Gameplay().Enable();
     ControlSchemeSwitcher::ActivatePlatformControlScheme(actions_->asset());
-    // Cancel belongs to the options screen once there is one.
+    eng::Ref<TitleScreenLogic> self(this);
+    cancel_token_ = actions_->Gameplay().Cancel().performed().subscribe([self](const eng::InputAction::CallbackContext&) {
+        TitleScreenLogic* t = self.get();
+        eng::GameObject* o = t ? t->options_go_.get() : nullptr;
+        if (o && o->active_self())
+            if (auto* options = o->get_component<Screen_Options>()) options->OnCancelPressed();
+    });
 }
 
 void TitleScreenLogic::on_enable() {
@@ -147,7 +154,10 @@ void TitleScreenLogic::on_disable() {
 }
 
 void TitleScreenLogic::on_destroy() {
-    if (actions_) actions_->Gameplay().Disable();
+    if (actions_) {
+        actions_->Gameplay().Cancel().performed().unsubscribe(cancel_token_);
+        actions_->Gameplay().Disable();
+    }
 }
 
 void TitleScreenLogic::start() {
@@ -181,6 +191,7 @@ void TitleScreenLogic::start() {
     cloudsave_button_ = find("SaveInCloud");
     if (!main_go_) throw std::runtime_error("TitleScreenLogic: no \"Main\"");
     wire_buttons();
+    if (Screen_Options* options = Screen_Options::AdoptFromTitle(game_object())) options_go_ = &options->game_object();
 
     SoundManager::SuppressCursor(1.0f);
     select_in_main("Play Button");
@@ -403,7 +414,21 @@ void TitleScreenLogic::coming_soon() {
 void TitleScreenLogic::OnPersistencyPressed() { coming_soon(); }
 void TitleScreenLogic::OnVexlopediaPressed() { coming_soon(); }
 void TitleScreenLogic::OnChallengesPressed() { coming_soon(); }
-void TitleScreenLogic::OnOptionPressed() { coming_soon(); }
+void TitleScreenLogic::OnOptionPressed() {
+    eng::GameObject* o = options_go_.get();
+    auto* options = o ? o->get_component<Screen_Options>() : nullptr;
+    if (!options) {
+        coming_soon();
+        return;
+    }
+    TransitionMainScreenOut();
+    options->Show(false);
+}
+
+void TitleScreenLogic::deactivateOption() {
+    if (eng::GameObject* o = options_go_.get()) o->set_active(false);
+    TransitionMainScreenIn("Options");
+}
 void TitleScreenLogic::OnCloudSavePressed() {
     TransitionMainScreenOut();
     auto* screen = game_object().get_component_in_children<Screen_CloudSave>(true);
@@ -570,6 +595,7 @@ void TitleScreenLogic::loadSave() {
 
 void TitleScreenLogic::activate_deactivate_debug_mode() {
     GameLogic::process.DebugMode = !GameLogic::process.DebugMode;
+    Screen_Options::debugDirty = true;
     eng::safe_call("forge gate", [this] { RefreshForgeActivation(); });
     NotificationManager::ShowNotification(Type::Shout,
                                           std::string("Debug mode = ") + (GameLogic::process.DebugMode ? "True" : "False"), 2.0f);

@@ -6,8 +6,8 @@
 // quick clicks on a hidden area, or a code of five digits or D-pad presses).
 //
 // Buttons are found by name among the root's descendants and wired in the first
-// frame. Screens not built yet (options, shop, encyclopedia, challenges) answer with a
-// "coming soon" shout.
+// frame. Screens not built yet (shop, encyclopedia, challenges) answer with a "coming
+// soon" shout. The title's Cancel action is the options screen's back.
 #include <array>
 #include <functional>
 #include <memory>
@@ -89,6 +89,8 @@ public:
     void onLoadPreviousSave();
     void onNotLoadPreviousSave();
     void OnDebugButtonClicked();
+    // Hides the options and selects "Options" in the main menu.
+    void deactivateOption();
 
     void RefreshForgeActivation();
     void checkUnlocksAvailable();
@@ -127,6 +129,8 @@ private:
     std::unique_ptr<PlayerActions> actions_;
     eng::Ref<eng::GameObject> main_go_, loading_banner_, loadsave_message_, cloudsave_button_, review_go_, review_butt_go_,
         unlocks_button_;
+    eng::Ref<eng::GameObject> options_go_;
+    uint64_t cancel_token_ = 0;
     eng::Ref<eng::ui::CanvasGroup> main_canvas_group_, logo_canvas_group_, morvane_canvas_group_;
     bool started_frame_ = false;
 };

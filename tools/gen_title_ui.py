@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the title scene's UI tree, data/templates/TitleCanvas.json: the background,
 the maker and title logos, the main menu, the hero and level selection screens with
-their grid button templates, the resume and review prompts, the credits, the loading
+their grid button templates, the options screen (a copy of its own template), the resume and review prompts, the credits, the loading
 objects and the notification presenters. The names are the ones the menus' code
 looks up.
 
@@ -252,7 +252,9 @@ def canvas():
         obj("xDebugArea", [rect((90, 90), (45, -45), (0, 1), (0, 1)),
                            {"type": "Image", "sprite": "ui/white", "color": [1, 1, 1, 0]},
                            {"type": "Button", "transition": "None", "navigation": "None"}]),
-        obj("Screens", [full()], [grid_screen("xHeroSelect", "hero"), grid_screen("xLevelSelect", "level")]),
+        obj("Screens", [full()], [grid_screen("xHeroSelect", "hero"), grid_screen("xLevelSelect", "level"),
+                                  # tools/gen_options_ui.py writes the options screen.
+                                  {"template": "OptionScreenMobile", "active": False}]),
         obj("Loading", [full(), {"type": "Image", "sprite": "ui/white", "color": [0.04, 0.05, 0.09, 0.9]}],
             [text("Text", "Loading...", 32, rect((600, 60), (0, 0)), PALE, loc="title_loading")], active=False),
         obj("LoadingBanner", [rect((420, 70), (0, -250)),

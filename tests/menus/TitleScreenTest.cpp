@@ -232,7 +232,7 @@ TEST_F(TitleScreenTest, ForgeLockedAtLevelZeroAndComingSoonButtonsShout) {
     EXPECT_EQ(engine->scenes().active_scene().name(), "TitleScreen");
     EXPECT_TRUE(shown("Main"));
     auto* shout = find("xShoutMessage")->get_component<NotificationPanel>();
-    for (const char* b : {"Unlocks", "xChallenges", "Vexlopedia", "Options"}) {
+    for (const char* b : {"Unlocks", "xChallenges", "Vexlopedia"}) {
         const size_t before = shout->queue().size();
         press(b);
         EXPECT_TRUE(shown("Main")) << b;
