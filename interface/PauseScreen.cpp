@@ -22,6 +22,7 @@
 #include "input/PlayerActions.h"
 #include "interface/GUILogic.h"
 #include "interface/GUIPauseControl.h"
+#include "interface/kit/ScreenStack.h"
 #include "interface/kit/UIAnimator.h"
 #include "presentation/AudioOptions.h"
 #include "presentation/PerformanceOptions.h"
@@ -217,7 +218,9 @@ void PauseScreen::Hide() {
 void PauseScreen::OnCompletelyClosed() {
     UIScreen::OnCompletelyClosed();
     LevelSettings* level = LevelSettings::Instance.get();
-    if (!(level && level->gameover)) GameLogic::UnPause();
+    // Closed for the feedback form, which keeps the run paused until it hands back.
+    const bool for_form = feedbackForm && ScreenStack::get().contains(feedbackForm.get());
+    if (!(level && level->gameover) && !for_form) GameLogic::UnPause();
     if (eng::GameObject* p = pause.get()) p->set_active(false);
 }
 

@@ -2,7 +2,8 @@
 // The pause menu of a run ("xPauseScreen" under the HUD): the hero's stats, resume,
 // music and effect volumes, brightness, and the two views its "Map" and "Option"
 // buttons swap (the minimap, the options). The HUD's pause toggle pauses the game
-// before showing it; closing it resumes the game unless the hero has died.
+// before showing it; closing it resumes the game unless the hero has died or the
+// feedback form opened over it.
 #include <memory>
 #include <vector>
 

@@ -82,7 +82,7 @@ TEST_F(PauseScreenTest, OpensOverAStoppedGameWithTheHeroStatsAndResumeRestoresIt
     EXPECT_FLOAT_EQ(screen->slider_effect->value(), 0.8f);
     EXPECT_FALSE(screen->map_window->active_self());
     EXPECT_EQ(selected(), &screen->button_resume->game_object());
-    EXPECT_FALSE(screen->game_object().find("Feedback")->active_self());  // no feedback form yet
+    EXPECT_TRUE(screen->game_object().find("Feedback")->active_self());  // the level has its feedback form
     const std::string& stats = screen->xPauseStatsText->text;
     EXPECT_EQ(stats.rfind("Stats:\n", 0), 0u) << stats;
     EXPECT_NE(stats.find("<sprite=\"IconSetSquared\" name=\"heart\"> Health: 100 hp\n"), std::string::npos) << stats;
