@@ -17,7 +17,8 @@
 //   vexlo-sim --level Level1 --end victory --frames 900   (ends the run at once, as a
 //                                             win or a death, and shows the summary)
 //   vexlo-sim --level Level1 --frames 240 --pause map    (the pause menu opened a second before
-//                                             the end, showing its map or its options view)
+//                                             the end, showing its map or its options view;
+//                                             feedback: its feedback form, opened from it)
 //   vexlo-sim --level Level1 --frames 240 --spawn WolfAlpha   (that enemy beside the hero once
 //                                             the level runs: a boss brings its cinematic)
 //   vexlo-sim --level Level1 --autoplay --frames 3600 --quality performance --weather rain
@@ -87,10 +88,10 @@ using vexlo::sim::parse_int;
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--close] [--autoplay] [--pause map|options] [--end victory|defeat]\n"
+                 "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--close] [--autoplay] [--pause map|options|feedback] [--end victory|defeat]\n"
                  "                 [--offer class|weapon [--pick N]] [--locale CODE] [--quality performance|standard|quality]\n"
                  "                 [--weather rain|storm|snow|fog|cloudy] [--crowd N] [--spawn ENEMY] [--frame-times] [--seed N]\n"
-                 "                 [--menu heroes|cloudsave] [--screenshot OUT.png] [--data FOLDER]\n"
+                 "                 [--menu heroes|cloudsave|options] [--screenshot OUT.png] [--data FOLDER]\n"
                  "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] | x0,y0,x1,y1,r,g,b,tolerance,least ...\n");
 }
 
@@ -137,14 +138,24 @@ eng::Vec2 autopilot_stick() {
 }
 
 // Opens the level's pause menu through the HUD's toggle, on the map or the options view.
-bool open_pause_menu(bool map_view) {
+bool open_pause_menu(const std::string& view) {
     vexlo::GUILogic* gui = vexlo::GUILogic::Instance.get();
     eng::GameObject* go = gui ? gui->game_object().find("xPauseScreen") : nullptr;
     auto* screen = go ? go->get_component<vexlo::PauseScreen>() : nullptr;
     if (!screen) return false;
     vexlo::GUIPauseControl::TogglePauseMenu();
     if (!go->active_self()) return false;
-    if (map_view) screen->onMapSelected();
+    if (view == "map") screen->onMapSelected();
+    return true;
+}
+
+// The open pause menu's feedback button.
+bool open_feedback_form() {
+    vexlo::GUILogic* gui = vexlo::GUILogic::Instance.get();
+    eng::GameObject* go = gui ? gui->game_object().find("xPauseScreen") : nullptr;
+    auto* screen = go && go->active_self() ? go->get_component<vexlo::PauseScreen>() : nullptr;
+    if (!screen || !screen->feedbackForm) return false;
+    screen->OnFeedback();
     return true;
 }
 
@@ -340,8 +351,8 @@ int main(int argc, char** argv) {
             scene = "TitleScreen";
         } else if (a == "--pause" && i + 1 < argc) {
             pause_view = argv[++i];
-            if (pause_view != "map" && pause_view != "options") {
-                std::fprintf(stderr, "vexlo-sim: --pause takes map or options\n");
+            if (pause_view != "map" && pause_view != "options" && pause_view != "feedback") {
+                std::fprintf(stderr, "vexlo-sim: --pause takes map, options or feedback\n");
                 return 2;
             }
         } else if (a == "--offer" && i + 1 < argc) {
@@ -385,8 +396,8 @@ int main(int argc, char** argv) {
             frame_times = true;
         } else if (a == "--menu" && i + 1 < argc) {
             menu = argv[++i];
-            if (menu != "heroes" && menu != "cloudsave") {
-                std::fprintf(stderr, "vexlo-sim: --menu takes heroes or cloudsave\n");
+            if (menu != "heroes" && menu != "cloudsave" && menu != "options") {
+                std::fprintf(stderr, "vexlo-sim: --menu takes heroes, cloudsave or options\n");
                 return 2;
             }
             scene = "TitleScreen";
@@ -488,8 +499,12 @@ int main(int argc, char** argv) {
         for (; run < frames && !engine.quit_requested(); ++run) {
             if (run == frames - 1 && !screenshot.empty()) renderer.request_screenshot(screenshot);
             if (stick) input->queue_value(*stick, "leftStick", autopilot_stick());
-            if (!pause_view.empty() && run == frames - 60 && !open_pause_menu(pause_view == "map"))
+            // The form opens from a pause menu already open, as a player's click does.
+            const long pause_at = pause_view == "feedback" ? frames - 120 : frames - 60;
+            if (!pause_view.empty() && run == pause_at && !open_pause_menu(pause_view))
                 std::fprintf(stderr, "vexlo-sim: no pause menu to open in this scene\n");
+            if (pause_view == "feedback" && run == frames - 60 && !open_feedback_form())
+                std::fprintf(stderr, "vexlo-sim: no feedback form to open in this scene\n");
             const double cpu0 = thread_cpu_ms();
             const auto wall0 = std::chrono::steady_clock::now();
             engine.step_frame(1.0f / 60.0f);
@@ -515,6 +530,8 @@ int main(int argc, char** argv) {
                         t->OnCloudSavePressed();
                         // Its one button that touches no file.
                         if (auto* c = t->game_object().get_component_in_children<vexlo::Screen_CloudSave>()) c->onDeleteCloudSelected();
+                    } else if (menu == "options") {
+                        t->OnOptionPressed();
                     } else {
                         t->OnPlayPressed();
                     }

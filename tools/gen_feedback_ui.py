@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_title_ui import GOLD, INK, ROOT, button, full, obj, rect, text  # noqa: E402
+from gen_title_ui import GOLD, PALE, ROOT, button, full, obj, rect, text  # noqa: E402
 
 FORM = "xFeedbackForm"
 
@@ -28,9 +28,9 @@ def field(name, hint, loc, y, height, limit):
                        "colors": {"normal": [0.85, 0.85, 0.85, 1], "highlighted": [1, 1, 1, 1],
                                   "selected": [1, 0.92, 0.55, 1], "pressed": [0.9, 0.9, 0.9, 1],
                                   "disabled": [0.6, 0.6, 0.6, 0.5]}}],
-               [text("xPlaceholder", hint, 20, rect((-24, 0), (0, 0), (0, 0), (1, 1)), [0.35, 0.38, 0.5, 1],
+               [text("xPlaceholder", hint, 20, rect((-24, 0), (0, 0), (0, 0), (1, 1)), [0.55, 0.6, 0.75, 1],
                      align="Left", valign="Top", loc=loc),
-                text("xFieldText", "", 20, rect((-24, 0), (0, 0), (0, 0), (1, 1)), INK, align="Left", valign="Top",
+                text("xFieldText", "", 20, rect((-24, 0), (0, 0), (0, 0), (1, 1)), PALE, align="Left", valign="Top",
                      extra={"wrap": True})])
 
 
