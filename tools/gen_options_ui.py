@@ -55,7 +55,7 @@ def toggle_row(name, content, loc, x, y, active=True):
     return obj(name, [rect((ROW_W, 44), (x, y))], [label(content, loc), box], active=active)
 
 
-def dropdown(name, x, y, options, value, width=240):
+def dropdown(name, x, y, options, value, width=240, rows=None):
     """A dropdown with its caption and an inactive list template: a scroll view whose
     content repeats the item once per entry."""
     base = path(name)
@@ -65,7 +65,7 @@ def dropdown(name, x, y, options, value, width=240):
                          "sprite_state": {"selected": "ui/button_selected"}},
                         {"type": "LayoutElement", "min_height": 36, "preferred_height": 36}],
                [text("ItemText", "", 20, full(), INK)])
-    rows = len(options)
+    rows = rows or len(options)
     lst = obj("List", [rect((0, 36 * rows + 8), (0, -22), (0, 0), (1, 0), (0.5, 1)),
                        {"type": "Image", "sprite": "ui/panel", "image_type": "Sliced", "color": PANEL},
                        {"type": "RectMask2D"},
@@ -112,7 +112,7 @@ def frame():
         text("Languagetext", "Language", 22, rect((250, 40), (LEFT_X - 120, ys[6])), PALE, align="Left",
              loc="options_language"),
     ]
-    lang = dropdown("Language", LEFT_X + 130, ys[6], ["English"], 0)
+    lang = dropdown("Language", LEFT_X + 130, ys[6], ["English"], 0, rows=4)  # one row per locale
     lang["components"].append({"type": "LanguageDropdown"})
     left.append(lang)
     right = [

@@ -12,6 +12,10 @@
 #include "control/Game_Equip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/InputSystem.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/text/Localization.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "foundations/SaveSystem.h"
 #include "interface/NotificationPanel.h"
@@ -19,6 +23,7 @@
 #include "menus/OptionsFixture.h"
 #include "presentation/PerformanceOptions.h"
 #include "presentation/SoundManager.h"
+#include "services/AchievementIds.h"
 #include "services/ServiceWrapper.h"
 
 namespace vexlo {
@@ -281,6 +286,75 @@ TEST_F(OptionsScreenTest, SyncPacesTheRequestsAndShoutsWhatWentThrough) {
         EXPECT_EQ(shout->queue().back()->message, c.shout);
     }
     ChallengeManager::CompletedChallenges.clear();
+}
+
+TEST_F(OptionsScreenTest, StoredVolumesAndMuteTakeEffectAtTheTitlesFirstFrame) {
+    // Keys in order, as the store keeps them.
+    eng::PrefsSnapshot values;
+    auto put = [&](const char* k, eng::PrefsValue v) {
+        values.push_back(std::make_shared<const eng::PrefsEntry>(eng::PrefsEntry{k, std::move(v)}));
+    };
+    put("Mute", int32_t{1});
+    put("VolumeBG", 0.5f);
+    put("VolumeEffect", 0.1f);
+    eng::PrefsWriter::Target target;
+    target.file = save_path();
+    target.temp = save_path() + ".earlier";
+    eng::PrefsWriter::write(values, target);
+    open_title(false);
+    EXPECT_FALSE(shown("xOption"));
+    EXPECT_NEAR(db(eng::MixerGroup::Master), kFloor, 0.01f);
+    EXPECT_NEAR(db(eng::MixerGroup::Music), -20.77f, 0.01f);
+    EXPECT_NEAR(db(eng::MixerGroup::Effects), -57.70f, 0.01f);
+}
+
+TEST_F(OptionsScreenTest, TheLanguageListSwitchesTheLocaleStoresItAndRelabelsTheQualityList) {
+    open_title_and_options();
+    eng::ui::Dropdown* lang = options->language_tmp_dropdown.get();
+    ASSERT_NE(lang, nullptr);
+    const auto& all = eng::Localization::get().available();
+    ASSERT_EQ(lang->options.size(), all.size());
+    int italian = -1;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].code == "it") italian = static_cast<int>(i);
+    ASSERT_GE(italian, 0);
+    EXPECT_EQ(lang->options[static_cast<size_t>(italian)].text, "Italiano");
+    lang->set_value(italian);
+    EXPECT_EQ(eng::Localization::get().selected_code(), "it");
+    EXPECT_EQ(SaveSystem::GetString("Language"), "it");
+    EXPECT_EQ(options->performanceModeDropdown->options[0].text, "Prestazioni");
+    EXPECT_EQ(options->performanceModeDropdown->value(), 1) << "the chosen mode stays";
+}
+
+TEST_F(OptionsScreenTest, AnOpenListKeepsItsSelectedEntryInView) {
+    open_title_and_options();
+    eng::ui::Dropdown* lang = options->language_tmp_dropdown.get();
+    lang->options.clear();
+    for (int i = 0; i < 10; ++i) lang->options.push_back({"Entry " + std::to_string(i), {}});
+    auto* es = eng::ui::EventSystem::current();
+    es->set_selected(&lang->game_object());
+    es->submit();
+    ASSERT_TRUE(lang->expanded());
+    frames(2);
+    for (int i = 0; i < 8; ++i) {
+        es->move(eng::ui::MoveDirection::Down);
+        frames(1);
+    }
+    ASSERT_EQ(selected(), "Item 8: Entry 8");
+    const eng::Rect view = lang->list()->get_component<eng::ui::RectTransform>()->world_rect();
+    const eng::Rect item = es->current_selected()->get_component<eng::ui::RectTransform>()->world_rect();
+    EXPECT_GE(item.y, view.y - 0.5f);
+    EXPECT_LE(item.y + item.h, view.y + view.h + 0.5f);
+    lang->hide();
+}
+
+TEST_F(OptionsScreenTest, EveryAchievementKeyHasAServiceIdentifier) {
+    open_title();
+    for (const char* k : AchievementIds::Keys) EXPECT_TRUE(AchievementIds::CodeFromSteamKey(k)) << k;
+    for (const auto& p : ChallengeManager::RegisteredChallenges)
+        if (p.challenge && !p.challenge->steam_achi_key.empty()) {
+            EXPECT_TRUE(AchievementIds::CodeFromSteamKey(p.challenge->steam_achi_key)) << p.challenge->steam_achi_key;
+        }
 }
 
 }  // namespace
