@@ -357,5 +357,21 @@ TEST_F(OptionsScreenTest, EveryAchievementKeyHasAServiceIdentifier) {
         }
 }
 
+TEST_F(OptionsScreenTest, TheGamepadsCancelCancelsAWaitingKeyWithoutTakingIt) {
+    open_title_and_options();
+    eng::InputDevice& pad = input->add_device("Gamepad");
+    frames(1);
+    press("ButtonUp");
+    ASSERT_TRUE(waiting("Up"));
+    input->queue_button(pad, "buttonEast", true);
+    frames(1);
+    input->queue_button(pad, "buttonEast", false);
+    frames(1);
+    EXPECT_FALSE(waiting("Up"));
+    EXPECT_EQ(key_label("Up"), "W");
+    EXPECT_EQ(GameOptions::json_string, "");
+    EXPECT_TRUE(shown("xOption")) << "the back action only cancelled the key";
+}
+
 }  // namespace
 }  // namespace vexlo
