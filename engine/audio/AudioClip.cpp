@@ -1,11 +1,36 @@
 #include "engine/audio/AudioClip.h"
 
+#include <chrono>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClips.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 
 namespace eng {
+
+size_t AudioClipData::frames() const {
+    if (decoding) return decoding->frames;
+    return channels > 0 ? samples.size() / size_t(channels) : 0;
+}
+
+bool AudioClipData::decoded(bool wait) const {
+    if (!decoding) return true;
+    std::future<std::vector<int16_t>>& f = decoding->samples;
+    if (!wait && f.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    // Every clip is made as a mutable object (the store's, or a caller's own): the
+    // samples are moved in where the worker left them.
+    auto& self = const_cast<AudioClipData&>(*this);
+    try {
+        self.samples = f.get();
+    } catch (const std::exception& e) {
+        log_warning("sound '" + name + "': " + e.what() + "; it stays silent");
+        self.samples.clear();
+    }
+    self.decoding.reset();
+    return true;
+}
 
 AudioClip AudioClip::named(const std::string& name) { return AudioClip(&AudioClips::get().clip(name)); }
 

@@ -3,6 +3,8 @@
 // value type (a reference into the clip store); in JSON it is the clip's name.
 // Unknown names raise DataError.
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +16,23 @@ struct AudioClipData {
     std::string name;
     int channels = 1;
     int sample_rate = 44100;
-    std::vector<int16_t> samples;  // frames * channels
-    size_t frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
+    // frames * channels. A compressed file's clip gets them from a worker thread after
+    // it is loaded (its length is known at once): read them after `decoded()`.
+    std::vector<int16_t> samples;
+    size_t frames() const;
     // Seconds at normal pitch.
     float length() const { return sample_rate > 0 ? float(frames()) / float(sample_rate) : 0.0f; }
+
+    // Whether the samples are in; `wait` waits for the worker when they are not yet.
+    // Main thread only.
+    bool decoded(bool wait = false) const;
+
+    // The worker's result while it is being decoded (set by the clip store).
+    struct Decoding {
+        size_t frames = 0;  // as the file's header gives them
+        std::future<std::vector<int16_t>> samples;
+    };
+    std::shared_ptr<Decoding> decoding;
 };
 
 class AudioClip {

@@ -1,7 +1,8 @@
 #pragma once
 // The clip store: sound clips by name, decoded once on first use from the assets
-// folder (<assets>/sounds/<name>.wav or .ogg, through libsndfile). Clips stay
-// loaded for the process, so AudioClip references never dangle.
+// folder (<assets>/sounds/<name>.wav or .ogg, through libsndfile; an .ogg's samples on
+// a worker thread). Clips stay loaded for the process, so AudioClip references never
+// dangle.
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@ public:
 
     // Decodes a sound file; throws DataError with the file and libsndfile's reason.
     static AudioClipData decode_file(const std::string& path, const std::string& name);
+    // The same with the samples decoded on a worker thread (see AudioClipData::decoded);
+    // the header is read and checked at once.
+    static AudioClipData decode_file_later(const std::string& path, const std::string& name);
 
     // The folder read from; default: the running engine's assets path + "/sounds".
     void set_folder(const std::string& dir) { folder_ = dir; }

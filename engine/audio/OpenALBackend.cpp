@@ -121,6 +121,7 @@ uint32_t OpenALBackend::create_source() {
 }
 
 void OpenALBackend::destroy_source(uint32_t src) {
+    waiting_.erase(src);
     ALuint s = src;
     alSourceStop(s);
     alDeleteSources(1, &s);
@@ -141,8 +142,35 @@ uint32_t OpenALBackend::buffer_for(const AudioClipData& clip) {
 
 void OpenALBackend::set_clip(uint32_t src, const AudioClipData* clip) {
     alSourceStop(src);
+    waiting_.erase(src);
+    if (clip && !clip->decoded()) {
+        alSourcei(src, AL_BUFFER, 0);
+        waiting_[src].clip = clip;
+        return;
+    }
     alSourcei(src, AL_BUFFER, clip && !clip->samples.empty() ? ALint(buffer_for(*clip)) : 0);
     check("setting a clip");
+}
+
+void OpenALBackend::start_waiting(bool wait) {
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        const uint32_t src = it->first;
+        const Waiting w = it->second;
+        if (!w.clip->decoded(wait)) {
+            ++it;
+            continue;
+        }
+        it = waiting_.erase(it);
+        set_clip(src, w.clip);
+        if (w.play) {
+            play(src);
+            if (w.paused) pause(src);
+        }
+    }
+}
+
+void OpenALBackend::advance(float) {
+    if (!waiting_.empty()) start_waiting(false);
 }
 
 void OpenALBackend::set_gain(uint32_t src, float gain) { alSourcef(src, AL_GAIN, gain); }
@@ -155,28 +183,48 @@ void OpenALBackend::set_pan(uint32_t src, float pan) {
 }
 
 void OpenALBackend::play(uint32_t src) {
+    if (auto it = waiting_.find(src); it != waiting_.end()) {
+        it->second.play = true;
+        it->second.paused = false;
+        return;
+    }
     alSourceRewind(src);
     alSourcePlay(src);
     check("playing a source");
 }
 
-void OpenALBackend::pause(uint32_t src) { alSourcePause(src); }
+void OpenALBackend::pause(uint32_t src) {
+    if (auto it = waiting_.find(src); it != waiting_.end()) {
+        it->second.paused = it->second.play;
+        return;
+    }
+    alSourcePause(src);
+}
 
 void OpenALBackend::resume(uint32_t src) {
+    if (auto it = waiting_.find(src); it != waiting_.end()) {
+        it->second.paused = false;
+        return;
+    }
     ALint st = 0;
     alGetSourcei(src, AL_SOURCE_STATE, &st);
     if (st == AL_PAUSED) alSourcePlay(src);
 }
 
-void OpenALBackend::stop(uint32_t src) { alSourceStop(src); }
+void OpenALBackend::stop(uint32_t src) {
+    if (auto it = waiting_.find(src); it != waiting_.end()) it->second.play = it->second.paused = false;
+    alSourceStop(src);
+}
 
 bool OpenALBackend::ended(uint32_t src) {
+    if (auto it = waiting_.find(src); it != waiting_.end()) return !it->second.play;
     ALint st = 0;
     alGetSourcei(src, AL_SOURCE_STATE, &st);
     return st == AL_STOPPED || st == AL_INITIAL;
 }
 
 float OpenALBackend::offset(uint32_t src) {
+    if (waiting_.count(src)) return 0.0f;
     ALfloat t = 0;
     alGetSourcef(src, AL_SEC_OFFSET, &t);
     return t;
@@ -184,6 +232,7 @@ float OpenALBackend::offset(uint32_t src) {
 
 bool OpenALBackend::render(std::vector<float>& out, int frames) {
     if (!loopback_ || frames <= 0) return false;
+    if (!waiting_.empty()) start_waiting(true);
     size_t at = out.size();
     out.resize(at + size_t(frames) * 2);
     reinterpret_cast<LPALCRENDERSAMPLESSOFT>(render_fn_)(dev(device_), out.data() + at, frames);

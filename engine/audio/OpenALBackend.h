@@ -1,6 +1,8 @@
 #pragma once
 // OpenAL Soft output: the default sound device, or a loopback device whose mix is
-// rendered on request (tests check what was played; nothing waits for hardware).
+// rendered on request (tests check what was played; nothing waits for hardware). A
+// clip still being decoded starts on the first frame after it is in (a loopback
+// render waits for it).
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -31,6 +33,7 @@ public:
     void stop(uint32_t src) override;
     bool ended(uint32_t src) override;
     float offset(uint32_t src) override;
+    void advance(float unscaled_dt) override;
     bool render(std::vector<float>& out, int frames) override;
     int output_rate() const override { return rate_; }
 
@@ -46,6 +49,15 @@ private:
     int rate_ = 0;
     void* render_fn_ = nullptr;
     std::unordered_map<const AudioClipData*, uint32_t> buffers_;
+    // Sources whose clip is still being decoded: the clip goes in once it is, and the
+    // source then plays when it was asked to (it counts as playing meanwhile).
+    struct Waiting {
+        const AudioClipData* clip = nullptr;
+        bool play = false;    // asked to play
+        bool paused = false;  // and paused since
+    };
+    std::unordered_map<uint32_t, Waiting> waiting_;
+    void start_waiting(bool wait);
     int errors_logged_ = 0;
 };
 

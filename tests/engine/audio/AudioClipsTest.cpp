@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include <sndfile.h>
 
+#include "engine/audio/AudioTestClips.h"
 #include "engine/core/Registry.h"
 
 namespace {
@@ -58,6 +61,22 @@ TEST_F(AudioClipsTest, MissingBrokenOrOddNamesAreClearErrors) {
     EXPECT_EQ(store.try_clip(""), nullptr);
     EXPECT_THROW(nlohmann::json(12).get<eng::AudioClip>(), eng::DataError);
     EXPECT_FALSE(nlohmann::json(nullptr).get<eng::AudioClip>());
+}
+
+// An Ogg file's length is known as soon as it is loaded; its samples follow.
+TEST_F(AudioClipsTest, CompressedClipsKnowTheirLengthAtOnceAndDecodeAfter) {
+    ASSERT_TRUE(audiotest::write_ogg_tone((dir / "clips_tune.ogg").string(), 1.5f));
+    const eng::AudioClipData& a = eng::AudioClips::get().clip("clips_tune");
+    EXPECT_EQ(a.channels, 1);
+    EXPECT_NEAR(a.length(), 1.5f, 0.01f);
+    ASSERT_TRUE(a.decoded(true));
+    EXPECT_EQ(a.samples.size(), a.frames());
+    EXPECT_NEAR(a.length(), 1.5f, 0.01f);
+    int peak = 0;
+    for (int16_t s : a.samples) peak = std::max(peak, std::abs(int(s)));
+    EXPECT_GT(peak, 8000);
+    std::ofstream(dir / "clips_noise.ogg") << "not a sound";
+    EXPECT_THROW(eng::AudioClips::get().clip("clips_noise"), eng::DataError);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The loopback output mixes what was really played, so these tests hear it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 #include <sndfile.h>
 
@@ -71,6 +74,22 @@ TEST_F(AudioRenderTest, RenderToFileWritesWhatWasPlayed) {
     EXPECT_NEAR(back.length(), 0.25f, 0.01f);
     std::vector<float> s(back.samples.begin(), back.samples.end());
     EXPECT_GT(audiotest::rms(s), 0.05f * 32767.0f);
+}
+
+// A clip decoded on a worker thread plays as soon as it is in, and counts as playing
+// from the moment it was asked to.
+TEST_F(AudioRenderTest, ACompressedClipIsPlayingAtOnceAndHeardOnceDecoded) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vexlo_render_ogg_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    eng::AudioClips::get().set_folder(dir.string());
+    ASSERT_TRUE(audiotest::write_ogg_tone((dir / "render_ogg.ogg").string(), 1.0f));
+    eng::VoiceId v = start(eng::AudioClip::named("render_ogg"));
+    EXPECT_TRUE(audio.is_playing(v));
+    EXPECT_GT(audiotest::rms(audio.render(0.2f)), 0.05f);
+    engine.step_frame(0.02f);
+    EXPECT_TRUE(audio.is_playing(v));
+    eng::AudioClips::get().set_folder("");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(AudioRenderOutputTest, SilentOutputCannotRenderAndSaysSo) {
