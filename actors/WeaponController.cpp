@@ -1,12 +1,16 @@
 #include "actors/WeaponController.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "actors/EnemyLogic.h"
+#include "actors/ForgeBullet_Data.h"
+#include "actors/ForgeLevelup_Data.h"
 #include "actors/PlayerLogic.h"
 #include "actors/PlayerMovement.h"
 #include "actors/ProjectileBehaviour.h"
+#include "actors/WeaponData.h"
 #include "control/ChallengeManager.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
@@ -217,6 +221,164 @@ void WeaponController::refreshPooling() {
     if (AllowPooling && prefab) {
         pool->CreateDynamicPool(this, tname);
         currentProjPoolname = tname;
+    }
+}
+
+// ---- The forge ----
+
+void WeaponController::copy_from(const WeaponData& w) {
+    subWeaponFeatures.clear();
+    forgeweapon_type = w.forgeweapon_type;
+    forgebullet_id = w.forgebullet_id;
+    description = w.description;
+    locking_challenge = w.locking_challenge;
+    locking_gold_cost = w.locking_gold_cost;
+    countReloadFromEndOfBullets = w.countReloadFromEndOfBullets;
+    spreadMode = w.spreadMode;
+    applyAmountToClipSize = w.applyAmountToClipSize;
+    startLoaded = w.startLoaded;
+    suppressedLevelUpOfAmount = w.suppressedLevelUpOfAmount;
+    suppressedLevelUpOfBulletLife = w.suppressedLevelUpOfBulletLife;
+    explosionDamageOnDirectHit = w.explosionDamageOnDirectHit;
+    environment_multiplier = w.environment_multiplier;
+    destroyAnimationScale = w.destroyAnimationScale;
+
+    if (auto form = ForgeBullet_Data::Find(w.forgebullet_id)) setBullet(*form);
+    else eng::log_error("No forge forms: weapon " + w.name + " keeps its own");
+
+    unique_id = w.unique_id;
+    name = w.name;
+    nameLoc = {};
+
+    damage = w.damage;
+    penetration = w.penetration;
+    explosionRadius = w.explosionRadius;
+    explosionDamage = w.explosionDamage;
+    shiftFromKickback = w.shiftFromKickback;
+    criticalChance = w.criticalChance;
+    criticalMultiplier = w.criticalMultiplier;
+    forgeScaleMultiplier = w.forgeScaleMultiplier;
+    manyShoot = w.manyShoot;
+    burstClipSize = w.burstClipSize;
+    equiSpreadAngle = w.equiSpreadAngle;
+    randomSpreadAngle = w.randomSpreadAngle;
+    fixedSpreadAngle = w.fixedSpreadAngle;
+    bulletLife = w.bulletLife;
+    bulletTransformLife = w.bulletTransformLife;
+    burstTimeBtwProjectiles = w.burstTimeBtwProjectiles;
+    reloadTime = w.reloadTime;
+    startPositionRandomizedWidth = w.startPositionRandomizeWH;
+    startPositionRandomizedHeight = w.startPositionRandomizeWH;
+    startDistance = w.startDistance;
+    scaleBullet = w.scaleBullet;
+    if (forgeweapon_type == 2) {
+        normal_speed = w.normal_speed;
+        speed = 0.0f;
+    } else {
+        speed = w.speed;
+        normal_speed = 0.0f;
+    }
+    startPositionType = w.startPositionType;
+    positionType = w.positionType;
+    positionSystem = w.positionSystem;
+    directionType = w.directionType;
+
+    if (auto growth = ForgeLevelup_Data::Find(w.forge_levelup_configuration_id)) setLevelup(*growth);
+    else eng::log_error("No forge growths: weapon " + w.name + " keeps its own");
+
+    w.digestFeatureList(*this);
+}
+
+void WeaponController::setBullet(const ForgeBullet_Data& b) {
+    subWeaponFeatures.clear();
+    switch (b.type) {
+        case ForgeWeaponType::Orbiting: forgeweapon_type = 2; break;
+        case ForgeWeaponType::Support: forgeweapon_type = 1; break;
+        case ForgeWeaponType::Projectile: forgeweapon_type = 0; break;
+        default: eng::log_error("Invalid bullet type in " + b.name + "," + std::to_string(b.ID)); break;
+    }
+    forgebullet_id = b.ID;
+    description = b.description;
+    descriptionLoc = b.descriptionLoc;
+    icon = b.icon;
+    spreadMode = b.spreadMode;
+    countReloadFromEndOfBullets = b.countReloadFromEndOfBullets;
+    applyAmountToClipSize = b.applyAmountToClipSize;
+    startLoaded = b.startLoaded;
+    MaxProjectileRange = b.MaxProjectileRange;
+    suppressedLevelUpOfAmount = b.suppressedLevelUpOfAmount;
+    suppressedLevelUpOfBulletLife = b.suppressedLevelUpOfBulletLife;
+    damage = b.damage;
+    penetration = b.penetration;
+    explosionRadius = b.explosionRadius;
+    explosionDamage = b.explosionDamage;
+    shiftFromKickback = b.shiftFromKickback;
+    explosionDamageOnDirectHit = b.explosionDamageOnDirectHit;
+    destroyAnimationScale = b.destroyAnimationScale;
+    data_->destroyAnimationScale = b.destroyAnimationScale;
+    criticalChance = b.criticalChance;
+    criticalMultiplier = b.criticalMultiplier;
+    environment_multiplier = b.environment_multiplier;
+    forgeScaleMultiplier = b.forgeScaleMultiplier;
+    AllowPooling = b.AllowPooling;
+    prefab = b.prefab_template();
+    refreshPooling();
+    if (forgeweapon_type != 2) startDistance = b.startDistance;
+    set_newTypeDirection(b.positionDirectionType);
+    additionalFeatures = b.additionalFeatures;
+    soundWhenBulletExplodes = b.soundWhenBulletExplodes;
+    soundWhenFired = b.soundWhenFired;
+    playAudioOnlyAtBurstStart = b.playAudioOnlyAtBurstStart;
+    damageType = b.damageType;
+    refresh_weapon_stats();
+    if (LevelSettings::Instance && LevelSettings::Instance->IsForge) {
+        BulletCountChanged(true);
+        terminate_burst(true);
+        currentReloadCooldown = 0.0f;
+    }
+}
+
+void WeaponController::setLevelup(const ForgeLevelup_Data& g) {
+    forge_levelup_configuration_id = g.ID;
+    levelup_configuration = g.levelup_configuration;
+    refresh_weapon_stats();
+}
+
+void WeaponController::set_newTypeDirection(PositionDirectionSetting s) {
+    using P = PositionDirectionSetting;
+    using D = TypeDirection;
+    using S = TypeStartPosition;
+    struct Motion {
+        P setting;
+        std::optional<D> direction;
+        S start;
+        TypePosition position;
+        CoordinateSystem system;
+    };
+    constexpr TypePosition Centric = TypePosition::PlayerCentric, Global = TypePosition::Global;
+    constexpr CoordinateSystem Cart = CoordinateSystem::Cartesian;
+    static const Motion kMotions[] = {
+        {P::ProjPlayerDir_PlayerCentric, D::PlayerDirection, S::Player, Centric, Cart},
+        {P::ProjNearestEnemyDir_PlayerCentric, D::TargetNearestEnemy, S::Player, Centric, Cart},
+        {P::OrbBase, std::nullopt, S::Player, Centric, CoordinateSystem::Polar},
+        {P::SuppCasualUp, D::Down, S::CasualUp, Global, Cart},
+        {P::SuppCasualLeft, D::Right, S::CasualLeft, Global, Cart},
+        {P::SuppCasualRight, D::Left, S::CasualRight, Global, Cart},
+        {P::SuppCornerDRToCornerUL, D::CornerUpLeft, S::CornerDownRight, Global, Cart},
+        {P::SuppCasualSide, D::TargetNearestEnemy, S::CasualSide, Global, Cart},
+        {P::SuppCasualDown, D::Up, S::CasualDown, Global, Cart},
+        {P::SuppCasualLeftRight, D::CasualInclinatedLeftRight, S::LeftORRightBasedOnDirection, Global, Cart},
+        {P::FromOutsideUsingArc, D::Up, S::CameraIntersectionWithArc, Centric, Cart},
+        {P::ProjPlayerDir_Global, D::PlayerDirection, S::Player, Global, Cart},
+        {P::ProjNearestEnemyDir_Global, D::TargetNearestEnemy, S::Player, Global, Cart},
+    };
+    for (const Motion& m : kMotions) {
+        if (m.setting != s) continue;
+        if (m.direction) directionType = *m.direction;
+        startPositionType = m.start;
+        positionType = m.position;
+        positionSystem = m.system;
+        return;
     }
 }
 

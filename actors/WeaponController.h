@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "actors/PositionDirectionSetting.h"
 #include "actors/WeaponDesign.h"
 #include "actors/WeaponStats.h"
 #include "actors/WeaponVolley.h"
@@ -20,8 +21,11 @@
 
 namespace vexlo {
 
+class ForgeBullet_Data;
+class ForgeLevelup_Data;
 class PlayerLogic;
 class ProjectileBehaviour;
+class WeaponData;
 
 class WeaponController : public eng::ComponentOf<WeaponController>,
                          public IChallengeLockableElement,
@@ -82,6 +86,15 @@ public:
     void refreshPooling();
     void refresh_parent_change();
     bool has_feature(WeaponAdditionalFeature::FeatureType t) const;
+
+    // The forge. A stored design rebuilds the weapon: its form, then its values, then
+    // its growth and its overrides (a form or growth id nobody has takes the first).
+    void copy_from(const WeaponData& weapon);
+    // A form's values and projectile; in the forge scene the old projectiles vanish and
+    // the new form fires at once.
+    void setBullet(const ForgeBullet_Data& bullet);
+    void setLevelup(const ForgeLevelup_Data& forgeLevelup_Data);
+    void set_newTypeDirection(PositionDirectionSetting positionDirectionSetting);
 
     // Attack cycle.
     virtual void beginAttack();

@@ -261,6 +261,12 @@ void WeaponDesign::describe(eng::Fields<WeaponController>& f) {
 }
 
 std::span<const EnumName> WeaponDesign::StartPositionNames() { return kStartPositions; }
+std::span<const EnumName> WeaponDesign::DamageTypeNames() { return kDamageTypes; }
+std::span<const EnumName> WeaponDesign::SpreadModeNames() { return kSpreadModes; }
+
+std::vector<WeaponDesign::WeaponLevelup> WeaponDesign::LevelupsFromJson(const nlohmann::json& j) {
+    return levelups_from_json(j);
+}
 
 std::string WeaponDesign::WeaponFeature::ElementName() const {
     return LocalizationHelper::GetLocalizationKeepingBons(&nameLoc, name);

@@ -71,6 +71,8 @@ struct WeaponDesign {
     // The fields by name, as templates and the saved run store them.
     static void describe(eng::Fields<WeaponController>& f);
     static std::span<const EnumName> StartPositionNames();
+    static std::span<const EnumName> DamageTypeNames();
+    static std::span<const EnumName> SpreadModeNames();
 
     struct WeaponFeature {
         enum class Operator : int32_t { AddX = 0, MultiplyX = 1, SetToX = 2 };
@@ -86,6 +88,9 @@ struct WeaponDesign {
         std::string name = "Level 1";
         std::vector<WeaponFeature> features;
     };
+    // A level-up list as templates and forge growths give it; throws
+    // DesignDataReader::FieldError when it is not an array.
+    static std::vector<WeaponLevelup> LevelupsFromJson(const nlohmann::json& j);
     struct SubWeaponFeature {
         SubWeaponFeatureTarget targetSubWeapon = SubWeaponFeatureTarget::MainWeapon;
         WeaponFeatureType featureType = WeaponFeatureType::AmmoInClip;

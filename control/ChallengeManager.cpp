@@ -1,5 +1,7 @@
 #include "control/ChallengeManager.h"
 
+#include "actors/ForgeBullet_Data.h"
+
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
@@ -213,7 +215,6 @@ void ChallengeManager::RegisterAll(GameLogic* game) {
         // Heroes register here once the hero is a lockable element (hero selection).
         register_templates(game->mapObjects, "EnemyWave");
         register_templates(game->weaponObjects, "WeaponController");
-        // The forge's forms (DataBase::bullets) register here once the forge exists.
     }
 
     std::shared_ptr<DataBase> db;
@@ -226,6 +227,8 @@ void ChallengeManager::RegisterAll(GameLogic* game) {
         eng::log_warning("RegisterAllChallenges: no design data");
         return;
     }
+    for (size_t i = 0; i < db->bullets.size(); ++i)
+        register_logged(db->bullets[i].get(), "Could not register database.bullets " + std::to_string(i) + " challenge");
     if (!GameLogic::profile.game_unlocks) {
         std::vector<std::shared_ptr<Game_Equip>> unlocks;
         for (size_t i = 0; i < db->persistencies.size(); ++i) {

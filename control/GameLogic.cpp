@@ -9,6 +9,9 @@
 #include <sstream>
 
 #include "actors/EnemyLogic.h"
+#include "actors/ForgeBullet_Data.h"
+#include "actors/ForgeManager.h"
+#include "actors/ForgeSliderValues.h"
 #include "actors/PlayerLogic.h"
 #include "actors/WeaponController.h"
 #include "control/AsyncManager.h"
@@ -112,6 +115,7 @@ void GameLogic::describe(eng::Fields<GameLogic>& f) {
         .add("heroObjects", &GameLogic::heroObjects)
         .add("mapObjects", &GameLogic::mapObjects)
         .add("weaponObjects", &GameLogic::weaponObjects)
+        .add("baseForgeWeaponObjects", &GameLogic::baseForgeWeaponObjects)
         .add("collectables", &GameLogic::collectables)
         .add("particlesWeapon", &GameLogic::particlesWeapon)
         .add("particlesClass", &GameLogic::particlesClass)
@@ -306,8 +310,9 @@ void GameLogic::PostCloudDownloadInitialization() {
     ChallengeManager::Load();
     RegisterAllChallenges();
     Statistics::Load();
-    // The forge archetypes, usable weapons, and enemies and collectables by id are built
-    // here once those templates exist.
+    BuildForgeArchetypes();
+    // The usable weapons, and enemies and collectables by id are built here once those
+    // templates exist.
     eng::safe_call("design terms", [this] {
         terms.clear();
         for (const auto& t : DataBase::Instance().terms) terms.emplace(t.code, t);
@@ -353,15 +358,49 @@ int GameLogic::total_level_unlocks() {
 
 void GameLogic::RegisterAllChallenges() { ChallengeManager::RegisterAll(this); }
 
+bool GameLogic::archetype_unlocked(size_t entry) const {
+    eng::GameObject* go = entry < weaponObjects.size() ? weaponObjects[entry].get() : nullptr;
+    const WeaponController* w = go ? go->get_component<WeaponController>() : nullptr;
+    if (!w) throw std::runtime_error("weapon" + std::to_string(entry));
+    return w->IsUnlocked() && !(w->ComingSoon() && !process.DebugMode);
+}
+
+bool GameLogic::get_projectile_unlocked() const { return archetype_unlocked(14); }
+bool GameLogic::get_support_unlocked() const { return archetype_unlocked(15); }
+bool GameLogic::get_orbital_unlocked() const { return archetype_unlocked(16); }
+
 int GameLogic::ForgeLevel() const {
     int level = 0;
-    for (size_t i = 14; i <= 16 && i < weaponObjects.size(); ++i) {
-        eng::GameObject* go = weaponObjects[i].get();
-        const IChallengeLockableElement* e = go ? go->get_component<IChallengeLockableElement>() : nullptr;
-        if (!e || e->is_locked() || (e->ComingSoon() && !process.DebugMode)) continue;
-        ++level;
+    for (size_t entry = 14; entry <= 16; ++entry) {
+        try {
+            if (archetype_unlocked(entry)) ++level;
+        } catch (const std::exception& e) {
+            eng::log_error(std::string("Forge archetype missing: ") + e.what());
+        }
     }
     return level;
+}
+
+void GameLogic::BuildForgeArchetypes() {
+    baseForgeDataWeapon.clear();
+    eng::safe_call("forge archetypes", [this] {
+        static constexpr int32_t kFormIds[] = {13, 103, 211};
+        for (size_t i = 0; i < 3; ++i) {
+            eng::GameObject* base = i < baseForgeWeaponObjects.size() ? baseForgeWeaponObjects[i].get() : nullptr;
+            if (!base) throw std::runtime_error("baseForgeWeaponObjects[" + std::to_string(i) + "] is missing");
+            std::unique_ptr<eng::GameObject> temp = eng::clone_tree(*base);
+            temp->set_name("temp");
+            WeaponController* w = temp->get_component<WeaponController>();
+            if (!w) throw std::runtime_error("baseForgeWeaponObjects[" + std::to_string(i) + "] has no weapon");
+            auto form = ForgeBullet_Data::FindExact(kFormIds[i]);
+            if (!form) throw std::runtime_error("no forge form with ID " + std::to_string(kFormIds[i]));
+            w->setBullet(*form);
+            ForgeSliderValues::ApplyFormDefaults(*w, form.get());
+            w->name = LocalizationHelper::GetLocalization("WE_Archetipe_" + std::to_string(i + 1) + "_Name", "invalid");
+            baseForgeDataWeapon.emplace_back(*w);
+        }
+        ForgeManager::LoadObjects();
+    });
 }
 
 void GameLogic::OnNewSceneLoaded() {
@@ -419,7 +458,9 @@ void GameLogic::SetFont(const std::string& font_family) {
 
 void GameLogic::onLanguageChanged() {
     eng::log_info("onLanguageChanged");
-    // The forge archetypes are relabelled here once they exist.
+    for (size_t i = 0; i < baseForgeDataWeapon.size(); ++i)
+        baseForgeDataWeapon[i].name =
+            LocalizationHelper::GetLocalization("WE_Archetipe_" + std::to_string(i + 1) + "_Name", "invalid");
 }
 
 // --- Fixed step ---
@@ -601,6 +642,7 @@ void GameLogic::ResetClassState() {
     DamageBehaviour::alldamages.clear();
     EnemyLogic::UPDATE_INDEX_ENEMY_COUNTER = -1;
     WeaponController::all_usable_weapons.clear();
+    ForgeManager::Reset();
     AnalitycsManager::LastEvent = {};
     AnalitycsManager::Instance = nullptr;
     AnalitycsManager::Initializing = false;

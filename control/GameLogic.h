@@ -19,6 +19,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Routine.h"
 #include "actors/WeaponController.h"
+#include "actors/WeaponData.h"
 #include "control/FixedUpdateRounds.h"
 #include "control/LevelStateManager.h"
 #include "control/ProcessState.h"
@@ -62,6 +63,8 @@ public:
     std::vector<eng::Ref<eng::GameObject>> heroObjects;  // hero templates
     std::vector<eng::Ref<eng::GameObject>> mapObjects;   // level templates; the first is the default level
     std::vector<eng::Ref<eng::GameObject>> weaponObjects;  // weapon templates
+    // The forge archetypes' base weapons: projectile, support, orbiting.
+    std::vector<eng::Ref<eng::GameObject>> baseForgeWeaponObjects;
     std::vector<eng::Ref<eng::GameObject>> collectables;   // pickup templates
     // The gold coin breakable objects throw on every hit.
     eng::Ref<eng::GameObject> coin;
@@ -81,8 +84,17 @@ public:
     std::map<std::string, DataBase::CodeIconName> terms;
     // The hero catalogue: every hero template's PlayerLogic by ascending priority.
     std::vector<eng::Ref<PlayerLogic>> playerComponents;
-    // How many of the three forge archetype weapons (entries 14 to 16 of weaponObjects)
-    // are unlocked, 0 to 3; a coming-soon one counts as locked outside debug mode.
+    // The forge archetypes as stored designs, built at start-up from the base weapons
+    // (projectile, support, orbiting).
+    std::vector<WeaponData> baseForgeDataWeapon;
+    // Whether the run weapon of a forge archetype (weaponObjects entry 14, 15 or 16) is
+    // unlocked by its challenge and not shown as coming soon. Throws std::runtime_error
+    // ("weapon14"...) when the entry or its weapon is missing.
+    bool get_projectile_unlocked() const;
+    bool get_support_unlocked() const;
+    bool get_orbital_unlocked() const;
+    // How many of the three forge archetypes are unlocked, 0 to 3 (a missing one is
+    // logged and counts as locked).
     int ForgeLevel() const;
     std::deque<GLInstanceJob> InstantiateJobQueue;
     bool SimulatedThisFrame = false;
@@ -183,6 +195,9 @@ private:
     void Clear();
     std::vector<HeroEntry> hero_entries() const;
     static void set_canvases(bool prestart);
+    // Start-up: the base design of each forge archetype, then the stored designs.
+    void BuildForgeArchetypes();
+    bool archetype_unlocked(size_t entry) const;
 };
 
 }  // namespace vexlo

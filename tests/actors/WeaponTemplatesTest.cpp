@@ -61,7 +61,9 @@ TEST_P(WeaponTemplatesTest, FiresAndHurtsEnemiesAtEveryLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Authored, WeaponTemplatesTest,
                          ::testing::Values("Weapon_Bolt", "Weapon_Orbit", "Weapon_Bomb", "Weapon_Needle", "Weapon_Wave",
-                                           "Weapon_Starfall"));
+                                           "Weapon_Starfall", "Weapon_Chakram", "Weapon_Scatter", "Weapon_Halo",
+                                           "Weapon_Meteor", "Weapon_LeafStorm", "Weapon_Lance", "Weapon_Ripple",
+                                           "Weapon_Comet"));
 
 TEST(WeaponTemplatesFiles, DamageNumberTemplateResolvesItsDigits) {
     eng::EngineConfig c;
