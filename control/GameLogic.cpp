@@ -396,7 +396,8 @@ void GameLogic::BuildForgeArchetypes() {
             if (!form) throw std::runtime_error("no forge form with ID " + std::to_string(kFormIds[i]));
             w->setBullet(*form);
             ForgeSliderValues::ApplyFormDefaults(*w, form.get());
-            w->name = LocalizationHelper::GetLocalization("WE_Archetipe_" + std::to_string(i + 1) + "_Name", "invalid");
+            const std::string key = "WE_Archetipe_" + std::to_string(i + 1) + "_Name";
+            w->name = LocalizationHelper::GetLocalization(key, "invalid");
             baseForgeDataWeapon.emplace_back(*w);
         }
         ForgeManager::LoadObjects();
@@ -458,9 +459,10 @@ void GameLogic::SetFont(const std::string& font_family) {
 
 void GameLogic::onLanguageChanged() {
     eng::log_info("onLanguageChanged");
-    for (size_t i = 0; i < baseForgeDataWeapon.size(); ++i)
-        baseForgeDataWeapon[i].name =
-            LocalizationHelper::GetLocalization("WE_Archetipe_" + std::to_string(i + 1) + "_Name", "invalid");
+    for (size_t i = 0; i < baseForgeDataWeapon.size(); ++i) {
+        const std::string key = "WE_Archetipe_" + std::to_string(i + 1) + "_Name";
+        baseForgeDataWeapon[i].name = LocalizationHelper::GetLocalization(key, "invalid");
+    }
 }
 
 // --- Fixed step ---

@@ -13,7 +13,7 @@ import re
 import sys
 from collections import defaultdict
 
-GAME = ["foundations", "control", "actors", "input", "presentation", "interface", "menus", "services"]
+GAME = ["foundations", "control", "actors", "input", "presentation", "interface", "menus", "forge", "services"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z_]+)/')
 
 

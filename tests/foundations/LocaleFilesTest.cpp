@@ -82,7 +82,7 @@ TEST_F(LocaleFilesTest, EveryLocaleHasEveryEntryOfTheDefaultOne) {
 TEST_F(LocaleFilesTest, EveryEntryTheCodeNamesIsInTheDefaultLocale) {
     const std::regex asked(R"re((?:GetLocalization|localized)\("([A-Za-z0-9_]+)")re");
     std::set<std::string> keys;
-    for (const char* dir : {"foundations", "control", "actors", "input", "presentation", "interface", "menus", "services"}) {
+    for (const char* dir : {"foundations", "control", "actors", "input", "presentation", "interface", "menus", "forge", "services"}) {
         const fs::path folder = fs::path(VEXLO_SOURCE_DIR) / dir;
         if (!fs::exists(folder)) continue;
         for (const auto& e : fs::recursive_directory_iterator(folder)) {
