@@ -1,5 +1,6 @@
 #include "actors/ForgeManager.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "actors/ForgeBullet_Data.h"
@@ -187,6 +188,39 @@ void ForgeManager::SetForgeDefault(int bulletTypeIndex, int weaponIndexInAllWeap
     if (!form) return;
     w->setBullet(*form);
     ForgeSliderValues::ApplyFormDefaults(*w, form.get());
+}
+
+void ForgeManager::Activate(int32_t archetype, WeaponData& design) {
+    if (!List(archetype)) {
+        eng::log_error("dropdown value invalid");
+        return;
+    }
+    if (design.forge_unique_id <= 0) design.forge_unique_id = WeaponData::NewIdentity();
+    SetActiveId(archetype, design.forge_unique_id);
+    SaveObjects();
+    GameLogic* game = GameLogic::Instance.get();
+    const auto entry = static_cast<size_t>(TemplateEntries[static_cast<size_t>(archetype)]);
+    eng::GameObject* t = game && entry < game->weaponObjects.size() ? game->weaponObjects[entry].get() : nullptr;
+    if (WeaponController* w = t ? t->get_component<WeaponController>() : nullptr) w->copy_from(design);
+    else eng::log_error("weapon" + std::to_string(entry) + ": no forge archetype weapon");
+}
+
+bool ForgeManager::Delete(int32_t archetype, int64_t forge_unique_id) {
+    std::vector<WeaponData>* list = List(archetype);
+    if (!list) return false;
+    auto it = std::find_if(list->begin(), list->end(),
+                           [&](const WeaponData& d) { return d.forge_unique_id == forge_unique_id; });
+    if (it == list->end()) return false;
+    list->erase(it);
+    const std::optional<int64_t> active = ActiveId(archetype);
+    GameLogic* game = GameLogic::Instance.get();
+    const auto a = static_cast<size_t>(archetype);
+    if (active && *active == forge_unique_id) {
+        if (game && a < game->baseForgeDataWeapon.size()) Activate(archetype, game->baseForgeDataWeapon[a]);
+        else SetActiveId(archetype, -1);
+    }
+    SaveObjects();
+    return true;
 }
 
 void ForgeManager::Reset() {

@@ -55,6 +55,14 @@ public:
     static void RefreshActiveArchetypes();
     static void SetForgeDefault(int bulletTypeIndex, int weaponIndexInAllWeaponArray);
 
+    // Makes a design (one of the archetype's list or its base design) the archetype's
+    // active weapon: a design without an identity gets one, the identity is stored with
+    // the designs (so the choice survives a restart) and the run weapon is rebuilt.
+    static void Activate(int32_t archetype, WeaponData& design);
+    // Removes a design from the archetype's list and stores the rest; when it was the
+    // active one, the base design becomes active. False when no design has the identity.
+    static bool Delete(int32_t archetype, int64_t forge_unique_id);
+
     // Forgets the lists and the read flag (tests, a new profile).
     static void Reset();
 };

@@ -61,6 +61,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "control/AsyncManager.h"
+#include "control/ChallengeManager.h"
 #include "control/GameLogic.h"
 #include "foundations/ExtensionMethods.h"
 #include "menus/Screen_CloudSave.h"
@@ -91,7 +92,7 @@ void usage() {
                  "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--close] [--autoplay] [--pause map|options|feedback] [--end victory|defeat]\n"
                  "                 [--offer class|weapon [--pick N]] [--locale CODE] [--quality performance|standard|quality]\n"
                  "                 [--weather rain|storm|snow|fog|cloudy] [--crowd N] [--spawn ENEMY] [--frame-times] [--seed N]\n"
-                 "                 [--menu heroes|cloudsave|options] [--screenshot OUT.png] [--data FOLDER]\n"
+                 "                 [--menu heroes|cloudsave|options|forge] [--screenshot OUT.png] [--data FOLDER]\n"
                  "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] | x0,y0,x1,y1,r,g,b,tolerance,least ...\n");
 }
 
@@ -318,7 +319,8 @@ int main(int argc, char** argv) {
     bool frame_times = false;
     std::string locale;  // chosen once the game controller has started
     std::string menu;    // "heroes": the title's Play button pressed once its menu is usable;
-                         // "cloudsave": in debug mode, the cloud-save screen with one log line
+                         // "cloudsave": in debug mode, the cloud-save screen with one log line;
+                         // "forge": the forge, its projectile archetype unlocked
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--check-pixel" && i + 1 < argc) {
@@ -396,8 +398,8 @@ int main(int argc, char** argv) {
             frame_times = true;
         } else if (a == "--menu" && i + 1 < argc) {
             menu = argv[++i];
-            if (menu != "heroes" && menu != "cloudsave" && menu != "options") {
-                std::fprintf(stderr, "vexlo-sim: --menu takes heroes, cloudsave or options\n");
+            if (menu != "heroes" && menu != "cloudsave" && menu != "options" && menu != "forge") {
+                std::fprintf(stderr, "vexlo-sim: --menu takes heroes, cloudsave, options or forge\n");
                 return 2;
             }
             scene = "TitleScreen";
@@ -532,6 +534,12 @@ int main(int argc, char** argv) {
                         if (auto* c = t->game_object().get_component_in_children<vexlo::Screen_CloudSave>()) c->onDeleteCloudSelected();
                     } else if (menu == "options") {
                         t->OnOptionPressed();
+                    } else if (menu == "forge") {
+                        // The projectile archetype unlocked (this run's own save folder), then the forge.
+                        if (vexlo::GameLogic* g = vexlo::GameLogic::Instance.get(); g && g->weaponObjects.size() > 14)
+                            if (auto* w = g->weaponObjects[14]->get_component<vexlo::WeaponController>())
+                                vexlo::ChallengeManager::DebugUnlock(&w->locking_challenge);
+                        t->OnForgePressed();
                     } else {
                         t->OnPlayPressed();
                     }

@@ -1,11 +1,11 @@
 #include "control/ChallengeManager.h"
 
-#include "actors/ForgeBullet_Data.h"
-
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
+#include "actors/ForgeBullet_Data.h"
+#include "actors/WeaponController.h"
 #include "control/GameLogic.h"
 #include "control/Game_Equip.h"
 #include "engine/core/GameObject.h"
@@ -141,14 +141,45 @@ bool ChallengeManager::UpdateChallenge(IChallengeLockableElement* element, const
 void ChallengeManager::GenerateUnlockNotification(IChallengeLockableElement* element) {
     if (!element) return;
     if (element->DebugOnly() && !GameLogic::process.DebugMode) return;
-    // Forge forms wait for their archetype weapon, and the forge archetypes (weapons
-    // 15, 16, 17) open their title panel and then announce their forms: both hook in
-    // here once the weapons and the forge register their elements.
+    // A forge form waits while its archetype weapon is locked: it is announced with it.
+    GameLogic* game = GameLogic::Instance.get();
+    auto archetype_weapon = [game](ForgeWeaponType t) -> WeaponController* {
+        const int a = ArchetypeIndexOf(t);
+        const auto entry = static_cast<size_t>(14 + a);
+        if (a < 0 || !game || entry >= game->weaponObjects.size() || !game->weaponObjects[entry]) return nullptr;
+        return game->weaponObjects[entry]->get_component<WeaponController>();
+    };
+    if (auto* form = dynamic_cast<ForgeBullet_Data*>(element))
+        if (WeaponController* w = archetype_weapon(form->type); w && w->is_locked()) return;
     using N = NotificationManager::Notification::Type;
     NotificationManager::ShowNotification(N::UnlockMessage, element->GetUnlockMessage(),
                                           NotificationManager::DefaultDuration(N::UnlockMessage));
     GameLogic::profile.challenges_completed.push_back(element);
     GameLogic::profile.some_challenges_completed = true;
+
+    // A forge archetype opens its title panel; once it is closed its forms are announced.
+    auto* weapon = dynamic_cast<WeaponController*>(element);
+    if (!weapon || weapon->unique_id < 15 || weapon->unique_id > 17) return;
+    const ForgeWeaponType type = ForgeWeaponTypeOf(weapon->unique_id - 15);
+    auto panel = NotificationManager::ShowNotification(N::MajorUnlockTitleMessage,
+                                                       "Archetype_" + std::to_string(weapon->unique_id), 0.0f);
+    if (!panel) return;
+    panel->completed.subscribe([type] {
+        std::shared_ptr<DataBase> db;
+        try {
+            db = DataBase::Shared();
+        } catch (const std::exception& e) {
+            eng::log_error(std::string("Forge forms not announced: ") + e.what());
+            return;
+        }
+        if (!db) return;
+        for (const auto& form : db->bullets) {
+            if (!form || form->type != type) continue;
+            if (form->DebugOnly() && !GameLogic::process.DebugMode) continue;
+            if (form->is_locked() || form->ComingSoon()) continue;
+            GenerateUnlockNotification(form.get());
+        }
+    });
 }
 
 bool ChallengeManager::IsUnlocked(const ChallengeData* chal) {

@@ -8,6 +8,7 @@
 #include "actors/ForgeManager.h"
 #include "actors/WeaponController.h"
 #include "actors/WeaponData.h"
+#include "control/ChallengeManager.h"
 #include "control/SpineFixture.h"
 #include "foundations/DataBase.h"
 
@@ -185,6 +186,42 @@ TEST_F(ForgeStoreTest, AnActiveIdThatNamesNoDesignGivesTheBaseDesign) {
     EXPECT_FLOAT_EQ(run_weapon(2).normal_speed, 180.0f);
 }
 
+TEST_F(ForgeStoreTest, AnActivatedDesignIsStillActiveAfterARestartAndDeletingItFallsBack) {
+    open_title();
+    WeaponData mine = WeaponData::Duplicate(game->baseForgeDataWeapon[1]);
+    mine.name = "Mine";
+    mine.damage = 3;
+    ForgeManager::forgeWeaponSupportObjects.push_back(mine);
+    // Activated before any save of the list: the list is stored with the choice.
+    ForgeManager::Activate(1, ForgeManager::forgeWeaponSupportObjects.back());
+    EXPECT_EQ(run_weapon(1).name, "Mine");
+    SaveSystem::WaitForSaves();
+    SaveSystem::DoSaveNow();
+    SaveSystem::WaitForSaves();
+    const std::string active = SaveSystem::GetString("ForgeSupp");
+
+    // A new session reads both.
+    engine.reset();
+    testing::reset_spine_state();
+    eng::EngineConfig c;
+    c.headless = true;
+    c.persistent_data_dir = dir.string();
+    c.clock = clock;
+    engine = std::make_unique<eng::Engine>(c);
+    open_title();
+    EXPECT_EQ(SaveSystem::GetString("ForgeSupp"), active);
+    ASSERT_EQ(ForgeManager::forgeWeaponSupportObjects.size(), 1u);
+    EXPECT_EQ(run_weapon(1).name, "Mine");
+    EXPECT_EQ(run_weapon(1).damage, 3);
+
+    EXPECT_TRUE(ForgeManager::Delete(1, ForgeManager::forgeWeaponSupportObjects[0].forge_unique_id));
+    EXPECT_FALSE(ForgeManager::Delete(1, 12345));
+    EXPECT_TRUE(ForgeManager::forgeWeaponSupportObjects.empty());
+    EXPECT_EQ(run_weapon(1).name, "Support");
+    EXPECT_EQ(SaveSystem::GetString("ForgeSupp"), std::to_string(game->baseForgeDataWeapon[1].forge_unique_id));
+    EXPECT_EQ(SaveSystem::GetString("armiForgia"), "[]");
+}
+
 TEST_F(ForgeStoreTest, CopiesKeepEveryValueAndOnlyDuplicatesTakeANewIdentity) {
     open_title({{"armiForgia", kGolden}});
     const WeaponData& a = ForgeManager::forgeWeaponProjectilesObjects[0];
@@ -222,6 +259,42 @@ TEST_F(ForgeStoreTest, CopiesKeepEveryValueAndOnlyDuplicatesTakeANewIdentity) {
     odd.subweapon_features_keys.clear();
     odd.digestFeatureList(w);
     EXPECT_TRUE(w.subWeaponFeatures.empty());
+}
+
+TEST_F(ForgeStoreTest, AnUnlockedArchetypeOpensItsPanelAndThenAnnouncesItsForms) {
+    open_title();
+    auto announced = [] {
+        std::vector<std::string> names;
+        for (IChallengeLockableElement* e : GameLogic::profile.challenges_completed) names.push_back(e->ElementName());
+        return names;
+    };
+    auto has = [&](const std::string& n) {
+        const auto a = announced();
+        return std::find(a.begin(), a.end(), n) != a.end();
+    };
+    // A form waits while its archetype is locked.
+    ChallengeManager::GenerateUnlockNotification(ForgeBullet_Data::FindExact(103).get());
+    EXPECT_TRUE(announced().empty());
+
+    // The title's panel, as the player sees it.
+    struct Panel : NotificationManager::Presenter {
+        std::shared_ptr<NotificationManager::Notification> shown;
+        void Accept(const std::shared_ptr<NotificationManager::Notification>& n) override { shown = n; }
+    } title_panel;
+    NotificationManager::RegisterPresenter(NotificationManager::Notification::Type::MajorUnlockTitleMessage, &title_panel);
+    ChallengeManager::DebugUnlock(&run_weapon(1).locking_challenge);
+    EXPECT_GE(game->ForgeLevel(), 1);
+    std::shared_ptr<NotificationManager::Notification> panel = title_panel.shown;
+    ASSERT_TRUE(panel) << "the support archetype's title panel";
+    EXPECT_EQ(panel->message, "Archetype_16");
+    EXPECT_TRUE(has("Support"));
+    EXPECT_FALSE(has("Hailstone"));
+    panel->MarkClosed();
+    // Every available support form; not one still locked, not one of other archetypes.
+    EXPECT_TRUE(has("Hailstone"));
+    EXPECT_FALSE(has("Crescent Sweep"));
+    EXPECT_FALSE(has("Ember Halo"));
+    NotificationManager::RegisterPresenter(NotificationManager::Notification::Type::MajorUnlockTitleMessage, nullptr);
 }
 
 TEST_F(ForgeStoreTest, FormsAndGrowthsAreLockedBoughtAndHeldBackAsElements) {
