@@ -8,10 +8,10 @@
 //   vexlo-sim --check-pixel shot.png 0,0,99,99,200,220,255,30,40   (at least 40 pixels of
 //                                             the rectangle within 30 of that colour)
 //   vexlo-sim --level Level1 --frames 120    (the title scene, then the level once started)
-//   vexlo-sim --level Level1 --autoplay      (a five-minute run; the hero walks away from
-//                                             the nearest enemies, as a player's stick would,
-//                                             and to chests, takes the first card of every
-//                                             offer, a weapon it lacks from a chest)
+//   vexlo-sim --level Level1 --autoplay      (a five-minute run played by app/Autopilot: the
+//                                             hero walks away from the nearest enemies, to
+//                                             chests and to the enemies that carry one, and
+//                                             takes a card from every offer)
 //   vexlo-sim --level Level1 --offer class [--pick N]   (opens a class or weapon offer in the
 //                                             level, prints its cards, and takes card N)
 //   vexlo-sim --level Level1 --end victory --frames 900   (ends the run at once, as a
@@ -45,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autopilot.h"
 #include "app/PixelCheck.h"
 #include "actors/EnemyLogic.h"
 #include "actors/PlayerLogic.h"
@@ -59,22 +60,18 @@
 #include "engine/render/Platform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/Button.h"
 #include "control/AsyncManager.h"
 #include "control/ChallengeManager.h"
 #include "control/GameLogic.h"
 #include "foundations/ExtensionMethods.h"
 #include "menus/Screen_CloudSave.h"
 #include "menus/TitleScreenLogic.h"
-#include "actors/CollectibleLogic.h"
-#include "control/DropRegistry.h"
 #include "control/LevelSettings.h"
 #include "control/LevelStateManager.h"
 #include "foundations/LocalizationHelper.h"
 #include "foundations/SaveSystem.h"
 #include "engine/ui/Text.h"
 #include "interface/GameOverScreen.h"
-#include "interface/PreGameOverScreen.h"
 #include "interface/LevelupScreen.h"
 #include "interface/GUILogic.h"
 #include "interface/GUIPauseControl.h"
@@ -94,48 +91,6 @@ void usage() {
                  "                 [--weather rain|storm|snow|fog|cloudy] [--crowd N] [--spawn ENEMY] [--frame-times] [--seed N]\n"
                  "                 [--menu heroes|cloudsave|options|forge] [--screenshot OUT.png] [--data FOLDER]\n"
                  "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] | x0,y0,x1,y1,r,g,b,tolerance,least ...\n");
-}
-
-// The chest nearest the hero among the level's drops (chests carry an off-screen
-// arrow), or none.
-const eng::GameObject* nearest_chest(const vexlo::LevelSettings& level, eng::Vec2 at) {
-    const eng::GameObject* best = nullptr;
-    float best2 = 0.0f;
-    for (const auto& ref : level.drops.drop_other_objects) {
-        const vexlo::CollectibleLogic* c = ref.get();
-        if (!vexlo::DropRegistry::live(c) || !c->arrow.get() || c->moving) continue;
-        const float d2 = (c->Component::transform().position() - at).sqr_magnitude();
-        if (!best || d2 < best2) best = &c->game_object(), best2 = d2;
-    }
-    return best;
-}
-
-// The stick of the autopilot: away from the enemies near the hero, each weighed by
-// how close it is, toward the nearest chest as a player follows its arrow, with a pull
-// back toward the middle of the level.
-eng::Vec2 autopilot_stick() {
-    auto* level = vexlo::LevelSettings::Instance.get();
-    eng::GameObject* hero = vexlo::GameLogic::run.Player.get();
-    if (!level || !hero) return {};
-    const eng::Vec2 at = hero->transform().position();
-    eng::Vec2 away{};
-    for (vexlo::EnemyLogic* e : level->registry.all_enemies.live()) {
-        if (!e->is_alive()) continue;
-        const eng::Vec2 d = at - e->Component::transform().position();
-        const float dist2 = d.x * d.x + d.y * d.y;
-        if (dist2 > 64.0f || dist2 < 1e-6f) continue;
-        away += d * (1.0f / dist2);
-    }
-    const float bx = static_cast<float>(level->PlayerOutOfBoundsX) * 0.6f;
-    const float by = static_cast<float>(level->PlayerOutOfBoundsY) * 0.6f;
-    if (bx > 0 && by > 0) away += eng::Vec2{-at.x / bx, -at.y / by} * 0.15f;
-    if (const eng::GameObject* chest = nearest_chest(*level, at)) {
-        const eng::Vec2 to = chest->transform().position() - at;
-        const float d = to.magnitude();
-        if (d > 1e-3f) away += to * (0.6f / d);
-    }
-    const float m = away.magnitude();
-    return m > 1e-4f ? away * (1.0f / m) : eng::Vec2{};
 }
 
 // Opens the level's pause menu through the HUD's toggle, on the map or the options view.
@@ -160,23 +115,6 @@ bool open_feedback_form() {
     return true;
 }
 
-// The autopilot's card: in a weapon offer, while the hero holds fewer than three weapons,
-// the first weapon it does not hold yet, as a player builds a set; else the first card.
-int autopilot_card(const vexlo::LevelupScreen& s) {
-    auto* level = vexlo::LevelSettings::Instance.get();
-    vexlo::PlayerLogic* hero = level ? level->hero() : nullptr;
-    if (!s.is_weapon_levelup || !hero || hero->all_weapons().size() >= 3) return 0;
-    for (size_t i = 0; i < s.premi_visualizzati.size() && i < s.choice_buttons.size(); ++i)
-        if (s.premi_visualizzati[i].is_weapon() && s.premi_visualizzati[i].is_new()) return static_cast<int>(i);
-    return 0;
-}
-
-// The autopilot reads the death panel as a player would and continues.
-void autopilot_continue(eng::Engine& engine) {
-    auto* panel = engine.scenes().find_object_of_type<vexlo::PreGameOverScreen>(false);
-    if (panel && !panel->Transitioning()) panel->ContinueClicked();
-}
-
 // The end-of-run summary's figures, as the screen shows them once it has opened.
 void print_summary(eng::Engine& engine) {
     auto* summary = engine.scenes().find_object_of_type<vexlo::GameOverScreen>(true);
@@ -196,31 +134,6 @@ void print_summary(eng::Engine& engine) {
                     (row.transform().child_count() ? text(&row.transform().child_object(0)) : std::string());
         }
     std::printf("%s\n", line.c_str());
-}
-
-// An open offer whose cards take clicks. The level's offer screens (inactive ones too)
-// are found once per level and held by handle: the search over the scene is not made
-// every frame.
-vexlo::LevelupScreen* open_offer(eng::Engine& engine) {
-    static eng::Ref<vexlo::LevelSettings> found_for;
-    static std::vector<eng::Ref<vexlo::LevelupScreen>> screens;
-    static uint64_t found_at = 0;
-    vexlo::LevelSettings* level = vexlo::LevelSettings::Instance.get();
-    const bool stale = found_for.get() != level || std::any_of(screens.begin(), screens.end(), [](const auto& r) { return !r.get(); });
-    // A level whose screens are not made yet is searched again a second later.
-    if (stale || (screens.empty() && engine.frame_count() >= found_at + 60)) {
-        found_for = eng::Ref<vexlo::LevelSettings>(level);
-        found_at = engine.frame_count();
-        screens.clear();
-        for (vexlo::LevelupScreen* s : engine.scenes().find_objects_of_type<vexlo::LevelupScreen>(true)) screens.emplace_back(s);
-    }
-    for (const auto& r : screens) {
-        vexlo::LevelupScreen* s = r.get();
-        if (!s || !s->offer_open() || s->choice_buttons.empty() || !s->choice_buttons[0]) continue;
-        auto* b = s->choice_buttons[0]->get_component<eng::ui::Button>();
-        if (b && b->enabled()) return s;
-    }
-    return nullptr;
 }
 
 void print_offer(const vexlo::LevelupScreen& s) {
@@ -440,6 +353,7 @@ int main(int argc, char** argv) {
             input = own_input.get();
         }
         eng::InputDevice* stick = autoplay ? &input->add_device("Gamepad", "Autopilot") : nullptr;
+        vexlo::Autopilot pilot;  // also finds the offer --offer asks for, and leaves the death panel
         int died_at = -1;
         long resumed_at = -1;
         auto resume_step = [&](long& at) {
@@ -500,7 +414,7 @@ int main(int argc, char** argv) {
         long run = 0;
         for (; run < frames && !engine.quit_requested(); ++run) {
             if (run == frames - 1 && !screenshot.empty()) renderer.request_screenshot(screenshot);
-            if (stick) input->queue_value(*stick, "leftStick", autopilot_stick());
+            if (stick) input->queue_value(*stick, "leftStick", pilot.stick());
             // The form opens from a pause menu already open, as a player's click does.
             const long pause_at = pause_view == "feedback" ? frames - 120 : frames - 60;
             if (!pause_view.empty() && run == pause_at && !open_pause_menu(pause_view))
@@ -547,7 +461,7 @@ int main(int argc, char** argv) {
                 }
             if (!offer.empty() && !offer_asked) offer_asked = ask_offer(offer);
             if (offer_asked && !offer_printed)
-                if (vexlo::LevelupScreen* s = open_offer(engine)) {
+                if (vexlo::LevelupScreen* s = pilot.open_offer(engine)) {
                     print_offer(*s);
                     offer_printed = true;
                     if (pick > 0) {
@@ -560,10 +474,10 @@ int main(int argc, char** argv) {
                     }
                 }
             if (autoplay && offer.empty())
-                if (vexlo::LevelupScreen* s = open_offer(engine)) s->Button_Clicked(autopilot_card(*s));
+                if (vexlo::LevelupScreen* s = pilot.open_offer(engine)) s->Button_Clicked(pilot.card(*s));
             if (autoplay && died_at < 0)
                 if (auto* l = vexlo::LevelSettings::Instance.get(); l && l->gameover) died_at = vexlo::GameLogic::run.secondi_passati;
-            if (autoplay && died_at >= 0) autopilot_continue(engine);
+            if (autoplay && died_at >= 0) pilot.continue_after_death(engine);
             if (!end.empty()) {
                 auto* l = vexlo::LevelSettings::Instance.get();
                 vexlo::PlayerLogic* hero = l && l->IsInitialized() ? l->hero() : nullptr;
@@ -575,7 +489,7 @@ int main(int argc, char** argv) {
                     hero->die();
                     end = "continue";
                 } else if (end == "continue") {
-                    autopilot_continue(engine);
+                    pilot.continue_after_death(engine);
                 }
             }
             auto* gl = vexlo::GameLogic::Instance.get();

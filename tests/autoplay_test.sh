@@ -4,7 +4,7 @@
 #                                                     unless the autopilot's hero fell before
 #   tests/autoplay_test.sh SIM repeat FRAMES SEED    two runs with one seed print the same
 #   tests/autoplay_test.sh SIM weapons FRAMES SEED... at the end (minute 4) the hero holds three
-#                                                     weapons or more (their levels are printed)
+#                                                     weapons or more, one of them above level 1
 set -euo pipefail
 SIM=${1:?usage: autoplay_test.sh SIM long|repeat FRAMES SEED...}
 MODE=${2:?}
@@ -55,10 +55,14 @@ case "$MODE" in
       run "$seed" "weapons-$seed"
       held=$(sed -n 's/^autoplay: weapons //p' "$WORK/weapons-$seed.txt")
       count=$(echo "$held" | awk '{print int(NF / 2)}')
+      levelled=$(echo "$held" | awk '{n = 0; for (i = 2; i <= NF; i += 2) if ($i > 1) n++; print n}')
       if grep -q '^autoplay: .* died at second' "$WORK/weapons-$seed.txt"; then
         echo "autoplay_test: seed $seed: the hero fell before the end; it held: $held"
       elif [ "$count" -lt 3 ]; then
         echo "autoplay_test: seed $seed holds '$held': fewer than three weapons" >&2
+        exit 1
+      elif [ "$levelled" -lt 1 ]; then
+        echo "autoplay_test: seed $seed holds '$held': no weapon above level 1" >&2
         exit 1
       fi
     done
