@@ -16,6 +16,7 @@ namespace {
 class ParticleEffectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        PerformanceOptions::EnemyDeathParticles = false;  // another test's preset may have left it on
         eng::EngineConfig c;
         c.clock = std::make_shared<eng::ManualClock>();
         engine = std::make_unique<eng::Engine>(c);
