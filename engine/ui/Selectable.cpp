@@ -168,6 +168,15 @@ void Selectable::show_state(SelectionState s, bool instant) {
     }
 }
 
+void Selectable::set_normal_sprite(const Sprite& s) {
+    auto* img = dynamic_cast<Image*>(target_graphic.get());
+    if (!img) return;
+    normal_sprite_ = s;
+    have_normal_sprite_ = true;
+    if (transition != Transition::SpriteSwap || !shown_) img->sprite = s;
+    else show_state(state_, true);
+}
+
 void Selectable::update() { refresh_state(); }
 
 void Selectable::on_pointer_enter(PointerEventData& d) {

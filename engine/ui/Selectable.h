@@ -94,6 +94,10 @@ public:
     void on_disable() override;
     void update() override;
 
+    // The sprite the target image shows in the normal state; a sprite-swap button
+    // keeps its state's sprite meanwhile and comes back to this one.
+    void set_normal_sprite(const Sprite& s);
+
 protected:
     template <class C>
     static void describe_selectable(Fields<C>& f) {

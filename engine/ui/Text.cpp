@@ -117,7 +117,10 @@ void Text::parse(std::vector<Run>& out) const {
                 std::string v;
                 if (body.rfind("color=", 0) == 0) {
                     Color c;
-                    if (parse_color(body.substr(6), c)) colors.push_back(c);
+                    // The value may be quoted: <color="red">.
+                    std::string value = body.substr(6);
+                    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+                    if (parse_color(value, c)) colors.push_back(c);
                     else known = false;
                 } else if (body == "/color") {
                     if (colors.size() > 1) colors.pop_back();

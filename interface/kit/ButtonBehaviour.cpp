@@ -184,9 +184,11 @@ void ButtonBehaviour::SetState(const std::string& state) {
     eng::ui::Button* b = button_.get();
     if (!b) return;
     if (it->normalSprite) {
-        auto* img = dynamic_cast<eng::ui::Image*>(b->target_graphic.get());
-        if (!img) img = game_object().get_component<eng::ui::Image>();
-        if (img) img->sprite = it->normalSprite;
+        if (dynamic_cast<eng::ui::Image*>(b->target_graphic.get())) {
+            b->set_normal_sprite(it->normalSprite);
+        } else if (auto* img = game_object().get_component<eng::ui::Image>()) {
+            img->sprite = it->normalSprite;
+        }
     }
     if (it->hoverSprite) b->sprite_state.highlighted = it->hoverSprite;
     if (it->selectedSprite) b->sprite_state.selected = it->selectedSprite;

@@ -148,6 +148,12 @@ TEST_F(UiDrawTest, TextWrapsAlignsAndReadsTags) {
     EXPECT_NEAR(backend->texts[3].top_left.x, 11 * 7, 1e-3f) << "after seven glyphs of 11";
     EXPECT_EQ(backend->texts[4].text, " <b>x");
     EXPECT_EQ(t->plain_text(), "Atk +5 small <b>x") << "unknown tags stay as written";
+
+    t->text = "Hp <color=\"red\">+10</color>";
+    frame();
+    ASSERT_EQ(backend->texts.size(), 2u);
+    EXPECT_EQ(backend->texts[1].text, "+10");
+    EXPECT_EQ(backend->texts[1].color, Color(1, 0, 0, 1)) << "a quoted colour";
 }
 
 // An outline draws the glyphs eight times around the text in its colour, faded with
