@@ -243,7 +243,7 @@ void ChallengeManager::RegisterAll(GameLogic* game) {
         }
     };
     if (game) {
-        // Heroes register here once the hero is a lockable element (hero selection).
+        register_templates(game->heroObjects, "PlayerLogic");
         register_templates(game->mapObjects, "EnemyWave");
         register_templates(game->weaponObjects, "WeaponController");
     }

@@ -73,24 +73,24 @@ std::vector<PlayerLogic*> Screen_HeroSelect::Ordered(const std::vector<PlayerLog
     return out;
 }
 
-std::vector<eng::Component*> Screen_HeroSelect::get_items_for_button_assignment() {
+std::vector<IChallengeLockableElement*> Screen_HeroSelect::get_items_for_button_assignment() {
     std::vector<PlayerLogic*> catalogue;
     if (GameLogic* g = GameLogic::Instance.get())
         for (auto& p : g->playerComponents)
             if (PlayerLogic* hero = p.get()) catalogue.push_back(hero);
-    std::vector<eng::Component*> out;
+    std::vector<IChallengeLockableElement*> out;
     for (PlayerLogic* p : Ordered(catalogue)) out.push_back(p);
     return out;
 }
 
-eng::Component* Screen_HeroSelect::perform_special_selection_after_activation() {
+IChallengeLockableElement* Screen_HeroSelect::perform_special_selection_after_activation() {
     for (const GridEntry& e : all_buttons())
         if (auto* p = dynamic_cast<PlayerLogic*>(e.element.get()); p && p->unique_id == GameLogic::profile.selected_hero_id)
             return p;
     return nullptr;
 }
 
-void Screen_HeroSelect::update_button(eng::ui::Button& button, eng::Component* element) {
+void Screen_HeroSelect::update_button(eng::ui::Button& button, IChallengeLockableElement* element) {
     auto* hero = dynamic_cast<PlayerLogic*>(element);
     eng::GameObject& go = button.game_object();
     if (!hero) return SelectionScreen::update_button(button, element);
@@ -199,7 +199,7 @@ void Screen_HeroSelect::OnScreenBackPressed() {
     SelectionScreen::OnScreenBackPressed();
 }
 
-void Screen_HeroSelect::OnBuyCompleted(eng::Component* item) {
+void Screen_HeroSelect::OnBuyCompleted(IChallengeLockableElement* item) {
     SelectionScreen::OnBuyCompleted(item);
     ActivateFromOtherScreen("Start Button");
 }

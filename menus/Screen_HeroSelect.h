@@ -17,7 +17,7 @@ public:
     bool BuyAllowed() const override { return true; }
     void OnScreenContinuePressed() override;
     void OnScreenBackPressed() override;
-    void OnBuyCompleted(eng::Component* item) override;
+    void OnBuyCompleted(IChallengeLockableElement* item) override;
 
     // The heroes of the catalogue to show, in grid order: unlocked first, then the
     // not purchasable, then by priority and by object name; debug-only heroes only in
@@ -27,9 +27,9 @@ public:
     static std::string LevelReachedText(const PlayerLogic& hero);
 
 protected:
-    std::vector<eng::Component*> get_items_for_button_assignment() override;
-    eng::Component* perform_special_selection_after_activation() override;
-    void update_button(eng::ui::Button& button, eng::Component* element) override;
+    std::vector<IChallengeLockableElement*> get_items_for_button_assignment() override;
+    IChallengeLockableElement* perform_special_selection_after_activation() override;
+    void update_button(eng::ui::Button& button, IChallengeLockableElement* element) override;
     void Refresh_Selection_Changed() override;
     std::string GetNameForPreview(IChallengeLockableElement& e) const override;
 };

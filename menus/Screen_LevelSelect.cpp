@@ -68,26 +68,26 @@ std::vector<LevelSettings*> Screen_LevelSelect::Ordered(const std::vector<LevelS
     return out;
 }
 
-std::vector<eng::Component*> Screen_LevelSelect::get_items_for_button_assignment() {
+std::vector<IChallengeLockableElement*> Screen_LevelSelect::get_items_for_button_assignment() {
     std::vector<LevelSettings*> levels;
     if (GameLogic* g = GameLogic::Instance.get())
         for (auto& m : g->mapObjects) {
             if (LevelSettings* l = m ? m->get_component<LevelSettings>() : nullptr) levels.push_back(l);
             else eng::log_warning("A level template without LevelSettings is left out of the level selection");
         }
-    std::vector<eng::Component*> out;
+    std::vector<IChallengeLockableElement*> out;
     for (LevelSettings* l : Ordered(levels)) out.push_back(l);
     return out;
 }
 
-eng::Component* Screen_LevelSelect::perform_special_selection_after_activation() {
+IChallengeLockableElement* Screen_LevelSelect::perform_special_selection_after_activation() {
     for (const GridEntry& e : all_buttons())
         if (auto* l = dynamic_cast<LevelSettings*>(e.element.get()); l && l->SceneName == GameLogic::profile.selected_level_name)
             return l;
     return nullptr;
 }
 
-void Screen_LevelSelect::update_button(eng::ui::Button& button, eng::Component* element) {
+void Screen_LevelSelect::update_button(eng::ui::Button& button, IChallengeLockableElement* element) {
     auto* level = dynamic_cast<LevelSettings*>(element);
     if (!level) return SelectionScreen::update_button(button, element);
     eng::GameObject& go = button.game_object();

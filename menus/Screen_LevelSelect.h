@@ -22,9 +22,9 @@ public:
     static std::vector<LevelSettings*> Ordered(const std::vector<LevelSettings*>& levels);
 
 protected:
-    std::vector<eng::Component*> get_items_for_button_assignment() override;
-    eng::Component* perform_special_selection_after_activation() override;
-    void update_button(eng::ui::Button& button, eng::Component* element) override;
+    std::vector<IChallengeLockableElement*> get_items_for_button_assignment() override;
+    IChallengeLockableElement* perform_special_selection_after_activation() override;
+    void update_button(eng::ui::Button& button, IChallengeLockableElement* element) override;
     void Refresh_Selection_Changed() override;
 };
 

@@ -35,10 +35,6 @@ SelectionScreen::SelectionScreen(const SelectionScreen& o)
       last_button_name(o.last_button_name) {}
 SelectionScreen::~SelectionScreen() = default;
 
-IChallengeLockableElement* SelectionScreen::element_of(eng::Component* c) {
-    return dynamic_cast<IChallengeLockableElement*>(c);
-}
-
 bool SelectionScreen::is_coming_soon(const IChallengeLockableElement& e) {
     return e.ComingSoon() && !GameLogic::process.DebugMode;
 }
@@ -115,8 +111,8 @@ void SelectionScreen::on_destroy() {
 
 void SelectionScreen::ActivateFromOtherScreen(const std::string& button_to_select) {
     game_object().set_active(true);
-    std::deque<eng::Component*> queue;
-    for (eng::Component* c : get_items_for_button_assignment())
+    std::deque<IChallengeLockableElement*> queue;
+    for (IChallengeLockableElement* c : get_items_for_button_assignment())
         if (c) queue.push_back(c);
     for (GridEntry& e : grid_entries_)
         if (eng::ui::Button* b = e.button.get()) {
@@ -127,7 +123,7 @@ void SelectionScreen::ActivateFromOtherScreen(const std::string& button_to_selec
     eng::GameObject* tmpl = template_button_.get();
     eng::ui::GridLayoutGroup* grid = grid_.get();
     for (int index = 0; !queue.empty() && tmpl && grid; ++index) {
-        eng::Component* element = queue.front();
+        IChallengeLockableElement* element = queue.front();
         queue.pop_front();
         eng::GameObject* go = eng::instantiate(*tmpl, &grid->game_object());
         go->set_name("xButton(" + NumberFormat::Format(index, "000") + ")");
@@ -144,7 +140,7 @@ void SelectionScreen::ActivateFromOtherScreen(const std::string& button_to_selec
     RefreshScrollViewSize();
 
     if (!button_to_select.empty() && GameObjectExtensions::Select(game_object(), button_to_select)) return;
-    if (eng::Component* pre = perform_special_selection_after_activation()) {
+    if (IChallengeLockableElement* pre = perform_special_selection_after_activation()) {
         select_without_activating_next_step(pre);
         return;
     }
@@ -153,21 +149,21 @@ void SelectionScreen::ActivateFromOtherScreen(const std::string& button_to_selec
         return;
     }
     // Nothing to show: no selection, and the focus on the way back.
-    selected_.reset();
+    selected_ = ElementRef();
     Refresh_Selection_Changed();
     if (!GameObjectExtensions::Select(game_object(), "Back Button")) eng::log_warning(game_object().name() + ": nothing to show");
 }
 
 void SelectionScreen::DeactivateFormOtherScreen() { game_object().set_active(false); }
 
-void SelectionScreen::setup_button(int index, eng::ui::Button& button, eng::Component* element) {
+void SelectionScreen::setup_button(int index, eng::ui::Button& button, IChallengeLockableElement* element) {
     eng::Ref<SelectionScreen> self(this);
     button.on_click.subscribe([self, index] {
         if (SelectionScreen* s = self.get()) s->OnButtonPressed(index);
     });
     if (ButtonBehaviour* bb = button.game_object().get_component<ButtonBehaviour>()) {
         bb->ClearHandlers();
-        eng::Ref<eng::Component> el(element);
+        ElementRef el(element);
         eng::Ref<eng::GameObject> go(&button.game_object());
         bb->Select.subscribe([self, el, go](eng::ui::NavigationEventData&) {
             SelectionScreen* s = self.get();
@@ -196,7 +192,7 @@ void SelectionScreen::RefreshScrollViewSize() {
 
 // ---- Selection -------------------------------------------------------------------------
 
-eng::ui::Button* SelectionScreen::button_of(const eng::Component* element) const {
+eng::ui::Button* SelectionScreen::button_of(const IChallengeLockableElement* element) const {
     if (!element) return nullptr;
     for (const GridEntry& e : grid_entries_)
         if (e.element.get() == element) return e.button.get();
@@ -219,10 +215,10 @@ void SelectionScreen::OnButtonPressed(int index) {
             if (auto* bb = b->game_object().get_component<ButtonBehaviour>())
                 bb->SetToggled(static_cast<int>(i) == index);
     if (index >= 0 && static_cast<size_t>(index) < grid_entries_.size())
-        if (eng::Component* e = grid_entries_[static_cast<size_t>(index)].element.get()) Select_Element(e);
+        if (IChallengeLockableElement* e = grid_entries_[static_cast<size_t>(index)].element.get()) Select_Element(e);
 }
 
-void SelectionScreen::select_without_activating_next_step(eng::Component* element) {
+void SelectionScreen::select_without_activating_next_step(IChallengeLockableElement* element) {
     eng::ui::Button* button = button_of(element);
     // A remembered element the grid no longer shows has no button to untoggle.
     if (eng::ui::Button* last = button_of(last_selected_.get()))
@@ -238,9 +234,9 @@ void SelectionScreen::select_without_activating_next_step(eng::Component* elemen
     Refresh_Selection_Changed();
 }
 
-void SelectionScreen::Select_Element(eng::Component* element) {
+void SelectionScreen::Select_Element(IChallengeLockableElement* element) {
     select_without_activating_next_step(element);
-    IChallengeLockableElement* e = element_of(element);
+    IChallengeLockableElement* e = selected_.get();
     if (!e) return;
     if (!GameLogic::GetDebugOverrideInput()) {
         if (is_coming_soon(*e) || e->is_locked()) return;
@@ -296,9 +292,9 @@ void SelectionScreen::keep_in_view(eng::GameObject& go) {
     if (rect && scroll) UIExtensions::KeepChildInScrollViewPort(*scroll, *rect);
 }
 
-void SelectionScreen::update_button(eng::ui::Button& button, eng::Component* element) {
+void SelectionScreen::update_button(eng::ui::Button& button, IChallengeLockableElement* element) {
     button.set_enabled(true);
-    IChallengeLockableElement* e = element_of(element);
+    IChallengeLockableElement* e = element;
     if (eng::ui::Text* t = first_text(button.game_object())) t->set_text(e ? e->ElementName() : std::string("None"));
     eng::GameObject* icon = nullptr;
     for (size_t i = 0; i < button.game_object().transform().child_count(); ++i)
@@ -355,10 +351,10 @@ void SelectionScreen::OnBuyPressed() {
         SoundManager::PlayBuzzer();
         return;
     }
-    OnBuyCompleted(selected_.get());
+    OnBuyCompleted(e);
 }
 
-void SelectionScreen::OnBuyCompleted(eng::Component* item) {
+void SelectionScreen::OnBuyCompleted(IChallengeLockableElement* item) {
     select_without_activating_next_step(item);
     Refresh_Selection_Changed();
     eng::GameObject* c = continue_button_.get();

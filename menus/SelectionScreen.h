@@ -6,8 +6,9 @@
 // handling. A focus move onto a grid button only previews; a press moves on to the
 // buy or continue button.
 //
-// Elements are components of templates (heroes, levels) held by handle; a screen
-// supplies them, the purchase permission and what it shows beyond the base.
+// Elements are components of templates (heroes, levels, weapons), held by handle, or
+// records that live for the process (classes, upgrades); a screen supplies them, the
+// purchase permission and what it shows beyond the base.
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/core/Registry.h"
 #include "engine/render/Sprite.h"
 #include "control/IChallengeLockableElement.h"
+#include "menus/ElementRef.h"
 
 namespace eng::ui {
 class Button;
@@ -31,6 +33,7 @@ class PlayerActions;
 
 class SelectionScreen : public eng::Component {
 public:
+
     eng::Sprite lock_icon;
     eng::Sprite coming_soon_icon;
     std::string last_button_name = "Button";
@@ -49,35 +52,34 @@ public:
 
     virtual bool BuyAllowed() const = 0;
     virtual void OnBuyPressed();
-    virtual void OnBuyCompleted(eng::Component* item);
+    virtual void OnBuyCompleted(IChallengeLockableElement* item);
     virtual void OnGeneralBackPressed();
     virtual void OnScreenBackPressed();
     virtual void OnScreenContinuePressed();
 
     // The element shown, or nullptr.
-    IChallengeLockableElement* selected_element() const { return element_of(selected_.get()); }
-    eng::Component* selected_component() const { return selected_.get(); }
+    IChallengeLockableElement* selected_element() const { return selected_.get(); }
+    eng::Component* selected_component() const { return selected_.component(); }
     // The grid's buttons in grid order, with their elements.
     struct GridEntry {
         eng::Ref<eng::ui::Button> button;
-        eng::Ref<eng::Component> element;
+        ElementRef element;
     };
     const std::vector<GridEntry>& all_buttons() const { return grid_entries_; }
-    eng::ui::Button* button_of(const eng::Component* element) const;
+    eng::ui::Button* button_of(const IChallengeLockableElement* element) const;
     eng::GameObject* continue_button() const;
     eng::GameObject* buy_button() const;
 
     // Whether an element shows as coming soon (its flag, outside debug mode).
     static bool is_coming_soon(const IChallengeLockableElement& e);
-    static IChallengeLockableElement* element_of(eng::Component* c);
     // Height of a grid's scroll content holding n buttons, with at least one column.
     static float ContentHeight(float width, float cell_x, float cell_y, float spacing_x, float spacing_y,
                                int pad_left, int pad_right, int pad_top, int pad_bottom, int n);
 
     void OnButtonPressed(int index);
     void select_last_button();
-    void select_without_activating_next_step(eng::Component* element);
-    void Select_Element(eng::Component* element);
+    void select_without_activating_next_step(IChallengeLockableElement* element);
+    void Select_Element(IChallengeLockableElement* element);
 
     void awake() override;
     void on_enable() override;
@@ -86,9 +88,9 @@ public:
 
 protected:
     // The elements to show, in display order.
-    virtual std::vector<eng::Component*> get_items_for_button_assignment() = 0;
-    virtual eng::Component* perform_special_selection_after_activation() { return nullptr; }
-    virtual void update_button(eng::ui::Button& button, eng::Component* element);
+    virtual std::vector<IChallengeLockableElement*> get_items_for_button_assignment() = 0;
+    virtual IChallengeLockableElement* perform_special_selection_after_activation() { return nullptr; }
+    virtual void update_button(eng::ui::Button& button, IChallengeLockableElement* element);
     virtual void Refresh_Selection_Changed();
     virtual std::string GetNameForPreview(IChallengeLockableElement& e) const { return e.ElementName(); }
     virtual void RefreshScrollViewSize();
@@ -99,7 +101,7 @@ protected:
     DescriptionPanel* description_panel() const;
 
 private:
-    void setup_button(int index, eng::ui::Button& button, eng::Component* element);
+    void setup_button(int index, eng::ui::Button& button, IChallengeLockableElement* element);
     void set_selection_to_description_panel();
     void keep_in_view(eng::GameObject& go);
     void focus(eng::GameObject* go);
@@ -110,7 +112,7 @@ private:
     eng::Ref<DescriptionPanel> panel_;
     eng::Ref<eng::GameObject> buy_button_, continue_button_, template_button_, screen_title_;
     std::vector<GridEntry> grid_entries_;
-    eng::Ref<eng::Component> selected_, last_selected_;
+    ElementRef selected_, last_selected_;
 };
 
 }  // namespace vexlo

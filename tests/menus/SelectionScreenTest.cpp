@@ -52,7 +52,7 @@ protected:
     }
     std::vector<std::string> grid_names(const SelectionScreen& s) {
         std::vector<std::string> out;
-        for (auto& e : s.all_buttons()) out.push_back(e.element->game_object().name());
+        for (auto& e : s.all_buttons()) out.push_back(e.element.component()->game_object().name());
         return out;
     }
     std::vector<PlayerLogic*> made_;
