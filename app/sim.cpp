@@ -89,7 +89,7 @@ void usage() {
                  "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--close] [--autoplay] [--pause map|options|feedback] [--end victory|defeat]\n"
                  "                 [--offer class|weapon [--pick N]] [--locale CODE] [--quality performance|standard|quality]\n"
                  "                 [--weather rain|storm|snow|fog|cloudy] [--crowd N] [--spawn ENEMY] [--frame-times] [--seed N]\n"
-                 "                 [--menu heroes|cloudsave|options|forge] [--screenshot OUT.png] [--data FOLDER]\n"
+                 "                 [--menu heroes|shop|challenges|encyclopedia|cloudsave|options|forge] [--screenshot OUT.png] [--data FOLDER]\n"
                  "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] | x0,y0,x1,y1,r,g,b,tolerance,least ...\n");
 }
 
@@ -231,8 +231,8 @@ int main(int argc, char** argv) {
     std::string spawn;    // an enemy placed beside the hero once
     bool frame_times = false;
     std::string locale;  // chosen once the game controller has started
-    std::string menu;    // "heroes": the title's Play button pressed once its menu is usable;
-                         // "cloudsave": in debug mode, the cloud-save screen with one log line;
+    std::string menu;    // "heroes", "shop", "challenges", "encyclopedia": that title button pressed once its
+                         // menu is usable; "cloudsave": in debug mode, the cloud-save screen with one log line;
                          // "forge": the forge, its projectile archetype unlocked
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -311,8 +311,9 @@ int main(int argc, char** argv) {
             frame_times = true;
         } else if (a == "--menu" && i + 1 < argc) {
             menu = argv[++i];
-            if (menu != "heroes" && menu != "cloudsave" && menu != "options" && menu != "forge") {
-                std::fprintf(stderr, "vexlo-sim: --menu takes heroes, cloudsave, options or forge\n");
+            if (menu != "heroes" && menu != "shop" && menu != "challenges" && menu != "encyclopedia" && menu != "cloudsave" &&
+                menu != "options" && menu != "forge") {
+                std::fprintf(stderr, "vexlo-sim: --menu takes heroes, shop, challenges, encyclopedia, cloudsave, options or forge\n");
                 return 2;
             }
             scene = "TitleScreen";
@@ -454,6 +455,12 @@ int main(int argc, char** argv) {
                             if (auto* w = g->weaponObjects[14]->get_component<vexlo::WeaponController>())
                                 vexlo::ChallengeManager::DebugUnlock(&w->locking_challenge);
                         t->OnForgePressed();
+                    } else if (menu == "shop") {
+                        t->OnPersistencyPressed();
+                    } else if (menu == "challenges") {
+                        t->OnChallengesPressed();
+                    } else if (menu == "encyclopedia") {
+                        t->OnVexlopediaPressed();
                     } else {
                         t->OnPlayPressed();
                     }

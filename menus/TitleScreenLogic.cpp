@@ -29,9 +29,12 @@
 #include "input/PlayerActions.h"
 #include "interface/kit/ButtonBehaviour.h"
 #include "interface/GUIPauseControl.h"
+#include "menus/Screen_Challenges.h"
 #include "menus/Screen_CloudSave.h"
 #include "menus/Screen_HeroSelect.h"
 #include "menus/Screen_Options.h"
+#include "menus/Screen_Persistency.h"
+#include "menus/Screen_Vexlopedia.h"
 #include "presentation/SoundManager.h"
 #include "services/AnalitycsManager.h"
 #include "services/ServiceWrapper.h"
@@ -411,9 +414,16 @@ void TitleScreenLogic::coming_soon() {
                                           2.0f);
 }
 
-void TitleScreenLogic::OnPersistencyPressed() { coming_soon(); }
-void TitleScreenLogic::OnVexlopediaPressed() { coming_soon(); }
-void TitleScreenLogic::OnChallengesPressed() { coming_soon(); }
+template <class Screen>
+void TitleScreenLogic::open_screen(const char* button_to_select) {
+    TransitionMainScreenOut();
+    if (auto* screen = game_object().get_component_in_children<Screen>(true)) return screen->ActivateFromOtherScreen(button_to_select);
+    eng::log_error(std::string("Title: no ") + Screen::TypeName);
+    TransitionMainScreenIn("Play Button");
+}
+void TitleScreenLogic::OnPersistencyPressed() { open_screen<Screen_Persistency>("xGridButton 1"); }
+void TitleScreenLogic::OnVexlopediaPressed() { open_screen<Screen_Vexlopedia>("xGridButton"); }
+void TitleScreenLogic::OnChallengesPressed() { open_screen<Screen_Challenges>("xGridButton 1"); }
 void TitleScreenLogic::OnOptionPressed() {
     eng::GameObject* o = options_go_.get();
     auto* options = o ? o->get_component<Screen_Options>() : nullptr;

@@ -6,8 +6,7 @@
 // quick clicks on a hidden area, or a code of five digits or D-pad presses).
 //
 // Buttons are found by name among the root's descendants and wired in the first
-// frame. Screens not built yet (shop, encyclopedia, challenges) answer with a "coming
-// soon" shout. The title's Cancel action is the options screen's back.
+// frame. The title's Cancel action is the options screen's back.
 #include <array>
 #include <functional>
 #include <memory>
@@ -119,6 +118,9 @@ private:
     eng::GameObject* find(const char* name) const;
     void wire_buttons();
     void coming_soon();
+    // Hides the main menu and opens the title's screen of that type.
+    template <class Screen>
+    void open_screen(const char* button_to_select);
     void fade(eng::ui::CanvasGroup* g, float to, float duration, float delay, std::function<void()> done = {});
     void update_sequence_unlock();
     void check_if_sequence_match();

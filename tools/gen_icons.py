@@ -92,6 +92,32 @@ RED, GOLD, STEEL, GREEN = (220, 60, 70, 255), (245, 200, 60, 255), (170, 180, 20
 BROWN, BLUE, WHITE, PURPLE = (150, 100, 60, 255), (80, 130, 230, 255), (235, 235, 240, 255), (150, 90, 200, 255)
 
 
+def padlock():
+    """A closed padlock: a shackle over a body with a keyhole."""
+    c = shape(minus(union(minus(disc(8, 6, 4.2), disc(8, 6, 2.4)), box(3, 7, 13, 14.5)),
+                    union(box(5.6, 6, 10.4, 7), disc(8, 10, 1.2), box(7.5, 10, 8.5, 12.5))), GOLD)
+    return c
+
+
+def pointed_star(outer, inner):
+    """A five-pointed star with sharp points, point up."""
+    def f(x, y):
+        a = (math.atan2(x - 8, 8 - y) + 2 * math.pi) % (2 * math.pi / 5)
+        t = abs(a - math.pi / 5) / (math.pi / 5)
+        # The rim runs straight from an inner corner (t 0) to a point (t 1).
+        edge = inner * outer / (outer * (1 - t) + inner * t)
+        return math.hypot(x - 8, y - 8.6) <= edge
+    return f
+
+
+def shop_star(filled):
+    """The shop's star of a level bought (gold) or for sale (dim, gold rim)."""
+    c = shape(pointed_star(7.6, 3.4), (245, 200, 60, 255) if filled else (150, 120, 50, 255))
+    if not filled:
+        c.blit(shape(pointed_star(5.2, 2.2), (50, 54, 72, 255), (60, 64, 84, 255)), 0, 0)
+    return c
+
+
 def candle():
     c = shape(box(6, 6, 10, 14), (240, 230, 200, 255))
     c.blit(shape(disc(8, 3.5, 1.8), (255, 170, 50, 255)), 0, 0)
@@ -117,6 +143,12 @@ def icon_shapes():
         "ring": shape(minus(disc(8, 8, 5.5), disc(8, 8, 3)), GOLD),
         "shield": shape(shield, STEEL),
         "star": shape(star, GOLD),
+        # The shop's stars (a level bought, a level for sale), the lock of an element
+        # behind a challenge and the mark of one still to come.
+        "star_full": shop_star(True),
+        "star_empty": shop_star(False),
+        "lock": padlock(),
+        "comingsoon": shape(hourglass, (200, 170, 255, 255)),
         # Hero selection: the best level, the cup of a hero taken to its target level,
         # the kill count.
         "LevelReached": shape(union(triangle(8, 2, 2.5, 8.5, 13.5, 8.5), box(6, 8.5, 10, 14)), GREEN),
@@ -142,9 +174,15 @@ def main():
     s = icon_shapes()
     sprites = sorted(s.items())
     classes = {"marksman": ("arrow", BLUE), "quickhand": ("hourglass", PURPLE), "warden": ("shield", BLUE),
-               "scavenger": ("coin", GREEN), "volley": ("star", RED), "veteran": ("blade", BROWN)}
+               "scavenger": ("coin", GREEN), "volley": ("star", RED), "veteran": ("blade", BROWN),
+               "bulwark": ("shield", BROWN), "gambler": ("dice", GREEN), "pathfinder": ("boot", BLUE),
+               "duellist": ("blade", PURPLE), "hoarder": ("coin", RED)}
     upgrades = {"toughness": ("heart", STEEL), "might": ("blade", RED), "swiftness": ("boot", GREEN),
-                "magnetism": ("magnet", BLUE), "reroll": ("dice", PURPLE), "forge": ("star", BROWN)}
+                "magnetism": ("magnet", BLUE), "reroll": ("dice", PURPLE), "forge": ("star", BROWN),
+                "vigour": ("regen", GREEN), "fortune": ("clover", GREEN), "tinker": ("ring", BROWN),
+                "spinner": ("ring", BLUE), "keen": ("eye", RED), "exile": ("cross", PURPLE),
+                "windfall": ("coin", GOLD), "plating": ("shield", STEEL), "insight": ("candle", PURPLE),
+                "quickdraw": ("hourglass", RED), "widereach": ("magnet", PURPLE), "momentum": ("arrow", GOLD)}
     sprites += [("class_" + n, badge(s[i], c, True)) for n, (i, c) in sorted(classes.items())]
     sprites += [("up_" + n, badge(s[i], c, False)) for n, (i, c) in sorted(upgrades.items())]
     img, desc = sheet("icons", sprites, 8)

@@ -252,9 +252,14 @@ def canvas():
         obj("xDebugArea", [rect((90, 90), (45, -45), (0, 1), (0, 1)),
                            {"type": "Image", "sprite": "ui/white", "color": [1, 1, 1, 0]},
                            {"type": "Button", "transition": "None", "navigation": "None"}]),
-        obj("Screens", [full()], [grid_screen("xHeroSelect", "hero"), grid_screen("xLevelSelect", "level"),
-                                  # tools/gen_options_ui.py writes the options screen.
-                                  {"template": "OptionScreenMobile", "active": False}]),
+        # The cloud-save test screen, the options, the challenge list, the shop and the
+        # encyclopedia are templates of their own (tools/gen_options_ui.py writes the
+        # options screen, tools/gen_menu_screens.py the last three).
+        obj("Screens", [full()], [{"template": "CloudSaveScreen", "name": "xCloudSave", "active": False},
+                                  grid_screen("xHeroSelect", "hero"), grid_screen("xLevelSelect", "level"),
+                                  {"template": "OptionScreenMobile", "active": False},
+                                  {"template": "ChallengeScreen"}, {"template": "ShopScreen"},
+                                  {"template": "EncyclopediaScreen"}]),
         obj("Loading", [full(), {"type": "Image", "sprite": "ui/white", "color": [0.04, 0.05, 0.09, 0.9]}],
             [text("Text", "Loading...", 32, rect((600, 60), (0, 0)), PALE, loc="title_loading")], active=False),
         obj("LoadingBanner", [rect((420, 70), (0, -250)),

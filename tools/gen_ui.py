@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the UI sheet: panels and buttons for nine-slicing, slider parts, a check
-mark and the small stat icons used inline in texts. Writes assets/ui.png + ui.json.
+mark, the small stat icons used inline in texts and the shop's button states. Writes assets/ui.png + ui.json.
 
     python3 tools/gen_ui.py            # writes into assets/ next to this folder
     python3 tools/gen_ui.py OUT_DIR
@@ -158,6 +158,14 @@ def main():
     s.region("speed", 32, 24, 16, 16)
     icon(s, 48, 24, CHECK, {"o": o, "g": (90, 220, 110, 255)})
     s.region("check", 48, 24, 16, 16)
+    # The shop's grid buttons by state: an upgrade on sale, one the gold does not
+    # reach, one bought to its top level.
+    frame(s, 0, 40, 24, (214, 238, 214, 255), (60, 120, 70, 255), (240, 255, 240, 255), radius=4)
+    s.region("shop_canbuy", 0, 40, 24, 24, border=(8, 8, 8, 8))
+    frame(s, 24, 40, 24, (170, 170, 182, 255), (90, 80, 90, 255), (196, 196, 206, 255), radius=4)
+    s.region("shop_nobuy", 24, 40, 24, 24, border=(8, 8, 8, 8))
+    frame(s, 48, 40, 24, (250, 222, 140, 255), (150, 100, 30, 255), (255, 240, 190, 255), radius=4)
+    s.region("shop_completed", 48, 40, 24, 24, border=(8, 8, 8, 8))
 
     s.write(out, "ui")
 

@@ -45,7 +45,7 @@ TEST_F(TitleScreenTest, PlayLeadsThroughHeroAndLevelSelectionIntoTheLevel) {
     EXPECT_TRUE(heroes->game_object().active_self());
     // Free heroes by priority, then the priced one, then the one a challenge locks.
     std::vector<std::string> order;
-    for (auto& e : heroes->all_buttons()) order.push_back(e.element->game_object().name());
+    for (auto& e : heroes->all_buttons()) order.push_back(e.element.component()->game_object().name());
     EXPECT_EQ(order, (std::vector<std::string>{"Brannoc", "Iselde", "Tovar", "Saffi", "Orrin"}));
     EXPECT_EQ(heroes->all_buttons()[0].button->game_object().name(), "xButton(000)");
     EXPECT_EQ(heroes->all_buttons()[4].button->game_object().name(), "xButton(004)");
@@ -165,7 +165,8 @@ TEST_F(TitleScreenTest, ShopTextLightsOnlyAboveTheNextCost) {
     open_title();
     std::shared_ptr<Game_Equip> cheapest;
     for (auto& g : GameLogic::profile.game_unlocks_sorted)
-        if (g && !g->is_locked() && g->next_level_cost() > 0 && (!cheapest || g->next_level_cost() < cheapest->next_level_cost()))
+        if (g && !g->is_locked() && !g->DebugOnly() && g->next_level_cost() > 0 &&
+            (!cheapest || g->next_level_cost() < cheapest->next_level_cost()))
             cheapest = g;
     ASSERT_NE(cheapest, nullptr);
     auto* text = find("TextUnlocks")->get_component<eng::ui::Text>();
@@ -222,7 +223,7 @@ TEST_F(TitleScreenTest, DebugSwitchByClicksAndByCodes) {
     EXPECT_TRUE(GameLogic::process.DebugMode);  // 4 4 1 2 3
 }
 
-TEST_F(TitleScreenTest, ForgeLockedAtLevelZeroAndComingSoonButtonsShout) {
+TEST_F(TitleScreenTest, ForgeLockedAtLevelZeroAndTheOtherButtonsOpenTheirScreens) {
     open_title();
     ASSERT_EQ(GameLogic::Instance->ForgeLevel(), 0);
     EXPECT_TRUE(shown("xForgeLock"));
@@ -232,13 +233,14 @@ TEST_F(TitleScreenTest, ForgeLockedAtLevelZeroAndComingSoonButtonsShout) {
     EXPECT_EQ(engine->scenes().active_scene().name(), "TitleScreen");
     EXPECT_TRUE(shown("Main"));
     auto* shout = find("xShoutMessage")->get_component<NotificationPanel>();
-    for (const char* b : {"Unlocks", "xChallenges", "Vexlopedia"}) {
+    // The other buttons open their screens: the menu hides, nothing shouts.
+    for (const char* b : {"Unlocks", "xChallenges", "Vexlopedia", "Options"}) {
         const size_t before = shout->queue().size();
         press(b);
-        EXPECT_TRUE(shown("Main")) << b;
         frames(1);
-        ASSERT_EQ(shout->queue().size(), before + 1) << b;
-        EXPECT_EQ(shout->queue().back()->message, "Coming soon") << b;
+        EXPECT_FALSE(shown("Main")) << b;
+        EXPECT_EQ(shout->queue().size(), before) << b;
+        title->TransitionMainScreenIn("Play Button");
     }
 }
 

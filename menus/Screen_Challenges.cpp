@@ -1,0 +1,44 @@
+#include "menus/Screen_Challenges.h"
+
+#include <algorithm>
+
+#include "control/ChallengeManager.h"
+#include "control/GameLogic.h"
+#include "engine/core/Log.h"
+#include "menus/TitleScreenLogic.h"
+#include "presentation/SoundManager.h"
+
+namespace vexlo {
+
+VEXLO_REGISTER_COMPONENT(Screen_Challenges);
+
+void Screen_Challenges::describe(eng::Fields<Screen_Challenges>& f) {
+    f.add("lock_icon", &Screen_Challenges::lock_icon).add("coming_soon_icon", &Screen_Challenges::coming_soon_icon);
+}
+
+std::vector<IChallengeLockableElement*> Screen_Challenges::Ordered(const std::vector<IChallengeLockableElement*>& source) {
+    std::vector<IChallengeLockableElement*> out;
+    for (IChallengeLockableElement* e : source)
+        if (e && (!e->DebugOnly() || GameLogic::process.DebugMode)) out.push_back(e);
+    auto priority = [](const IChallengeLockableElement* e) {
+        const ChallengeData* c = e->GetLockingChallenge();
+        return c ? c->priority_in_challenge_screen : 0;
+    };
+    std::stable_sort(out.begin(), out.end(),
+                     [&](const IChallengeLockableElement* a, const IChallengeLockableElement* b) { return priority(a) < priority(b); });
+    return out;
+}
+
+std::vector<IChallengeLockableElement*> Screen_Challenges::get_items_for_button_assignment() {
+    return Ordered(ChallengeManager::GetAllChallengeObjects());
+}
+
+void Screen_Challenges::OnToTitlePressed() {
+    game_object().set_active(false);
+    eng::GameObject* root = grand_parent();
+    if (auto* title = root ? root->get_component<TitleScreenLogic>() : nullptr) title->TransitionMainScreenIn("Play Button");
+    else eng::log_error("Screen_Challenges: no title two levels above");
+    SoundManager::PlayBack();
+}
+
+}  // namespace vexlo

@@ -1,0 +1,254 @@
+#include "menus/Screen_Vexlopedia.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "actors/WeaponController.h"
+#include "control/ChallengeManager.h"
+#include "control/GameLogic.h"
+#include "control/Game_Equip.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "foundations/ExtensionMethods.h"
+#include "foundations/GameObjectExtensions.h"
+#include "foundations/UIExtensions.h"
+#include "input/ControlSchemeSwitcher.h"
+#include "input/PlayerActions.h"
+#include "interface/DescriptionPanel.h"
+#include "interface/kit/ButtonBehaviour.h"
+#include "interface/kit/Fillbar.h"
+#include "menus/SelectionScreen.h"
+#include "menus/TitleScreenLogic.h"
+#include "presentation/SoundManager.h"
+
+namespace vexlo {
+
+VEXLO_REGISTER_COMPONENT(Screen_Vexlopedia);
+
+void Screen_Vexlopedia::describe(eng::Fields<Screen_Vexlopedia>& f) { f.add("lock_icon", &Screen_Vexlopedia::lock_icon); }
+
+Screen_Vexlopedia::Screen_Vexlopedia() = default;
+Screen_Vexlopedia::Screen_Vexlopedia(const Screen_Vexlopedia& o) : eng::ComponentOf<Screen_Vexlopedia>(o), lock_icon(o.lock_icon) {}
+Screen_Vexlopedia::~Screen_Vexlopedia() = default;
+
+IChallengeLockableElement* Screen_Vexlopedia::shown_element(IChallengeLockableElement* entry) {
+    auto* weapon = dynamic_cast<WeaponController*>(entry);
+    if (!weapon || weapon->unique_id < 15 || weapon->unique_id > 17) return entry;
+    // The forge archetypes show their base design, which the forge provides; without
+    // one there is nothing to show.
+    return nullptr;
+}
+
+std::vector<IChallengeLockableElement*> Screen_Vexlopedia::Ordered(const std::vector<IChallengeLockableElement*>& source) {
+    std::vector<IChallengeLockableElement*> out;
+    for (IChallengeLockableElement* e : source)
+        if (e && (!e->DebugOnly() || GameLogic::process.DebugMode) && shown_element(e)) out.push_back(e);
+    std::stable_sort(out.begin(), out.end(), [](const IChallengeLockableElement* a, const IChallengeLockableElement* b) {
+        return a->is_locked() && !b->is_locked();
+    });
+    return out;
+}
+
+// ---- Life cycle ----------------------------------------------------------------------
+
+void Screen_Vexlopedia::awake() {
+    actions_ = std::make_unique<PlayerActions>();
+    actions_->Gameplay().Enable();
+    ControlSchemeSwitcher::ActivatePlatformControlScheme(actions_->asset());
+    eng::Ref<Screen_Vexlopedia> self(this);
+    cancel_token_ = actions_->Gameplay().Cancel().performed().subscribe([self](const eng::InputAction::CallbackContext&) {
+        if (Screen_Vexlopedia* s = self.get(); s && s->game_object().active_in_hierarchy()) s->OnToTitlePressed();
+    });
+    eng::GameObject& me = game_object();
+    panel_weapons_ = ExtensionMethods::FindChildByNameRecursive(&me, "xWeaponButtonGrid");
+    panel_classes_ = ExtensionMethods::FindChildByNameRecursive(&me, "xClassButtonGrid");
+    if (!panel_weapons_) eng::log_error(me.name() + ": no \"xWeaponButtonGrid\"");
+    if (!panel_classes_) eng::log_error(me.name() + ": no \"xClassButtonGrid\"");
+    if (eng::GameObject* p = ExtensionMethods::FindChildByNameRecursive(&me, "Description Panel"))
+        panel_ = p->get_component<DescriptionPanel>();
+    if (!panel_) eng::log_error(me.name() + ": no \"Description Panel\"");
+    if (eng::GameObject* back = ExtensionMethods::FindChildByNameRecursive(&me, "Back Button"))
+        if (auto* b = back->get_component<eng::ui::Button>())
+            b->on_click.subscribe([self] {
+                if (Screen_Vexlopedia* s = self.get()) s->OnToTitlePressed();
+            });
+    // Clicks by place in the grid; the entry behind each place changes with every opening.
+    for (bool armi : {true, false}) {
+        int index = 0;
+        for (eng::GameObject* go : grid_buttons(armi ? panel_weapons_.get() : panel_classes_.get()))
+            if (auto* b = go->get_component<eng::ui::Button>()) {
+                b->on_click.subscribe([self, armi, index] {
+                    if (Screen_Vexlopedia* s = self.get()) s->OnButtonPressed(armi, index);
+                });
+                ++index;
+            }
+    }
+}
+
+void Screen_Vexlopedia::on_enable() {
+    if (!actions_) return;
+    actions_->Gameplay().Enable();
+    ControlSchemeSwitcher::ActivatePlatformControlScheme(actions_->asset());
+}
+
+void Screen_Vexlopedia::on_disable() {
+    if (actions_) actions_->Gameplay().Disable();
+    for (ButtonBehaviour* b : game_object().get_components_in_children<ButtonBehaviour>(true)) {
+        b->SetSelected(false);
+        b->ClearHandlers();
+    }
+}
+
+void Screen_Vexlopedia::on_destroy() {
+    if (!actions_) return;
+    actions_->Gameplay().Disable();
+    actions_->Gameplay().Cancel().performed().unsubscribe(cancel_token_);
+}
+
+// ---- Opening ---------------------------------------------------------------------------
+
+std::vector<eng::GameObject*> Screen_Vexlopedia::grid_buttons(eng::GameObject* grid) {
+    std::vector<eng::GameObject*> out;
+    if (!grid) return out;
+    std::function<void(eng::GameObject&)> walk = [&](eng::GameObject& go) {
+        for (size_t i = 0; i < go.transform().child_count(); ++i) {
+            eng::GameObject& c = go.transform().child_object(i);
+            if (!c.active_self()) continue;
+            if (c.name().rfind("xGridButton", 0) == 0 && c.get_component<eng::ui::Button>()) out.push_back(&c);
+            walk(c);
+        }
+    };
+    walk(*grid);
+    return out;
+}
+
+void Screen_Vexlopedia::ActivateFromOtherScreen(const std::string& button_to_select) {
+    game_object().set_active(true);
+    GameObjectExtensions::Select(game_object(), button_to_select);
+
+    std::vector<IChallengeLockableElement*> weapons, classes;
+    if (GameLogic* g = GameLogic::Instance.get())
+        for (auto& w : g->weaponObjects)
+            if (auto* wc = w ? w->get_component<WeaponController>() : nullptr) weapons.push_back(wc);
+    for (const auto& c : GameLogic::profile.game_classes)
+        if (c) classes.push_back(c.get());
+
+    fill(panel_weapons_.get(), Ordered(weapons), weapons_);
+    RefreshScrollViewSize(panel_weapons_.get(), static_cast<int>(grid_buttons(panel_weapons_.get()).size()));
+    if (!weapons_.empty()) Select_Element(weapons_.front().entry.get());
+    fill(panel_classes_.get(), Ordered(classes), classes_);
+    RefreshScrollViewSize(panel_classes_.get(), static_cast<int>(grid_buttons(panel_classes_.get()).size()));
+}
+
+void Screen_Vexlopedia::fill(eng::GameObject* grid, const std::vector<IChallengeLockableElement*>& entries,
+                             std::vector<Entry>& out) {
+    out.clear();
+    size_t next = 0;
+    eng::Ref<Screen_Vexlopedia> self(this);
+    for (eng::GameObject* go : grid_buttons(grid)) {
+        if (next >= entries.size()) {
+            go->set_active(false);
+            continue;
+        }
+        IChallengeLockableElement* entry = entries[next++];
+        out.push_back({go->get_component<eng::ui::Button>(), entry});
+        if (auto* bb = go->get_component<ButtonBehaviour>()) {
+            bb->ClearHandlers();
+            ElementRef ref(entry);
+            eng::Ref<eng::GameObject> button(go);
+            bb->Select.subscribe([self, ref, button](eng::ui::NavigationEventData&) {
+                Screen_Vexlopedia* s = self.get();
+                if (!s) return;
+                if (IChallengeLockableElement* e = ref.get()) s->Select_Element(e);
+                // The scroll view three levels up: button, grid, content, view.
+                eng::GameObject* g = button.get();
+                eng::GameObject* view = g && g->parent() && g->parent()->parent() ? g->parent()->parent()->parent() : nullptr;
+                auto* scroll = view ? view->get_component<eng::ui::ScrollRect>() : nullptr;
+                auto* rect = g ? g->get_component<eng::ui::RectTransform>() : nullptr;
+                if (scroll && rect) UIExtensions::KeepChildInScrollViewPort(*scroll, *rect);
+            });
+        }
+        update_button(entry);
+    }
+}
+
+void Screen_Vexlopedia::RefreshScrollViewSize(eng::GameObject* grid_go, int n) {
+    auto* grid = grid_go ? grid_go->get_component<eng::ui::GridLayoutGroup>() : nullptr;
+    if (!grid) return;
+    eng::ui::ScrollRect* scroll = nullptr;
+    for (eng::GameObject* p = grid_go->parent(); p && !scroll; p = p->parent()) scroll = p->get_component<eng::ui::ScrollRect>();
+    eng::ui::RectTransform* content = scroll ? scroll->content.get() : nullptr;
+    if (!content) return;
+    const float h = SelectionScreen::ContentHeight(content->size().x, grid->cell_size.x, grid->cell_size.y, grid->spacing.x,
+                                                   grid->spacing.y, static_cast<int>(grid->padding[0]),
+                                                   static_cast<int>(grid->padding[1]), static_cast<int>(grid->padding[2]),
+                                                   static_cast<int>(grid->padding[3]), n);
+    content->set_size_with_current_anchors(eng::ui::RectTransform::Axis::Vertical, h);
+}
+
+// ---- Buttons and selection ---------------------------------------------------------------
+
+eng::ui::Button* Screen_Vexlopedia::button_of(const IChallengeLockableElement* entry) const {
+    for (const auto* list : {&weapons_, &classes_})
+        for (const Entry& e : *list)
+            if (e.entry.get() == entry) return e.button.get();
+    return nullptr;
+}
+
+void Screen_Vexlopedia::update_button(IChallengeLockableElement* entry) {
+    eng::ui::Button* button = button_of(entry);
+    IChallengeLockableElement* shown = shown_element(entry);
+    if (!button || !shown) return;
+    eng::GameObject& go = button->game_object();
+    if (auto* t = go.get_component_in_children<eng::ui::Text>(true)) t->set_text(shown->ElementName());
+    eng::GameObject* icon = nullptr;
+    for (size_t i = 0; i < go.transform().child_count(); ++i)
+        if (go.transform().child_object(i).name() == "xIcon") icon = &go.transform().child_object(i);
+    auto* image = icon ? icon->get_component<eng::ui::Image>() : nullptr;
+    if (!image) {
+        eng::log_error(go.name() + ": no image \"xIcon\"");
+        return;
+    }
+    image->preserve_aspect = true;
+    image->sprite = entry->is_locked() ? lock_icon : shown->ElementIcon();
+    button->set_enabled(true);
+}
+
+void Screen_Vexlopedia::OnButtonPressed(bool armi, int index) {
+    const std::vector<Entry>& list = armi ? weapons_ : classes_;
+    std::vector<eng::GameObject*> buttons = grid_buttons(armi ? panel_weapons_.get() : panel_classes_.get());
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (auto* b = buttons[i]->get_component<eng::ui::Button>()) b->set_enabled(i < list.size());
+        if (auto* bb = buttons[i]->get_component<ButtonBehaviour>()) bb->SetToggled(static_cast<int>(i) == index);
+    }
+    if (index >= 0 && static_cast<size_t>(index) < list.size())
+        if (IChallengeLockableElement* e = list[static_cast<size_t>(index)].entry.get()) Select_Element(e);
+}
+
+void Screen_Vexlopedia::Select_Element(IChallengeLockableElement* entry) {
+    IChallengeLockableElement* shown = shown_element(entry);
+    if (DescriptionPanel* panel = panel_.get()) {
+        panel->SetChallengeLockableElement(shown);
+        panel->BuyPressedCallback = nullptr;
+    }
+    if (shown && shown->is_locked() && GameLogic::GetDebugOverrideInput()) {
+        ChallengeManager::DebugUnlock(shown->GetLockingChallenge());
+        update_button(entry);
+    }
+}
+
+void Screen_Vexlopedia::OnToTitlePressed() {
+    game_object().set_active(false);
+    eng::GameObject* p = game_object().parent();
+    eng::GameObject* root = p ? p->parent() : nullptr;
+    if (auto* title = root ? root->get_component<TitleScreenLogic>() : nullptr) title->TransitionMainScreenIn("Play Button");
+    else eng::log_error("Screen_Vexlopedia: no title two levels above");
+    SoundManager::PlayBack();
+}
+
+}  // namespace vexlo
