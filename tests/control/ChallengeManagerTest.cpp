@@ -184,23 +184,26 @@ TEST_F(ChallengeStartUpTest, StartUpAttachesStoredCompletionsThenLoadsTheStatist
     std::map<int, Game_Equip*> classes;
     for (auto& c : GameLogic::profile.game_classes) classes[c->ElementID()] = c.get();
     ASSERT_TRUE(classes.count(105) && classes.count(106));
-    // 105 was stored as completed: unlocked quietly. 106 completes from the loaded level.
+    // 105 was stored as completed: unlocked quietly. The hero unlocked at level 20 of
+    // the first hero (heroes register first) and 106 complete from the loaded level.
     EXPECT_FALSE(classes[105]->is_locked());
     EXPECT_FALSE(classes[106]->is_locked());
-    EXPECT_EQ(GameLogic::profile.challenges_completed, (std::vector<IChallengeLockableElement*>{classes[106]}));
+    ASSERT_EQ(GameLogic::profile.challenges_completed.size(), 2u);
+    EXPECT_EQ(GameLogic::profile.challenges_completed[0]->ElementName(), "Orrin");
+    EXPECT_EQ(GameLogic::profile.challenges_completed[1], classes[106]);
     EXPECT_EQ(Statistics::lifetime.level_reached_by_id.at(1), 30);
     // The level's first frame forgets that announcement; the element stays readable.
     const std::vector<IChallengeLockableElement*> announced = GameLogic::profile.challenges_completed;
     // The completion is stored on the next round six, the unknown entry with it.
     SaveSystem::_saveRequestedCounter = -1;
     frames(8);
-    EXPECT_EQ(SaveSystem::GetString("AllCompletedChallenges"), "9_9_9,2_1000_0,5_30_1");
+    EXPECT_EQ(SaveSystem::GetString("AllCompletedChallenges"), "9_9_9,2_1000_0,5_20_1,5_30_1");
 
     // The progress reset builds the traits anew; the announced ones stay readable.
     Statistics::ResetAllChallengesAndPurchases();
     EXPECT_FALSE(logged("Could not register game_"));
-    ASSERT_EQ(announced.size(), 1u);
-    EXPECT_EQ(announced[0]->ElementName(), "Veteran");
+    ASSERT_EQ(announced.size(), 2u);
+    EXPECT_EQ(announced[1]->ElementName(), "Veteran");
     for (auto& c : GameLogic::profile.game_classes) {
         if (c->ElementID() == 105 || c->ElementID() == 106) {
             EXPECT_TRUE(c->is_locked());
