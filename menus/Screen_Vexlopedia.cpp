@@ -39,9 +39,11 @@ Screen_Vexlopedia::~Screen_Vexlopedia() = default;
 IChallengeLockableElement* Screen_Vexlopedia::shown_element(IChallengeLockableElement* entry) {
     auto* weapon = dynamic_cast<WeaponController*>(entry);
     if (!weapon || weapon->unique_id < 15 || weapon->unique_id > 17) return entry;
-    // The forge archetypes show their base design, which the forge provides; without
-    // one there is nothing to show.
-    return nullptr;
+    // A forge archetype shows its base design; without one there is nothing to show.
+    GameLogic* g = GameLogic::Instance.get();
+    const auto index = static_cast<size_t>(weapon->unique_id - 15);
+    eng::GameObject* base = g && index < g->baseForgeWeaponObjects.size() ? g->baseForgeWeaponObjects[index].get() : nullptr;
+    return base ? base->get_component<WeaponController>() : nullptr;
 }
 
 std::vector<IChallengeLockableElement*> Screen_Vexlopedia::Ordered(const std::vector<IChallengeLockableElement*>& source) {

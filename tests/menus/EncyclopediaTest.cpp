@@ -1,6 +1,8 @@
 // The encyclopedia opened from the title: weapons and classes with the locked ones
-// first, debug-only entries, the forge archetypes without a base design, the debug
-// override's unlock, clicks and the way back.
+// first, debug-only entries, the forge archetypes shown by their base designs, the
+// debug override's unlock, clicks and the way back.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "actors/WeaponController.h"
@@ -41,21 +43,24 @@ protected:
     Screen_Vexlopedia* book = nullptr;
 };
 
-TEST_F(EncyclopediaTest, LockedEntriesFirstInTemplateOrderDebugOnlyAndArchetypesLeftOut) {
+TEST_F(EncyclopediaTest, LockedEntriesFirstInTemplateOrderAndDebugOnlyLeftOut) {
     open_title();
-    ASSERT_GE(GameLogic::Instance->weaponObjects.size(), 6u);
-    // Weapons 2 and 4 locked, 3 debug-only, 5 a forge archetype without a base design.
+    // A new player's catalogue: the first six weapons open, the later eight and the
+    // three forge archetypes behind their challenges. Weapons 2 and 4 locked too, 3
+    // debug-only.
+    ASSERT_EQ(GameLogic::Instance->weaponObjects.size(), 17u);
     for (size_t i : {2u, 4u}) {
         weapon(i)->locking_challenge.type = ChallengeData::Type::DefeatXEnemies;
         weapon(i)->locking_challenge.X = 1 << 30;
     }
     weapon(3)->debug_only = true;
-    weapon(5)->unique_id = 16;
     open_encyclopedia();
-    EXPECT_EQ(entries(book->weapons()),
-              (std::vector<IChallengeLockableElement*>{weapon(2), weapon(4), weapon(0), weapon(1)}));
+    std::vector<IChallengeLockableElement*> expected{weapon(2), weapon(4)};
+    for (size_t i = 6; i < 17; ++i) expected.push_back(weapon(i));
+    for (size_t i : {0u, 1u, 5u}) expected.push_back(weapon(i));
+    EXPECT_EQ(entries(book->weapons()), expected);
     EXPECT_EQ(icon_of(book->weapons()[0]), "icons/lock");
-    EXPECT_EQ(icon_of(book->weapons()[2]), weapon(0)->ElementIcon().name());
+    EXPECT_EQ(icon_of(book->weapons()[13]), weapon(0)->ElementIcon().name());
     // The first weapon shows in the panel; nothing is for sale.
     auto* panel = ExtensionMethods::FindChildByNameRecursive(&book->game_object(), "Description Panel")
                       ->get_component<DescriptionPanel>();
@@ -72,7 +77,7 @@ TEST_F(EncyclopediaTest, LockedEntriesFirstInTemplateOrderDebugOnlyAndArchetypes
     eng::GameObject* grid = ExtensionMethods::FindChildByNameRecursive(&book->game_object(), "xWeaponButtonGrid");
     size_t active = 0;
     for (size_t i = 0; i < grid->transform().child_count(); ++i) active += grid->transform().child_object(i).active_self();
-    EXPECT_EQ(active, 4u);
+    EXPECT_EQ(active, expected.size());
 
     book->OnToTitlePressed();
     EXPECT_TRUE(shown("Main"));
@@ -108,6 +113,37 @@ TEST_F(EncyclopediaTest, DebugModeShowsDebugOnlyEntriesAndTheOverrideUnlocksOnSe
     back->get_component<eng::ui::Button>()->press();
     EXPECT_FALSE(book->game_object().active_self());
     EXPECT_EQ(selected(), "Play Button");
+}
+
+TEST_F(EncyclopediaTest, ForgeArchetypesShowTheirBaseDesigns) {
+    open_title();
+    // The base designs renamed and given other icons, so that what shows is theirs.
+    std::vector<WeaponController*> bases;
+    for (size_t i = 0; i < 3; ++i) {
+        auto* base = GameLogic::Instance->baseForgeWeaponObjects[i]->get_component<WeaponController>();
+        ASSERT_NE(base, nullptr);
+        ASSERT_NE(base, weapon(14 + i));
+        base->nameLoc = {};
+        base->name = "Base " + std::to_string(i);
+        base->icon = weapon(i)->icon;
+        bases.push_back(base);
+    }
+    // The orbiting archetype opened: the lock goes, its base's icon shows.
+    ChallengeManager::DebugUnlock(&weapon(16)->locking_challenge);
+    ASSERT_FALSE(weapon(16)->is_locked());
+    open_encyclopedia();
+    auto* panel = ExtensionMethods::FindChildByNameRecursive(&book->game_object(), "Description Panel")
+                      ->get_component<DescriptionPanel>();
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto it = std::find_if(book->weapons().begin(), book->weapons().end(),
+                               [&](const auto& e) { return e.entry.get() == weapon(14 + i); });
+        ASSERT_NE(it, book->weapons().end());
+        EXPECT_EQ(it->button->game_object().get_component_in_children<eng::ui::Text>(true)->plain_text(), "Base " + std::to_string(i));
+        EXPECT_EQ(icon_of(*it), i == 2 ? weapon(2)->icon.name() : "icons/lock");
+        book->OnButtonPressed(true, static_cast<int>(it - book->weapons().begin()));
+        EXPECT_EQ(panel->ChallengeLockableElement(), bases[i]);
+    }
 }
 
 }  // namespace
