@@ -2,44 +2,21 @@
 // window and the title's input as a player's keyboard is.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "engine/input/InputActionAsset.h"
-#include "engine/input/SdlInput.h"
 #include "engine/input/SdlVirtualInput.h"
-#include "engine/render/Window.h"
-#include "engine/ui/Canvas.h"
 #include "foundations/SaveSystem.h"
 #include "input/PlayerActions.h"
 #include "menus/OptionsFixture.h"
+#include "menus/SdlWindowFixture.h"
 
 namespace vexlo {
 namespace {
 
-class OptionsSdlInputTest : public testing::OptionsFixture {
+class OptionsSdlInputTest : public testing::SdlWindowFixture<testing::OptionsFixture> {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        OptionsFixture::SetUp();
-        input.reset();
-        try {
-            window = std::make_unique<eng::Window>(*engine, "options input", 1280, 720);
-        } catch (const std::exception& e) {
-            GTEST_SKIP() << "no SDL video: " << e.what();
-        }
-        eng::ui::Canvas::set_fallback_screen_size({1280, 720});
-        input = std::make_unique<eng::InputSystem>(engine.get());
-        sdl = std::make_unique<eng::SdlInput>(*input);
-    }
-    void TearDown() override {
-        sdl.reset();
-        input.reset();
-        window.reset();
-        OptionsFixture::TearDown();
-        unsetenv("SDL_VIDEODRIVER");
-    }
     void key(const char* k) {
         ASSERT_TRUE(eng::SdlVirtualInput::push_key(k, true)) << k;
         frames(2);
@@ -58,8 +35,6 @@ protected:
         for (size_t i = 3; i <= 6; ++i) out += b[i]->effective_path() + " ";
         return out;
     }
-    std::unique_ptr<eng::Window> window;
-    std::unique_ptr<eng::SdlInput> sdl;
 };
 
 TEST_F(OptionsSdlInputTest, KeysCompleteCancelSwapAndAreStored) {

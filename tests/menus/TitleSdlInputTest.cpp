@@ -3,52 +3,27 @@
 // into devices by SdlInput and into UI navigation by the title's event system.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
-#include "engine/input/SdlInput.h"
 #include "engine/input/SdlVirtualInput.h"
-#include "engine/render/Window.h"
 #include "actors/PlayerLogic.h"
 #include "actors/WeaponController.h"
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
-#include "engine/ui/Canvas.h"
 #include "menus/TitleFixture.h"
+#include "menus/SdlWindowFixture.h"
 
 namespace vexlo {
 namespace {
 
-class TitleSdlInputTest : public testing::TitleFixture {
+class TitleSdlInputTest : public testing::SdlWindowFixture<testing::TitleFixture> {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        TitleFixture::SetUp();
-        input.reset();
-        try {
-            window = std::make_unique<eng::Window>(*engine, "title input", 1280, 720);
-        } catch (const std::exception& e) {
-            GTEST_SKIP() << "no SDL video: " << e.what();
-        }
-        eng::ui::Canvas::set_fallback_screen_size({1280, 720});
-        input = std::make_unique<eng::InputSystem>(engine.get());
-        sdl = std::make_unique<eng::SdlInput>(*input);
-    }
-    void TearDown() override {
-        sdl.reset();
-        input.reset();
-        window.reset();
-        TitleFixture::TearDown();
-        unsetenv("SDL_VIDEODRIVER");
-    }
     void tap(eng::SdlVirtualGamepad::Button b) {
         pad->set_button(b, true);
         frames(2);
         pad->set_button(b, false);
         frames(2);
     }
-    std::unique_ptr<eng::Window> window;
-    std::unique_ptr<eng::SdlInput> sdl;
     std::unique_ptr<eng::SdlVirtualGamepad> pad;
 };
 
