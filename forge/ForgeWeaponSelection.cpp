@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "forge/ForgeDesignName.h"
+#include "forge/ForgeWeaponCustomization.h"
 #include "foundations/ExtensionMethods.h"
 #include "foundations/LocalizationHelper.h"
 #include "foundations/NotificationManager.h"
@@ -382,10 +383,35 @@ void ForgeWeaponSelection::Duplicate() {
 void ForgeWeaponSelection::Modify() {
     const WeaponData* base = base_design(archetype());
     if (base && selected_id_ == base->forge_unique_id) Duplicate();
-    // The editor opens here once it exists.
-    NotificationManager::ShowNotification(NotificationManager::Notification::Type::Shout,
-                                          LocalizationHelper::GetLocalization("description_comingsoon", "Coming soon"),
-                                          2.0f);
+    const ForgeWeaponType mode = modes[static_cast<size_t>(archetype())];
+    ForgeWeaponCustomization* editor = nullptr;
+    if (eng::GameObject* parent = game_object().parent())
+        for (ForgeWeaponCustomization* e : parent->get_components_in_children<ForgeWeaponCustomization>(true))
+            if (e->bullet_type == mode) {
+                editor = e;
+                break;
+            }
+    if (!editor) {
+        eng::log_error("Forge list: no editor for " + std::string(enum_name(ForgeWeaponTypeNames(), static_cast<int32_t>(mode))));
+        SoundManager::PlayBuzzer();
+        return;
+    }
+    game_object().set_active(false);
+    editor->ActivateFromOtherScreen("");
+}
+
+void ForgeWeaponSelection::SaveModifications() {
+    WeaponData* design = const_cast<WeaponData*>(selected());
+    WeaponController* w = current_weapon();
+    const WeaponData* base = base_design(archetype());
+    if (!design || !w) throw std::runtime_error("customWeapon null");
+    if (design == base) throw std::runtime_error("the base design is not changed");
+    design->copy_from(*w);
+    if (eng::ui::Button* b = button_of(design->forge_unique_id))
+        if (auto* t = first_below<eng::ui::Text>(b->game_object())) t->text = ForgeDesignName::Plain(design->name);
+    ForgeManager::SaveObjects();
+    ForgeManager::RefreshActiveArchetypes();
+    for (int i = 0; i < 3; ++i) setNewActiveWeapon(i);
 }
 
 void ForgeWeaponSelection::Delete() {

@@ -3,7 +3,7 @@
 // archetype chosen in a dropdown; a locked one bounces back), the base design first.
 // Selecting a design previews it on the test hero at once; a design can be made the
 // archetype's active weapon, duplicated under a unique name or deleted behind a
-// confirmation. Back returns to the title.
+// confirmation, or opened in the archetype's editor. Back returns to the title.
 //
 // The screen's fixed controls are found by name once, before the list is built, and
 // held by handle: list buttons are named after the designs, which may be any name.
@@ -63,7 +63,11 @@ public:
     void RefreshList(bool reset_index);
     void Activate(bool forced_activefirst);
     void Duplicate();
+    // Opens the archetype's editor on the selection (a copy of the base design first).
     void Modify();
+    // The test hero's weapon becomes the selected design, stored; throws when there is
+    // no selection, no weapon, or the selection is the base design.
+    void SaveModifications();
     void Delete();
     void DefinitiveDelete();
     void BackWindowConfirm();

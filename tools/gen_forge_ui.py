@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the forge scene's layout: data/templates/ForgeCanvas.json (the weapon list
 screen with its archetype dropdown, list, buttons, active-design texts, confirmation
-window and shout panel) and data/scenes/WeaponRoom_Scene.json (camera, floor, the
+window and shout panel, and one editor per archetype with its slider presets and row
+template) and data/scenes/WeaponRoom_Scene.json (camera, floor, the
 forge level, controllers, the canvas)."""
 import copy
 import json
@@ -103,6 +104,164 @@ def shout_panel():
     return copy.deepcopy(find(title, "xShoutMessage Edge"))
 
 
+# The editors, one per archetype: the screen's own slider presets (slider integers:
+# hundredths for durations and distances, tenths for speeds, shots per ten seconds for
+# the two rates), in display order; the fire rate never first nor last (a clip of one
+# hides it).
+EDITORS = [
+    ("Projectile", "ForgeWeaponCustomization_Projectile", [
+        ("Damage", [4, 6, 8, 10, 12, 14, 16, 20, 25, 30]),
+        ("AmmoInClip", [1, 2, 3, 4, 5, 6, 8]),
+        ("TimeBtwShots", [20, 25, 33, 40, 50, 67, 100]),
+        ("ReloadTime", [4, 5, 7, 10, 12, 15, 20, 25]),
+        ("ManyShot", [1, 2, 3, 4, 5]),
+        ("BulletSpeed", [40, 60, 80, 90, 110, 140]),
+        ("Penetration", [0, 1, 2, 3, -1]),
+        ("EquiSpread", [0, 10, 20, 30, 45, 60, 90]),
+    ]),
+    ("Support", "ForgeWeaponCustomization_Support", [
+        ("Damage", [4, 6, 8, 10, 12, 15, 20, 25]),
+        ("AmmoInClip", [1, 2, 3, 4, 5]),
+        ("TimeBtwShots", [10, 20, 25, 33, 40, 50]),
+        ("ReloadTime", [2, 3, 4, 5, 7, 10]),
+        ("ManyShot", [1, 2, 3, 4, 5, 6]),
+        ("BulletSpeed", [-60, -30, 30, 60, 90, 120]),
+        ("BulletLife", [150, 200, 300, 400, 500]),
+    ]),
+    ("Orbiting", "ForgeWeaponCustomization_Orbiting", [
+        ("Damage", [3, 4, 6, 8, 10, 12, 15, 20]),
+        ("AmmoInClip", [1, 2, 3]),
+        ("TimeBtwShots", [10, 20, 33, 50]),
+        ("ReloadTime", [2, 3, 4, 5, 7, 10]),
+        ("ManyShot", [1, 2, 3, 4, 5, 6]),
+        ("NormalSpeed", [90, 120, 180, 240, 300, 360]),
+        ("StartDistance", [100, 150, 200, 250, 300]),
+        ("BulletLife", [200, 300, 400, 500, 800]),
+    ]),
+]
+PALE = [0.92, 0.94, 1, 1]
+EDIT_X = -330
+
+
+def slider_template(base):
+    """One editor row: marker, title, slider with its fill and knob, and a number box."""
+    row = base + "/xSliderTemplate"
+    return {"name": "xSliderTemplate", "active": False,
+            "components": [rect(size=(600, 46)), {"type": "WeaponSlider", "minValue": -1, "maxValue": 999}],
+            "children": [
+                {"name": "xSelector", "active": False,
+                 "components": [fill(), {"type": "Image", "sprite": "ui/white", "color": [1, 0.86, 0.45, 0.22],
+                                         "raycast_target": False}]},
+                {"name": "xTitle", "components": [rect((0, 0), (0, 1), (200, 0), (108, 0))]
+                 + text("Stat", 19, PALE, align="Left")},
+                {"name": "Slider",
+                 "components": [rect((0, 0.5), (0, 0.5), (250, 20), (345, 0)),
+                                {"type": "Image", "sprite": "ui/track", "image_type": "Sliced"},
+                                {"type": "Slider", "fill_rect": row + "/Slider/Fill", "handle_rect": row + "/Slider/Handle",
+                                 "whole_numbers": True, "navigation": "Explicit", "transition": "ColorTint",
+                                 "colors": {"normal": [0.85, 0.85, 0.85, 1], "highlighted": [1, 1, 1, 1],
+                                            "selected": [1, 0.92, 0.55, 1], "pressed": [0.9, 0.9, 0.9, 1],
+                                            "disabled": [0.6, 0.6, 0.6, 0.5]}}],
+                 "children": [
+                     {"name": "Fill", "components": [rect((0, 0), (0, 0), (0, 0), (0.5, 1)),
+                                                     {"type": "Image", "sprite": "ui/track_fill", "image_type": "Sliced",
+                                                      "raycast_target": False}]},
+                     {"name": "Handle", "components": [rect(size=(28, 28)),
+                                                       {"type": "Image", "sprite": "ui/knob", "raycast_target": False}]}]},
+                {"name": "xValue",
+                 "components": [rect((1, 0.5), (1, 0.5), (90, 36), (-50, 0)),
+                                {"type": "Image", "sprite": "ui/panel", "image_type": "Sliced", "color": [0.86, 0.9, 1, 1]},
+                                {"type": "InputField", "text_component": row + "/xValue/xValueText",
+                                 "character_limit": 6, "navigation": "None"}],
+                 "children": [{"name": "xValueText", "components": [fill()] + text("0", 19, INK)}]},
+            ]}
+
+
+def fillbar(name, pos, size, label=None, key=None, counter="{0} / {2}", active=True):
+    bar = {"name": name, "active": active,
+           "components": [rect(size=size, pos=pos), {"type": "Image", "sprite": "ui/track", "image_type": "Sliced"},
+                          {"type": "Fillbar", "counterFormat": counter}],
+           "children": [
+               {"name": "xFill", "components": [rect((0, 0), (0.5, 1), (0, 0), (0, 0), pivot=(0, 0.5)),
+                                                {"type": "Image", "sprite": "ui/track_fill", "image_type": "Sliced",
+                                                 "color": [0.35, 0.85, 0.4, 1]}]},
+               {"name": "xDanger", "components": [rect((0.8, 0), (1, 1), (0, 0), (0, 0)),
+                                                  {"type": "Image", "sprite": "ui/white", "color": [0.9, 0.2, 0.15, 0.45],
+                                                   "raycast_target": False}]},
+               {"name": "xCounter", "components": [fill()] + text("0", 16, [1, 1, 1, 1], outline_width=1.5)}]}
+    if label:
+        bar["children"].append({"name": "xLabel", "components": [rect((0, 0.5), (0, 0.5), (150, 30), (-80, 0))]
+                                + text(label, 18, PALE, align="Right", key=key)})
+    return bar
+
+
+def editor(kind, name, presets):
+    base = ROOT_NAME + "/Screens/" + name
+    frame_path = base + "/Frame/"
+    nav = lambda **d: {("select_on_" + k): frame_path + v for k, v in d.items()}
+
+    def nav_button(bname, label, key, pos, size=(140, 44), **links):
+        b = button(bname, label, key, pos, size)
+        b["components"][2].update({"navigation": "Explicit", **nav(**links)})
+        return b
+
+    name_box = {"name": "xEditWeaponName",
+                "components": [rect(size=(420, 42), pos=(EDIT_X, 262)),
+                               {"type": "Image", "sprite": "ui/panel", "image_type": "Sliced", "color": [0.86, 0.9, 1, 1]},
+                               {"type": "InputField", "text_component": frame_path + "xEditWeaponName/xNameText",
+                                "placeholder": frame_path + "xEditWeaponName/xNamePlaceholder",
+                                "character_limit": 32, "navigation": "Explicit",
+                                "select_on_down": frame_path + "xTypeOfBullet"}],
+                "children": [{"name": "xNamePlaceholder", "components": [rect((0, 0), (1, 1), (-24, 0), (0, 0))]
+                              + text("Weapon name", 20, [0.55, 0.6, 0.75, 1], key="forge_editor_name_hint")},
+                             {"name": "xNameText", "components": [rect((0, 0), (1, 1), (-24, 0), (0, 0))]
+                              + text("", 20, INK)}]}
+    grid = {"name": "xSliders",
+            "components": [rect(size=(600, 390), pos=(EDIT_X, 40)),
+                           {"type": "GridLayoutGroup", "cell_size": [600, 46], "spacing": [0, 4],
+                            "constraint": "FixedColumnCount", "constraint_count": 1}],
+            "children": [slider_template(base + "/Frame/xSliders")]}
+    selectors = [
+        nav_button("xTypeOfBullet", "Form", "forge_editor_form", (EDIT_X - 150, -182), (280, 44),
+                   right="xTypeOfLevelup", down="xDefaultButton"),
+        nav_button("xTypeOfLevelup", "Growth", "forge_editor_growth", (EDIT_X + 150, -182), (280, 44),
+                   left="xTypeOfBullet", down="xRevertButton"),
+    ]
+    buttons = [
+        nav_button("xDefaultButton", "Defaults", "forge_button_defaults", (EDIT_X - 225, -290), (140, 44),
+                   right="xRevertButton"),
+        nav_button("xRevertButton", "Revert", "forge_button_revert", (EDIT_X - 75, -290), (140, 44),
+                   left="xDefaultButton", right="BackButton"),
+        nav_button("BackButton", "Save", "forge_button_save", (EDIT_X + 225, -290), (140, 44),
+                   left="xRevertButton", up="xTypeOfLevelup"),
+    ]
+    bars = [fillbar("DPSPowerLimit", (EDIT_X + 60, -236), (440, 26), "Power", "forge_editor_power"),
+            fillbar("DPSTimebar", (EDIT_X + 60, -236), (440, 26), active=False)]
+    debug = [fillbar("Level %d" % lv, (440, 250 - 40 * (lv - 2)), (300, 22), "Level %d" % lv, counter="{0}")
+             for lv in range(2, 6)]
+    debug.append(button("xWeaponOverride", "Weapon", "forge_editor_override", (440, 70), (300, 44)))
+    frame = {"name": "Frame", "components": [fill()],
+             "children": [name_box, grid] + selectors + bars + buttons + debug}
+    confirm = {"name": "WindowConfirm", "active": False,
+               "components": [rect(size=(440, 220)), {"type": "Image", "sprite": "ui/panel", "image_type": "Sliced"}],
+               "children": [
+                   {"name": "xPrompt", "components": [rect((0, 1), (1, 1), (-30, 120), (0, -14), pivot=(0.5, 1))]
+                    + text("Set default values for this bullet?", 20, [1, 1, 1, 1],
+                           key="forge_set_default_confirm_prompt", wrap=True)},
+                   button("xContinue", "Continue", "forge_button_continue", (-95, -70)),
+                   button("xCancel", "Cancel", "forge_button_cancel", (95, -70))]}
+    return {"name": name, "active": False,
+            "components": [fill(), {"type": "ForgeWeaponCustomization", "bullet_type": kind,
+                                    "presetData": [{"sliderType": t, "slider_values": v} for t, v in presets],
+                                    "showLevelBarsInDebugMode": True, "showWeaponOverrideSelectorInDebugMode": True}],
+            "children": [
+                {"name": "xBack", "components": [rect(size=(660, 680), pos=(EDIT_X, -10)),
+                                                 {"type": "Image", "sprite": "ui/white", "color": [0.04, 0.05, 0.09, 0.78]}]},
+                {"name": "xScreenTitle", "components": [rect(size=(600, 50), pos=(EDIT_X, 312))]
+                 + text("Weapon Editor", 30, GOLD, key="forge_editor_title")},
+                frame, confirm]}
+
+
 def canvas():
     frame = {"name": "Frame", "components": [fill()], "children": [
         dropdown(),
@@ -147,7 +306,8 @@ def canvas():
                   frame, centering, confirm]}
     root = {"name": ROOT_NAME,
             "components": [{"type": "Canvas", "reference_resolution": [1280, 720], "match_width_or_height": 0.5}],
-            "children": [{"name": "Screens", "components": [fill()], "children": [screen]}, shout_panel()]}
+            "children": [{"name": "Screens", "components": [fill()],
+                          "children": [screen] + [editor(*e) for e in EDITORS]}, shout_panel()]}
     return root
 
 
