@@ -14,6 +14,7 @@
 #include "engine/physics/ContactFinder.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/CrowdSeparation.h"
+#include "engine/physics/FreeMembers.h"
 #include "engine/physics/LayerTable.h"
 #include "engine/physics/PhysicsBodies.h"
 #include "engine/physics/PhysicsQueries.h"
@@ -32,9 +33,11 @@ constexpr int32 kPositionIterations = 3;
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    explicit Impl(PhysicsWorld* s) : bodies(s), crowd(bodies), finder(bodies), reports(bodies), queries(bodies) {}
+    explicit Impl(PhysicsWorld* s)
+        : bodies(s), crowd(bodies), free(bodies), finder(bodies), reports(bodies), queries(bodies) {}
     PhysicsBodies bodies;
     CrowdSeparation crowd;
+    FreeMembers free;
     ContactTracker triggers, solids;
     ContactFinder finder;
     ReportDelivery reports;
@@ -87,7 +90,9 @@ void PhysicsWorld::simulate(float dt) {
     b.flush();
     b.sync_before(dt);
     if (b.crowds) w.crowd.run(b.crowds, dt);
+    w.free.begin(b.crowds, dt);
     b.world.Step(dt, kVelocityIterations, kPositionIterations);
+    w.free.end();
     b.sync_after();
     auto alive = [&](uint32_t slot, uint32_t gen) { return b.alive(slot, gen); };
     w.solids.begin();
@@ -97,7 +102,7 @@ void PhysicsWorld::simulate(float dt) {
     w.finder.triggers(w.triggers);
     w.triggers.finish(alive,
                       [&](ContactTracker::Change c, const ContactTracker::Pair& p) { w.reports.add(c, p, false); });
-    w.counts = {w.triggers.pairs().size(), w.solids.pairs().size(), w.reports.count()};
+    w.counts = {w.triggers.pairs().size(), w.solids.pairs().size(), w.reports.count(), w.free.count()};
     w.reports.deliver();
 }
 
@@ -198,9 +203,14 @@ void PhysicsWorld::set_body_velocity(Rigidbody2D& rb, Vec2 v) {
 void PhysicsWorld::body_apply(Rigidbody2D& rb, Vec2 v, bool impulse) {
     if (refuse(impulse ? "impulse" : "force", finite(v))) return;
     impl_->bodies.flush();  // the body's mass must be current
-    b2Body* b = impl_->bodies.body_of(rb)->b;
-    if (impulse) b->ApplyLinearImpulseToCenter({v.x, v.y}, true);
-    else b->ApplyForceToCenter({v.x, v.y}, true);
+    PhysicsBodies::Body& body = *impl_->bodies.body_of(rb);
+    b2Body* b = body.b;
+    if (impulse) {
+        b->ApplyLinearImpulseToCenter({v.x, v.y}, true);
+    } else {
+        b->ApplyForceToCenter({v.x, v.y}, true);
+        body.forced = true;
+    }
 }
 
 void PhysicsWorld::body_move(Rigidbody2D& rb, Vec2 target) {

@@ -107,6 +107,7 @@ public:
         size_t trigger_pairs = 0;  // trigger contacts touching
         size_t solid_pairs = 0;    // solid contacts touching
         size_t reports = 0;        // reports made for a component that handles them
+        size_t free_members = 0;   // crowd members stepped outside Box2D's islands
     };
     const StepCounts& last_step() const;
 

@@ -1,0 +1,116 @@
+#include "engine/physics/FreeMembers.h"
+
+#include <cstddef>
+#include <type_traits>
+
+namespace eng {
+
+namespace {
+
+// A fixture's broad-phase proxy. Box2D keeps them private, but hands out the first
+// member of each (its box) through GetAABB: the proxy is found from it.
+static_assert(std::is_standard_layout_v<b2FixtureProxy> && offsetof(b2FixtureProxy, aabb) == 0);
+b2FixtureProxy& proxy_of(b2Fixture& f, int32 child) {
+    return *reinterpret_cast<b2FixtureProxy*>(const_cast<b2AABB*>(&f.GetAABB(child)));
+}
+
+b2ContactManager& contacts_of(b2World& world) { return const_cast<b2ContactManager&>(world.GetContactManager()); }
+
+}  // namespace
+
+bool FreeMembers::steps_here(uint32_t bi, uint32_t crowd_layers) const {
+    const PhysicsBodies::Body& b = w_.bodies[bi];
+    if (!b.comp || b.moving || b.forced) return false;
+    const b2Body* x = b.b;
+    if (x->GetType() != b2_dynamicBody || !x->IsAwake() || !x->IsEnabled() || x->GetContactList() ||
+        x->GetJointList() || x->GetAngularVelocity() != 0.0f || x->GetLocalCenter() != b2Vec2(0.0f, 0.0f) ||
+        !x->GetFixtureList())
+        return false;
+    // Every solid of the body is a crowd member's.
+    for (uint32_t ci : b.cols) {
+        const PhysicsBodies::Col& c = w_.cols[ci];
+        if (c.ws.kind == ColliderShape::Edge || (c.fixture && !((crowd_layers >> c.layer) & 1u))) return false;
+    }
+    return true;
+}
+
+void FreeMembers::begin(uint32_t crowd_layers, float dt) {
+    free_.clear();
+    count_ = 0;
+    dt_ = dt;
+    if (!crowd_layers) {
+        for (PhysicsBodies::Body& body : w_.bodies) body.forced = false;
+        return;
+    }
+    // The pairs of the boxes moved since the last step, as the step would find them
+    // first: a member with a new one is not free.
+    contacts_of(w_.world).FindNewContacts();
+    const float h = dt;
+    const b2Vec2 gravity = w_.world.GetGravity();
+    const uint32_t nb = static_cast<uint32_t>(w_.bodies.size());
+    for (uint32_t bi = 0; bi < nb; ++bi) {
+        PhysicsBodies::Body& body = w_.bodies[bi];
+        const bool stepped_here = steps_here(bi, crowd_layers);
+        body.forced = false;  // Box2D clears the forces at the end of its step
+        if (!stepped_here) {
+            body.free_sleep = 0.0f;
+            continue;
+        }
+        b2Body* x = body.b;
+        // As Box2D's island steps a lone body: velocity, then position.
+        b2Vec2 v = x->GetLinearVelocity();
+        const float mass = x->GetMass();
+        const float inv_mass = mass > 0.0f ? 1.0f / mass : 0.0f;
+        v += h * inv_mass * (x->GetGravityScale() * mass * gravity);
+        v *= 1.0f / (1.0f + h * x->GetLinearDamping());
+        const b2Vec2 translation = h * v;
+        if (b2Dot(translation, translation) > b2_maxTranslationSquared) {
+            const float ratio = b2_maxTranslation / translation.Length();
+            v *= ratio;
+        }
+        b2Vec2 c = x->GetWorldCenter();
+        c += h * v;
+        free_.push_back({bi, v, c});
+        x->SetAwake(false);
+    }
+    count_ = free_.size();
+}
+
+void FreeMembers::end() {
+    if (free_.empty()) return;
+    b2BroadPhase& broad = contacts_of(w_.world).m_broadPhase;
+    const bool may_sleep = w_.world.GetAllowSleeping();
+    for (const Free& f : free_) {
+        PhysicsBodies::Body& body = w_.bodies[f.body];
+        b2Body* x = body.b;
+        const b2Transform from = x->GetTransform();
+        const b2Transform to(f.c, from.q);
+        // The proxies swept from the old pose to the new, as Box2D synchronises a body
+        // it stepped.
+        for (b2Fixture* k = x->GetFixtureList(); k; k = k->GetNext())
+            for (int32 i = 0; i < k->GetShape()->GetChildCount(); ++i) {
+                b2FixtureProxy& p = proxy_of(*k, i);
+                b2AABB a1, a2;
+                k->GetShape()->ComputeAABB(&a1, from, p.childIndex);
+                k->GetShape()->ComputeAABB(&a2, to, p.childIndex);
+                p.aabb.Combine(a1, a2);
+                broad.MoveProxy(p.proxyId, p.aabb, a2.GetCenter() - a1.GetCenter());
+            }
+        x->SetTransform(f.c, x->GetAngle());
+        // Box2D's sleep rule for a lone body: slow for long enough, it sleeps.
+        if (may_sleep && x->IsSleepingAllowed() && b2Dot(f.v, f.v) <= b2_linearSleepTolerance * b2_linearSleepTolerance) {
+            body.free_sleep += dt_;
+        } else {
+            body.free_sleep = 0.0f;
+        }
+        if (body.free_sleep >= b2_timeToSleep) {
+            x->SetAwake(false);
+            continue;
+        }
+        x->SetAwake(true);
+        x->SetLinearVelocity(f.v);
+    }
+    free_.clear();
+}
+
+}  // namespace eng
