@@ -37,7 +37,6 @@ bool FreeMembers::steps_here(uint32_t bi, uint32_t crowd_layers) const {
 void FreeMembers::begin(uint32_t crowd_layers, float dt) {
     free_.clear();
     count_ = 0;
-    dt_ = dt;
     if (!crowd_layers) {
         for (PhysicsBodies::Body& body : w_.bodies) body.forced = false;
         return;
@@ -47,15 +46,14 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
     contacts_of(w_.world).FindNewContacts();
     const float h = dt;
     const b2Vec2 gravity = w_.world.GetGravity();
+    const bool may_sleep = w_.world.GetAllowSleeping();
+    const bool continuous = w_.world.GetContinuousPhysics();
     const uint32_t nb = static_cast<uint32_t>(w_.bodies.size());
     for (uint32_t bi = 0; bi < nb; ++bi) {
         PhysicsBodies::Body& body = w_.bodies[bi];
         const bool stepped_here = steps_here(bi, crowd_layers);
         body.forced = false;  // Box2D clears the forces at the end of its step
-        if (!stepped_here) {
-            body.free_sleep = 0.0f;
-            continue;
-        }
+        if (!stepped_here) continue;
         b2Body* x = body.b;
         // As Box2D's island steps a lone body: velocity, then position.
         b2Vec2 v = x->GetLinearVelocity();
@@ -68,6 +66,13 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
             const float ratio = b2_maxTranslation / translation.Length();
             v *= ratio;
         }
+        // A slow body counts toward Box2D's sleep timer, which only Box2D keeps: it
+        // stays Box2D's, whose timer has been at zero while the body was fast.
+        if (may_sleep && x->IsSleepingAllowed() && b2Dot(v, v) <= b2_linearSleepTolerance * b2_linearSleepTolerance)
+            continue;
+        // With continuous collision on, a step longer than the broad-phase margin could
+        // reach a solid in the step and be met by Box2D's time of impact.
+        if (continuous && h * h * b2Dot(v, v) >= b2_aabbExtension * b2_aabbExtension) continue;
         b2Vec2 c = x->GetWorldCenter();
         c += h * v;
         free_.push_back({bi, v, c});
@@ -79,10 +84,8 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
 void FreeMembers::end() {
     if (free_.empty()) return;
     b2BroadPhase& broad = contacts_of(w_.world).m_broadPhase;
-    const bool may_sleep = w_.world.GetAllowSleeping();
     for (const Free& f : free_) {
-        PhysicsBodies::Body& body = w_.bodies[f.body];
-        b2Body* x = body.b;
+        b2Body* x = w_.bodies[f.body].b;
         const b2Transform from = x->GetTransform();
         const b2Transform to(f.c, from.q);
         // The proxies swept from the old pose to the new, as Box2D synchronises a body
@@ -97,16 +100,8 @@ void FreeMembers::end() {
                 broad.MoveProxy(p.proxyId, p.aabb, a2.GetCenter() - a1.GetCenter());
             }
         x->SetTransform(f.c, x->GetAngle());
-        // Box2D's sleep rule for a lone body: slow for long enough, it sleeps.
-        if (may_sleep && x->IsSleepingAllowed() && b2Dot(f.v, f.v) <= b2_linearSleepTolerance * b2_linearSleepTolerance) {
-            body.free_sleep += dt_;
-        } else {
-            body.free_sleep = 0.0f;
-        }
-        if (body.free_sleep >= b2_timeToSleep) {
-            x->SetAwake(false);
-            continue;
-        }
+        // Fast through the step (slow ones stay Box2D's): awake, with its sleep timer
+        // at zero, as Box2D leaves it.
         x->SetAwake(true);
         x->SetLinearVelocity(f.v);
     }

@@ -4,12 +4,13 @@
 // meets the others in the crowd pass, so most of a crowd is that many islands of one
 // body. Before the step, every awake dynamic crowd member with no Box2D contact (not
 // even a pair of overlapping bounding boxes), no joint, no force, no spin and no
-// kinematic move is taken out: its motion through the step is worked out here exactly
-// as Box2D works out a lone body's (gravity, damping, the cap on a step's travel), it
-// sleeps through Box2D's step, and afterwards it is put where Box2D would have put it,
-// its broad-phase box swept over the step as Box2D sweeps it, awake with its velocity
-// (or asleep, when Box2D's own sleep rule would have put it to sleep). A member near a
-// wall, the hero or any other solid has a contact and stays Box2D's. Engine-internal.
+// kinematic move, and fast enough through the step not to count toward sleep, is taken
+// out: its motion through the step is worked out here exactly as Box2D works out a lone
+// body's (gravity, damping, the cap on a step's travel), it sleeps through Box2D's
+// step, and afterwards it is put where Box2D would have put it, its broad-phase box
+// swept over the step as Box2D sweeps it, awake with its velocity. A member near a
+// wall, the hero or any other solid has a contact and stays Box2D's, and so does one
+// slowing to sleep. Engine-internal.
 #include <cstdint>
 #include <vector>
 
@@ -39,7 +40,6 @@ private:
 
     PhysicsBodies& w_;
     std::vector<Free> free_;
-    float dt_ = 0.02f;
     size_t count_ = 0;
 };
 

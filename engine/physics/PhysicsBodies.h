@@ -49,8 +49,7 @@ public:
         bool carrying = false;  // a crowd shift is in its velocity for this step
         b2Vec2 carried{0.0f, 0.0f};  // the speed added for it
         bool mass_dirty = false;
-        bool forced = false;      // a force was applied for the coming step
-        float free_sleep = 0;     // seconds slow while stepped outside Box2D's islands
+        bool forced = false;  // a force was applied for the coming step
     };
     struct Col {
         Collider2D* comp = nullptr;

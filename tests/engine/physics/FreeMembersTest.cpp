@@ -30,13 +30,16 @@ protected:
 };
 
 // Step by step, the same pose and velocity as a lone body in a bare Box2D world, while
-// it is stepped outside Box2D's islands.
+// it is stepped outside Box2D's islands, and asleep at the same step when it slows to
+// a stop (Box2D then steps it).
 TEST_F(FreeMembersTest, ALoneMemberMovesExactlyAsBox2DMovesIt) {
     struct Case {
         Vec2 velocity;
         float drag;
+        bool rests = false;  // asleep by the end
     };
-    for (const Case& k : {Case{{2.0f, -1.0f}, 0.0f}, Case{{-3.5f, 0.25f}, 1.5f}, Case{{150.0f, 0.0f}, 0.0f}}) {
+    for (const Case& k : {Case{{2.0f, -1.0f}, 0.0f}, Case{{-3.5f, 0.25f}, 1.5f}, Case{{150.0f, 0.0f}, 0.0f},
+                          Case{{0.4f, 0.2f}, 8.0f, true}}) {
         SCOPED_TRACE(std::to_string(k.velocity.x) + " drag " + std::to_string(k.drag));
         GameObject* g = member({1.0f, 2.0f}, k.velocity, k.drag);
         auto* rb = g->get_component<Rigidbody2D>();
@@ -52,15 +55,19 @@ TEST_F(FreeMembersTest, ALoneMemberMovesExactlyAsBox2DMovesIt) {
         b->CreateFixture(&s, 1.0f);
         b->SetLinearDamping(rb->linear_drag());
         b->SetLinearVelocity({k.velocity.x, k.velocity.y});
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 80; ++i) {
             step();
             bare.Step(kStep, 8, 3);
-            ASSERT_EQ(world.last_step().free_members, 1u) << "step " << i;
-            ASSERT_EQ(g->transform().position().x, b->GetPosition().x) << "step " << i;
-            ASSERT_EQ(g->transform().position().y, b->GetPosition().y) << "step " << i;
+            const bool fast = b->GetLinearVelocity().Length() > b2_linearSleepTolerance;
+            ASSERT_EQ(world.last_step().free_members, fast ? 1u : 0u) << "step " << i;
+            // A body falling asleep leaves its object where it was before the step.
+            const Vec2 at = b->IsAwake() ? g->transform().position() : rb->position();
+            ASSERT_EQ(at.x, b->GetPosition().x) << "step " << i;
+            ASSERT_EQ(at.y, b->GetPosition().y) << "step " << i;
             ASSERT_EQ(rb->velocity().x, b->GetLinearVelocity().x) << "step " << i;
             ASSERT_EQ(rb->velocity().y, b->GetLinearVelocity().y) << "step " << i;
         }
+        EXPECT_EQ(b->IsAwake(), !k.rests);
         destroy(g);
         engine.step_frame(0.0f);
     }
