@@ -63,6 +63,7 @@
 #include "control/AsyncManager.h"
 #include "control/ChallengeManager.h"
 #include "control/GameLogic.h"
+#include "forge/ForgeWeaponSelection.h"
 #include "foundations/ExtensionMethods.h"
 #include "menus/Screen_CloudSave.h"
 #include "menus/TitleScreenLogic.h"
@@ -89,7 +90,7 @@ void usage() {
                  "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--close] [--autoplay] [--pause map|options|feedback] [--end victory|defeat]\n"
                  "                 [--offer class|weapon [--pick N]] [--locale CODE] [--quality performance|standard|quality]\n"
                  "                 [--weather rain|storm|snow|fog|cloudy] [--crowd N] [--spawn ENEMY] [--frame-times] [--seed N]\n"
-                 "                 [--menu heroes|shop|challenges|encyclopedia|cloudsave|options|forge] [--screenshot OUT.png] [--data FOLDER]\n"
+                 "                 [--menu heroes|shop|challenges|encyclopedia|cloudsave|options|forge|forge-editor] [--screenshot OUT.png] [--data FOLDER]\n"
                  "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] | x0,y0,x1,y1,r,g,b,tolerance,least ...\n");
 }
 
@@ -233,7 +234,9 @@ int main(int argc, char** argv) {
     std::string locale;  // chosen once the game controller has started
     std::string menu;    // "heroes", "shop", "challenges", "encyclopedia": that title button pressed once its
                          // menu is usable; "cloudsave": in debug mode, the cloud-save screen with one log line;
-                         // "forge": the forge, its projectile archetype unlocked
+                         // "forge": the forge, its projectile archetype unlocked; "forge-editor": the same,
+                         // then Modify on its base design
+    bool open_editor = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--check-pixel" && i + 1 < argc) {
@@ -311,9 +314,13 @@ int main(int argc, char** argv) {
             frame_times = true;
         } else if (a == "--menu" && i + 1 < argc) {
             menu = argv[++i];
+            if (menu == "forge-editor") {
+                menu = "forge";
+                open_editor = true;
+            }
             if (menu != "heroes" && menu != "shop" && menu != "challenges" && menu != "encyclopedia" && menu != "cloudsave" &&
                 menu != "options" && menu != "forge") {
-                std::fprintf(stderr, "vexlo-sim: --menu takes heroes, shop, challenges, encyclopedia, cloudsave, options or forge\n");
+                std::fprintf(stderr, "vexlo-sim: --menu takes heroes, shop, challenges, encyclopedia, cloudsave, options, forge or forge-editor\n");
                 return 2;
             }
             scene = "TitleScreen";
@@ -375,6 +382,7 @@ int main(int argc, char** argv) {
             vexlo::GameLogic::UnPause();
         };
         bool offer_asked = false, offer_printed = false;
+        long forge_frames = 0;  // frames in the forge scene (forge-editor)
         // Opens the asked offer once the level's hero and HUD are up.
         auto ask_offer = [&](const std::string& kind) {
             auto* l = vexlo::LevelSettings::Instance.get();
@@ -466,6 +474,11 @@ int main(int argc, char** argv) {
                     }
                     menu.clear();
                 }
+            // The forge's list has shown its base design for a second: Modify opens the editor.
+            if (open_editor && engine.scenes().active_scene().name() == "WeaponRoom_Scene" && ++forge_frames > 60) {
+                if (auto* l = engine.scenes().active_scene().find_object_of_type<vexlo::ForgeWeaponSelection>()) l->Modify();
+                open_editor = false;
+            }
             if (!offer.empty() && !offer_asked) offer_asked = ask_offer(offer);
             if (offer_asked && !offer_printed)
                 if (vexlo::LevelupScreen* s = pilot.open_offer(engine)) {

@@ -141,6 +141,8 @@ EDITORS = [
 ]
 PALE = [0.92, 0.94, 1, 1]
 EDIT_X = -330
+BOX_COLORS = {"normal": [1, 1, 1, 1], "highlighted": [1, 1, 1, 1], "selected": [1, 0.92, 0.55, 1],
+              "pressed": [0.9, 0.9, 0.9, 1], "disabled": [0.6, 0.6, 0.6, 0.5]}
 
 
 def slider_template(base):
@@ -163,7 +165,7 @@ def slider_template(base):
                                             "selected": [1, 0.92, 0.55, 1], "pressed": [0.9, 0.9, 0.9, 1],
                                             "disabled": [0.6, 0.6, 0.6, 0.5]}}],
                  "children": [
-                     {"name": "Fill", "components": [rect((0, 0), (0, 0), (0, 0), (0.5, 1)),
+                     {"name": "Fill", "components": [rect((0, 0), (0.5, 1)),
                                                      {"type": "Image", "sprite": "ui/track_fill", "image_type": "Sliced",
                                                       "raycast_target": False}]},
                      {"name": "Handle", "components": [rect(size=(28, 28)),
@@ -172,8 +174,9 @@ def slider_template(base):
                  "components": [rect((1, 0.5), (1, 0.5), (90, 36), (-50, 0)),
                                 {"type": "Image", "sprite": "ui/panel", "image_type": "Sliced", "color": [0.86, 0.9, 1, 1]},
                                 {"type": "InputField", "text_component": row + "/xValue/xValueText",
-                                 "character_limit": 6, "navigation": "None"}],
-                 "children": [{"name": "xValueText", "components": [fill()] + text("0", 19, INK)}]},
+                                 "character_limit": 6, "navigation": "None", "transition": "ColorTint",
+                                 "colors": BOX_COLORS}],
+                 "children": [{"name": "xValueText", "components": [fill()] + text("0", 19, PALE)}]},
             ]}
 
 
@@ -210,12 +213,13 @@ def editor(kind, name, presets):
                                {"type": "Image", "sprite": "ui/panel", "image_type": "Sliced", "color": [0.86, 0.9, 1, 1]},
                                {"type": "InputField", "text_component": frame_path + "xEditWeaponName/xNameText",
                                 "placeholder": frame_path + "xEditWeaponName/xNamePlaceholder",
-                                "character_limit": 32, "navigation": "Explicit",
+                                "character_limit": 32, "navigation": "Explicit", "transition": "ColorTint",
+                                "colors": BOX_COLORS,
                                 "select_on_down": frame_path + "xTypeOfBullet"}],
                 "children": [{"name": "xNamePlaceholder", "components": [rect((0, 0), (1, 1), (-24, 0), (0, 0))]
                               + text("Weapon name", 20, [0.55, 0.6, 0.75, 1], key="forge_editor_name_hint")},
                              {"name": "xNameText", "components": [rect((0, 0), (1, 1), (-24, 0), (0, 0))]
-                              + text("", 20, INK)}]}
+                              + text("", 20, PALE)}]}
     grid = {"name": "xSliders",
             "components": [rect(size=(600, 390), pos=(EDIT_X, 40)),
                            {"type": "GridLayoutGroup", "cell_size": [600, 46], "spacing": [0, 4],
