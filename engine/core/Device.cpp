@@ -1,5 +1,6 @@
 #include "engine/core/Device.h"
 
+#include <SDL.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -17,6 +18,13 @@ std::string Device::name() {
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) != 0) return "Unknown";
     return host;
+}
+
+float Device::battery_level() {
+    int percent = -1;
+    const SDL_PowerState state = SDL_GetPowerInfo(nullptr, &percent);
+    if (state == SDL_POWERSTATE_NO_BATTERY || state == SDL_POWERSTATE_UNKNOWN || percent < 0) return -1.0f;
+    return static_cast<float>(percent) / 100.0f;
 }
 
 }  // namespace eng

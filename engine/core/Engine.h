@@ -93,6 +93,9 @@ public:
     void set_maximum_delta_time(float dt) { max_delta_ = dt; }
     int target_frame_rate() const { return target_fps_; }
     void set_target_frame_rate(int fps) { target_fps_ = fps; }
+    // Vertical sync: 0 off, else on (the window applies it at its next frame).
+    int vsync_count() const { return vsync_count_; }
+    void set_vsync_count(int n) { vsync_count_ = n < 0 ? 0 : n; }
     double time() const { return time_; }
     double unscaled_time() const { return unscaled_time_; }
     double fixed_time() const { return fixed_time_; }
@@ -187,6 +190,7 @@ private:
     float fixed_delta_time_ = 0.02f;
     float max_delta_ = 1.0f / 3.0f;
     int target_fps_ = 60;
+    int vsync_count_ = 0;
     double time_ = 0, unscaled_time_ = 0, fixed_time_ = 0;
     double accumulator_ = 0;
     float delta_ = 0, unscaled_delta_ = 0;

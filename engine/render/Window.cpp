@@ -134,6 +134,11 @@ void Window::check_size_took() {
 }
 
 void Window::begin_frame() {
+    if (engine_.vsync_count() != vsync_applied_) {
+        vsync_applied_ = engine_.vsync_count();
+        if (SDL_RenderSetVSync(renderer_, vsync_applied_ > 0 ? 1 : 0) != 0)
+            log_warning(std::string("vertical sync not changed: ") + SDL_GetError());
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_KEYDOWN && !e.key.repeat &&

@@ -63,6 +63,7 @@ private:
     bool minimized_ = false;
     bool focused_ = true;
     bool fullscreen_ = false;
+    int vsync_applied_ = 0;  // the renderer is made without vertical sync
     int windowed_w_ = 0, windowed_h_ = 0;
     uint32_t size_check_at_ = 0;  // ticks after a full-screen change: did it take?
     // The window's size as the display has it (false when it cannot be asked).
