@@ -111,6 +111,12 @@ void PlayerMovement::fixed_update() {
     MovementStep();
 }
 
+void PlayerMovement::update() {
+    if (!actions_ || !menu_actions_allowed()) return;
+    if (actions_->Gameplay().LT().is_pressed() && actions_->Gameplay().RT().was_released_this_frame())
+        MenuKeyPressed(MenuKey::Benchmark);
+}
+
 void PlayerMovement::MovementStep() {
     find_parts();
     if (!movement_controlled_by_animation && actions_) {

@@ -46,8 +46,9 @@ public:
     static int Direction2468(eng::Vec2 d, int current);
 
     // The hero's menu keys, answered by the in-run interface: back (the pause key),
-    // and in debug mode the cheat and performance screens. None in the forge.
-    enum class MenuKey { Back, Cheats, Performance };
+    // and in debug mode the cheat and performance screens and the benchmark overlay
+    // (LT held while RT is let go). None in the forge.
+    enum class MenuKey { Back, Cheats, Performance, Benchmark };
     static inline eng::Event<MenuKey> MenuKeyPressed;
 
     PlayerActions* actions() const { return actions_.get(); }
@@ -62,6 +63,7 @@ public:
     void on_disable() override;
     void on_destroy() override;
     void fixed_update() override;
+    void update() override;
 
 private:
     void find_parts();

@@ -638,7 +638,7 @@ void GameLogic::ResetClassState() {
     LevelStateManager::ResetClassState();
     LevelSettings::Instance = nullptr;
     LevelSettings::one_play_completed = false;
-    LevelSettings::benchmark_current_fps = 60.0f;
+    LevelSettings::benchmark_current_fps = 0.0f;
     AsyncManager::Instance = nullptr;
     Camera_Effects::Instance = nullptr;
     DamageBehaviour::alldamages.clear();

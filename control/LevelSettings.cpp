@@ -324,14 +324,14 @@ bool LevelSettings::debug_key_pressed(const char* control) {
 void LevelSettings::update() {
     destructables.update_effects();
     if (!GameLogic::process.DebugMode) return;
-    // F5: a snapshot; F6: save as on an application pause, then quit; F8: the stored
-    // snapshot back (the level reloads with it). The benchmark overlay (F7) joins here
-    // with the in-run interface.
+    // F5: a snapshot; F6: save as on an application pause, then quit; F7: the
+    // benchmark overlay; F8: the stored snapshot back (the level reloads with it).
     if (debug_key_pressed("f5") && LevelStateManager::cansave) LevelStateManager::SaveScene();
     if (debug_key_pressed("f6")) {
         on_application_pause(true);
         eng::Application::quit();
     }
+    if (debug_key_pressed("f7")) benchmark_key_pressed();
     if (debug_key_pressed("f8")) ReloadStoredRun();
 }
 

@@ -102,8 +102,11 @@ public:
     static inline eng::Ref<LevelSettings> Instance;
     // A level scene has finished its set-up in this process.
     static inline bool one_play_completed = false;
-    // Frame rate that benchmark spawn events read.
-    static inline float benchmark_current_fps = 60.0f;
+    // Frame rate that benchmark spawn events read: the benchmark overlay's last
+    // measurement, 0 before its first.
+    static inline float benchmark_current_fps = 0.0f;
+    // Debug F7: the in-run interface shows or hides the benchmark overlay.
+    static inline eng::Event<> benchmark_key_pressed;
 
     bool IsInitialized() const { return _initialized; }
     void processVictory() { waves.spawn_paused = true; }

@@ -30,10 +30,15 @@ const auto kMenuKeys = PlayerMovement::MenuKeyPressed.subscribe([](PlayerMovemen
         GUIPauseControl::GenericBack();
         return;
     }
+    if (key == K::Benchmark) {
+        GUIPauseControl::ToggleBenchmark();
+        return;
+    }
     if (GameLogic::run.Paused && !GUIPauseControl::InPauseMenu()) return;
     if (key == K::Cheats) GUIPauseControl::ToggleCheatsMenu();
     else GUIPauseControl::TogglePerformancesMenu();
 });
+const auto kBenchmarkKey = LevelSettings::benchmark_key_pressed.subscribe([] { GUIPauseControl::ToggleBenchmark(); });
 }  // namespace
 
 void GUIPauseControl::awake() {
@@ -126,6 +131,18 @@ void GUIPauseControl::ToggleCheatsMenu() {
 
 void GUIPauseControl::TogglePerformancesMenu() {
     if (GUIPauseControl* self = Instance.get()) ToggleDebugScreen(self->performanceScreen());
+}
+
+void GUIPauseControl::ToggleBenchmark() {
+    GUIPauseControl* self = Instance.get();
+    eng::GameObject* hud = self ? &self->game_object() : nullptr;
+    eng::GameObject* group = hud ? hud->find("xIngameUI") : nullptr;
+    eng::GameObject* overlay = group ? group->find("Benchmark") : nullptr;
+    if (!overlay) {
+        if (hud) eng::log_warning("GUILogic: no \"Benchmark\" under \"xIngameUI\" to toggle");
+        return;
+    }
+    overlay->set_active(!overlay->active_self());
 }
 
 void GUIPauseControl::GenericBack() {

@@ -34,6 +34,8 @@ public:
     // Opens or closes a debug screen; closing only when it is the top screen.
     static void ToggleCheatsMenu();
     static void TogglePerformancesMenu();
+    // Shows or hides the benchmark overlay ("Benchmark" under "xIngameUI").
+    static void ToggleBenchmark();
     // The pause and back input.
     static void GenericBack();
     // Pauses through the pause menu when the game runs and may pause.

@@ -341,8 +341,7 @@ void PauseScreen::update() {
         timer_between = 0.0f;
     } else if (click_for_benchmark >= 5) {
         click_for_benchmark = 0;
-        if (eng::GameObject* gui = game_object().parent())
-            if (eng::GameObject* b = gui->find("Benchmark")) b->set_active(!b->active_self());
+        GUIPauseControl::ToggleBenchmark();
     }
 }
 

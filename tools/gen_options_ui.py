@@ -46,19 +46,21 @@ def slider_row(name, content, loc, x, y, lo, hi, value):
     return obj(name, [rect((ROW_W, 44), (x, y))], [label(content, loc), slider])
 
 
-def toggle_row(name, content, loc, x, y, active=True):
+def toggle_row(name, content, loc, x, y, active=True, base=None):
+    """base: the row's path from the template's root (the options frame's by default)."""
     box = obj("Toggle", [rect((36, 36), (220, 0)), {"type": "Image", "sprite": "ui/panel", "image_type": "Sliced",
                                                       "color": [0.75, 0.8, 0.95, 1]},
-                         {"type": "Toggle", "graphic": path(name, "Toggle", "Check"), "is_on": False,
+                         {"type": "Toggle", "graphic": (base or path(name)) + "/Toggle/Check", "is_on": False,
                           "transition": "ColorTint", "colors": SELECT_COLORS}],
               [image("Check", "ui/check", rect((28, 28)), [0.2, 0.25, 0.4, 1], extra={"raycast_target": False})])
     return obj(name, [rect((ROW_W, 44), (x, y))], [label(content, loc), box], active=active)
 
 
-def dropdown(name, x, y, options, value, width=240, rows=None):
+def dropdown(name, x, y, options, value, width=240, rows=None, base=None):
     """A dropdown with its caption and an inactive list template: a scroll view whose
-    content repeats the item once per entry."""
-    base = path(name)
+    content repeats the item once per entry. base: its path from the template's root
+    (the options frame's by default)."""
+    base = base or path(name)
     item = obj("Item", [rect((0, 36)), {"type": "Image", "sprite": "ui/button", "image_type": "Sliced",
                                         "color": [0.72, 0.78, 0.92, 1]},
                         {"type": "Toggle", "transition": "SpriteSwap",
