@@ -18,7 +18,9 @@
 //                                             win or a death, and shows the summary)
 //   vexlo-sim --level Level1 --frames 240 --pause map    (the pause menu opened a second before
 //                                             the end, showing its map or its options view;
-//                                             feedback: its feedback form, opened from it)
+//                                             feedback: its feedback form, opened from it;
+//                                             cheats, performance, benchmark: in debug mode,
+//                                             that debug screen or the overlay instead)
 //   vexlo-sim --level Level1 --frames 240 --spawn WolfAlpha   (that enemy beside the hero once
 //                                             the level runs: a boss brings its cinematic)
 //   vexlo-sim --level Level1 --autoplay --frames 3600 --quality performance --weather rain
@@ -87,7 +89,7 @@ using vexlo::sim::parse_int;
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--close] [--autoplay] [--pause map|options|feedback] [--end victory|defeat]\n"
+                 "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--close] [--autoplay] [--pause map|options|feedback|cheats|performance|benchmark] [--end victory|defeat]\n"
                  "                 [--offer class|weapon [--pick N]] [--locale CODE] [--quality performance|standard|quality]\n"
                  "                 [--weather rain|storm|snow|fog|cloudy] [--crowd N] [--spawn ENEMY] [--frame-times] [--seed N]\n"
                  "                 [--menu heroes|shop|challenges|encyclopedia|cloudsave|options|forge|forge-editor] [--screenshot OUT.png] [--data FOLDER]\n"
@@ -113,6 +115,18 @@ bool open_feedback_form() {
     auto* screen = go && go->active_self() ? go->get_component<vexlo::PauseScreen>() : nullptr;
     if (!screen || !screen->feedbackForm) return false;
     screen->OnFeedback();
+    return true;
+}
+
+// The debug mode's screens (the mode on from the start), a second before the end; the
+// overlay two seconds before, so that it has measured. False for the other views.
+bool open_debug_view(const std::string& view, long run, long frames) {
+    if (view != "cheats" && view != "performance" && view != "benchmark") return false;
+    vexlo::GameLogic::process.DebugMode = true;
+    if (view == "benchmark" && run == frames - 120) vexlo::GUIPauseControl::ToggleBenchmark();
+    if (run != frames - 60) return true;
+    if (view == "cheats") vexlo::GUIPauseControl::ToggleCheatsMenu();
+    if (view == "performance") vexlo::GUIPauseControl::TogglePerformancesMenu();
     return true;
 }
 
@@ -269,8 +283,9 @@ int main(int argc, char** argv) {
             scene = "TitleScreen";
         } else if (a == "--pause" && i + 1 < argc) {
             pause_view = argv[++i];
-            if (pause_view != "map" && pause_view != "options" && pause_view != "feedback") {
-                std::fprintf(stderr, "vexlo-sim: --pause takes map, options or feedback\n");
+            if (pause_view != "map" && pause_view != "options" && pause_view != "feedback" && pause_view != "cheats" &&
+                pause_view != "performance" && pause_view != "benchmark") {
+                std::fprintf(stderr, "vexlo-sim: --pause takes map, options, feedback, cheats, performance or benchmark\n");
                 return 2;
             }
         } else if (a == "--offer" && i + 1 < argc) {
@@ -426,7 +441,8 @@ int main(int argc, char** argv) {
             if (stick) input->queue_value(*stick, "leftStick", pilot.stick());
             // The form opens from a pause menu already open, as a player's click does.
             const long pause_at = pause_view == "feedback" ? frames - 120 : frames - 60;
-            if (!pause_view.empty() && run == pause_at && !open_pause_menu(pause_view))
+            const bool debug_view = open_debug_view(pause_view, run, frames);
+            if (!debug_view && !pause_view.empty() && run == pause_at && !open_pause_menu(pause_view))
                 std::fprintf(stderr, "vexlo-sim: no pause menu to open in this scene\n");
             if (pause_view == "feedback" && run == frames - 60 && !open_feedback_form())
                 std::fprintf(stderr, "vexlo-sim: no feedback form to open in this scene\n");
