@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "forge/ForgeDesignName.h"
+#include "forge/ForgeTutorial.h"
 #include "forge/ForgeWeaponCustomization.h"
 #include "foundations/ExtensionMethods.h"
 #include "foundations/LocalizationHelper.h"
@@ -152,6 +153,8 @@ void ForgeWeaponSelection::start() {
     wire(find("xActivate"), &ForgeWeaponSelection::OnActivatePressed);
     wire(find("xDuplicate"), &ForgeWeaponSelection::Duplicate);
     wire(find("xDelete"), &ForgeWeaponSelection::Delete);
+    wire(find("xHelp"), &ForgeWeaponSelection::Help);
+    if (eng::Scene* scene = game_object().scene()) tutorial_ = scene->find_object_of_type<ForgeTutorial>(true);
     if (eng::GameObject* d = find("xForgeWeaponTypeDropdown")) dropdown_ = d->get_component<eng::ui::Dropdown>();
     if (eng::GameObject* c = find("CenteringText")) {
         const char* names[] = {"ProjectileWeapon", "SupportWeapon", "OrbitalWeapon"};
@@ -449,6 +452,12 @@ void ForgeWeaponSelection::onBack() {
     }
     if (eng::GameObject* w = window_confirm_.get(); w && w->active_self()) focus(confirm_cancel_.get());
     else focus(back_.get());
+}
+
+void ForgeWeaponSelection::Help() {
+    if (IgnoreNextInput) return;
+    if (ForgeTutorial* t = tutorial_.get()) t->Open(*this);
+    else eng::log_warning("Forge list: the scene has no tutorial");
 }
 
 void ForgeWeaponSelection::Back() {

@@ -18,6 +18,7 @@
 #include "actors/WeaponData.h"
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
+#include "forge/ForgeTutorialOpener.h"
 
 namespace eng::ui {
 class Button;
@@ -27,10 +28,11 @@ class Text;
 
 namespace vexlo {
 
+class ForgeTutorial;
 class PlayerActions;
 class WeaponController;
 
-class ForgeWeaponSelection : public eng::ComponentOf<ForgeWeaponSelection> {
+class ForgeWeaponSelection : public eng::ComponentOf<ForgeWeaponSelection>, public ForgeTutorialOpener {
 public:
     static constexpr const char* TypeName = "ForgeWeaponSelection";
     static void describe(eng::Fields<ForgeWeaponSelection>&) {}
@@ -75,6 +77,9 @@ public:
     void ListButtonClick(int64_t design);
     void ListButtonSelect_internal(int64_t design);
     void onBack();
+    // Opens the tutorial over the list (not in the frame it closed).
+    void Help();
+    void SetIgnoreNextInput() override { IgnoreNextInput = true; }
     // The test hero's weapon: none, or what is wrong with it.
     std::string checkifvalid() const;
     void setNewActiveWeapon(int value);
@@ -105,6 +110,7 @@ private:
     bool started_ = false;
     eng::Ref<eng::GameObject> button_parent_, button_template_, window_confirm_, frame_, confirm_cancel_;
     eng::Ref<eng::GameObject> modify_, back_;
+    eng::Ref<ForgeTutorial> tutorial_;
     eng::Ref<eng::ui::Dropdown> dropdown_;
     std::array<eng::Ref<eng::ui::Text>, 3> active_texts_;
     std::vector<Entry> entries_;

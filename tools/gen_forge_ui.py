@@ -2,8 +2,9 @@
 """Writes the forge scene's layout: data/templates/ForgeCanvas.json (the weapon list
 screen with its archetype dropdown, list, buttons, active-design texts, confirmation
 window and shout panel, and one editor per archetype with its slider presets and row
-template) and data/scenes/WeaponRoom_Scene.json (camera, floor, the
-forge level, controllers, the canvas)."""
+template), data/templates/ForgeUICanvas.json (the part picker "xForgeSelection" and
+the tutorial over the screens) and data/scenes/WeaponRoom_Scene.json (camera, floor,
+the forge level, controllers, the canvases)."""
 import copy
 import json
 import os
@@ -287,6 +288,7 @@ def canvas():
         button("xModify", "Modify", "forge_button_modify", (-480, -284)),
         button("xDelete", "Delete", "forge_button_delete", (-320, -284)),
         button("Back", "Back", "forge_button_back", (520, -300), (160, 44)),
+        button("xHelp", "Help", "forge_button_help", (520, -248), (160, 44)),
     ]}
     centering = {"name": "CenteringText", "components": [rect(size=(420, 260), pos=(380, 170))], "children": [
         {"name": n, "components": [rect((0, 1), (1, 1), (0, 80), (0, -10 - 86 * i), pivot=(0.5, 1))]
@@ -315,6 +317,148 @@ def canvas():
     return root
 
 
+UI_ROOT = "ForgeUICanvas"
+PICKER = UI_ROOT + "/xForgeSelection"
+
+
+def picker_button():
+    """The picker's grid button: the damage-type frame "xBack" behind the icon "xIcon",
+    the part's name below."""
+    return {"name": "xGridButton", "active": False,
+            "components": [rect(size=(170, 150)),
+                           {"type": "Image", "sprite": "ui/button", "image_type": "Sliced", "color": [0.72, 0.78, 0.92, 1]},
+                           {"type": "Button", "transition": "SpriteSwap", "sprite_state": {"selected": "ui/button_selected"}},
+                           {"type": "ButtonBehaviour", "normalTextColor": INK, "selectedTextColor": INK,
+                            "toggledColor": [1, 1, 1, 1], "toggledTextColor": [0.55, 0.32, 0.02, 1]}],
+            "children": [
+                {"name": "xBack", "components": [rect(size=(92, 92), pos=(0, 18)),
+                                                 {"type": "Image", "sprite": "offers/slot_normal"}]},
+                {"name": "xIcon", "components": [rect(size=(64, 64), pos=(0, 18)),
+                                                 {"type": "Image", "sprite": "forge/icon_13", "preserve_aspect": True}]},
+                {"name": "xName", "components": [rect((0, 0), (1, 0), (-12, 36), (0, 8), pivot=(0.5, 0))]
+                 + text("Part", 18)}]}
+
+
+def picker():
+    """The forge's part picker: title, grid, description panel (nothing sold), continue
+    and back."""
+    panel_kids = [
+        {"name": "Description Title Text", "components": [rect(size=(420, 36), pos=(0, 120))] + text("", 26, GOLD, align="Left")},
+        {"name": "Description Text", "components": [rect(size=(420, 170), pos=(0, 0))]
+         + text("", 18, [0.86, 0.9, 1, 1], align="Left", wrap=True)},
+        {"name": "Description Image", "components": [rect(size=(80, 80), pos=(150, 120)),
+                                                     {"type": "Image", "sprite": "forge/icon_13", "preserve_aspect": True}]},
+        {"name": "xFillbar", "active": False,
+         "components": [rect(size=(300, 14), pos=(0, -110)), {"type": "Image", "sprite": "ui/track", "image_type": "Sliced"},
+                        {"type": "Fillbar"}],
+         "children": [{"name": "xFill", "components": [rect((0, 0), (1, 1), (0, 0), (0, 0), pivot=(0, 0.5)),
+                                                       {"type": "Image", "sprite": "ui/track_fill", "image_type": "Sliced"}]}]},
+        {"name": "xCostImage", "active": False, "components": [rect(size=(28, 28), pos=(-60, -140)),
+                                                                {"type": "Image", "sprite": "icons/coin"}]},
+        {"name": "xCostText", "active": False, "components": [rect(size=(90, 30), pos=(0, -140))] + text("0", 22, GOLD, align="Left")},
+        {"name": "xGoldIcon", "active": False, "components": [rect(size=(24, 24), pos=(120, -140)),
+                                                               {"type": "Image", "sprite": "icons/coin"}]},
+        {"name": "xGoldNumber", "active": False, "components": [rect(size=(90, 30), pos=(180, -140))] + text("0", 20, GOLD, align="Left")},
+    ]
+    grid = {"name": "xScroll",
+            "components": [rect(size=(600, 480), pos=(-280, -10)),
+                           {"type": "Image", "sprite": "ui/white", "color": [0.06, 0.08, 0.14, 0.8]},
+                           {"type": "RectMask2D"},
+                           {"type": "ScrollRect", "content": PICKER + "/xScroll/xContent",
+                            "viewport": PICKER + "/xScroll", "horizontal": False}],
+            "children": [{"name": "xContent", "components": [rect((0, 1), (1, 1), (0, 480), (0, 0), pivot=(0.5, 1))],
+                          "children": [{"name": "xButtonGrid",
+                                        "components": [fill(),
+                                                       {"type": "GridLayoutGroup", "cell_size": [170, 150],
+                                                        "spacing": [12, 12], "padding": [14, 14, 14, 14]}],
+                                        "children": [picker_button()]}]}]}
+    return {"name": "xForgeSelection", "active": False,
+            "components": [fill(), {"type": "Screen_ForgeOptionSelection", "lock_icon": "icons/shield",
+                                    "coming_soon_icon": "icons/hourglass", "default_item_id": 1,
+                                    "slot_weapon_normal": "offers/slot_normal",
+                                    "slot_weapon_physical": "offers/slot_physical",
+                                    "slot_weapon_magic": "offers/slot_magic",
+                                    "slot_weapon_hybrid": "offers/slot_hybrid"}],
+            "children": [
+                {"name": "xShade", "components": [fill(), {"type": "Image", "sprite": "ui/white",
+                                                           "color": [0.04, 0.05, 0.09, 0.92]}]},
+                {"name": "xScreenTitle", "components": [rect(size=(800, 50), pos=(0, 300))] + text("Choose the Form", 34, GOLD)},
+                grid,
+                {"name": "Description Panel",
+                 "components": [rect(size=(480, 340), pos=(340, 60)),
+                                {"type": "Image", "sprite": "ui/panel", "image_type": "Sliced"},
+                                {"type": "DescriptionPanel", "LockedSprite": "icons/shield", "DisallowPurchase": True}],
+                 "children": panel_kids},
+                button("Start Button", "Continue", "selection_continue", (480, -300), (200, 50)),
+                button("Back Button", "Back", "selection_back", (-480, -300), (200, 50)),
+            ]}
+
+
+TUTORIAL = UI_ROOT + "/xTutorial"
+# Pages of the tutorial: key stem, English title and text, and the list's area each one
+# points at (centre and size in the list's layout), or None.
+TUTORIAL_PAGES = [
+    ("welcome", "The Forge", "Here you design weapons of your own. Pick an archetype above the list: "
+     "projectile, support or orbiting. Each has a base design to start from.", ((-400, 228), (340, 60))),
+    ("designs", "Your designs", "Choose a design to try it on the test hero at once. Duplicate makes a copy "
+     "you can change; Activate makes it the weapon your runs will use.", ((-400, -100), (360, 420))),
+    ("parts", "Form and growth", "Modify opens the editor. A form decides how the shots fly, a growth how the "
+     "weapon improves as it levels up. Challenges and gold unlock more of both.", ((-400, -258), (340, 110))),
+    ("limit", "The power limit", "Every slider trades power. The bar shows the damage per second against the "
+     "limit: a design over it cannot be saved, so lower one value to raise another.", None),
+]
+
+
+def tutorial():
+    """The forge's paged help: a panel on the right with one page at a time, and the
+    hint frames each page shows over the list."""
+    hints, pages = [], []
+    n = len(TUTORIAL_PAGES)
+    for i, (stem, title, body, area) in enumerate(TUTORIAL_PAGES):
+        page_hints = []
+        if area:
+            (x, y), (w, h) = area
+            name = "xHint_" + stem
+            hints.append({"name": name, "active": False,
+                          "components": [rect(size=(w, h), pos=(x, y)),
+                                         {"type": "Image", "sprite": "ui/white", "color": [1, 0.86, 0.45, 0.2]}],
+                          "children": [{"name": "xArrow",
+                                        "components": [rect((1, 0.5), (1, 0.5), (40, 40), (26, 0)),
+                                                       {"type": "Image", "sprite": "icons/arrow", "color": GOLD,
+                                                        "preserve_aspect": True}]}]})
+            page_hints.append(TUTORIAL + "/xHints/" + name)
+        pages.append({"name": "xPage_" + stem, "active": i == 0,
+                      "components": [fill(), {"type": "ForgeTutorialPage", "hints": page_hints}],
+                      "children": [
+                          {"name": "xTitle", "components": [rect((0, 1), (1, 1), (-40, 50), (0, -24), pivot=(0.5, 1))]
+                           + text(title, 30, GOLD, key="forge_tutorial_%s_title" % stem)},
+                          {"name": "xText", "components": [rect((0, 0), (1, 1), (-60, -150), (0, 10))]
+                           + text(body, 21, [0.9, 0.93, 1, 1], align="Left", key="forge_tutorial_%s_text" % stem,
+                                  wrap=True)},
+                          {"name": "xPageNumber", "components": [rect((1, 0), (1, 0), (80, 30), (-50, 28))]
+                           + text("%d/%d" % (i + 1, n), 18, [0.7, 0.75, 0.85, 1])}]})
+    panel = {"name": "xPanel", "components": [rect(size=(560, 400), pos=(300, 10)),
+                                              {"type": "Image", "sprite": "ui/panel", "image_type": "Sliced"}],
+             "children": pages + [
+                 {"name": "xControls", "components": [rect((0, 0), (1, 0), (-40, 40), (-20, 28))]
+                  + text("Accept or right: next   Left: back   Cancel: close", 16, [0.7, 0.75, 0.85, 1],
+                         align="Left", key="forge_tutorial_controls")}]}
+    return {"name": "xTutorial", "active": False,
+            "components": [fill(), {"type": "ForgeTutorial",
+                                    "tutorialObjects": [TUTORIAL + "/xPanel/" + p["name"] for p in pages]}],
+            "children": [{"name": "xShade", "components": [fill(), {"type": "Image", "sprite": "ui/white",
+                                                                   "color": [0.02, 0.03, 0.06, 0.55]}]},
+                         {"name": "xHints", "components": [fill()], "children": hints},
+                         panel]}
+
+
+def ui_canvas():
+    return {"name": UI_ROOT,
+            "components": [{"type": "Canvas", "reference_resolution": [1280, 720], "match_width_or_height": 0.5,
+                            "sort_order": 1}],
+            "children": [picker(), tutorial()]}
+
+
 def scene():
     title = json.load(open(os.path.join(ROOT, "data", "scenes", "TitleScreen.json")))
     keep = {o["name"]: o for o in title["objects"] if "name" in o}
@@ -332,6 +476,7 @@ def scene():
                          "LevelGameplayName": "The Forge", "camera": "Main Camera"}]},
         keep["SoundManager"], keep["AsyncManager"], keep["GameLogic"], keep["EventSystem"],
         {"template": ROOT_NAME, "name": ROOT_NAME},
+        {"template": UI_ROOT, "name": "UI Canvas"},
     ]
     return {"name": "WeaponRoom_Scene", "objects": objects}
 
@@ -344,6 +489,7 @@ def write(path, data):
 
 def main():
     write(os.path.join(ROOT, "data", "templates", ROOT_NAME + ".json"), canvas())
+    write(os.path.join(ROOT, "data", "templates", UI_ROOT + ".json"), ui_canvas())
     write(os.path.join(ROOT, "data", "scenes", "WeaponRoom_Scene.json"), scene())
 
 

@@ -1,0 +1,67 @@
+#pragma once
+// The forge scene reached as a player reaches it: the title, the projectile archetype
+// unlocked, the title's forge button; with the scene's picker and sounds at hand.
+#include <string>
+#include <vector>
+
+#include "actors/WeaponController.h"
+#include "control/ChallengeManager.h"
+#include "engine/audio/AudioSource.h"
+#include "forge/Screen_ForgeOptionSelection.h"
+#include "forge/WeaponBulletSelector.h"
+#include "forge/ForgeWeaponSelection.h"
+#include "menus/TitleFixture.h"
+
+namespace vexlo::testing {
+
+class ForgeSceneFixture : public TitleFixture {
+protected:
+    void open_forge() {
+        open_title();
+        auto* w = GameLogic::Instance->weaponObjects[14]->get_component<WeaponController>();
+        ChallengeManager::DebugUnlock(&w->locking_challenge);
+        title->OnForgePressed();
+        ASSERT_TRUE(wait_for_scene("WeaponRoom_Scene"));
+        frames(3);
+        list = engine->scenes().active_scene().find_object_of_type<ForgeWeaponSelection>(true);
+        picker = WeaponBulletSelector::FindPicker();
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(picker, nullptr);
+    }
+    eng::GameObject* in_scene(const std::string& name) const { return engine->scenes().active_scene().find(name); }
+    // The ids of the picker's grid, in grid order.
+    std::vector<int> grid_ids() const {
+        std::vector<int> out;
+        for (auto& e : picker->all_buttons())
+            if (auto* el = SelectionScreen::element_of(e.element.get())) out.push_back(el->ElementID());
+        return out;
+    }
+    void press_grid(int id) {
+        for (auto& e : picker->all_buttons())
+            if (auto* el = SelectionScreen::element_of(e.element.get()); el && el->ElementID() == id) {
+                e.button->press();
+                return;
+            }
+        ADD_FAILURE() << "no grid button for " << id;
+    }
+    void press_in_picker(const std::string& name) {
+        eng::GameObject* g = ExtensionMethods::FindChildByNameRecursive(&picker->game_object(), name);
+        ASSERT_NE(g, nullptr) << name;
+        g->get_component<eng::ui::Button>()->press();
+    }
+    // Effect sources playing the named clip now.
+    int playing(const std::string& clip) const {
+        int n = 0;
+        for (auto& r : engine->scenes().active_scene().roots())
+            if (auto* src = r->get_component<eng::AudioSource>(); src && src->effect_voice() && src->is_playing() &&
+                                                                 src->clip().name() == clip)
+                ++n;
+        return n;
+    }
+    WeaponController* edited() const { return WeaponBulletSelector::EditedWeapon(); }
+
+    ForgeWeaponSelection* list = nullptr;
+    Screen_ForgeOptionSelection* picker = nullptr;
+};
+
+}  // namespace vexlo::testing
