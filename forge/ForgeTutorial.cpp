@@ -59,6 +59,7 @@ void ForgeTutorial::show_page(int index, bool on) {
 void ForgeTutorial::on_enable() {
     for (size_t i = 0; i < tutorialObjects.size(); ++i) show_page(static_cast<int>(i), i == 0);
     current_page = 0;
+    drop_actions();
     if (!actions_) {
         actions_ = std::make_unique<PlayerActions>();
         eng::Ref<ForgeTutorial> self(this);
@@ -82,18 +83,26 @@ void ForgeTutorial::on_enable() {
 }
 
 void ForgeTutorial::drop_actions() {
-    if (!actions_) return;
-    actions_->Gameplay().Disable();
-    actions_->Dispose();
-    actions_.reset();
+    if (!retired_) return;
+    retired_->Dispose();
+    retired_.reset();
 }
 
 void ForgeTutorial::on_disable() {
     for (size_t i = 0; i < tutorialObjects.size(); ++i) show_page(static_cast<int>(i), false);
+    // Closing often happens inside one of the set's own callbacks: it is disabled now
+    // and disposed of at the next opening.
+    if (actions_) actions_->Gameplay().Disable();
     drop_actions();
+    retired_ = std::move(actions_);
 }
 
-void ForgeTutorial::on_destroy() { drop_actions(); }
+void ForgeTutorial::on_destroy() {
+    if (actions_) actions_->Gameplay().Disable();
+    drop_actions();
+    retired_ = std::move(actions_);
+    drop_actions();
+}
 
 void ForgeTutorial::OnNextPressed() {
     show_page(current_page, false);

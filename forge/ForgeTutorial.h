@@ -55,7 +55,7 @@ private:
     void show_page(int index, bool on);
     void drop_actions();
 
-    std::unique_ptr<PlayerActions> actions_;
+    std::unique_ptr<PlayerActions> actions_, retired_;
     eng::Ref<eng::Component> opener_;
 };
 

@@ -79,7 +79,9 @@ void ForgeWeaponSelection::awake() {
     actions_->Gameplay().Enable();
     eng::Ref<ForgeWeaponSelection> self(this);
     cancel_token_ = actions_->Gameplay().Cancel().performed().subscribe([self](const eng::InputAction::CallbackContext&) {
-        if (ForgeWeaponSelection* s = self.get(); s && s->is_active_and_enabled()) s->onBack();
+        // The tutorial over the list takes the back action for itself.
+        if (ForgeWeaponSelection* s = self.get(); s && s->is_active_and_enabled() && !s->IgnoreNextInput && !s->tutorial_open())
+            s->onBack();
     });
 }
 
@@ -452,6 +454,11 @@ void ForgeWeaponSelection::onBack() {
     }
     if (eng::GameObject* w = window_confirm_.get(); w && w->active_self()) focus(confirm_cancel_.get());
     else focus(back_.get());
+}
+
+bool ForgeWeaponSelection::tutorial_open() const {
+    const ForgeTutorial* t = tutorial_.get();
+    return t && t->game_object().active_self();
 }
 
 void ForgeWeaponSelection::Help() {

@@ -80,6 +80,7 @@ public:
     // Opens the tutorial over the list (not in the frame it closed).
     void Help();
     void SetIgnoreNextInput() override { IgnoreNextInput = true; }
+    bool tutorial_open() const;
     // The test hero's weapon: none, or what is wrong with it.
     std::string checkifvalid() const;
     void setNewActiveWeapon(int value);

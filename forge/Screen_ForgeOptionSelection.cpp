@@ -14,7 +14,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "forge/ForgeOptionElement.h"
 #include "foundations/DataBase.h"
 #include "foundations/ExtensionMethods.h"
 #include "foundations/LocalizationHelper.h"
@@ -145,28 +144,15 @@ eng::Sprite Screen_ForgeOptionSelection::FrameOf(DamageType type, const Screen_F
     }
 }
 
-ForgeOptionElement* Screen_ForgeOptionSelection::element_for(const std::shared_ptr<ForgePart>& part) {
-    eng::GameObject* holder = holder_.get();
-    if (!holder) {
-        holder = eng::GameObject::create("xOptionElements", &game_object());
-        holder->set_active(false);
-        holder_ = holder;
-    }
-    for (ForgeOptionElement* e : holder->get_components<ForgeOptionElement>())
-        if (e->part == part) return e;
-    auto* e = holder->add_component<ForgeOptionElement>();
-    e->part = part;
-    return e;
-}
-
-std::vector<eng::Component*> Screen_ForgeOptionSelection::get_items_for_button_assignment() {
-    std::vector<eng::Component*> out;
+std::vector<IChallengeLockableElement*> Screen_ForgeOptionSelection::get_items_for_button_assignment() {
+    // Forms and growths live in the design registry for the whole process.
+    std::vector<IChallengeLockableElement*> out;
     switch (mode) {
         case ForgeOptionMode::Bullet:
-            for (const auto& b : Forms(bullet_type)) out.push_back(element_for(b));
+            for (const auto& b : Forms(bullet_type)) out.push_back(b.get());
             break;
         case ForgeOptionMode::Levelup:
-            for (const auto& g : Growths(bullet_type)) out.push_back(element_for(g));
+            for (const auto& g : Growths(bullet_type)) out.push_back(g.get());
             break;
         case ForgeOptionMode::Weapon:
             for (WeaponController* w : Weapons()) out.push_back(w);
@@ -175,10 +161,9 @@ std::vector<eng::Component*> Screen_ForgeOptionSelection::get_items_for_button_a
     return out;
 }
 
-eng::Component* Screen_ForgeOptionSelection::perform_special_selection_after_activation() {
+IChallengeLockableElement* Screen_ForgeOptionSelection::perform_special_selection_after_activation() {
     for (const GridEntry& e : all_buttons())
-        if (IChallengeLockableElement* el = element_of(e.element.get()); el && el->ElementID() == default_item_id)
-            return e.element.get();
+        if (IChallengeLockableElement* el = e.element.get(); el && el->ElementID() == default_item_id) return el;
     return nullptr;
 }
 
@@ -191,13 +176,12 @@ void Screen_ForgeOptionSelection::ActivateFromOtherScreen(const std::string& but
         }
 }
 
-void Screen_ForgeOptionSelection::update_button(eng::ui::Button& button, eng::Component* element) {
-    SelectionScreen::update_button(button, element);
+void Screen_ForgeOptionSelection::update_button(eng::ui::Button& button, IChallengeLockableElement* e) {
+    SelectionScreen::update_button(button, e);
     eng::GameObject* back = direct_child(button.game_object(), "xBack");
     if (!back) return;
     auto* image = back->get_component<eng::ui::Image>();
-    IChallengeLockableElement* e = element_of(element);
-    auto form = std::dynamic_pointer_cast<ForgeBullet_Data>(ForgeOptionElement::PartOf(e));
+    const auto* form = dynamic_cast<const ForgeBullet_Data*>(e);
     const bool shown = e && form && !is_coming_soon(*e) && !(e->is_locked() && !GameLogic::GetDebugOverrideInput());
     if (shown) {
         back->set_active(true);
@@ -235,7 +219,7 @@ void Screen_ForgeOptionSelection::OnScreenContinuePressed() {
     SelectionScreen::OnScreenContinuePressed();
 }
 
-void Screen_ForgeOptionSelection::OnBuyCompleted(eng::Component*) {
+void Screen_ForgeOptionSelection::OnBuyCompleted(IChallengeLockableElement*) {
     // Never reached: the base refuses a purchase before any gold moves.
     eng::log_error("Screen_ForgeOptionSelection: nothing is sold in the forge's picker");
 }

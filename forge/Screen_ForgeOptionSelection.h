@@ -14,7 +14,6 @@ namespace vexlo {
 
 class ForgeBullet_Data;
 class ForgeLevelup_Data;
-class ForgeOptionElement;
 class WeaponController;
 
 // What a part selector and its picker choose.
@@ -39,7 +38,7 @@ public:
     void OnScreenContinuePressed() override;
     // Owned, unlocked and not coming soon, or the debug override held.
     static bool Pickable(const IChallengeLockableElement& e);
-    void OnBuyCompleted(eng::Component* item) override;
+    void OnBuyCompleted(IChallengeLockableElement* item) override;
 
     // The parts a picker of this mode lists for an archetype, in grid order.
     static std::vector<std::shared_ptr<ForgeBullet_Data>> Forms(ForgeWeaponType archetype);
@@ -51,15 +50,10 @@ public:
     static eng::Sprite FrameOf(DamageType type, const Screen_ForgeOptionSelection* fallback);
 
 protected:
-    std::vector<eng::Component*> get_items_for_button_assignment() override;
-    eng::Component* perform_special_selection_after_activation() override;
-    void update_button(eng::ui::Button& button, eng::Component* element) override;
+    std::vector<IChallengeLockableElement*> get_items_for_button_assignment() override;
+    IChallengeLockableElement* perform_special_selection_after_activation() override;
+    void update_button(eng::ui::Button& button, IChallengeLockableElement* element) override;
     void RefreshScrollViewSize() override;
-
-private:
-    // The element standing for a part, made on first use and kept.
-    ForgeOptionElement* element_for(const std::shared_ptr<ForgePart>& part);
-    eng::Ref<eng::GameObject> holder_;
 };
 
 }  // namespace vexlo

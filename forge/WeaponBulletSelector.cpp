@@ -11,7 +11,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "forge/ForgeEditorHooks.h"
-#include "forge/ForgeOptionElement.h"
 #include "foundations/DataBase.h"
 #include "foundations/ExtensionMethods.h"
 
@@ -180,12 +179,12 @@ void WeaponBulletSelector::SelectionScreenCallback(IChallengeLockableElement* it
             if (SpecialCallback) SpecialCallback(dynamic_cast<WeaponController*>(item));
             break;
         case Mode::Levelup:
-            if (auto growth = std::dynamic_pointer_cast<ForgeLevelup_Data>(ForgeOptionElement::PartOf(item)); growth && weapon)
+            if (auto* growth = dynamic_cast<ForgeLevelup_Data*>(item); growth && weapon)
                 weapon->setLevelup(*growth);
             else eng::log_warning(game_object().name() + ": no growth or no weapon to give it to");
             break;
         case Mode::Bullet:
-            if (auto form = std::dynamic_pointer_cast<ForgeBullet_Data>(ForgeOptionElement::PartOf(item)); form && weapon)
+            if (auto* form = dynamic_cast<ForgeBullet_Data*>(item); form && weapon)
                 weapon->setBullet(*form);
             else eng::log_warning(game_object().name() + ": no form or no weapon to give it to");
             break;

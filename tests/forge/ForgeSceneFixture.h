@@ -33,12 +33,12 @@ protected:
     std::vector<int> grid_ids() const {
         std::vector<int> out;
         for (auto& e : picker->all_buttons())
-            if (auto* el = SelectionScreen::element_of(e.element.get())) out.push_back(el->ElementID());
+            if (auto* el = e.element.get()) out.push_back(el->ElementID());
         return out;
     }
     void press_grid(int id) {
         for (auto& e : picker->all_buttons())
-            if (auto* el = SelectionScreen::element_of(e.element.get()); el && el->ElementID() == id) {
+            if (auto* el = e.element.get(); el && el->ElementID() == id) {
                 e.button->press();
                 return;
             }

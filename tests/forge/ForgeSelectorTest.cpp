@@ -107,7 +107,7 @@ TEST_F(ForgeSelectorTest, APickedFormGoesOntoTheWeaponAndResetsTheSliders) {
     // A second completion while the first is applied (the editor's reopening) is ignored.
     IChallengeLockableElement* other = nullptr;
     for (auto& e : picker->all_buttons())
-        if (auto* el = SelectionScreen::element_of(e.element.get()); el && el->ElementID() == 13) other = el;
+        if (auto* el = e.element.get(); el && el->ElementID() == 13) other = el;
     ASSERT_NE(other, nullptr);
     editor->on_show = [&] { form->SelectionScreenCallback(other); };
     press_grid(14);

@@ -125,6 +125,39 @@ TEST_F(ForgeTutorialTest, StickTurnsWaitForFourQuietSteps) {
     EXPECT_EQ(page_shown(), 1);
 }
 
+TEST_F(ForgeTutorialTest, KeysAndTheStickDriveItAndEscapeOnlyClosesIt) {
+    open_scene();
+    eng::InputDevice& kb = input->find_device("Keyboard") ? *input->find_device("Keyboard") : input->add_device("Keyboard");
+    eng::InputDevice& pad = input->add_device("Gamepad");
+    auto tap = [&](const char* key) {
+        input->queue_button(kb, key, true);
+        frames(1);
+        input->queue_button(kb, key, false);
+        frames(1);
+    };
+    eng::GameObject* duplicate = &list_button("xDuplicate")->game_object();
+    eng::ui::EventSystem::current()->set_selected(duplicate);
+    list_button("xHelp")->press();
+    ASSERT_TRUE(open());
+    tap("enter");
+    EXPECT_EQ(page_shown(), 1);
+    // The stick held to the right turns one page however long it is held.
+    input->queue_value(pad, "leftStick", {1.0f, 0.0f});
+    frames(10);
+    EXPECT_EQ(page_shown(), 2);
+    input->queue_value(pad, "leftStick", {0.0f, 0.0f});
+    frames(6);
+    input->queue_value(pad, "leftStick", {-1.0f, 0.0f});
+    frames(2);
+    EXPECT_EQ(page_shown(), 1);
+    input->queue_value(pad, "leftStick", {0.0f, 0.0f});
+    frames(2);
+    // Escape closes the overlay and nothing else: the list keeps the focus it had.
+    tap("escape");
+    EXPECT_FALSE(open());
+    EXPECT_EQ(selected(), "xDuplicate");
+}
+
 TEST_F(ForgeTutorialTest, TheSharedOverlayGivesEachOpenerItsControlsBack) {
     open_scene();
     // The list opens and closes it first.
