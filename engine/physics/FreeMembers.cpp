@@ -16,6 +16,26 @@ b2FixtureProxy& proxy_of(b2Fixture& f, int32 child) {
 
 b2ContactManager& contacts_of(b2World& world) { return const_cast<b2ContactManager&>(world.GetContactManager()); }
 
+constexpr float kFarOff = 1.0e5f;
+
+bool same(const b2AABB& a, const b2AABB& b) {
+    return a.lowerBound == b.lowerBound && a.upperBound == b.upperBound;
+}
+
+// Whether the tree, keeping `box` for a proxy, shrinks it when the proxy is moved to
+// `aabb` without motion, as b2Body::SetTransform moves it: a box far larger than the
+// proxy's is made again.
+bool shrinks(const b2AABB& box, const b2AABB& aabb) {
+    if (!box.Contains(aabb)) return false;
+    const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
+    b2AABB huge;
+    huge.lowerBound = aabb.lowerBound - r;
+    huge.upperBound = aabb.upperBound + r;
+    huge.lowerBound = huge.lowerBound - 4.0f * r;
+    huge.upperBound = huge.upperBound + 4.0f * r;
+    return !huge.Contains(box);
+}
+
 }  // namespace
 
 bool FreeMembers::steps_here(uint32_t bi, uint32_t crowd_layers) const {
@@ -32,6 +52,19 @@ bool FreeMembers::steps_here(uint32_t bi, uint32_t crowd_layers) const {
         if (c.ws.kind == ColliderShape::Edge || (c.fixture && !((crowd_layers >> c.layer) & 1u))) return false;
     }
     return true;
+}
+
+bool FreeMembers::shrunk_at(b2Body& x, b2Vec2 c) const {
+    const b2BroadPhase& broad = w_.world.GetContactManager().m_broadPhase;
+    const b2Transform to(c, x.GetTransform().q);
+    for (b2Fixture* k = x.GetFixtureList(); k; k = k->GetNext())
+        for (int32 i = 0; i < k->GetShape()->GetChildCount(); ++i) {
+            const b2FixtureProxy& p = proxy_of(*k, i);
+            b2AABB a2;
+            k->GetShape()->ComputeAABB(&a2, to, p.childIndex);
+            if (shrinks(broad.GetFatAABB(p.proxyId), a2)) return true;
+        }
+    return false;
 }
 
 void FreeMembers::begin(uint32_t crowd_layers, float dt) {
@@ -75,6 +108,9 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
         if (continuous && h * h * b2Dot(v, v) >= b2_aabbExtension * b2_aabbExtension) continue;
         b2Vec2 c = x->GetWorldCenter();
         c += h * v;
+        // Putting the body at its new pose must leave its broad-phase boxes as Box2D's
+        // step leaves them (see end()): one that the pose alone would shrink stays Box2D's.
+        if (shrunk_at(*x, c)) continue;
         free_.push_back({bi, v, c});
         x->SetAwake(false);
     }
@@ -88,23 +124,55 @@ void FreeMembers::end() {
         b2Body* x = w_.bodies[f.body].b;
         const b2Transform from = x->GetTransform();
         const b2Transform to(f.c, from.q);
-        // The proxies swept from the old pose to the new, as Box2D synchronises a body
-        // it stepped.
+        sweeps_.clear();
         for (b2Fixture* k = x->GetFixtureList(); k; k = k->GetNext())
             for (int32 i = 0; i < k->GetShape()->GetChildCount(); ++i) {
                 b2FixtureProxy& p = proxy_of(*k, i);
-                b2AABB a1, a2;
-                k->GetShape()->ComputeAABB(&a1, from, p.childIndex);
-                k->GetShape()->ComputeAABB(&a2, to, p.childIndex);
-                p.aabb.Combine(a1, a2);
-                broad.MoveProxy(p.proxyId, p.aabb, a2.GetCenter() - a1.GetCenter());
+                Sweep s{&p, {}, {}, false};
+                k->GetShape()->ComputeAABB(&s.from, from, p.childIndex);
+                k->GetShape()->ComputeAABB(&s.to, to, p.childIndex);
+                s.left = !broad.GetFatAABB(p.proxyId).Contains(s.to);
+                sweeps_.push_back(s);
             }
+        // The pose first: it makes a box again around a proxy that left it, and leaves
+        // every other box as it is (begin() saw that none would shrink).
         x->SetTransform(f.c, x->GetAngle());
+        // Then the proxies swept from the old pose to the new, as Box2D synchronises a
+        // body it stepped. A box Box2D would make again round the sweep, made here round
+        // the new pose only and holding the sweep, is made again here too (by way of a
+        // box far off, so that the tree cannot keep it).
+        for (const Sweep& s : sweeps_) {
+            b2FixtureProxy& p = *s.proxy;
+            p.aabb.Combine(s.from, s.to);
+            const b2Vec2 shift = s.to.GetCenter() - s.from.GetCenter();
+            const b2AABB kept = broad.GetFatAABB(p.proxyId);
+            broad.MoveProxy(p.proxyId, p.aabb, shift);
+            if (s.left && same(kept, broad.GetFatAABB(p.proxyId))) {
+                b2AABB far = p.aabb;
+                far.lowerBound.x += kFarOff;
+                far.upperBound.x += kFarOff;
+                broad.MoveProxy(p.proxyId, far, b2Vec2(0.0f, 0.0f));
+                broad.MoveProxy(p.proxyId, p.aabb, shift);
+            }
+        }
         // Fast through the step (slow ones stay Box2D's): awake, with its sleep timer
         // at zero, as Box2D leaves it.
         x->SetAwake(true);
         x->SetLinearVelocity(f.v);
     }
+    // The new pairs of the moved boxes, as Box2D finds them at the end of its step. A
+    // pair it found there for a member's box before the move that overlaps no more
+    // would not have been made: it goes (Box2D's next step would drop it).
+    b2ContactManager& contacts = contacts_of(w_.world);
+    contacts.FindNewContacts();
+    for (const Free& f : free_)
+        for (b2ContactEdge* e = w_.bodies[f.body].b->GetContactList(); e;) {
+            b2Contact* k = e->contact;
+            e = e->next;
+            const int32 a = proxy_of(*k->GetFixtureA(), k->GetChildIndexA()).proxyId;
+            const int32 b = proxy_of(*k->GetFixtureB(), k->GetChildIndexB()).proxyId;
+            if (!broad.TestOverlap(a, b)) contacts.Destroy(k);
+        }
     free_.clear();
 }
 

@@ -36,10 +36,20 @@ private:
         b2Vec2 v;  // its velocity at the end of the step
         b2Vec2 c;  // its centre at the end of the step
     };
+    // A proxy of a member put at its new pose: its boxes at the old pose and the new,
+    // and whether the new one is out of the box the tree keeps for it.
+    struct Sweep {
+        b2FixtureProxy* proxy;
+        b2AABB from, to;
+        bool left;
+    };
     bool steps_here(uint32_t bi, uint32_t crowd_layers) const;
+    // Whether putting the body's centre at c would shrink one of its broad-phase boxes.
+    bool shrunk_at(b2Body& x, b2Vec2 c) const;
 
     PhysicsBodies& w_;
     std::vector<Free> free_;
+    std::vector<Sweep> sweeps_;
     size_t count_ = 0;
 };
 
