@@ -12,7 +12,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/input/InputSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -36,8 +35,6 @@
 #include "menus/Screen_Persistency.h"
 #include "menus/Screen_Vexlopedia.h"
 #include "presentation/SoundManager.h"
-#include "services/AnalitycsManager.h"
-#include "services/ServiceWrapper.h"
 
 namespace vexlo {
 
@@ -69,11 +66,6 @@ void set_active(const eng::Ref<eng::GameObject>& go, bool on) {
     if (eng::GameObject* g = go.get()) g->set_active(on);
 }
 
-bool key_pressed(eng::InputDevice* kb, const char* name) {
-    const int c = kb ? kb->find_control(name) : -1;
-    return c >= 0 && kb->was_pressed_this_frame(c);
-}
-
 }  // namespace
 
 TitleScreenLogic::TitleScreenLogic() = default;
@@ -93,8 +85,6 @@ TitleScreenLogic::~TitleScreenLogic() = default;
 eng::GameObject* TitleScreenLogic::find(const char* name) const {
     return ExtensionMethods::FindChildByNameRecursive(const_cast<eng::GameObject*>(&game_object()), name);
 }
-
-bool TitleScreenLogic::ReviewSettled() { return SaveSystem::HasKey("ReviewDone") && SaveSystem::GetInt("ReviewDone", 0) != 0; }
 
 std::string TitleScreenLogic::FormatTicks(int64_t ticks) {
     // Days from the year 1 to 1970, then the civil date of the days since 1970.
@@ -164,10 +154,7 @@ void TitleScreenLogic::on_destroy() {
 }
 
 void TitleScreenLogic::start() {
-    if (!ReviewSettled()) {
-        review_butt_go_ = find("ReminderReviewgoogle");
-        set_active(review_butt_go_, LevelSettings::one_play_completed);
-    }
+    review_.ShowReminder();
     if (GameLogic::console)
         if (eng::GameObject* d = find("Discord")) d->set_active(false);
     if (eng::GameObject* unlocks = find("Unlocks")) unlocks_button_ = ExtensionMethods::FindChildByNameRecursive(unlocks, "TextUnlocks");
@@ -213,8 +200,8 @@ void TitleScreenLogic::start() {
         main_g->alpha = 0.0f;
         if (s_firstStart) main_g->interactable = false;
     }
-    if (!ReviewSettled() && GameLogic::profile.some_challenges_completed && LevelSettings::one_play_completed)
-        openReviewWindow(false);
+    if (!TitleReviewPrompt::Settled() && GameLogic::profile.some_challenges_completed && LevelSettings::one_play_completed)
+        review_.Open(false);
     GameLogic::profile.some_challenges_completed = false;
     eng::Ref<TitleScreenLogic> self(this);
     GameLogic::process.ScheduledOperations.push_back([self] {
@@ -223,43 +210,44 @@ void TitleScreenLogic::start() {
 }
 
 void TitleScreenLogic::wire_buttons() {
+    using Handler = void (*)(TitleScreenLogic&);
     struct Wire {
         const char* name;
-        void (TitleScreenLogic::*fn)();
+        Handler fn;
     };
     static const Wire wires[] = {
-        {"Play Button", &TitleScreenLogic::OnPlayPressed},
-        {"Unlocks", &TitleScreenLogic::OnPersistencyPressed},
-        {"Vexlopedia", &TitleScreenLogic::OnVexlopediaPressed},
-        {"xChallenges", &TitleScreenLogic::OnChallengesPressed},
-        {"Options", &TitleScreenLogic::OnOptionPressed},
-        {"SaveInCloud", &TitleScreenLogic::OnCloudSavePressed},
-        {"xForge", &TitleScreenLogic::OnForgePressed},
-        {"Discord", &TitleScreenLogic::OnDiscordPressed},
-        {"Credits", &TitleScreenLogic::OnCreditsPressed},
-        {"xQuit", &TitleScreenLogic::OnQuitPressed},
-        {"ReminderReviewgoogle", &TitleScreenLogic::OnReviewPressed},
-        {"ReviewYes", &TitleScreenLogic::OnReviewPressed},
-        {"ReviewDone", &TitleScreenLogic::OnReviewDone},
-        {"ReviewLater", &TitleScreenLogic::OnReviewLater},
-        {"xDebugArea", &TitleScreenLogic::OnDebugButtonClicked},
+        {"Play Button", [](TitleScreenLogic& t) { t.OnPlayPressed(); }},
+        {"Unlocks", [](TitleScreenLogic& t) { t.OnPersistencyPressed(); }},
+        {"Vexlopedia", [](TitleScreenLogic& t) { t.OnVexlopediaPressed(); }},
+        {"xChallenges", [](TitleScreenLogic& t) { t.OnChallengesPressed(); }},
+        {"Options", [](TitleScreenLogic& t) { t.OnOptionPressed(); }},
+        {"SaveInCloud", [](TitleScreenLogic& t) { t.OnCloudSavePressed(); }},
+        {"xForge", [](TitleScreenLogic& t) { t.OnForgePressed(); }},
+        {"Discord", [](TitleScreenLogic& t) { t.OnDiscordPressed(); }},
+        {"Credits", [](TitleScreenLogic& t) { t.OnCreditsPressed(); }},
+        {"xQuit", [](TitleScreenLogic& t) { t.OnQuitPressed(); }},
+        {"ReminderReviewgoogle", [](TitleScreenLogic& t) { t.review_.OnReviewPressed(); }},
+        {"ReviewYes", [](TitleScreenLogic& t) { t.review_.OnReviewPressed(); }},
+        {"ReviewDone", [](TitleScreenLogic& t) { t.review_.OnReviewDone(); }},
+        {"ReviewLater", [](TitleScreenLogic& t) { t.review_.OnReviewLater(); }},
+        {"xDebugArea", [](TitleScreenLogic& t) { t.debug_switch_.OnDebugButtonClicked(); }},
     };
     eng::Ref<TitleScreenLogic> self(this);
-    auto wire = [&self](eng::GameObject* go, void (TitleScreenLogic::*fn)()) {
+    auto wire = [&self](eng::GameObject* go, Handler fn) {
         auto* b = go ? go->get_component<eng::ui::Button>() : nullptr;
         if (!b) return false;
         b->on_click.subscribe([self, fn] {
-            if (TitleScreenLogic* t = self.get()) (t->*fn)();
+            if (TitleScreenLogic* t = self.get()) fn(*t);
         });
         return true;
     };
     for (const Wire& w : wires)
         if (!wire(find(w.name), w.fn)) eng::log_warning(std::string("Title: no button \"") + w.name + "\"");
     if (eng::GameObject* credits = find("xCreditsScreen"))
-        wire(ExtensionMethods::FindChildByNameRecursive(credits, "Back Button"), &TitleScreenLogic::OnCreditsBackPressed);
+        wire(ExtensionMethods::FindChildByNameRecursive(credits, "Back Button"), [](TitleScreenLogic& t) { t.OnCreditsBackPressed(); });
     if (eng::GameObject* prompt = loadsave_message_.get()) {
-        wire(ExtensionMethods::FindChildByNameRecursive(prompt, "Yes"), &TitleScreenLogic::onLoadPreviousSave);
-        wire(ExtensionMethods::FindChildByNameRecursive(prompt, "No"), &TitleScreenLogic::onNotLoadPreviousSave);
+        wire(ExtensionMethods::FindChildByNameRecursive(prompt, "Yes"), [](TitleScreenLogic& t) { t.onLoadPreviousSave(); });
+        wire(ExtensionMethods::FindChildByNameRecursive(prompt, "No"), [](TitleScreenLogic& t) { t.onNotLoadPreviousSave(); });
     }
 }
 
@@ -328,21 +316,7 @@ void TitleScreenLogic::update() {
                 false, game_object().id());
         }
     }
-    auto* input = eng::InputSystem::current();
-    eng::InputDevice* kb = input ? input->find_device("Keyboard") : nullptr;
-    if (int f2 = kb ? kb->find_control("f2") : -1; f2 >= 0 && kb->was_released_this_frame(f2))
-        NotificationManager::ShowNotification(Type::MajorUnlockTitleMessage, "Archetype_16", 0.0f);
-    update_sequence_unlock();
-    if (click_on_debug_rect >= 0) {
-        timer_between += GameLogic::process.GamePlayFixedDeltaTime;
-        if (timer_between > max_timer_between_debug) {
-            click_on_debug_rect = 0;
-            timer_between = 0.0f;
-        } else if (click_on_debug_rect >= 5) {
-            activate_deactivate_debug_mode();
-            click_on_debug_rect = 0;
-        }
-    }
+    debug_switch_.update(actions_.get(), max_timer_between_debug);
     update_shop_highlight();
 }
 
@@ -506,60 +480,8 @@ void TitleScreenLogic::OnCreditsBackPressed() {
 
 void TitleScreenLogic::OnQuitPressed() {
     TransitionMainScreenOut();
-    if (!LevelSettings::one_play_completed || ReviewSettled()) eng::Application::quit();
-    else openReviewWindow(true);
-}
-
-// ---- Review --------------------------------------------------------------------------------
-
-void TitleScreenLogic::openReviewWindow(bool quit) {
-    review_go_ = find("Review");
-    set_active(main_go_, false);
-    set_active(review_go_, true);
-    if (eng::GameObject* r = review_go_.get()) GameObjectExtensions::Select(*r, "ReviewYes");
-    quit_after_review = quit;
-}
-
-void TitleScreenLogic::OnReviewPressed() {
-    const bool from_menu = main_go_ && main_go_->active_self();
-    SaveSystem::SetInt("ReviewDone", 1);
-    SaveSystem::Save(SaveSystem::UrgencyMode::Immediate, true);
-    AnalitycsManager::SingleParameterEventStatic("reviewChoice", "choice_id", from_menu ? 3 : 2, true);
-    eng::Ref<TitleScreenLogic> self(this);
-    ServiceWrapper::OpenReview([self, from_menu] {
-        TitleScreenLogic* t = self.get();
-        if (!t) return;
-        if (from_menu) t->HideReviewSelectPlay();
-        else t->quitOrCloseAfterReview();
-    });
-}
-
-void TitleScreenLogic::OnReviewDone() {
-    AnalitycsManager::SingleParameterEventStatic("reviewChoice", "choice_id", 1, true);
-    SaveSystem::SetInt("ReviewDone", 1);
-    SaveSystem::Save(SaveSystem::UrgencyMode::Immediate, true);
-    quitOrCloseAfterReview();
-}
-
-void TitleScreenLogic::OnReviewLater() {
-    AnalitycsManager::SingleParameterEventStatic("reviewChoice", "choice_id", 0, true);
-    quitOrCloseAfterReview();
-}
-
-void TitleScreenLogic::quitOrCloseAfterReview() {
-    if (quit_after_review) {
-        eng::Application::quit();
-        return;
-    }
-    set_active(review_go_, false);
-    set_active(review_butt_go_, false);
-    set_active(main_go_, true);
-    select_in_main("Play Button");
-}
-
-void TitleScreenLogic::HideReviewSelectPlay() {
-    select_in_main("Play Button");
-    set_active(review_butt_go_, false);
+    if (!LevelSettings::one_play_completed || TitleReviewPrompt::Settled()) eng::Application::quit();
+    else review_.Open(true);
 }
 
 // ---- Resume ------------------------------------------------------------------------------
@@ -599,60 +521,6 @@ void TitleScreenLogic::loadSave() {
         return;
     }
     GUIPauseControl::need_pause = true;
-}
-
-// ---- Debug switch ----------------------------------------------------------------------------
-
-void TitleScreenLogic::activate_deactivate_debug_mode() {
-    GameLogic::process.DebugMode = !GameLogic::process.DebugMode;
-    Screen_Options::debugDirty = true;
-    eng::safe_call("forge gate", [this] { RefreshForgeActivation(); });
-    NotificationManager::ShowNotification(Type::Shout,
-                                          std::string("Debug mode = ") + (GameLogic::process.DebugMode ? "True" : "False"), 2.0f);
-}
-
-void TitleScreenLogic::OnDebugButtonClicked() {
-    ++click_on_debug_rect;
-    timer_between = 0.0f;
-}
-
-void TitleScreenLogic::update_sequence_unlock() {
-    auto* input = eng::InputSystem::current();
-    if (!input) return;
-    eng::InputDevice* kb = input->find_device("Keyboard");
-    static const char* const digits[4][2] = {{"1", "numpad1"}, {"2", "numpad2"}, {"3", "numpad3"}, {"4", "numpad4"}};
-    for (int i = 0; i < 4; ++i)
-        if (key_pressed(kb, digits[i][0]) || key_pressed(kb, digits[i][1])) {
-            add_to_sequence(i + 1);
-            break;
-        }
-    if (!actions_ || !actions_->Gameplay().LT().is_pressed() || !actions_->Gameplay().RT().is_pressed()) return;
-    static const char* const pad[4] = {"dpad/down", "dpad/left", "dpad/right", "dpad/up"};
-    for (int i = 0; i < 4; ++i) {
-        bool pressed = false;
-        for (auto& d : input->devices())
-            if (eng::InputDevice::same_name(d->layout(), "Gamepad") && key_pressed(d.get(), pad[i])) pressed = true;
-        if (pressed) {
-            add_to_sequence(i + 1);
-            break;
-        }
-    }
-}
-
-void TitleScreenLogic::add_to_sequence(int code) {
-    entered_sequence.Add(code);
-    check_if_sequence_match();
-}
-
-void TitleScreenLogic::check_if_sequence_match() {
-    if (entered_sequence.size() != 5) return;
-    auto equals = [this](const Sequence& s) { return std::equal(s.begin(), s.end(), entered_sequence.begin()); };
-    if (equals(mv_sequencei) || equals(public_sequencei)) {
-        entered_sequence.clear();
-        activate_deactivate_debug_mode();
-    } else if (equals(log_sequencei)) {
-        entered_sequence.clear();
-    }
 }
 
 }  // namespace vexlo

@@ -1,13 +1,12 @@
 #pragma once
 // The title scene's controller, on its root UI object: the intro (maker logo, title
 // logo, menu; in full once per process), the main menu and its switch to and from
-// the screens, the offer to resume an interrupted run, the review prompt, the shop
-// button's highlight, the forge gate, the credits and the hidden debug switch (five
-// quick clicks on a hidden area, or a code of five digits or D-pad presses).
+// the screens, the offer to resume an interrupted run, the shop button's highlight,
+// the forge gate and the credits. The review prompt and the hidden debug switch are
+// its parts (TitleReviewPrompt, TitleDebugSwitch).
 //
 // Buttons are found by name among the root's descendants and wired in the first
 // frame. The title's Cancel action is the options screen's back.
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +14,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
-#include "foundations/FixedList.h"
+#include "menus/TitleDebugSwitch.h"
+#include "menus/TitleReviewPrompt.h"
 
 namespace eng::ui {
 class CanvasGroup;
@@ -36,6 +36,7 @@ public:
     float logo_fadein_duration = 1.0f;
     float morvane_fadeout_duration = 1.0f;
     float morvane_fadeout_delay = 0.25f;
+    // The longest gap, in seconds, between the debug switch's clicks.
     float max_timer_between_debug = 2.0f;
     eng::Color background_color{0.1f, 0.12f, 0.2f, 1.0f};
     // The community page the title links to.
@@ -43,22 +44,10 @@ public:
 
     // True until the first intro of the process has started.
     static inline bool s_firstStart = true;
-    using Sequence = std::array<int, 5>;
-    // Codes 1 to 4: the first two switch the debug mode, the third clears the codes;
-    // the last two are compared with nothing.
-    static inline const Sequence mv_sequencei{1, 3, 2, 4, 1};
-    static inline const Sequence public_sequencei{4, 4, 1, 2, 3};
-    static inline const Sequence log_sequencei{1, 1, 1, 1, 1};
-    static inline const Sequence record_sequencei{2, 2, 2, 2, 2};
-    static inline const Sequence replay_sequencei{3, 3, 3, 3, 3};
 
     // Run state, readable by tests.
     bool asking_load_confirm = false;
     bool unlocks_available = false;
-    bool quit_after_review = false;
-    int click_on_debug_rect = 0;
-    float timer_between = 0.0f;
-    FixedList<int> entered_sequence{5};
 
     TitleScreenLogic();
     TitleScreenLogic(const TitleScreenLogic& o);
@@ -79,33 +68,30 @@ public:
     void OnCloudSavePressed();
     void OnForgePressed();
     void OnDiscordPressed();
-    void OnReviewPressed();
-    void OnReviewDone();
-    void OnReviewLater();
     void OnCreditsPressed();
     void OnCreditsBackPressed();
     void OnQuitPressed();
     void onLoadPreviousSave();
     void onNotLoadPreviousSave();
-    void OnDebugButtonClicked();
     // Hides the options and selects "Options" in the main menu.
     void deactivateOption();
 
     void RefreshForgeActivation();
     void checkUnlocksAvailable();
-    void openReviewWindow(bool quit);
-    void quitOrCloseAfterReview();
-    void HideReviewSelectPlay();
     // The resume prompt with the snapshot's save time, in 100 ns ticks of local time.
     void askLoadConfirm(int64_t ticks);
     void FinishStart();
-    void activate_deactivate_debug_mode();
-    void add_to_sequence(int code);
 
     // "12/31/2025 18:05:09" for a time in 100 ns ticks since the year 1.
     static std::string FormatTicks(int64_t ticks);
-    // Whether the review question is settled for good.
-    static bool ReviewSettled();
+
+    TitleReviewPrompt& review_prompt() { return review_; }
+    TitleDebugSwitch& debug_switch() { return debug_switch_; }
+    // A descendant of the title's root by name, or nullptr.
+    eng::GameObject* find(const char* name) const;
+    // The main menu ("Main"), and a focus on one of its buttons.
+    eng::GameObject* main_menu() const { return main_go_.get(); }
+    void select_in_main(const char* name);
 
     void awake() override;
     void on_enable() override;
@@ -115,26 +101,23 @@ public:
     void update() override;
 
 private:
-    eng::GameObject* find(const char* name) const;
     void wire_buttons();
     void coming_soon();
     // Hides the main menu and opens the title's screen of that type.
     template <class Screen>
     void open_screen(const char* button_to_select);
     void fade(eng::ui::CanvasGroup* g, float to, float duration, float delay, std::function<void()> done = {});
-    void update_sequence_unlock();
-    void check_if_sequence_match();
     void update_shop_highlight();
-    void select_in_main(const char* name);
     void back_to_menu();
 
     std::unique_ptr<PlayerActions> actions_;
-    eng::Ref<eng::GameObject> main_go_, loading_banner_, loadsave_message_, cloudsave_button_, review_go_, review_butt_go_,
-        unlocks_button_;
+    eng::Ref<eng::GameObject> main_go_, loading_banner_, loadsave_message_, cloudsave_button_, unlocks_button_;
     eng::Ref<eng::GameObject> options_go_;
     uint64_t cancel_token_ = 0;
     eng::Ref<eng::ui::CanvasGroup> main_canvas_group_, logo_canvas_group_, morvane_canvas_group_;
     bool started_frame_ = false;
+    TitleReviewPrompt review_{*this};
+    TitleDebugSwitch debug_switch_{*this};
 };
 
 }  // namespace vexlo

@@ -35,7 +35,7 @@ protected:
     // and the cloud-save screen opened from its button.
     void open_screen() {
         open_title();
-        title->activate_deactivate_debug_mode();
+        title->debug_switch().activate_deactivate_debug_mode();
         frames(1);
         ASSERT_TRUE(shown("SaveInCloud"));
         press("SaveInCloud");

@@ -190,7 +190,7 @@ TEST_F(OptionsScreenTest, ADebugSwitchMakesTheNextOpeningReadTheStoredOptionsAga
     frames(1);
     options->slider_effect->set_value(0.6f);  // not saved
     title->deactivateOption();
-    title->activate_deactivate_debug_mode();
+    title->debug_switch().activate_deactivate_debug_mode();
     press("Options");
     frames(1);
     EXPECT_FLOAT_EQ(options->slider_effect->value(), 0.2f);

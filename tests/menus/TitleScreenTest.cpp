@@ -193,16 +193,16 @@ TEST_F(TitleScreenTest, DebugSwitchByClicksAndByCodes) {
     // Four clicks and a long gap: the count starts again.
     for (int i = 0; i < 4; ++i) press("xDebugArea");
     frames(101);
-    EXPECT_EQ(title->click_on_debug_rect, 0);
+    EXPECT_EQ(title->debug_switch().click_on_debug_rect, 0);
     press("xDebugArea");
     frames(1);
     EXPECT_TRUE(GameLogic::process.DebugMode);
 
     // Codes: only the last five count.
-    for (int code : {4, 4, 2}) title->add_to_sequence(code);
-    for (int code : TitleScreenLogic::mv_sequencei) title->add_to_sequence(code);
+    for (int code : {4, 4, 2}) title->debug_switch().add_to_sequence(code);
+    for (int code : TitleDebugSwitch::mv_sequencei) title->debug_switch().add_to_sequence(code);
     EXPECT_FALSE(GameLogic::process.DebugMode);
-    EXPECT_TRUE(title->entered_sequence.empty());
+    EXPECT_TRUE(title->debug_switch().entered_sequence.empty());
     frames(1);
     EXPECT_FALSE(shown("SaveInCloud"));
 
@@ -215,7 +215,7 @@ TEST_F(TitleScreenTest, DebugSwitchByClicksAndByCodes) {
         frames(1);
     };
     tap("dpad/down");
-    EXPECT_TRUE(title->entered_sequence.empty());
+    EXPECT_TRUE(title->debug_switch().entered_sequence.empty());
     input->queue_value(pad, "leftTrigger", 1.0f);
     input->queue_value(pad, "rightTrigger", 1.0f);
     frames(1);
@@ -278,12 +278,12 @@ TEST_F(TitleScreenTest, ReviewChoicesSettleTheQuestion) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].rfind("market://details?id=", 0), 0u);
     EXPECT_FALSE(shown("ReminderReviewgoogle"));  // the continuation ran
-    title->openReviewWindow(false);
+    title->review_prompt().Open(false);
     press("ReviewYes");
     EXPECT_EQ(last_choice(), 2);
     EXPECT_FALSE(shown("Review"));
     EXPECT_TRUE(shown("Main"));
-    title->openReviewWindow(false);
+    title->review_prompt().Open(false);
     press("ReviewDone");
     EXPECT_EQ(last_choice(), 1);
     // Settled: quitting quits at once.
