@@ -12,9 +12,7 @@ namespace vexlo {
 
 VEXLO_REGISTER_COMPONENT(Screen_Challenges);
 
-void Screen_Challenges::describe(eng::Fields<Screen_Challenges>& f) {
-    f.add("lock_icon", &Screen_Challenges::lock_icon).add("coming_soon_icon", &Screen_Challenges::coming_soon_icon);
-}
+void Screen_Challenges::describe(eng::Fields<Screen_Challenges>& f) { describe_icons(f); }
 
 std::vector<IChallengeLockableElement*> Screen_Challenges::Ordered(const std::vector<IChallengeLockableElement*>& source) {
     std::vector<IChallengeLockableElement*> out;

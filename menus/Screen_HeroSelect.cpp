@@ -1,7 +1,6 @@
 #include "menus/Screen_HeroSelect.h"
 
-#include <algorithm>
-#include <cctype>
+#include <utility>
 
 #include "actors/PlayerLogic.h"
 #include "actors/WeaponController.h"
@@ -21,36 +20,14 @@ namespace vexlo {
 
 VEXLO_REGISTER_COMPONENT(Screen_HeroSelect);
 
-void Screen_HeroSelect::describe(eng::Fields<Screen_HeroSelect>& f) {
-    f.add("lock_icon", &Screen_HeroSelect::lock_icon).add("coming_soon_icon", &Screen_HeroSelect::coming_soon_icon);
-}
+void Screen_HeroSelect::describe(eng::Fields<Screen_HeroSelect>& f) { describe_icons(f); }
 
 namespace {
-
-// Names in a text order that ignores case, then by their bytes.
-bool name_before(const std::string& a, const std::string& b) {
-    auto lower = [](std::string s) {
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
-    const std::string la = lower(a), lb = lower(b);
-    return la != lb ? la < lb : a < b;
-}
 
 std::string sprite_tag(const std::string& sprite_name) {
     const size_t slash = sprite_name.rfind('/');
     return "<sprite=\"IconSetSquared\" name=\"" + (slash == std::string::npos ? sprite_name : sprite_name.substr(slash + 1)) +
            "\">";
-}
-
-eng::GameObject* child(eng::GameObject& go, const char* name) {
-    for (size_t i = 0; i < go.transform().child_count(); ++i)
-        if (go.transform().child_object(i).name() == name) return &go.transform().child_object(i);
-    return nullptr;
-}
-
-void show(eng::GameObject& go, const char* name, bool on) {
-    if (eng::GameObject* c = child(go, name)) c->set_active(on);
 }
 
 void set_text(eng::GameObject& root, const char* name, const std::string& text) {
@@ -61,16 +38,7 @@ void set_text(eng::GameObject& root, const char* name, const std::string& text) 
 }  // namespace
 
 std::vector<PlayerLogic*> Screen_HeroSelect::Ordered(const std::vector<PlayerLogic*>& catalogue) {
-    std::vector<PlayerLogic*> out;
-    for (PlayerLogic* p : catalogue)
-        if (p && (!p->debug_only || GameLogic::process.DebugMode)) out.push_back(p);
-    std::stable_sort(out.begin(), out.end(), [](const PlayerLogic* a, const PlayerLogic* b) {
-        if (a->is_locked() != b->is_locked()) return !a->is_locked();
-        if (a->is_purchasable() != b->is_purchasable()) return !a->is_purchasable();
-        if (a->priority != b->priority) return a->priority < b->priority;
-        return name_before(a->game_object().name(), b->game_object().name());
-    });
-    return out;
+    return listed(catalogue, [](const PlayerLogic& p) { return std::pair(p.is_locked(), p.is_purchasable()); });
 }
 
 std::vector<IChallengeLockableElement*> Screen_HeroSelect::get_items_for_button_assignment() {
@@ -84,10 +52,7 @@ std::vector<IChallengeLockableElement*> Screen_HeroSelect::get_items_for_button_
 }
 
 IChallengeLockableElement* Screen_HeroSelect::perform_special_selection_after_activation() {
-    for (const GridEntry& e : all_buttons())
-        if (auto* p = dynamic_cast<PlayerLogic*>(e.element.get()); p && p->unique_id == GameLogic::profile.selected_hero_id)
-            return p;
-    return nullptr;
+    return shown_where<PlayerLogic>([](const PlayerLogic& p) { return p.unique_id == GameLogic::profile.selected_hero_id; });
 }
 
 void Screen_HeroSelect::update_button(eng::ui::Button& button, IChallengeLockableElement* element) {
@@ -102,40 +67,16 @@ void Screen_HeroSelect::update_button(eng::ui::Button& button, IChallengeLockabl
         image->image_type = eng::ui::ImageType::Simple;
         image->preserve_aspect = true;
     }
-    const eng::Color black{0, 0, 0, 1}, white{1, 1, 1, 1};
-    eng::GameObject* soon = child(go, "xComingSoon");
-    if (is_coming_soon(*hero)) {
-        if (image) image->color = black;
-        show(go, "xLocked", false);
-        show(go, "xPurchase", false);
-        show(go, "xCost", false);
-        if (soon) {
-            soon->set_active(true);
-            if (auto* i = soon->get_component<eng::ui::Image>()) i->sprite = coming_soon_icon;
-        }
-    } else {
-        if (soon) soon->set_active(false);
-        if (hero->is_locked()) {
-            if (image) image->color = black;
-            show(go, "xLocked", true);
-            show(go, "xPurchase", false);
-            show(go, "xCost", false);
-        } else if (hero->is_purchasable()) {
-            if (image) image->color = black;
-            show(go, "xLocked", false);
-            show(go, "xPurchase", true);
-            show(go, "xCost", true);
-            if (eng::GameObject* cost = child(go, "xCost"))
-                if (auto* t = cost->get_component<eng::ui::Text>()) t->set_text(std::to_string(hero->locking_gold_cost));
-        } else {
-            show(go, "xLocked", false);
-            show(go, "xPurchase", false);
-            show(go, "xCost", false);
-            if (image) image->color = white;
-            auto best = Statistics::lifetime.level_reached_by_id.find(hero->unique_id);
-            if (best != Statistics::lifetime.level_reached_by_id.end() && best->second >= hero->target_level)
-                if (auto* bb = go.get_component<ButtonBehaviour>()) bb->SetState("Completed");
-        }
+    // A hero not yet owned shows as a black shape.
+    const ButtonState state = show_button_state(go, *hero);
+    if (image) image->color = state == ButtonState::Owned ? eng::Color{1, 1, 1, 1} : eng::Color{0, 0, 0, 1};
+    if (state == ButtonState::ForSale) {
+        if (eng::GameObject* cost = child(go, "xCost"))
+            if (auto* t = cost->get_component<eng::ui::Text>()) t->set_text(std::to_string(hero->locking_gold_cost));
+    } else if (state == ButtonState::Owned) {
+        auto best = Statistics::lifetime.level_reached_by_id.find(hero->unique_id);
+        if (best != Statistics::lifetime.level_reached_by_id.end() && best->second >= hero->target_level)
+            if (auto* bb = go.get_component<ButtonBehaviour>()) bb->SetState("Completed");
     }
     button.set_enabled(true);
     if (auto* bb = go.get_component<ButtonBehaviour>()) bb->SetToggled(hero->unique_id == GameLogic::profile.selected_hero_id);
@@ -156,8 +97,7 @@ std::string Screen_HeroSelect::LevelReachedText(const PlayerLogic& hero) {
 
 void Screen_HeroSelect::Refresh_Selection_Changed() {
     if (auto* hero = dynamic_cast<PlayerLogic*>(selected_component())) {
-        const bool owned = !hero->is_locked() && !is_coming_soon(*hero) && hero->is_purchased();
-        if (owned || GameLogic::GetDebugOverrideInput()) GameLogic::set_selected_hero_id(hero->unique_id);
+        if (may_choose(*hero)) GameLogic::set_selected_hero_id(hero->unique_id);
         eng::GameObject& me = game_object();
         try {
             set_text(me, "xStatsColumnTMP", hero->GetStatTextTitle());
@@ -187,10 +127,7 @@ std::string Screen_HeroSelect::GetNameForPreview(IChallengeLockableElement& e) c
 
 void Screen_HeroSelect::OnScreenContinuePressed() {
     SelectionScreen::OnScreenContinuePressed();
-    eng::GameObject* parent = game_object().parent();
-    auto* levels = parent ? parent->get_component_in_children<Screen_LevelSelect>(true) : nullptr;
-    if (levels) levels->ActivateFromOtherScreen("Button");
-    else eng::log_error("Screen_HeroSelect: no level selection beside it");
+    if (auto* levels = beside<Screen_LevelSelect>()) levels->ActivateFromOtherScreen("Button");
 }
 
 void Screen_HeroSelect::OnScreenBackPressed() {

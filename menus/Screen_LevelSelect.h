@@ -26,6 +26,10 @@ protected:
     IChallengeLockableElement* perform_special_selection_after_activation() override;
     void update_button(eng::ui::Button& button, IChallengeLockableElement* element) override;
     void Refresh_Selection_Changed() override;
+
+private:
+    // Moves the bottom of the button's "xText" to make room for the wave bar.
+    static void set_text_bottom(eng::GameObject& go, float bottom);
 };
 
 }  // namespace vexlo

@@ -1,5 +1,6 @@
 #include "menus/SelectionScreen.h"
 
+#include <cctype>
 #include <cmath>
 #include <deque>
 
@@ -309,6 +310,53 @@ void SelectionScreen::update_button(eng::ui::Button& button, IChallengeLockableE
 }
 
 eng::ui::Text* SelectionScreen::first_text(eng::GameObject& go) { return go.get_component_in_children<eng::ui::Text>(true); }
+
+eng::GameObject* SelectionScreen::child(eng::GameObject& go, const char* name) {
+    for (size_t i = 0; i < go.transform().child_count(); ++i)
+        if (go.transform().child_object(i).name() == name) return &go.transform().child_object(i);
+    return nullptr;
+}
+
+void SelectionScreen::show_child(eng::GameObject& go, const char* name, bool on) {
+    if (eng::GameObject* c = child(go, name)) c->set_active(on);
+}
+
+SelectionScreen::ButtonState SelectionScreen::show_button_state(eng::GameObject& button,
+                                                                const IChallengeLockableElement& e) const {
+    ButtonState state = ButtonState::Owned;
+    if (is_coming_soon(e)) state = ButtonState::ComingSoon;
+    else if (e.is_locked()) state = ButtonState::Locked;
+    else if (e.is_purchasable()) state = ButtonState::ForSale;
+    if (eng::GameObject* soon = child(button, "xComingSoon")) {
+        soon->set_active(state == ButtonState::ComingSoon);
+        if (state == ButtonState::ComingSoon)
+            if (auto* i = soon->get_component<eng::ui::Image>()) i->sprite = coming_soon_icon;
+    }
+    show_child(button, "xLocked", state == ButtonState::Locked);
+    show_child(button, "xPurchase", state == ButtonState::ForSale);
+    show_child(button, "xCost", state == ButtonState::ForSale);
+    return state;
+}
+
+bool SelectionScreen::may_choose(const IChallengeLockableElement& e) {
+    const bool owned = !e.is_locked() && !is_coming_soon(e) && e.is_purchased();
+    return owned || GameLogic::GetDebugOverrideInput();
+}
+
+bool SelectionScreen::listed_in_this_mode(bool debug_only) { return !debug_only || GameLogic::process.DebugMode; }
+
+bool SelectionScreen::name_before(const std::string& a, const std::string& b) {
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const std::string la = lower(a), lb = lower(b);
+    return la != lb ? la < lb : a < b;
+}
+
+void SelectionScreen::log_missing_beside(const char* type_name) const {
+    eng::log_error(game_object().name() + ": no " + type_name + " beside it");
+}
 
 eng::GameObject* SelectionScreen::grand_parent() const {
     eng::GameObject* p = game_object().parent();

@@ -9,6 +9,7 @@
 // Elements are components of templates (heroes, levels, weapons), held by handle, or
 // records that live for the process (classes, upgrades); a screen supplies them, the
 // purchase permission and what it shows beyond the base.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,6 +71,11 @@ public:
     eng::GameObject* continue_button() const;
     eng::GameObject* buy_button() const;
 
+    // The scene's icons of every selection screen.
+    template <class T>
+    static void describe_icons(eng::Fields<T>& f) {
+        f.add("lock_icon", &T::lock_icon).add("coming_soon_icon", &T::coming_soon_icon);
+    }
     // Whether an element shows as coming soon (its flag, outside debug mode).
     static bool is_coming_soon(const IChallengeLockableElement& e);
     // Height of a grid's scroll content holding n buttons, with at least one column.
@@ -96,11 +102,42 @@ protected:
     virtual void RefreshScrollViewSize();
     // The first text below a button.
     static eng::ui::Text* first_text(eng::GameObject& go);
+    // A direct child by name, or nullptr; show_child sets it active or not when there.
+    static eng::GameObject* child(eng::GameObject& go, const char* name);
+    static void show_child(eng::GameObject& go, const char* name, bool on);
+
+    // What a grid button shows of its element: "xComingSoon" (with the coming-soon
+    // icon), "xLocked", or "xPurchase" and "xCost" for sale; none of them when owned.
+    enum class ButtonState { ComingSoon, Locked, ForSale, Owned };
+    ButtonState show_button_state(eng::GameObject& button, const IChallengeLockableElement& e) const;
+    // Whether the focus on an element makes it the player's choice: owned, or the
+    // debug override held.
+    static bool may_choose(const IChallengeLockableElement& e);
+
+    // The templates to list, debug-only ones only in debug mode, in a stable order by
+    // the screen's key first (false before true), then priority, then object name.
+    template <class T, class Key>
+    static std::vector<T*> listed(const std::vector<T*>& elements, Key key);
+    template <class T>
+    static std::vector<T*> listed(const std::vector<T*>& elements) {
+        return listed(elements, [](const T&) { return false; });
+    }
+    // The first element of the grid of type T that matches, or nullptr.
+    template <class T, class Match>
+    T* shown_where(Match match) const;
+    // The screen of type S beside this one (under the same parent), logged when missing.
+    template <class S>
+    S* beside() const;
     // The object two levels above this screen (the title's root).
     eng::GameObject* grand_parent() const;
     DescriptionPanel* description_panel() const;
 
 private:
+    static bool listed_in_this_mode(bool debug_only);
+    // Names in a text order that ignores case, then by their bytes.
+    static bool name_before(const std::string& a, const std::string& b);
+    void log_missing_beside(const char* type_name) const;
+
     void setup_button(int index, eng::ui::Button& button, IChallengeLockableElement* element);
     void set_selection_to_description_panel();
     void keep_in_view(eng::GameObject& go);
@@ -114,5 +151,34 @@ private:
     std::vector<GridEntry> grid_entries_;
     ElementRef selected_, last_selected_;
 };
+
+template <class T, class Key>
+std::vector<T*> SelectionScreen::listed(const std::vector<T*>& elements, Key key) {
+    std::vector<T*> out;
+    for (T* e : elements)
+        if (e && listed_in_this_mode(e->debug_only)) out.push_back(e);
+    std::stable_sort(out.begin(), out.end(), [&key](const T* a, const T* b) {
+        const auto ka = key(*a), kb = key(*b);
+        if (ka != kb) return ka < kb;
+        if (a->priority != b->priority) return a->priority < b->priority;
+        return name_before(a->game_object().name(), b->game_object().name());
+    });
+    return out;
+}
+
+template <class T, class Match>
+T* SelectionScreen::shown_where(Match match) const {
+    for (const GridEntry& e : grid_entries_)
+        if (auto* t = dynamic_cast<T*>(e.element.get()); t && match(*t)) return t;
+    return nullptr;
+}
+
+template <class S>
+S* SelectionScreen::beside() const {
+    eng::GameObject* parent = game_object().parent();
+    S* screen = parent ? parent->get_component_in_children<S>(true) : nullptr;
+    if (!screen) log_missing_beside(S::TypeName);
+    return screen;
+}
 
 }  // namespace vexlo
