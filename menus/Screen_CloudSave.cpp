@@ -174,6 +174,8 @@ void Screen_CloudSave::onDeleteCloudSelected() {
 
 void Screen_CloudSave::onDeleteLocalSelected() {
     log().Clear();
+    // A save in flight lands first, or its file would come back after the delete.
+    SaveSystem::WaitForSaves();
     const std::string folder = SaveSystem::folder();
     int deleted = 0;
     for (const std::string& name : CloudSaves::TopLevelFiles(folder)) {

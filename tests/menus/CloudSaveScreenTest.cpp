@@ -4,12 +4,16 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <thread>
 
 #include "engine/gameservice/LocalGameService.h"
 #include "engine/ui/Text.h"
+#include "foundations/SaveSystem.h"
 #include "menus/Screen_CloudSave.h"
 #include "menus/TitleFixture.h"
 #include "services/CloudSaves.h"
@@ -153,6 +157,22 @@ TEST_F(CloudSaveScreenTest, FilesGoUpComeBackAfterALocalDeleteAndTheLogShowsEach
     frames(1);
     EXPECT_FALSE(shown("xCloudSave"));
     EXPECT_TRUE(shown("Main"));
+}
+
+TEST_F(CloudSaveScreenTest, ADeleteTakesTheSaveInFlightToo) {
+    std::atomic<bool> writing{false};
+    SaveSystem::BeforeRename = [&] {
+        writing = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    open_screen();
+    SaveSystem::WaitForSaves();
+    writing = false;
+    SaveSystem::Save(SaveSystem::UrgencyMode::Immediate);
+    while (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    tap("xDeleteLocal");
+    SaveSystem::WaitForSaves();
+    EXPECT_TRUE(local_files().empty()) << infos();
 }
 
 TEST_F(CloudSaveScreenTest, WithoutAGameServiceTheButtonsOnlyLog) {
