@@ -5,8 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputAction.h"
-#include "engine/input/InputActionAsset.h"
-#include "engine/input/InputActionMap.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -22,24 +20,6 @@ VEXLO_REGISTER_COMPONENT(MyOnScreenStick);
 namespace {
 
 constexpr const char* kNoCanvas = "MyOnScreenStick needs to be attached as a child to a UI Canvas to function properly.";
-
-// The stick's own pointer actions: any press, and the position of any pointer.
-const char* kPointerActions = R"js({
-  "name": "OnScreenStickPointer",
-  "maps": [{
-    "name": "Pointer", "id": "stick-pointer",
-    "actions": [
-      {"name": "Press", "type": "PassThrough", "id": "stick-press", "expectedControlType": "Button"},
-      {"name": "Move", "type": "PassThrough", "id": "stick-move", "expectedControlType": "Vector2"}
-    ],
-    "bindings": [
-      {"id": "stick-b-mouse", "path": "<Mouse>/leftButton", "action": "Press"},
-      {"id": "stick-b-touch", "path": "<Touchscreen>/press", "action": "Press"},
-      {"id": "stick-b-mouse-pos", "path": "<Mouse>/position", "action": "Move"},
-      {"id": "stick-b-touch-pos", "path": "<Touchscreen>/position", "action": "Move"}
-    ]
-  }]
-})js";
 
 eng::Vec2 clamp_length(eng::Vec2 d, float r) {
     const float m2 = d.x * d.x + d.y * d.y;
@@ -188,33 +168,21 @@ void MyOnScreenStick::on_pointer_up(eng::ui::PointerEventData&) { EndInteraction
 void MyOnScreenStick::set_up_isolated() {
     if (set_up_) return;
     set_up_ = true;
-    actions_ = eng::InputActionAsset::from_json(kPointerActions);
-    eng::InputActionMap* map = actions_->find_action_map("Pointer");
-    press_ = map->find_action("Press");
-    move_ = map->find_action("Move");
     eng::Ref<MyOnScreenStick> self(this);
-    press_token_ = press_->performed().subscribe([self](const eng::InputAction::CallbackContext& c) {
-        if (!self) return;
-        if (c.read_value_as_button())
-            self->on_isolated_press(c.device);
-        else if (c.device == self->pointer_device_)
-            self->on_isolated_release();
-    });
-    release_token_ = press_->canceled().subscribe([self](const eng::InputAction::CallbackContext& c) {
-        if (self && c.device == self->pointer_device_) self->on_isolated_release();
-    });
-    map->enable();
+    pointer_.open(
+        [self](const eng::InputAction::CallbackContext& c) {
+            if (!self) return;
+            if (c.read_value_as_button())
+                self->on_isolated_press(c.device);
+            else if (c.device == self->pointer_device_)
+                self->on_isolated_release();
+        },
+        [self](const eng::InputAction::CallbackContext& c) {
+            if (self && c.device == self->pointer_device_) self->on_isolated_release();
+        });
 }
 
-void MyOnScreenStick::release_isolated() {
-    if (!actions_) return;
-    press_->performed().unsubscribe(press_token_);
-    press_->canceled().unsubscribe(release_token_);
-    if (move_token_) move_->performed().unsubscribe(move_token_);
-    move_token_ = 0;
-    actions_.reset();
-    press_ = move_ = nullptr;
-}
+void MyOnScreenStick::release_isolated() { pointer_.close(); }
 
 void MyOnScreenStick::Engage(eng::Vec2 point) {
     set_up_isolated();
@@ -231,12 +199,10 @@ void MyOnScreenStick::Engage(eng::Vec2 point) {
     if (device == 0) return;
     pointer_device_ = device;
     BeginInteraction(point);
-    if (!move_token_) {
-        eng::Ref<MyOnScreenStick> self(this);
-        move_token_ = move_->performed().subscribe([self](const eng::InputAction::CallbackContext&) {
-            if (self) self->on_isolated_move();
-        });
-    }
+    eng::Ref<MyOnScreenStick> self(this);
+    pointer_.follow([self](const eng::InputAction::CallbackContext&) {
+        if (self) self->on_isolated_move();
+    });
 }
 
 void MyOnScreenStick::on_isolated_press(uint32_t device) {
@@ -264,8 +230,7 @@ void MyOnScreenStick::on_isolated_move() {
 
 void MyOnScreenStick::on_isolated_release() {
     pointer_device_ = 0;
-    if (move_token_) move_->performed().unsubscribe(move_token_);
-    move_token_ = 0;
+    pointer_.unfollow();
     EndInteraction();
 }
 

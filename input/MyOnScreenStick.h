@@ -12,17 +12,12 @@
 // Isolated mode reads the pointer through the stick's own actions (mouse button,
 // touch press and their positions) instead of UI pointer events: a press that
 // lands on the knob starts it, and Engage starts it for a finger already down.
-#include <memory>
 
 #include "engine/core/Event.h"
 #include "engine/ui/OnScreenControl.h"
 #include "engine/ui/UiEventHandler.h"
 #include "engine/core/Registry.h"
-
-namespace eng {
-class InputActionAsset;
-class InputAction;
-}  // namespace eng
+#include "input/StickPointerActions.h"
 
 namespace eng::ui {
 class RectTransform;
@@ -93,10 +88,7 @@ private:
     eng::Vec2 start_pos_{};
     eng::Vec2 pointer_down_pos_{};
     eng::Vec2 value_{};
-    std::unique_ptr<eng::InputActionAsset> actions_;
-    eng::InputAction* press_ = nullptr;
-    eng::InputAction* move_ = nullptr;
-    uint64_t press_token_ = 0, release_token_ = 0, move_token_ = 0;
+    StickPointerActions pointer_;
     uint32_t pointer_device_ = 0;
 };
 

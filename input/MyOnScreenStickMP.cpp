@@ -7,8 +7,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputAction.h"
-#include "engine/input/InputActionAsset.h"
-#include "engine/input/InputActionMap.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -21,24 +19,6 @@ VEXLO_REGISTER_COMPONENT(MyOnScreenStickMP);
 namespace {
 
 constexpr const char* kNoCanvas = "MyOnScreenStick needs to be attached as a child to a UI Canvas to function properly.";
-
-// The sticks' own pointer actions, as the single stick's: any press, any pointer's position.
-const char* kPointerActions = R"js({
-  "name": "OnScreenStickMPPointer",
-  "maps": [{
-    "name": "Pointer", "id": "stickmp-pointer",
-    "actions": [
-      {"name": "Press", "type": "PassThrough", "id": "stickmp-press", "expectedControlType": "Button"},
-      {"name": "Move", "type": "PassThrough", "id": "stickmp-move", "expectedControlType": "Vector2"}
-    ],
-    "bindings": [
-      {"id": "stickmp-b-mouse", "path": "<Mouse>/leftButton", "action": "Press"},
-      {"id": "stickmp-b-touch", "path": "<Touchscreen>/press", "action": "Press"},
-      {"id": "stickmp-b-mouse-pos", "path": "<Mouse>/position", "action": "Move"},
-      {"id": "stickmp-b-touch-pos", "path": "<Touchscreen>/position", "action": "Move"}
-    ]
-  }]
-})js";
 
 eng::ui::RectTransform* rect_of(const eng::Ref<eng::GameObject>& g) {
     return g ? g->get_component<eng::ui::RectTransform>() : nullptr;
@@ -267,33 +247,21 @@ void MyOnScreenStickMP::release_pointers() {
 }
 
 void MyOnScreenStickMP::set_up_isolated() {
-    if (actions_) return;
-    actions_ = eng::InputActionAsset::from_json(kPointerActions);
-    eng::InputActionMap* map = actions_->find_action_map("Pointer");
-    press_ = map->find_action("Press");
-    move_ = map->find_action("Move");
+    if (pointer_.is_open()) return;
     eng::Ref<MyOnScreenStickMP> self(this);
-    press_token_ = press_->performed().subscribe([self](const eng::InputAction::CallbackContext&) {
+    auto poll = [self](const eng::InputAction::CallbackContext&) {
         if (self) self->poll_pointers();
-    });
-    release_token_ = press_->canceled().subscribe([self](const eng::InputAction::CallbackContext&) {
+    };
+    pointer_.open(poll, [self](const eng::InputAction::CallbackContext&) {
         if (self) self->release_pointers();
     });
-    move_token_ = move_->performed().subscribe([self](const eng::InputAction::CallbackContext&) {
-        if (self) self->poll_pointers();
-    });
-    map->enable();
+    pointer_.follow(poll);
 }
 
 void MyOnScreenStickMP::release_isolated() {
-    if (!actions_) return;
-    press_->performed().unsubscribe(press_token_);
-    press_->canceled().unsubscribe(release_token_);
-    move_->performed().unsubscribe(move_token_);
-    press_token_ = release_token_ = move_token_ = 0;
+    if (!pointer_.is_open()) return;
+    pointer_.close();
     pointers_.clear();
-    actions_.reset();
-    press_ = move_ = nullptr;
 }
 
 void MyOnScreenStickMP::on_destroy() { release_isolated(); }

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/UiEventHandler.h"
+#include "input/StickPointerActions.h"
 
 namespace eng {
 class GameObject;
-class InputActionAsset;
-class InputAction;
 }  // namespace eng
 
 namespace vexlo {
@@ -86,10 +84,7 @@ private:
 
     bool started_ = false;
     mutable bool reported_too_few_ = false;
-    std::unique_ptr<eng::InputActionAsset> actions_;
-    eng::InputAction* press_ = nullptr;
-    eng::InputAction* move_ = nullptr;
-    uint64_t press_token_ = 0, release_token_ = 0, move_token_ = 0;
+    StickPointerActions pointer_;
     // Isolated mode: the pointer devices holding a stick, and where each was last.
     struct Pointer {
         uint32_t device;
