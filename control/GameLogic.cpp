@@ -50,12 +50,6 @@ namespace vexlo {
 namespace {
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-// White within a squared distance of 1e-10.
-bool is_white(const eng::Color& c) {
-    const float d = (c.r - 1) * (c.r - 1) + (c.g - 1) * (c.g - 1) + (c.b - 1) * (c.b - 1) + (c.a - 1) * (c.a - 1);
-    return d < 1e-10f;
-}
-
 bool is_blank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
 }
@@ -358,50 +352,13 @@ int GameLogic::total_level_unlocks() {
 
 void GameLogic::RegisterAllChallenges() { ChallengeManager::RegisterAll(this); }
 
-bool GameLogic::archetype_unlocked(size_t entry) const {
-    eng::GameObject* go = entry < weaponObjects.size() ? weaponObjects[entry].get() : nullptr;
-    const WeaponController* w = go ? go->get_component<WeaponController>() : nullptr;
-    if (!w) throw std::runtime_error("weapon" + std::to_string(entry));
-    return w->IsUnlocked() && !(w->ComingSoon() && !process.DebugMode);
-}
-
-bool GameLogic::get_projectile_unlocked() const { return archetype_unlocked(14); }
-bool GameLogic::get_support_unlocked() const { return archetype_unlocked(15); }
-bool GameLogic::get_orbital_unlocked() const { return archetype_unlocked(16); }
-
-int GameLogic::ForgeLevel() const {
-    int level = 0;
-    for (size_t entry = 14; entry <= 16; ++entry) {
-        try {
-            if (archetype_unlocked(entry)) ++level;
-        } catch (const std::exception& e) {
-            eng::log_error(std::string("Forge archetype missing: ") + e.what());
-        }
-    }
-    return level;
-}
+bool GameLogic::get_projectile_unlocked() const { return ForgeArchetypeCatalogue::Unlocked(weaponObjects, 14); }
+bool GameLogic::get_support_unlocked() const { return ForgeArchetypeCatalogue::Unlocked(weaponObjects, 15); }
+bool GameLogic::get_orbital_unlocked() const { return ForgeArchetypeCatalogue::Unlocked(weaponObjects, 16); }
+int GameLogic::ForgeLevel() const { return ForgeArchetypeCatalogue::Level(weaponObjects); }
 
 void GameLogic::BuildForgeArchetypes() {
-    baseForgeDataWeapon.clear();
-    eng::safe_call("forge archetypes", [this] {
-        static constexpr int32_t kFormIds[] = {13, 103, 211};
-        for (size_t i = 0; i < 3; ++i) {
-            eng::GameObject* base = i < baseForgeWeaponObjects.size() ? baseForgeWeaponObjects[i].get() : nullptr;
-            if (!base) throw std::runtime_error("baseForgeWeaponObjects[" + std::to_string(i) + "] is missing");
-            std::unique_ptr<eng::GameObject> temp = eng::clone_tree(*base);
-            temp->set_name("temp");
-            WeaponController* w = temp->get_component<WeaponController>();
-            if (!w) throw std::runtime_error("baseForgeWeaponObjects[" + std::to_string(i) + "] has no weapon");
-            auto form = ForgeBullet_Data::FindExact(kFormIds[i]);
-            if (!form) throw std::runtime_error("no forge form with ID " + std::to_string(kFormIds[i]));
-            w->setBullet(*form);
-            ForgeSliderValues::ApplyFormDefaults(*w, form.get());
-            const std::string key = "WE_Archetipe_" + std::to_string(i + 1) + "_Name";
-            w->name = LocalizationHelper::GetLocalization(key, "invalid");
-            baseForgeDataWeapon.emplace_back(*w);
-        }
-        ForgeManager::LoadObjects();
-    });
+    ForgeArchetypeCatalogue::Build(baseForgeWeaponObjects, baseForgeDataWeapon);
 }
 
 void GameLogic::OnNewSceneLoaded() {
@@ -459,10 +416,7 @@ void GameLogic::SetFont(const std::string& font_family) {
 
 void GameLogic::onLanguageChanged() {
     eng::log_info("onLanguageChanged");
-    for (size_t i = 0; i < baseForgeDataWeapon.size(); ++i) {
-        const std::string key = "WE_Archetipe_" + std::to_string(i + 1) + "_Name";
-        baseForgeDataWeapon[i].name = LocalizationHelper::GetLocalization(key, "invalid");
-    }
+    ForgeArchetypeCatalogue::Rename(baseForgeDataWeapon);
 }
 
 // --- Fixed step ---
@@ -506,11 +460,7 @@ void GameLogic::MainFixedStep() {
         Statistics::UpdateEverySecond();
         ChallengeManager::UpdateEverySecond();
     }
-    while (!InstantiateJobQueue.empty()) {
-        GLInstanceJob job = std::move(InstantiateJobQueue.front());
-        InstantiateJobQueue.pop_front();
-        RunInstanceJob(job);
-    }
+    InstantiateJobQueue.RunAll();
 }
 
 GameLogic::GLInstanceJob& GameLogic::QueueInstanceJob(eng::GameObject* prefab, Vec3 position, Vec3 rotation,
@@ -524,57 +474,7 @@ GameLogic::GLInstanceJob& GameLogic::QueueInstanceJob(eng::GameObject* prefab, V
     job.scale = scale;
     job.mainWeaponData = std::move(mainWeaponData);
     job.dinamicPoolName = dinamicPoolName;
-    Instance->InstantiateJobQueue.push_back(std::move(job));
-    return Instance->InstantiateJobQueue.back();
-}
-
-void GameLogic::RunInstanceJob(GLInstanceJob& job) {
-    eng::GameObject* prefab = job.prefabReference.get();
-    if (!prefab) {
-        eng::log_warning("Deferred creation skipped: its template is gone");
-        return;
-    }
-    eng::GameObject* go = nullptr;
-    LevelSettings* level = LevelSettings::Instance.get();
-    if (prefab->compare_tag("Enemy") && level) {
-        // The level's enemy factory, at position x and y only.
-        go = level->generate_enemy(*prefab, eng::Vec2{job.position.x, job.position.y}, nullptr, std::nullopt);
-        if (!go) {
-            eng::log_warning("Deferred creation: the enemy template " + prefab->name() + " has no EnemyLogic");
-            return;
-        }
-        level->RegisterRuntimeAddedEnemy(go->get_component<EnemyLogic>());
-    } else {
-        // A keyed pool serves dinamicPoolName when it exists; a copy otherwise.
-        GameObjectPool* pool = GameObjectPool::SharedInstance();
-        if (!job.dinamicPoolName.empty() && pool && pool->HasPool(job.dinamicPoolName))
-            go = pool->GetFromDynamicPool(job.dinamicPoolName, *prefab);
-        else
-            go = eng::instantiate(*prefab);
-        if (auto* sr = go->get_component<eng::SpriteRenderer>()) {
-            if (PerformanceOptions::LightingEnabled) {
-                sr->material = sr->sorting_layer == "UI" ? eng::SpriteMaterial::Unlit : eng::SpriteMaterial::Lit;
-            } else {
-                if (level && level->RecolorForLighting && is_white(sr->color)) sr->color = level->performanceModeColor;
-                sr->material = eng::SpriteMaterial::Unlit;
-            }
-        }
-        auto& t = go->transform();
-        eng::Vec2 s = t.local_scale();
-        t.set_local_scale({s.x * job.scale.x, s.y * job.scale.y});
-        t.set_position(t.position() + eng::Vec2{job.position.x, job.position.y});
-        t.set_local_z(t.local_z() + job.position.z);
-        float z = std::fmod(t.rotation(), 360.0f);
-        if (z < 0) z += 360.0f;
-        t.set_rotation(z + job.rotation.z);
-    }
-    if (job.mainWeaponData) {
-        for (WeaponController* w : go->get_components<WeaponController>())
-            w->setOriginalData(job.mainWeaponData, SubWeaponType::ReplacePrefabOnDestroyWeapon);
-        for (WeaponController* w : go->get_components_in_children<WeaponController>(true))
-            w->setOriginalData(job.mainWeaponData, SubWeaponType::ReplacePrefabOnDestroyWeapon);
-    }
-    if (job.action) job.action(go);
+    return Instance->InstantiateJobQueue.push(std::move(job));
 }
 
 // --- Pause and slow motion ---

@@ -21,6 +21,8 @@
 #include "actors/WeaponController.h"
 #include "actors/WeaponData.h"
 #include "control/FixedUpdateRounds.h"
+#include "control/ForgeArchetypeCatalogue.h"
+#include "control/InstanceJobQueue.h"
 #include "control/LevelStateManager.h"
 #include "control/ProcessState.h"
 #include "control/ProfileState.h"
@@ -32,26 +34,13 @@ namespace vexlo {
 
 class PlayerLogic;
 
-struct Vec3 {
-    float x = 0, y = 0, z = 0;
-};
-
 class GameLogic : public eng::ComponentOf<GameLogic> {
 public:
     static constexpr const char* TypeName = "GameLogic";
     static void describe(eng::Fields<GameLogic>& f);
 
     // A deferred creation, run at the end of the fixed step that queued it.
-    struct GLInstanceJob {
-        eng::Ref<eng::GameObject> prefabReference;
-        Vec3 position;
-        Vec3 rotation;  // Euler angles in degrees
-        std::function<void(eng::GameObject*)> action;
-        // Handed down to the new object's weapons.
-        std::shared_ptr<WeaponStats> mainWeaponData;
-        std::string dinamicPoolName;
-        Vec3 scale{1, 1, 1};
-    };
+    using GLInstanceJob = InstanceJobQueue::Job;
 
     // Set in the scene.
     bool start_in_debug_mode = false;
@@ -96,7 +85,7 @@ public:
     // How many of the three forge archetypes are unlocked, 0 to 3 (a missing one is
     // logged and counts as locked).
     int ForgeLevel() const;
-    std::deque<GLInstanceJob> InstantiateJobQueue;
+    InstanceJobQueue InstantiateJobQueue;
     bool SimulatedThisFrame = false;
     // Total play time in seconds (accumulated by the save facade).
     static double playtime();
@@ -191,13 +180,11 @@ private:
     uint64_t closing_token_ = 0;
     uint64_t locale_token_ = 0;
     void MainFixedStep();
-    void RunInstanceJob(GLInstanceJob& job);
     void Clear();
     std::vector<HeroEntry> hero_entries() const;
     static void set_canvases(bool prestart);
     // Start-up: the base design of each forge archetype, then the stored designs.
     void BuildForgeArchetypes();
-    bool archetype_unlocked(size_t entry) const;
 };
 
 }  // namespace vexlo
