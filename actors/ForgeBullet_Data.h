@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "actors/ForgePart.h"
+#include "actors/WeaponHitValues.h"
 #include "actors/PositionDirectionSetting.h"
 #include "actors/WeaponAdditionalFeature.h"
 #include "actors/WeaponDesign.h"
@@ -15,7 +16,7 @@
 
 namespace vexlo {
 
-class ForgeBullet_Data : public ForgePart {
+class ForgeBullet_Data : public ForgePart, public WeaponHitValues {
 public:
     ForgeBullet_Data();
 
@@ -30,16 +31,6 @@ public:
     bool suppressedLevelUpOfAmount = false;
     bool AllowPooling = false;
     float MaxProjectileRange = -1.0f;
-    int32_t damage = 0;
-    int32_t penetration = 0;
-    float explosionRadius = 0.0f;
-    int32_t explosionDamage = 0;
-    float shiftFromKickback = 0.0f;
-    bool explosionDamageOnDirectHit = false;
-    float destroyAnimationScale = 1.0f;
-    float criticalChance = 0.0f;
-    float criticalMultiplier = 2.0f;
-    float environment_multiplier = 1.0f;
     float forgeScaleMultiplier = 1.0f;
     float startDistance = 0.25f;
     // The projectile template, by name ("" for none).

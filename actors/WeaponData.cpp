@@ -106,7 +106,8 @@ void copy_speeds(WeaponData& d, const S& s) {
 
 }  // namespace
 
-WeaponData::WeaponData() : forge_unique_id(NewIdentity()) {}
+// A new record's hit values are all zero (a stored text without them reads them so).
+WeaponData::WeaponData() : WeaponHitValues{0, 0, 0.0f, 0, 0.0f, false, 0.0f, 0.0f, 0.0f, 0.0f}, forge_unique_id(NewIdentity()) {}
 
 WeaponData::WeaponData(const WeaponController& weapon) : WeaponData() { copy_from(weapon); }
 
@@ -140,16 +141,7 @@ void WeaponData::copy_from(const WeaponController& w) {
     description = w.description;
     locking_challenge = w.locking_challenge;
     locking_gold_cost = w.locking_gold_cost;
-    damage = w.damage;
-    penetration = w.penetration;
-    explosionRadius = w.explosionRadius;
-    explosionDamage = w.explosionDamage;
-    shiftFromKickback = w.shiftFromKickback;
-    explosionDamageOnDirectHit = w.explosionDamageOnDirectHit;
-    destroyAnimationScale = w.destroyAnimationScale;
-    criticalChance = w.criticalChance;
-    criticalMultiplier = w.criticalMultiplier;
-    environment_multiplier = w.environment_multiplier;
+    static_cast<WeaponHitValues&>(*this) = w;
     startDistance = w.startDistance;
     scaleBullet = w.scaleBullet;
     forgeScaleMultiplier = w.forgeScaleMultiplier;
@@ -215,12 +207,12 @@ void WeaponData::describe(Fields& f) {
         },
         [](const WeaponData& r) { return challenge_json(r.locking_challenge); });
     f.add("locking_gold_cost", &WeaponData::locking_gold_cost)
-        .add("damage", &WeaponData::damage)
-        .add("penetration", &WeaponData::penetration);
+        .add("damage", static_cast<int32_t WeaponData::*>(&WeaponData::damage))
+        .add("penetration", static_cast<int32_t WeaponData::*>(&WeaponData::penetration));
     flt(f, "explosionRadius", &WeaponData::explosionRadius);
-    f.add("explosionDamage", &WeaponData::explosionDamage);
+    f.add("explosionDamage", static_cast<int32_t WeaponData::*>(&WeaponData::explosionDamage));
     flt(f, "shiftFromKickback", &WeaponData::shiftFromKickback);
-    f.add("explosionDamageOnDirectHit", &WeaponData::explosionDamageOnDirectHit);
+    f.add("explosionDamageOnDirectHit", static_cast<bool WeaponData::*>(&WeaponData::explosionDamageOnDirectHit));
     flt(f, "destroyAnimationScale", &WeaponData::destroyAnimationScale);
     flt(f, "criticalChance", &WeaponData::criticalChance);
     flt(f, "criticalMultiplier", &WeaponData::criticalMultiplier);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "actors/WeaponDesign.h"
+#include "actors/WeaponHitValues.h"
 #include "engine/core/RecordFields.h"
 #include "foundations/ChallengeData.h"
 
@@ -16,7 +17,7 @@ namespace vexlo {
 
 class WeaponController;
 
-class WeaponData {
+class WeaponData : public WeaponHitValues {
 public:
     using SubWeaponFeature = WeaponDesign::SubWeaponFeature;
 
@@ -38,16 +39,6 @@ public:
     std::string description;
     ChallengeData locking_challenge;
     int32_t locking_gold_cost = 0;
-    int32_t damage = 0;
-    int32_t penetration = 0;
-    float explosionRadius = 0.0f;
-    int32_t explosionDamage = 0;
-    float shiftFromKickback = 0.0f;
-    bool explosionDamageOnDirectHit = false;
-    float destroyAnimationScale = 0.0f;
-    float criticalChance = 0.0f;
-    float criticalMultiplier = 0.0f;
-    float environment_multiplier = 0.0f;
     float startDistance = 0.0f;
     float scaleBullet = 0.0f;
     float forgeScaleMultiplier = 1.0f;

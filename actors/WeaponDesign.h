@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/WeaponHitValues.h"
 #include "actors/WeaponAdditionalFeature.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
@@ -67,7 +68,7 @@ enum class TypePosition : int32_t { Global = 0, PlayerCentric = 1, ParentOfParen
 enum class CoordinateSystem : int32_t { Cartesian = 0, Polar = 1, Sinusoidal = 2 };
 enum class typePreview : int32_t { PreviewInDestination = 0, PreviewLine = 1 };
 
-struct WeaponDesign {
+struct WeaponDesign : WeaponHitValues {
     // The fields by name, as templates and the saved run store them.
     static void describe(eng::Fields<WeaponController>& f);
     static std::span<const EnumName> StartPositionNames();
@@ -122,16 +123,6 @@ struct WeaponDesign {
     bool startLoaded = false;
     bool AllowPooling = false;
     float MaxProjectileRange = -1.0f;
-    int32_t damage = 0;
-    int32_t penetration = 0;
-    float explosionRadius = 0.0f;
-    int32_t explosionDamage = 0;
-    float shiftFromKickback = 0.0f;
-    bool explosionDamageOnDirectHit = false;
-    float destroyAnimationScale = 1.0f;
-    float criticalChance = 0.0f;
-    float criticalMultiplier = 2.0f;
-    float environment_multiplier = 1.0f;
     float equiSpreadAngle = 0.0f;
     float randomSpreadAngle = 0.0f;
     float fixedSpreadAngle = 0.0f;
