@@ -66,6 +66,7 @@
 #include "control/ChallengeManager.h"
 #include "control/GameLogic.h"
 #include "forge/ForgeWeaponSelection.h"
+#include "forge/WeaponBulletSelector.h"
 #include "foundations/ExtensionMethods.h"
 #include "menus/Screen_CloudSave.h"
 #include "menus/TitleScreenLogic.h"
@@ -87,12 +88,29 @@ namespace {
 
 using vexlo::sim::parse_int;
 
+// The forge's picker of forms for the projectile archetype, or its tutorial through
+// the weapon list's Help button.
+bool open_forge_view(const std::string& view) {
+    auto* list = eng::Engine::get().scenes().active_scene().find_object_of_type<vexlo::ForgeWeaponSelection>();
+    if (!list) return false;
+    if (view == "help") {
+        list->Help();
+        return true;
+    }
+    vexlo::Screen_ForgeOptionSelection* picker = vexlo::WeaponBulletSelector::FindPicker();
+    if (!picker) return false;
+    picker->mode = vexlo::ForgeOptionMode::Bullet;
+    picker->bullet_type = vexlo::ForgeWeaponType::Projectile;
+    picker->ActivateFromOtherScreen("");
+    return true;
+}
+
 void usage() {
     std::fprintf(stderr,
                  "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--close] [--autoplay] [--pause map|options|feedback|cheats|performance|benchmark] [--end victory|defeat]\n"
                  "                 [--offer class|weapon [--pick N]] [--locale CODE] [--quality performance|standard|quality]\n"
                  "                 [--weather rain|storm|snow|fog|cloudy] [--crowd N] [--spawn ENEMY] [--frame-times] [--seed N]\n"
-                 "                 [--menu heroes|shop|challenges|encyclopedia|cloudsave|options|forge|forge-editor] [--screenshot OUT.png] [--data FOLDER]\n"
+                 "                 [--menu heroes|shop|challenges|encyclopedia|cloudsave|options|forge|forge-editor|forge-picker|forge-help] [--screenshot OUT.png] [--data FOLDER]\n"
                  "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] | x0,y0,x1,y1,r,g,b,tolerance,least ...\n");
 }
 
@@ -249,8 +267,9 @@ int main(int argc, char** argv) {
     std::string menu;    // "heroes", "shop", "challenges", "encyclopedia": that title button pressed once its
                          // menu is usable; "cloudsave": in debug mode, the cloud-save screen with one log line;
                          // "forge": the forge, its projectile archetype unlocked; "forge-editor": the same,
-                         // then Modify on its base design
+                         // then Modify on its base design; "forge-picker", "forge-help": the picker, the tutorial
     bool open_editor = false;
+    std::string forge_view;  // "picker": the forms' picker; "help": the list's Help (the tutorial)
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--check-pixel" && i + 1 < argc) {
@@ -332,10 +351,13 @@ int main(int argc, char** argv) {
             if (menu == "forge-editor") {
                 menu = "forge";
                 open_editor = true;
+            } else if (menu == "forge-picker" || menu == "forge-help") {
+                forge_view = menu.substr(6);
+                menu = "forge";
             }
             if (menu != "heroes" && menu != "shop" && menu != "challenges" && menu != "encyclopedia" && menu != "cloudsave" &&
                 menu != "options" && menu != "forge") {
-                std::fprintf(stderr, "vexlo-sim: --menu takes heroes, shop, challenges, encyclopedia, cloudsave, options, forge or forge-editor\n");
+                std::fprintf(stderr, "vexlo-sim: --menu takes heroes, shop, challenges, encyclopedia, cloudsave, options, forge, forge-editor, forge-picker or forge-help\n");
                 return 2;
             }
             scene = "TitleScreen";
@@ -494,6 +516,10 @@ int main(int argc, char** argv) {
             if (open_editor && engine.scenes().active_scene().name() == "WeaponRoom_Scene" && ++forge_frames > 60) {
                 if (auto* l = engine.scenes().active_scene().find_object_of_type<vexlo::ForgeWeaponSelection>()) l->Modify();
                 open_editor = false;
+            }
+            if (!forge_view.empty() && engine.scenes().active_scene().name() == "WeaponRoom_Scene" && ++forge_frames > 60) {
+                if (!open_forge_view(forge_view)) std::fprintf(stderr, "vexlo-sim: the forge has no %s\n", forge_view.c_str());
+                forge_view.clear();
             }
             if (!offer.empty() && !offer_asked) offer_asked = ask_offer(offer);
             if (offer_asked && !offer_printed)

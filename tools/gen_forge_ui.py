@@ -381,7 +381,7 @@ def picker():
                                     "slot_weapon_hybrid": "offers/slot_hybrid"}],
             "children": [
                 {"name": "xShade", "components": [fill(), {"type": "Image", "sprite": "ui/white",
-                                                           "color": [0.04, 0.05, 0.09, 0.92]}]},
+                                                           "color": [0.04, 0.05, 0.09, 0.97]}]},
                 {"name": "xScreenTitle", "components": [rect(size=(800, 50), pos=(0, 300))] + text("Choose the Form", 34, GOLD)},
                 grid,
                 {"name": "Description Panel",
@@ -438,9 +438,10 @@ def tutorial():
                           {"name": "xPageNumber", "components": [rect((1, 0), (1, 0), (80, 30), (-50, 28))]
                            + text("%d/%d" % (i + 1, n), 18, [0.7, 0.75, 0.85, 1])}]})
     panel = {"name": "xPanel", "components": [rect(size=(560, 400), pos=(300, 10)),
-                                              {"type": "Image", "sprite": "ui/panel", "image_type": "Sliced"}],
-             "children": pages + [
-                 {"name": "xControls", "components": [rect((0, 0), (1, 0), (-40, 40), (-20, 28))]
+                                              {"type": "Image", "sprite": "ui/white", "color": [0.1, 0.12, 0.2, 1]}],
+             "children": [{"name": "xFrame", "components": [fill(), {"type": "Image", "sprite": "ui/panel",
+                                                                      "image_type": "Sliced"}]}] + pages + [
+                 {"name": "xControls", "components": [rect((0, 0), (1, 0), (-150, 40), (-45, 28))]
                   + text("Accept or right: next   Left: back   Cancel: close", 16, [0.7, 0.75, 0.85, 1],
                          align="Left", key="forge_tutorial_controls")}]}
     return {"name": "xTutorial", "active": False,
