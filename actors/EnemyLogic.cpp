@@ -375,6 +375,11 @@ void EnemyLogic::on_trigger_enter(eng::Collider2D& other) {
     if (other.game_object().compare_tag("Player")) hero_contact_begin(other.game_object());
 }
 void EnemyLogic::on_trigger_stay(eng::Collider2D& other) { EnemyContacts::trigger_stay(*this, other); }
+eng::TagMask EnemyLogic::report_tags(eng::Hook h) const {
+    // A stay from another object only clears a skip that object's stays alone could use.
+    static const eng::TagMask hero = eng::tag_mask({"Player"});
+    return h == eng::Hook::TriggerEnter || h == eng::Hook::TriggerStay ? hero : eng::kAllTags;
+}
 void EnemyLogic::on_collision_enter(const eng::Collision2D& c) {
     if (GameObject* go = c.game_object()) destructable_contact(*go);
 }

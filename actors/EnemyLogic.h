@@ -215,6 +215,8 @@ public:
     void on_became_invisible() override;
     void on_trigger_enter(eng::Collider2D& other) override;
     void on_trigger_stay(eng::Collider2D& other) override;
+    // Its trigger reports are the hero's contacts.
+    eng::TagMask report_tags(eng::Hook h) const override;
     void on_collision_enter(const eng::Collision2D& c) override;
     void on_collision_stay(const eng::Collision2D& c) override;
 

@@ -175,6 +175,11 @@ void EnemyLogicBoids::on_trigger_enter(eng::Collider2D& other) {
     add_mate(boid_of(other.game_object()));
 }
 
+eng::TagMask EnemyLogicBoids::report_tags(eng::Hook h) const {
+    static const eng::TagMask enemies = eng::tag_mask({"Enemy"});
+    return h == eng::Hook::TriggerEnter || h == eng::Hook::TriggerExit ? enemies : EnemyLogic::report_tags(h);
+}
+
 void EnemyLogicBoids::on_trigger_exit(eng::Collider2D& other) {
     if (GameLogic::run.Paused || !isBoss) return;
     if (EnemyLogicBoids* b = boid_of(other.game_object()); b && b != this) {

@@ -52,6 +52,8 @@ public:
     void on_destroy() override;
     void on_trigger_enter(eng::Collider2D& other) override;
     void on_trigger_exit(eng::Collider2D& other) override;
+    // Its enters and exits are other flockers' (the stays, the hero's contacts).
+    eng::TagMask report_tags(eng::Hook h) const override;
 
 protected:
     bool picks_random_headings() const override { return true; }

@@ -13,6 +13,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Tags.h"
 
 namespace eng {
 
@@ -90,6 +91,10 @@ public:
     virtual HookMask declared_hooks() const { return kAllHooks; }
     HookMask hook_mask() const { return hook_mask_; }
     bool handles(Hook h) const { return (hook_mask_ & hook_bit(h)) != 0; }
+    // The tags of the other side's object whose trigger or collision reports of hook h
+    // this component reads: the others are not delivered to it. Fixed when it
+    // attaches; a type overriding a report hook says its own.
+    virtual TagMask report_tags(Hook) const { return kAllTags; }
 
     // State used by the engine.
     bool awoken() const { return awoken_; }

@@ -305,6 +305,18 @@ void GameObject::unregister_tree() {
 
 void GameObject::set_scene_root(Scene* s) { scene_ = s; }
 
+void GameObject::gather_report_tags() {
+    static_assert(report_slot(Hook::TriggerEnter) == 0 && report_slot(Hook::CollisionExit) == 5);
+    static constexpr Hook kReports[] = {Hook::TriggerEnter,   Hook::TriggerStay,   Hook::TriggerExit,
+                                        Hook::CollisionEnter, Hook::CollisionStay, Hook::CollisionExit};
+    report_tags_.fill(0);
+    for (auto& k : components_) {
+        if (k->destroy_pending_) continue;
+        for (Hook h : kReports)
+            if (k->handles(h)) report_tags_[report_slot(h)] |= k->report_tags(h);
+    }
+}
+
 Component* GameObject::add_component(std::unique_ptr<Component> c) {
     if (!c) return nullptr;
     c->owner_ = this;
@@ -312,6 +324,7 @@ Component* GameObject::add_component(std::unique_ptr<Component> c) {
     hook_mask_ |= c->hook_mask_;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    gather_report_tags();
     if (in_world()) {
         if (Engine* e = Engine::current()) e->register_component(raw);
         update_component_liveness(*raw);
@@ -326,6 +339,7 @@ void GameObject::remove_component(Component* c) {
     hook_mask_ = 0;
     for (auto& k : components_)
         if (!k->destroy_pending_) hook_mask_ |= k->hook_mask_;
+    gather_report_tags();
     update_component_liveness(*c);
     if (c->awoken_) safe_call(c->type_name(), [&] { c->on_destroy(); });
     Engine* e = Engine::current();

@@ -1,6 +1,8 @@
 #pragma once
 // Scene objects: a name, a tag, a layer, an active flag, a transform with ordered
 // children, and components. Parents own their children; scenes own their roots.
+#include <array>
+#include <bit>
 #include <functional>
 #include <memory>
 #include <string>
@@ -92,8 +94,12 @@ public:
     const std::string& name() const { return name_; }
     void set_name(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string t) { tag_ = std::move(t); }
+    void set_tag(std::string t) {
+        tag_bit_ = eng::tag_bit(t);
+        tag_ = std::move(t);
+    }
     bool compare_tag(std::string_view t) const { return tag_ == t; }
+    TagMask tag_bit() const { return tag_bit_; }
     int layer() const { return layer_; }
     void set_layer(int l) { layer_ = l; }
 
@@ -125,6 +131,9 @@ public:
     // The hooks any of its components (not removed) overrides.
     HookMask hook_mask() const { return hook_mask_; }
     bool handles(Hook h) const { return (hook_mask_ & hook_bit(h)) != 0; }
+    // Whether any of its components reads reports of hook h (a trigger or collision
+    // hook) from an object tagged as `tag` (a tag bit).
+    bool reads(Hook h, TagMask tag) const { return handles(h) && (report_tags_[report_slot(h)] & tag) != 0; }
 
     template <class T>
     T* get_component() const {
@@ -202,6 +211,12 @@ private:
     bool torn_down_ = false;          // its destroy hooks have run
     Scene* scene_ = nullptr;  // set on roots only
     HookMask hook_mask_ = 0;
+    // By report hook (trigger enter, stay, exit, collision enter, stay, exit): the tags
+    // its components read.
+    static constexpr int report_slot(Hook h) { return std::countr_zero(hook_bit(h)) - 3; }
+    void gather_report_tags();
+    std::array<TagMask, 6> report_tags_{};
+    TagMask tag_bit_ = eng::tag_bit("Untagged");
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

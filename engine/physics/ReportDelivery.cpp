@@ -21,11 +21,11 @@ Hook ReportDelivery::hook_of(Kind k) {
     }
 }
 
-bool ReportDelivery::listened(const PhysicsBodies::Col& c, Hook h) const {
-    if (c.obj->handles(h)) return true;
+bool ReportDelivery::listened(const PhysicsBodies::Col& c, Hook h, TagMask other) const {
+    if (c.obj->reads(h, other)) return true;
     if (c.body == kNoSlot) return false;
     const GameObject* body_object = w_.bodies[c.body].comp->owner();
-    return body_object != c.obj && body_object->handles(h);
+    return body_object != c.obj && body_object->reads(h, other);
 }
 
 void ReportDelivery::add(ContactTracker::Change change, const ContactTracker::Pair& p, bool solid) {
@@ -33,7 +33,7 @@ void ReportDelivery::add(ContactTracker::Change change, const ContactTracker::Pa
     const PhysicsBodies::Col& b = w_.cols[p.b()];
     const auto kind = static_cast<Kind>(static_cast<int>(change) + (solid ? 3 : 0));
     const Hook hook = hook_of(kind);
-    if (!listened(a, hook) && !listened(b, hook)) return;
+    if (!listened(a, hook, b.obj->tag_bit()) && !listened(b, hook, a.obj->tag_bit())) return;
     Vec2 rel{};
     if (solid) rel = w_.velocity_of(b) - w_.velocity_of(a);
     reports_.push_back({kind, {p.a(), a.gen, a.id}, {p.b(), b.gen, b.id}, rel});
@@ -72,12 +72,12 @@ void ReportDelivery::deliver_to(const Ref<GameObject>* body_object, const Side& 
             o = resolve(other_side);
             if (!s || !o) return;
             g = body_object ? body_object->get() : s.obj;
-            if (g && !g->handles(hook)) return;
+            if (g && !g->reads(hook, o.obj->tag_bit())) return;
         }
         if (!g || g->destroy_pending() || !s.reporting() || !o.reporting()) return;
         if (i >= g->components().size()) return;
         Component* c = g->components()[i].get();
-        if (!c->handles(hook) || !c->is_active_and_enabled()) continue;
+        if (!c->handles(hook) || !(c->report_tags(hook) & o.obj->tag_bit()) || !c->is_active_and_enabled()) continue;
         if (kind <= Kind::TriggerExit) {
             safe_call(c->type_name(), [&] {
                 if (kind == Kind::TriggerEnter) c->on_trigger_enter(*o.k);

@@ -52,8 +52,9 @@ private:
     };
 
     static Hook hook_of(Kind k);
-    // Whether a component on the collider's object or its body's object handles h.
-    bool listened(const PhysicsBodies::Col& c, Hook h) const;
+    // Whether a component on the collider's object or its body's object reads reports
+    // of h from an object tagged `other`.
+    bool listened(const PhysicsBodies::Col& c, Hook h, TagMask other) const;
     Live resolve(const Side& h) const;
     Rigidbody2D* body_of(const Live& l) const;
     void deliver_to(const Ref<GameObject>* body_object, const Side& self_side, const Side& other_side, Kind kind,

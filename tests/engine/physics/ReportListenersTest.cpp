@@ -1,6 +1,7 @@
 // Reports are made only for components that handle them, and never for quiet layer pairs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,48 @@ TEST(ReportListeners, QuietLayerPairsTouchWithoutReports) {
     for (int i = 0; i < 3; ++i) world.simulate(kStep);
     EXPECT_EQ(l->got, (std::vector<std::string>{"Other", "Other"}));
     EXPECT_TRUE(drop->get_component<Collider2D>()->is_touching(*hero->get_component<Collider2D>()));
+}
+
+// Reads the stays of objects tagged "Player" only.
+class HeroStayListener : public ComponentOf<HeroStayListener> {
+public:
+    static constexpr const char* TypeName = "TestHeroStayListener";
+    std::vector<std::string> got;
+    void on_trigger_stay(Collider2D& o) override { got.push_back(o.name()); }
+    TagMask report_tags(Hook) const override { return tag_mask({"Player"}); }
+};
+
+TEST(ReportListeners, AComponentGetsReportsOnlyFromTheTagsItReads) {
+    Engine engine;
+    PhysicsWorld world;
+    GameObject* a = body_at("A", {0, 0}, BodyType::Kinematic, true);
+    GameObject* b = body_at("B", {0.5f, 0}, BodyType::Kinematic, true);
+    a->set_tag("Enemy");
+    b->set_tag("Enemy");
+    auto* la = a->add_component<HeroStayListener>();
+    auto* lb = b->add_component<HeroStayListener>();
+    world.simulate(kStep);
+    world.simulate(kStep);
+    EXPECT_EQ(world.last_step().trigger_pairs, 1u);
+    EXPECT_EQ(world.last_step().reports, 0u) << "nobody reads the stays between the two";
+
+    GameObject* hero = body_at("Hero", {0.25f, 0.3f}, BodyType::Kinematic, false);
+    hero->set_tag("Player");
+    auto* h = hero->add_component<StayListener>();
+    world.simulate(kStep);
+    world.simulate(kStep);
+    EXPECT_EQ(world.last_step().reports, 2u);
+    EXPECT_EQ(la->got, (std::vector<std::string>{"Hero"}));
+    EXPECT_EQ(lb->got, (std::vector<std::string>{"Hero"}));
+    std::sort(h->got.begin(), h->got.end());
+    EXPECT_EQ(h->got, (std::vector<std::string>{"A", "B"}));
+
+    // Tagged as what it reads, the other's stays come through.
+    la->got.clear();
+    b->set_tag("Player");
+    world.simulate(kStep);
+    std::sort(la->got.begin(), la->got.end());
+    EXPECT_EQ(la->got, (std::vector<std::string>{"B", "Hero"}));
 }
 
 }  // namespace
