@@ -1,14 +1,12 @@
 #!/usr/bin/env python3
 """Draws the second weapons' sheet: the projectiles and icons of the weapons after the
 first six. Writes assets/arsenal.png and assets/arsenal.json (32 pixels per unit)."""
-import json
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pngwrite import png_bytes  # noqa: E402
-from weapon_art import CELL, PPU, blank, disc, star, ring  # noqa: E402
+from weapon_art import CELL, blank, disc, star, ring, pack_cells, write_sheet  # noqa: E402
 from forge_art import dart, diamond, drop, crescent, spiked  # noqa: E402
 
 
@@ -59,28 +57,11 @@ WEAPONS = [
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = os.path.join(here, "..", "assets")
     cells = []
     for name, img in WEAPONS:
         cells.append((name, img))
         cells.append(("icon_" + name, img))
-    columns = 8
-    rows = (len(cells) + columns - 1) // columns
-    W, H = columns * CELL, rows * CELL
-    px = [[(0, 0, 0, 0)] * W for _ in range(H)]
-    regions = {}
-    for i, (name, img) in enumerate(cells):
-        ox, oy = (i % columns) * CELL, (i // columns) * CELL
-        for y in range(CELL):
-            px[oy + y][ox:ox + CELL] = img[y]
-        regions[name] = {"rect": [ox, oy, CELL, CELL], "pivot": [0.5, 0.5]}
-    desc = {"image": "arsenal.png", "size": [W, H], "pixels_per_unit": PPU, "regions": regions}
-    with open(os.path.join(out, "arsenal.png"), "wb") as f:
-        f.write(png_bytes(W, H, [bytes(c for p in px[y] for c in p) for y in range(H)]))
-    with open(os.path.join(out, "arsenal.json"), "w") as f:
-        json.dump(desc, f, indent=1, sort_keys=True)
-        f.write("\n")
+    write_sheet("arsenal", *pack_cells(cells))
 
 
 if __name__ == "__main__":

@@ -2,14 +2,12 @@
 """Draws the forge's sheet: each form's projectile and icon, the growths' icons and
 the three archetypes' icons. Writes assets/forge.png and assets/forge.json
 (32 pixels per unit)."""
-import json
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pngwrite import png_bytes  # noqa: E402
-from weapon_art import CELL, PPU, blank, disc, star, ring  # noqa: E402
+from weapon_art import CELL, blank, disc, star, ring, pack_cells, write_sheet  # noqa: E402
 
 
 def dart(col, edge):  # a slim dart heading right
@@ -116,8 +114,6 @@ def forms():
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = os.path.join(here, "..", "assets")
     cells = []
     for fid, shot, icon in forms():
         cells.append(("shot_%d" % fid, shot))
@@ -129,22 +125,7 @@ def main():
     cells.append(("archetype_0", dart((255, 220, 120), (170, 90, 30))))
     cells.append(("archetype_1", drop((120, 190, 255), (30, 60, 140))))
     cells.append(("archetype_2", disc(16, 16, 12, (240, 240, 255), (120, 120, 210))))
-    columns = 8
-    rows = (len(cells) + columns - 1) // columns
-    W, H = columns * CELL, rows * CELL
-    px = [[(0, 0, 0, 0)] * W for _ in range(H)]
-    regions = {}
-    for i, (name, img) in enumerate(cells):
-        ox, oy = (i % columns) * CELL, (i // columns) * CELL
-        for y in range(CELL):
-            px[oy + y][ox:ox + CELL] = img[y]
-        regions[name] = {"rect": [ox, oy, CELL, CELL], "pivot": [0.5, 0.5]}
-    desc = {"image": "forge.png", "size": [W, H], "pixels_per_unit": PPU, "regions": regions}
-    with open(os.path.join(out, "forge.png"), "wb") as f:
-        f.write(png_bytes(W, H, [bytes(c for p in px[y] for c in p) for y in range(H)]))
-    with open(os.path.join(out, "forge.json"), "w") as f:
-        json.dump(desc, f, indent=1, sort_keys=True)
-        f.write("\n")
+    write_sheet("forge", *pack_cells(cells))
 
 
 if __name__ == "__main__":

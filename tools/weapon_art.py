@@ -124,9 +124,34 @@ def digit(ch):
     return img
 
 
+def pack_cells(cells, columns=8, below=0):
+    """Lays CELL-square images out in rows of `columns`, `below` empty pixel rows under
+    them: the sheet's pixel rows and the cells' regions by name."""
+    rows = (len(cells) + columns - 1) // columns
+    w, h = columns * CELL, rows * CELL + below
+    px = [[(0, 0, 0, 0)] * w for _ in range(h)]
+    regions = {}
+    for i, (name, img) in enumerate(cells):
+        ox, oy = (i % columns) * CELL, (i // columns) * CELL
+        for y in range(CELL):
+            px[oy + y][ox:ox + CELL] = img[y]
+        regions[name] = {"rect": [ox, oy, CELL, CELL], "pivot": [0.5, 0.5]}
+    return px, regions
+
+
+def write_sheet(name, px, regions):
+    """Writes assets/<name>.png and its atlas description assets/<name>.json."""
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+    w, h = len(px[0]), len(px)
+    desc = {"image": name + ".png", "size": [w, h], "pixels_per_unit": PPU, "regions": regions}
+    with open(os.path.join(out, name + ".png"), "wb") as f:
+        f.write(png_bytes(w, h, [bytes(c for p in px[y] for c in p) for y in range(h)]))
+    with open(os.path.join(out, name + ".json"), "w") as f:
+        json.dump(desc, f, indent=1, sort_keys=True)
+        f.write("\n")
+
+
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = os.path.join(here, "..", "assets")
     cells = [
         ("bolt", bolt()),
         ("orb", disc(16, 16, 7, (255, 250, 200), (230, 120, 250))),
@@ -143,31 +168,18 @@ def main():
         ("icon_wave", disc(16, 16, 12, (200, 255, 200), (40, 180, 90))),
         ("icon_star", star(5, 15, 7, (255, 210, 60))),
     ]
-    columns = 8
-    rows = (len(cells) + columns - 1) // columns
     digits = [(str(d), digit(str(d))) for d in range(10)]
     dh = max(len(g) for _, g in digits)
-    W, H = columns * CELL, rows * CELL + dh
-    px = [[(0, 0, 0, 0)] * W for _ in range(H)]
-    regions = {}
-    for i, (name, img) in enumerate(cells):
-        ox, oy = (i % columns) * CELL, (i // columns) * CELL
-        for y in range(CELL):
-            px[oy + y][ox:ox + CELL] = img[y]
-        regions[name] = {"rect": [ox, oy, CELL, CELL], "pivot": [0.5, 0.5]}
+    px, regions = pack_cells(cells, below=dh)
+    top = len(px) - dh
     x = 0
     for name, img in digits:
         w, h = len(img[0]), len(img)
         for y in range(h):
-            px[rows * CELL + y][x:x + w] = img[y]
-        regions["digit_" + name] = {"rect": [x, rows * CELL, w, h], "pivot": [0, 0.5]}
+            px[top + y][x:x + w] = img[y]
+        regions["digit_" + name] = {"rect": [x, top, w, h], "pivot": [0, 0.5]}
         x += w
-    desc = {"image": "weapons.png", "size": [W, H], "pixels_per_unit": PPU, "regions": regions}
-    with open(os.path.join(out, "weapons.png"), "wb") as f:
-        f.write(png_bytes(W, H, [bytes(c for p in px[y] for c in p) for y in range(H)]))
-    with open(os.path.join(out, "weapons.json"), "w") as f:
-        json.dump(desc, f, indent=1, sort_keys=True)
-        f.write("\n")
+    write_sheet("weapons", px, regions)
 
 
 if __name__ == "__main__":
