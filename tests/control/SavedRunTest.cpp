@@ -404,9 +404,11 @@ TEST_F(SavedRunTest, ARunClosedInItsLevelComesBackWhenTheGameStartsAgainOnTheTit
     ASSERT_EQ(level->SceneName, "Level1");
     PlayerLogic* hero = level->hero();
     hero->next_exp = 1000000;  // no level-up offer stops the clock
-    for (int s = 0; s < 20; ++s) {
-        frames(50);
-        if (hero->hp() < 900.0f) hero->set_hp(1000.0f);  // the hero holds out
+    // A hero standing still is swarmed within seconds: topped up every tenth of a second,
+    // it holds out whatever the spawns (they follow the shared random state).
+    for (int s = 0; s < 20 * 10; ++s) {
+        frames(5);
+        if (hero->hp() < 900.0f) hero->set_hp(1000.0f);
     }
     ASSERT_FALSE(level->gameover);
     const int saved_at = GameLogic::run.secondi_passati;
