@@ -49,6 +49,7 @@
 
 #include "app/Autopilot.h"
 #include "app/PixelCheck.h"
+#include "app/SimOptions.h"
 #include "actors/EnemyLogic.h"
 #include "actors/PlayerLogic.h"
 #include "actors/WeaponController.h"
@@ -86,8 +87,6 @@
 
 namespace {
 
-using vexlo::sim::parse_int;
-
 // The forge's picker of forms for the projectile archetype, or its tutorial through
 // the weapon list's Help button.
 bool open_forge_view(const std::string& view) {
@@ -105,14 +104,7 @@ bool open_forge_view(const std::string& view) {
     return true;
 }
 
-void usage() {
-    std::fprintf(stderr,
-                 "usage: vexlo-sim [--scene NAME] [--level NAME] [--resume] [--frames N] [--close] [--autoplay] [--pause map|options|feedback|cheats|performance|benchmark] [--end victory|defeat]\n"
-                 "                 [--offer class|weapon [--pick N]] [--locale CODE] [--quality performance|standard|quality]\n"
-                 "                 [--weather rain|storm|snow|fog|cloudy] [--crowd N] [--spawn ENEMY] [--frame-times] [--seed N]\n"
-                 "                 [--menu heroes|shop|challenges|encyclopedia|cloudsave|options|forge|forge-editor|forge-picker|forge-help] [--screenshot OUT.png] [--data FOLDER]\n"
-                 "       vexlo-sim --check-pixel FILE.png x,y,r,g,b[,tolerance] | x0,y0,x1,y1,r,g,b,tolerance,least ...\n");
-}
+void usage() { std::fputs(vexlo::sim::sim_usage(), stderr); }
 
 // Opens the level's pause menu through the HUD's toggle, on the map or the options view.
 bool open_pause_menu(const std::string& view) {
@@ -245,139 +237,40 @@ bool place_beside_hero(const std::string& name) {
 [[gnu::constructor(101)]] void watch_termination_first() { eng::Engine::watch_termination_signal(); }
 
 int main(int argc, char** argv) {
-    std::string scene = "Demo";
-    std::string screenshot;
-    std::string content_root;  // holds data/ and assets/
-    std::string level;  // loaded once the game controller has started
-    long frames = 60;
-    bool frames_given = false;
-    bool autoplay = false;
-    bool resume = false;  // the stored saved run comes back (and goes on)
-    bool close = false;   // after the last frame the window is closed, as a player closes it
-    std::string end;  // "victory" or "defeat": the run ends as soon as the level runs
-    std::string pause_view;  // "map" or "options": open the pause menu near the end
-    std::string offer;  // "class" or "weapon"
-    long pick = 0;      // card to take, from 1; 0 leaves the offer open
-    std::string quality;  // the quality preset the level starts with
-    std::string weather;  // a weather forced and held over the level
-    long crowd = 0;       // enemies kept around the hero
-    std::string spawn;    // an enemy placed beside the hero once
-    bool frame_times = false;
-    std::string locale;  // chosen once the game controller has started
-    std::string menu;    // "heroes", "shop", "challenges", "encyclopedia": that title button pressed once its
-                         // menu is usable; "cloudsave": in debug mode, the cloud-save screen with one log line;
-                         // "forge": the forge, its projectile archetype unlocked; "forge-editor": the same,
-                         // then Modify on its base design; "forge-picker", "forge-help": the picker, the tutorial
-    bool open_editor = false;
-    std::string forge_view;  // "picker": the forms' picker; "help": the list's Help (the tutorial)
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--check-pixel" && i + 1 < argc) {
-            std::string file = argv[++i];
-            std::vector<std::string> checks(argv + i + 1, argv + argc);
-            return vexlo::sim::check_pixels(file, checks);
-        } else if (a == "--scene" && i + 1 < argc) {
-            scene = argv[++i];
-        } else if (a == "--level" && i + 1 < argc) {
-            level = argv[++i];
-            scene = "TitleScreen";
-        } else if (a == "--frames" && i + 1 < argc) {
-            if (!parse_int(argv[++i], frames) || frames < 1) {
-                std::fprintf(stderr, "vexlo-sim: --frames needs a positive number\n");
-                return 2;
-            }
-            frames_given = true;
-        } else if (a == "--end" && i + 1 < argc) {
-            end = argv[++i];
-            if (end != "victory" && end != "defeat") {
-                std::fprintf(stderr, "vexlo-sim: --end takes victory or defeat\n");
-                return 2;
-            }
-        } else if (a == "--close") {
-            close = true;
-        } else if (a == "--autoplay") {
-            autoplay = true;
-        } else if (a == "--resume") {
-            resume = true;
-            scene = "TitleScreen";
-        } else if (a == "--pause" && i + 1 < argc) {
-            pause_view = argv[++i];
-            if (pause_view != "map" && pause_view != "options" && pause_view != "feedback" && pause_view != "cheats" &&
-                pause_view != "performance" && pause_view != "benchmark") {
-                std::fprintf(stderr, "vexlo-sim: --pause takes map, options, feedback, cheats, performance or benchmark\n");
-                return 2;
-            }
-        } else if (a == "--offer" && i + 1 < argc) {
-            offer = argv[++i];
-            if (offer != "class" && offer != "weapon") {
-                std::fprintf(stderr, "vexlo-sim: --offer takes class or weapon\n");
-                return 2;
-            }
-        } else if (a == "--pick" && i + 1 < argc) {
-            if (!parse_int(argv[++i], pick) || pick < 1 || pick > 4) {
-                std::fprintf(stderr, "vexlo-sim: --pick takes a card number from 1 to 4\n");
-                return 2;
-            }
-        } else if (a == "--quality" && i + 1 < argc) {
-            quality = argv[++i];
-            if (quality != "performance" && quality != "standard" && quality != "quality") {
-                std::fprintf(stderr, "vexlo-sim: --quality takes performance, standard or quality\n");
-                return 2;
-            }
-        } else if (a == "--weather" && i + 1 < argc) {
-            weather = argv[++i];
-            if (weather != "rain" && weather != "storm" && weather != "snow" && weather != "fog" && weather != "cloudy") {
-                std::fprintf(stderr, "vexlo-sim: --weather takes rain, storm, snow, fog or cloudy\n");
-                return 2;
-            }
-        } else if (a == "--crowd" && i + 1 < argc) {
-            if (!parse_int(argv[++i], crowd) || crowd < 0 || crowd > 5000) {
-                std::fprintf(stderr, "vexlo-sim: --crowd needs a number from 0 to 5000\n");
-                return 2;
-            }
-        } else if (a == "--spawn" && i + 1 < argc) {
-            spawn = argv[++i];
-        } else if (a == "--seed" && i + 1 < argc) {
-            long seed = 0;
-            if (!parse_int(argv[++i], seed) || seed < 0 || seed > 2147483646L) {
-                std::fprintf(stderr, "vexlo-sim: --seed needs a number from 0 to 2147483646\n");
-                return 2;
-            }
-            eng::GlobalRandom::seed(static_cast<uint32_t>(seed));
-        } else if (a == "--frame-times") {
-            frame_times = true;
-        } else if (a == "--menu" && i + 1 < argc) {
-            menu = argv[++i];
-            if (menu == "forge-editor") {
-                menu = "forge";
-                open_editor = true;
-            } else if (menu == "forge-picker" || menu == "forge-help") {
-                forge_view = menu.substr(6);
-                menu = "forge";
-            }
-            if (menu != "heroes" && menu != "shop" && menu != "challenges" && menu != "encyclopedia" && menu != "cloudsave" &&
-                menu != "options" && menu != "forge") {
-                std::fprintf(stderr, "vexlo-sim: --menu takes heroes, shop, challenges, encyclopedia, cloudsave, options, forge, forge-editor, forge-picker or forge-help\n");
-                return 2;
-            }
-            scene = "TitleScreen";
-        } else if (a == "--locale" && i + 1 < argc) {
-            locale = argv[++i];
-        } else if (a == "--data" && i + 1 < argc) {
-            content_root = argv[++i];
-        } else if (a == "--screenshot" && i + 1 < argc) {
-            screenshot = argv[++i];
-        } else if (a == "--help" || a == "-h") {
-            usage();
-            return 0;
-        } else {
-            std::fprintf(stderr, "vexlo-sim: unknown option '%s'\n", a.c_str());
-            usage();
-            return 2;
-        }
+    vexlo::sim::SimOptions opt = vexlo::sim::SimOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (!opt.ok()) {
+        std::fprintf(stderr, "vexlo-sim: %s\n", opt.error.c_str());
+        if (opt.show_usage) usage();
+        return 2;
     }
-    // Five minutes of play at 60 frames a second, plus the title and loading.
-    if (autoplay && !frames_given) frames = 5 * 60 * 60 + 600;
+    if (opt.help) {
+        usage();
+        return 0;
+    }
+    if (opt.check_pixel) return vexlo::sim::check_pixels(opt.check_file, opt.checks);
+    if (opt.seed) eng::GlobalRandom::seed(*opt.seed);
+    // The run's asks; the loop clears a one-time ask once it is done.
+    const std::string& scene = opt.scene;
+    const std::string& screenshot = opt.screenshot;
+    const std::string& content_root = opt.content_root;
+    std::string& level = opt.level;
+    const long frames = opt.frames;
+    const bool autoplay = opt.autoplay;
+    const bool resume = opt.resume;
+    const bool close = opt.close;
+    std::string& end = opt.end;
+    const std::string& pause_view = opt.pause_view;
+    const std::string& offer = opt.offer;
+    const long pick = opt.pick;
+    const std::string& quality = opt.quality;
+    const std::string& weather = opt.weather;
+    const long crowd = opt.crowd;
+    std::string& spawn = opt.spawn;
+    const bool frame_times = opt.frame_times;
+    std::string& locale = opt.locale;
+    std::string& menu = opt.menu;
+    bool& open_editor = opt.open_editor;
+    std::string& forge_view = opt.forge_view;
     try {
         eng::EngineConfig config;
         config.headless = true;
