@@ -10,19 +10,21 @@
 #include "actors/WeaponController.h"
 #include "control/GameLogic.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/InputField.h"
-#include "engine/ui/LocalizedText.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "forge/ForgeDpsEstimate.h"
 #include "forge/ForgeSliderGrid.h"
+#include "forge/ForgeTutorial.h"
 #include "forge/ForgeWeaponSelection.h"
+#include "forge/WeaponBulletSelector.h"
 #include "forge/WeaponSlider.h"
 #include "foundations/DataBase.h"
 #include "foundations/ExtensionMethods.h"
@@ -35,7 +37,6 @@
 #include "input/ControlSchemeSwitcher.h"
 #include "input/PlayerActions.h"
 #include "interface/kit/Fillbar.h"
-#include "interface/kit/GUIFocus.h"
 #include "interface/kit/GUISafeArea.h"
 #include "presentation/SoundManager.h"
 
@@ -131,10 +132,6 @@ Fillbar* ForgeWeaponCustomization::level_bar(int i) const {
     return i >= 0 && i < 4 ? level_bars_[static_cast<size_t>(i)].get() : nullptr;
 }
 eng::ui::InputField* ForgeWeaponCustomization::inputfield() const { return inputfield_.get(); }
-bool ForgeWeaponCustomization::window_confirm_shown() const {
-    const eng::GameObject* w = window_confirm_.get();
-    return w && w->active_self();
-}
 
 eng::GameObject* ForgeWeaponCustomization::find(const std::string& name) const {
     return ExtensionMethods::FindChildByNameRecursive(const_cast<eng::GameObject*>(&game_object()), name);
@@ -174,11 +171,17 @@ void ForgeWeaponCustomization::awake() {
     wire("BackButton", &ForgeWeaponCustomization::Back_pressed);
     wire("xRevertButton", &ForgeWeaponCustomization::Revert);
     wire("xDefaultButton", &ForgeWeaponCustomization::OpenDefaultsConfirm);
-    if (eng::GameObject* w = find("WindowConfirm")) {
-        window_confirm_ = w;
-        wire("xContinue", &ForgeWeaponCustomization::ContinueWindowConfirm);
-        wire("xCancel", &ForgeWeaponCustomization::BackWindowConfirm);
-    }
+    wire("xHelp", &ForgeWeaponCustomization::Help);
+    confirm_.Bind(
+        game_object(),
+        [self] {
+            if (ForgeWeaponCustomization* s = self.get()) s->ContinueWindowConfirm();
+        },
+        [self] {
+            if (ForgeWeaponCustomization* s = self.get()) s->BackWindowConfirm();
+        });
+    selectors_.Find(game_object());
+    if (eng::Scene* scene = game_object().scene()) tutorial_ = scene->find_object_of_type<ForgeTutorial>(true);
 }
 
 void ForgeWeaponCustomization::on_destroy() {
@@ -202,9 +205,7 @@ void ForgeWeaponCustomization::on_enable() {
     WeaponController* weapon = current_weapon();
     starting_weapon_ = weapon;
     // 2. The window, the frame and the bars.
-    if (eng::GameObject* w = window_confirm_.get())
-        w->transform().set_local_scale({GameLogic::confirmWindowScale, GameLogic::confirmWindowScale});
-    frame_ = find("Frame");
+    confirm_.Prepare(GameLogic::confirmWindowScale, find("Frame"));
     time_bar_ = find("DPSTimebar");
     if (eng::GameObject* t = time_bar_.get()) t->set_active(false);
     eng::GameObject* bar = find("DPSPowerLimit");
@@ -220,20 +221,24 @@ void ForgeWeaponCustomization::on_enable() {
     if (!show_level_bars_)
         for (auto& b : level_bars_)
             if (Fillbar* f = b.get()) f->game_object().set_active(false);
-    if (eng::GameObject* o = find("xWeaponOverride")) o->set_active(show_weapon_override_selector_);
     if (!weapon) {
+        if (WeaponBulletSelector* o = selectors_.weapon_override()) o->game_object().set_active(false);
         eng::log_error("Forge editor: the test hero carries no weapon");
         return;
     }
+    // 3 to 5. The part selectors on the weapon.
+    eng::Ref<ForgeWeaponCustomization> self(this);
+    selectors_.Setup(*this, bullet_type, *weapon, show_weapon_override_selector_, [self](WeaponController* wc) {
+        if (ForgeWeaponCustomization* me = self.get()) me->ApplyChangeWeapon(wc);
+    });
     // 6 to 10. The rows, their rules, the grid fit, the navigation.
     std::shared_ptr<const ForgeBullet_Data> f = form();
     grid_.Build(*weapon, f, getAllPreset(f.get()), bullet_type == ForgeWeaponType::Support);
     eng::GameObject* name = find("xEditWeaponName");
     inputfield_ = name ? name->get_component<eng::ui::InputField>() : nullptr;
-    grid_.LinkNavigation(inputfield_.get(), selectable("xTypeOfBullet"),
-                         {selectable("xTypeOfBullet"), selectable("xTypeOfLevelup"), selectable("xDefaultButton"),
+    grid_.LinkNavigation(inputfield_.get(), selectors_.form_button(),
+                         {selectors_.form_button(), selectors_.growth_button(), selectable("xDefaultButton"),
                           selectable("xRevertButton")});
-    eng::Ref<ForgeWeaponCustomization> self(this);
     // 11. The name box, the sliders' values, a new estimate on the next frame.
     if (eng::ui::InputField* box = inputfield_.get()) {
         if (name_token_) box->on_end_edit.unsubscribe(name_token_);
@@ -292,6 +297,8 @@ void ForgeWeaponCustomization::update() {
 }
 
 void ForgeWeaponCustomization::refresh_dps() {
+    if (!selectors_.form()) eng::log_error("bullet_dropdown is null");
+    else if (!selectors_.form()->selected_option()) eng::log_error("bullet is null");
     AssignWeaponToSliders();
     WeaponController* w = current_weapon();
     if (!w) return;
@@ -441,42 +448,31 @@ void ForgeWeaponCustomization::titleSubmitT(const std::string& text) {
 }
 
 void ForgeWeaponCustomization::OpenWindowConfirm(bool fromDefaultButton) {
-    eng::GameObject* w = window_confirm_.get();
-    if (!w) return;
-    GUIFocus::StoreSelectionState(game_object());
-    if (eng::GameObject* f = frame_.get()) GUIFocus::MakeNotSelectable(*f);
-    w->set_active(true);
-    windowConfirmFromDefault = fromDefaultButton;
-    if (eng::GameObject* prompt = ExtensionMethods::FindChildByNameRecursive(w, "xPrompt")) {
-        prompt->set_active(true);
-        if (auto* loc = prompt->get_component<eng::ui::LocalizedText>()) loc->set_enabled(false);
-        if (auto* t = prompt->get_component<eng::ui::Text>())
-            t->text = fromDefaultButton
-                          ? LocalizationHelper::GetLocalization("forge_set_default_confirm_prompt",
-                                                                "Set default values for this bullet?")
-                          : LocalizationHelper::GetLocalization("forge_change_bullet_confirm_prompt",
-                                                                "When changing bullet, the settings of the current "
-                                                                "weapon will be lost, do you want to continue?");
-    }
-    if (eng::GameObject* c = ExtensionMethods::FindChildByNameRecursive(w, "xCancel"))
-        if (eng::ui::EventSystem* es = eng::ui::EventSystem::current()) es->set_selected(c);
+    confirm_.Open(game_object(), fromDefaultButton);
 }
 
 void ForgeWeaponCustomization::ContinueWindowConfirm() {
-    if (eng::GameObject* w = window_confirm_.get()) w->set_active(false);
-    GUIFocus::RestoreSelectionState(game_object());
-    if (windowConfirmFromDefault) DefinitiveButtonDefault();
+    confirm_.Close(game_object());
+    if (confirm_.windowConfirmFromDefault()) DefinitiveButtonDefault();
+    else if (WeaponBulletSelector* f = selectors_.form()) f->OpenBulletSelection();
+    else eng::log_error("Forge editor: no form selector \"xTypeOfBullet\" to pick a form with");
 }
 
 void ForgeWeaponCustomization::BackWindowConfirm() {
-    if (eng::GameObject* w = window_confirm_.get()) w->set_active(false);
-    GUIFocus::RestoreSelectionState(game_object());
+    confirm_.Close(game_object());
     SoundManager::PlayBack();
+}
+
+bool ForgeWeaponCustomization::tutorial_open() const {
+    const ForgeTutorial* t = tutorial_.get();
+    return t && t->game_object().active_self();
 }
 
 void ForgeWeaponCustomization::Help() {
     if (IgnoreNextInput) return;
-    // The tutorial opens here once the forge has one.
+    // The overlay is shared with the list: it keeps this editor as its one opener.
+    if (ForgeTutorial* t = tutorial_.get()) t->Open(*this);
+    else eng::log_warning("Forge editor: the scene has no tutorial");
 }
 
 void ForgeWeaponCustomization::on_up() {
@@ -497,11 +493,11 @@ void ForgeWeaponCustomization::on_down() {
 }
 
 void ForgeWeaponCustomization::on_cancel() {
+    // The tutorial over the editor takes the back action for itself.
+    if (IgnoreNextInput || tutorial_open()) return;
     eng::ui::EventSystem* es = eng::ui::EventSystem::current();
     if (es) {
-        eng::GameObject* w = window_confirm_.get();
-        eng::GameObject* target = w && w->active_self() ? ExtensionMethods::FindChildByNameRecursive(w, "xCancel")
-                                                        : find("BackButton");
+        eng::GameObject* target = confirm_.shown() ? confirm_.cancel_button() : find("BackButton");
         if (target) es->set_selected(target);
     }
     if (GUISafeArea* safe = GUISafeArea::Instance.get()) safe->ApplySafeArea();

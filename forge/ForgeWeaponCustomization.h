@@ -3,7 +3,8 @@
 // slider per preset of the screen and of the chosen form, and a power bar comparing the
 // weapon's estimated damage per second with the archetype's limit. It edits the test
 // hero's weapon in place (the preview of the design chosen in the list); Back saves it
-// into the design when it fits the limit, Revert drops the edits.
+// into the design when it fits the limit, Revert drops the edits. A selector's picker
+// and the tutorial hide it or hold its controls and give them back.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
+#include "forge/ForgeConfirmWindow.h"
+#include "forge/ForgeEditorHooks.h"
+#include "forge/ForgeEditorSelectors.h"
 #include "forge/ForgeSliderGrid.h"
+#include "forge/ForgeTutorialOpener.h"
 #include "foundations/ForgeSliderPresetData.h"
 
 namespace eng::ui {
@@ -26,12 +31,15 @@ namespace vexlo {
 
 class Fillbar;
 class ForgeBullet_Data;
+class ForgeTutorial;
 class ForgeWeaponSelection;
 class PlayerActions;
 class WeaponController;
 class WeaponSlider;
 
-class ForgeWeaponCustomization : public eng::ComponentOf<ForgeWeaponCustomization> {
+class ForgeWeaponCustomization : public eng::ComponentOf<ForgeWeaponCustomization>,
+                                 public ForgeEditorHooks,
+                                 public ForgeTutorialOpener {
 public:
     static constexpr const char* TypeName = "ForgeWeaponCustomization";
     static void describe(eng::Fields<ForgeWeaponCustomization>& f);
@@ -55,7 +63,6 @@ public:
     int32_t retry = 0;
     // False for 4 s after an over-limit shout.
     bool can_show_notification = true;
-    bool windowConfirmFromDefault = false;
 
     // The slider rows, in display order, and by preset key.
     const ForgeSliderGrid& sliders() const { return grid_; }
@@ -67,17 +74,20 @@ public:
     static void DefaultApplyPreset(WeaponController& weapon, const ForgeBullet_Data* form,
                                    const ForgeSliderPresetData& preset, SliderMap* map, bool immediate_refresh);
 
-    void ActivateFromOtherScreen(const std::string& button_to_select);
-    void DeactivateFormOtherScreen();
-    void OpenWindowConfirm(bool fromDefaultButton);
+    void ActivateFromOtherScreen(const std::string& button_to_select) override;
+    void DeactivateFormOtherScreen() override;
+    void OpenWindowConfirm(bool fromDefaultButton) override;
     void ContinueWindowConfirm();
     void BackWindowConfirm();
-    void DefinitiveButtonDefault();
+    void DefinitiveButtonDefault() override;
     // Saves the weapon into its design and returns to the list; refused (false) when
     // the weapon is over the limit or cannot be estimated.
     bool Back();
     void Revert();
+    // Opens the tutorial over the editor (not in the frame it closed).
     void Help();
+    void SetIgnoreNextInput() override { IgnoreNextInput = true; }
+    bool tutorial_open() const;
     void StartRefreshDPS() { RefreshDPSValid = false; }
     void OnDropdown() { RefreshDPSValid = false; }
     void titleSubmitT(const std::string& text);
@@ -92,7 +102,9 @@ public:
     Fillbar* level_bar(int i) const;
     eng::ui::InputField* inputfield() const;
     bool show_level_bars() const { return show_level_bars_; }
-    bool window_confirm_shown() const;
+    bool window_confirm_shown() const { return confirm_.shown(); }
+    bool windowConfirmFromDefault() const { return confirm_.windowConfirmFromDefault(); }
+    const ForgeEditorSelectors& selectors() const { return selectors_; }
 
     void awake() override;
     void on_enable() override;
@@ -121,7 +133,10 @@ private:
     std::unique_ptr<PlayerActions> actions_;
     std::vector<uint64_t> action_tokens_;
     ForgeSliderGrid grid_;
-    eng::Ref<eng::GameObject> window_confirm_, frame_, time_bar_;
+    ForgeConfirmWindow confirm_;
+    ForgeEditorSelectors selectors_;
+    eng::Ref<ForgeTutorial> tutorial_;
+    eng::Ref<eng::GameObject> time_bar_;
     eng::Ref<Fillbar> power_bar_;
     std::array<eng::Ref<Fillbar>, 4> level_bars_;
     eng::Ref<eng::ui::InputField> inputfield_;

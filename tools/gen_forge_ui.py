@@ -181,6 +181,28 @@ def slider_template(base):
             ]}
 
 
+def selector(name, mode, caption, key, pos, size=(280, 44), **extra):
+    """A part selector: the part's frame "xBack" and icon "xIcon" on the left, its name
+    (the button's first text, set by the selector), and a small caption of what it picks."""
+    b = {"name": name,
+         "components": [rect(size=size, pos=pos),
+                        {"type": "Image", "sprite": "ui/button", "image_type": "Sliced", "color": [0.72, 0.78, 0.92, 1]},
+                        {"type": "Button", "transition": "SpriteSwap", "sprite_state": {"selected": "ui/button_selected"},
+                         **extra},
+                        {"type": "ButtonBehaviour", "normalTextColor": INK, "selectedTextColor": INK},
+                        {"type": "WeaponBulletSelector", "mode": mode}],
+         "children": [
+             {"name": "xBack", "components": [rect((0, 0.5), (0, 0.5), (40, 40), (25, 0)),
+                                              {"type": "Image", "sprite": "offers/slot_normal"}]},
+             {"name": "xIcon", "components": [rect((0, 0.5), (0, 0.5), (32, 32), (25, 0)),
+                                              {"type": "Image", "sprite": "forge/icon_13", "preserve_aspect": True}]},
+             {"name": "Label", "components": [rect((0, 0), (1, 1), (-126, 0), (-11, 0))]
+              + text("None", 19, align="Left")},
+             {"name": "xCaption", "components": [rect((1, 0), (1, 1), (66, 0), (-41, 0))]
+              + text(caption, 14, [0.3, 0.34, 0.48, 1], align="Right", key=key)}]}
+    return b
+
+
 def fillbar(name, pos, size, label=None, key=None, counter="{0} / {2}", active=True):
     bar = {"name": name, "active": active,
            "components": [rect(size=size, pos=pos), {"type": "Image", "sprite": "ui/track", "image_type": "Sliced"},
@@ -209,6 +231,9 @@ def editor(kind, name, presets):
         b["components"][2].update({"navigation": "Explicit", **nav(**links)})
         return b
 
+    def nav_selector(sname, mode, caption, key, pos, size=(280, 44), **links):
+        return selector(sname, mode, caption, key, pos, size, navigation="Explicit", **nav(**links))
+
     name_box = {"name": "xEditWeaponName",
                 "components": [rect(size=(420, 42), pos=(EDIT_X, 262)),
                                {"type": "Image", "sprite": "ui/panel", "image_type": "Sliced", "color": [0.86, 0.9, 1, 1]},
@@ -227,24 +252,26 @@ def editor(kind, name, presets):
                             "constraint": "FixedColumnCount", "constraint_count": 1}],
             "children": [slider_template(base + "/Frame/xSliders")]}
     selectors = [
-        nav_button("xTypeOfBullet", "Form", "forge_editor_form", (EDIT_X - 150, -182), (280, 44),
-                   right="xTypeOfLevelup", down="xDefaultButton"),
-        nav_button("xTypeOfLevelup", "Growth", "forge_editor_growth", (EDIT_X + 150, -182), (280, 44),
-                   left="xTypeOfBullet", down="xRevertButton"),
+        nav_selector("xTypeOfBullet", 0, "Form", "forge_editor_form", (EDIT_X - 150, -182),
+                     right="xTypeOfLevelup", down="xDefaultButton"),
+        nav_selector("xTypeOfLevelup", 1, "Growth", "forge_editor_growth", (EDIT_X + 150, -182),
+                     left="xTypeOfBullet", down="xHelp"),
     ]
     buttons = [
         nav_button("xDefaultButton", "Defaults", "forge_button_defaults", (EDIT_X - 225, -290), (140, 44),
-                   right="xRevertButton"),
+                   right="xRevertButton", up="xTypeOfBullet"),
         nav_button("xRevertButton", "Revert", "forge_button_revert", (EDIT_X - 75, -290), (140, 44),
-                   left="xDefaultButton", right="BackButton"),
+                   left="xDefaultButton", right="xHelp", up="xTypeOfBullet"),
+        nav_button("xHelp", "Help", "forge_button_help", (EDIT_X + 75, -290), (140, 44),
+                   left="xRevertButton", right="BackButton", up="xTypeOfLevelup"),
         nav_button("BackButton", "Save", "forge_button_save", (EDIT_X + 225, -290), (140, 44),
-                   left="xRevertButton", up="xTypeOfLevelup"),
+                   left="xHelp", up="xTypeOfLevelup"),
     ]
     bars = [fillbar("DPSPowerLimit", (EDIT_X + 60, -236), (440, 26), "Power", "forge_editor_power"),
             fillbar("DPSTimebar", (EDIT_X + 60, -236), (440, 26), active=False)]
     debug = [fillbar("Level %d" % lv, (440, 250 - 40 * (lv - 2)), (300, 22), "Level %d" % lv, counter="{0}")
              for lv in range(2, 6)]
-    debug.append(button("xWeaponOverride", "Weapon", "forge_editor_override", (440, 70), (300, 44)))
+    debug.append(selector("xWeaponOverride", 2, "Weapon", "forge_editor_override", (440, 70), (300, 44)))
     frame = {"name": "Frame", "components": [fill()],
              "children": [name_box, grid] + selectors + bars + buttons + debug}
     confirm = {"name": "WindowConfirm", "active": False,
