@@ -7,6 +7,7 @@
 #include "control/GameLogic.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace vexlo {
 
@@ -25,12 +26,6 @@ void EnemyLogicBoids::describe(eng::Fields<EnemyLogicBoids>& f) {
         .add("notaSviluppatori", &EnemyLogicBoids::notaSviluppatori);
 }
 
-EnemyLogicBoids* EnemyLogicBoids::boid_of(GameObject& go) {
-    if (!go.compare_tag("Enemy")) return nullptr;
-    if (auto* b = go.get_component<EnemyLogicBoids>()) return b;
-    return go.get_component_in_parent<EnemyLogicBoids>();
-}
-
 void EnemyLogicBoids::Initialize() {
     if (initialized()) return;
     EnemyLogic::Initialize();
@@ -45,6 +40,9 @@ void EnemyLogicBoids::Initialize() {
             flock_collider_radius = c->radius();
         }
     }
+    eng::PhysicsWorld::set_group_handler(kFlockGroup, &EnemyLogicBoids::meet);
+    for (eng::Collider2D* c : {trigger_collider_.get(), static_cast<eng::Collider2D*>(flock_collider_.get())})
+        if (c) c->set_group(kFlockGroup, this);
     if (TARGET_WEIGHT == 0.0f && control_direction.magnitude() < 0.0001f) EnemySteering::update_control_to_target(*this);
     if (!flock_collider_.get()) eng::log_error("Flocking enemy " + game_object().name() + " has no flock collider");
 }
@@ -57,13 +55,24 @@ bool EnemyLogicBoids::has_mate(const EnemyLogicBoids* mate) const {
     return false;
 }
 
+// A live flocker's handle names it: its mates are matched by handle, without lookups.
+bool EnemyLogicBoids::lists_mate(eng::ObjectId id) const {
+    for (auto& m : _local_flockmates)
+        if (m.id() == id) return true;
+    return false;
+}
+
 void EnemyLogicBoids::add_mate(EnemyLogicBoids* mate) {
-    if (!mate || mate == this || has_mate(mate)) return;
+    if (!mate || mate == this || lists_mate(mate->id())) return;
     _local_flockmates.emplace_back(mate);
 }
 
 void EnemyLogicBoids::OnFlockMateDestroyed(EnemyLogicBoids* mate) {
     std::erase_if(_local_flockmates, [mate](const eng::Ref<EnemyLogicBoids>& m) { return m.get() == mate; });
+}
+
+void EnemyLogicBoids::drop_mate(eng::ObjectId id) {
+    std::erase_if(_local_flockmates, [id](const eng::Ref<EnemyLogicBoids>& m) { return m.id() == id; });
 }
 
 void EnemyLogicBoids::ResetFlock() {
@@ -169,22 +178,20 @@ void EnemyLogicBoids::on_destroy() {
     EnemyLogic::on_destroy();
 }
 
-void EnemyLogicBoids::on_trigger_enter(eng::Collider2D& other) {
-    // Contact damage comes from stay reports only.
-    if (GameLogic::run.Paused) return;
-    add_mate(boid_of(other.game_object()));
-}
-
 eng::TagMask EnemyLogicBoids::report_tags(eng::Hook h) const {
-    static const eng::TagMask enemies = eng::tag_mask({"Enemy"});
-    return h == eng::Hook::TriggerEnter || h == eng::Hook::TriggerExit ? enemies : EnemyLogic::report_tags(h);
+    return h == eng::Hook::TriggerEnter ? eng::TagMask{0} : EnemyLogic::report_tags(h);
 }
 
-void EnemyLogicBoids::on_trigger_exit(eng::Collider2D& other) {
-    if (GameLogic::run.Paused || !isBoss) return;
-    if (EnemyLogicBoids* b = boid_of(other.game_object()); b && b != this) {
-        b->OnFlockMateDestroyed(this);
-        OnFlockMateDestroyed(b);
+void EnemyLogicBoids::meet(eng::Component& a, eng::Component& b, bool began) {
+    if (GameLogic::run.Paused) return;
+    auto& x = static_cast<EnemyLogicBoids&>(a);
+    auto& y = static_cast<EnemyLogicBoids&>(b);
+    if (began) {
+        if (x.is_active_and_enabled()) x.add_mate(&y);
+        if (y.is_active_and_enabled()) y.add_mate(&x);
+    } else if ((x.isBoss && x.is_active_and_enabled()) || (y.isBoss && y.is_active_and_enabled())) {
+        x.drop_mate(y.id());
+        y.drop_mate(x.id());
     }
 }
 

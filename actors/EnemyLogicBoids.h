@@ -1,8 +1,12 @@
 #pragma once
 // A flocking enemy: its heading blends its previous heading, the push away from
 // close mates, the mates' mean heading and centre, and the pull toward its target.
-// Mates are found by the flock collider's trigger contacts and leave the set when
-// destroyed, on relocation at the camera edge, or (bosses only) on separation.
+// Its trigger colliders (the contact area and the flock circle) form the flockers'
+// collider group: in their own layer they meet only other flockers' triggers, so a
+// flock circle costs a pair for each near flocker rather than one for every enemy it
+// covers. Two flockers whose triggers begin to touch become mates; mates leave the
+// set when destroyed, on relocation at the camera edge, or (when either is a boss) as
+// soon as one of those contacts ends.
 #include <vector>
 
 #include "actors/EnemyLogic.h"
@@ -31,6 +35,8 @@ public:
     // the lower size it grows back.
     static constexpr size_t kCrowdedFlock = 11;
     static constexpr size_t kThinFlock = 4;
+    // The collider group of the flockers' triggers.
+    static constexpr uint8_t kFlockGroup = 1;
 
     void Initialize() override;
     eng::Vec2 calculateFrameDisplacement() override;
@@ -50,9 +56,7 @@ public:
     eng::Collider2D* trigger_collider() const { return trigger_collider_.get(); }
 
     void on_destroy() override;
-    void on_trigger_enter(eng::Collider2D& other) override;
-    void on_trigger_exit(eng::Collider2D& other) override;
-    // Its enters and exits are other flockers' (the stays, the hero's contacts).
+    // It reads no trigger enters (its contact damage comes from the hero's stays).
     eng::TagMask report_tags(eng::Hook h) const override;
 
 protected:
@@ -61,7 +65,10 @@ protected:
     void end_flock_fear() override;
 
 private:
-    static EnemyLogicBoids* boid_of(eng::GameObject& go);
+    // The flockers' group handler (only flockers join the group).
+    static void meet(eng::Component& a, eng::Component& b, bool began);
+    bool lists_mate(eng::ObjectId id) const;
+    void drop_mate(eng::ObjectId id);
     eng::Ref<eng::Collider2D> trigger_collider_;
     eng::Ref<eng::CircleCollider2D> physics_collider_;
     eng::Ref<eng::CircleCollider2D> flock_collider_;

@@ -12,6 +12,13 @@ void Collider2D::set_is_trigger(bool t) {
     if (link_.world) link_.world->collider_trigger_changed(*this);
 }
 
+void Collider2D::set_group(uint8_t g, Component* member) {
+    group_.member = g ? member : nullptr;
+    if (group_.id == g) return;
+    group_.id = g;
+    if (link_.world) link_.world->collider_trigger_changed(*this);
+}
+
 void Collider2D::shape_changed() {
     if (link_.world) link_.world->collider_shape_changed(*this);
 }

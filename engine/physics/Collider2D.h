@@ -20,6 +20,16 @@ public:
     void set_offset(Vec2 o) { offset_ = o; }
     bool is_trigger() const { return is_trigger_; }
     void set_is_trigger(bool t);
+    // A trigger's group (0: none) and the component it stands for there. Within its
+    // own layer a grouped trigger meets only the triggers of its group, found by a
+    // sweep over the group instead of the layer's trees, and those meetings make no
+    // reports: the group's handler gets them in bulk (PhysicsWorld::set_group_handler).
+    // A large sensing circle on a crowd so costs a pair for each near member of its
+    // group, not one for every member of the crowd. With other layers it meets what any
+    // trigger meets. A solid collider's group is ignored; a copy starts without one.
+    uint8_t group() const { return group_.id; }
+    Component* group_member() const { return group_.member.get(); }
+    void set_group(uint8_t g, Component* member);
 
     // The body this collider belongs to; nullptr when static or not live.
     Rigidbody2D* attached_rigidbody() const;
@@ -46,6 +56,14 @@ protected:
 private:
     friend class PhysicsWorld;
     friend class PhysicsBodies;
+    struct Group {
+        uint8_t id = 0;
+        Ref<Component> member;
+        Group() = default;
+        Group(const Group&) {}
+        Group& operator=(const Group&) { return *this; }
+    };
+    Group group_;
     PhysicsLink link_;
 };
 

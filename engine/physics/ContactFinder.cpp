@@ -1,5 +1,8 @@
 #include "engine/physics/ContactFinder.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace eng {
 
 using Tree = PhysicsBodies::Tree;
@@ -49,28 +52,93 @@ void ContactFinder::within(const Tree& x) {
     }
 }
 
-void ContactFinder::triggers(ContactTracker& out) {
+// The pairs of one group among x's members, over rows of the height of the tallest
+// box: boxes meet only within a row or between neighbouring rows. Each row is swept
+// left to right by the boxes' left sides: a member meets the later members of its row
+// that start before it ends, and those of the next row that overlap it across, so
+// each pair is tested once.
+void ContactFinder::grouped(const Tree& x) {
+    if (x.members.size() < 2) return;
+    cells_.clear();
+    float row = 0.0f, wide = 0.0f;
+    for (uint32_t i : x.members) {
+        const Col& c = w_.cols[i];
+        const b2AABB b = aabb_of(c.ws);
+        row = std::max(row, b.upperBound.y - b.lowerBound.y);
+        wide = std::max(wide, b.upperBound.x - b.lowerBound.x);
+        cells_.push_back({0, i, c.body, c.group, b});
+    }
+    row = std::max(row, 1e-3f);
+    for (Cell& c : cells_)  // far beyond any level: clamped, which only fills one row more
+        c.row = static_cast<int32_t>(std::clamp(std::floor(c.box.GetCenter().y / row), -1.0e9f, 1.0e9f));
+    std::sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) {
+        if (a.row != b.row) return a.row < b.row;
+        if (a.box.lowerBound.x != b.box.lowerBound.x) return a.box.lowerBound.x < b.box.lowerBound.x;
+        return a.slot < b.slot;
+    });
+    ContactTracker* out = out_;
+    out_ = grouped_;
+    auto meet = [&](const Cell& a, const Cell& b) {
+        if (a.group != b.group || (a.body == b.body && a.body != kNoSlot)) return;
+        if (b.box.lowerBound.y > a.box.upperBound.y || a.box.lowerBound.y > b.box.upperBound.y) return;
+        if (b.box.upperBound.x < a.box.lowerBound.x) return;
+        test_pair(a.slot, b.slot);
+    };
+    const size_t n = cells_.size();
+    auto row_end = [&](size_t i) {
+        size_t e = i;
+        while (e < n && cells_[e].row == cells_[i].row) ++e;
+        return e;
+    };
+    for (size_t rs = 0, re = row_end(0); rs < n; rs = re, re = row_end(re)) {
+        const bool next = re < n && cells_[re].row == cells_[rs].row + 1;
+        const size_t ne = next ? row_end(re) : re;
+        size_t lo = re;
+        for (size_t i = rs; i < re; ++i) {
+            const Cell& a = cells_[i];
+            const float right = a.box.upperBound.x;
+            for (size_t j = i + 1; j < re && cells_[j].box.lowerBound.x <= right; ++j) meet(a, cells_[j]);
+            // A box of the next row that reaches a's left side starts no further left
+            // than the widest box's width.
+            while (lo < ne && cells_[lo].box.lowerBound.x < a.box.lowerBound.x - wide) ++lo;
+            for (size_t j = lo; j < ne && cells_[j].box.lowerBound.x <= right; ++j) meet(a, cells_[j]);
+        }
+    }
+    out_ = out;
+}
+
+void ContactFinder::triggers(ContactTracker& out, ContactTracker& grouped_out) {
     out_ = &out;
+    grouped_ = &grouped_out;
+    using B = PhysicsBodies;
     for (int la = 0; la < kLayerCount; ++la) {
-        const Tree& sa = w_.trees[la * 2];
-        const Tree& ta = w_.trees[la * 2 + 1];
-        if (sa.members.empty() && ta.members.empty()) continue;
+        const Tree& sa = w_.trees[B::tree_of(la, B::kSolids)];
+        const Tree& ta = w_.trees[B::tree_of(la, B::kTriggers)];
+        const Tree& ga = w_.trees[B::tree_of(la, B::kGrouped)];
+        if (sa.members.empty() && ta.members.empty() && ga.members.empty()) continue;
         const uint32_t row = w_.matrix[la] & ~w_.quiet[la];
         for (int lb = la; lb < kLayerCount; ++lb) {
             if (!((row >> lb) & 1u)) continue;
-            const Tree& sb = w_.trees[lb * 2];
-            const Tree& tb = w_.trees[lb * 2 + 1];
+            const Tree& sb = w_.trees[B::tree_of(lb, B::kSolids)];
+            const Tree& tb = w_.trees[B::tree_of(lb, B::kTriggers)];
+            const Tree& gb = w_.trees[B::tree_of(lb, B::kGrouped)];
             if (la == lb) {
                 within(ta);
                 cross(ta, sa);
+                grouped(ga);
             } else {
-                cross(ta, tb);
-                cross(ta, sb);
+                // Grouped triggers meet other layers as any trigger does.
+                for (const Tree* x : {&ta, &ga}) {
+                    cross(*x, tb);
+                    cross(*x, gb);
+                    cross(*x, sb);
+                }
                 cross(sa, tb);
+                cross(sa, gb);
             }
         }
     }
-    out_ = nullptr;
+    out_ = grouped_ = nullptr;
 }
 
 void ContactFinder::solids(ContactTracker& out) {

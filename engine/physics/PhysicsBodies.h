@@ -1,6 +1,7 @@
 #pragma once
 // The bookkeeping behind a PhysicsWorld: bodies and colliders in slots, their Box2D
-// bodies and fixtures, one broad-phase tree per layer (solids and triggers apart),
+// bodies and fixtures, broad-phase trees per layer (solids, triggers and grouped
+// triggers apart),
 // and the poses read from the objects before a step and written back after it.
 // Engine-internal (Box2D types).
 #include <array>
@@ -65,6 +66,7 @@ public:
         uint32_t member = 0;       // index in its tree's members
         int layer = 0;
         bool trigger = false;
+        uint8_t group = 0;         // a trigger's group (see Collider2D::set_group)
         bool is_static = true;
         bool attached = false;
         bool queued = false;
@@ -153,7 +155,10 @@ public:
     std::vector<uint32_t> free_bodies;
     std::vector<Col> cols;
     std::vector<uint32_t> free_cols;
-    std::array<Tree, kLayerCount * 2> trees;  // layer * 2 + (trigger ? 1 : 0)
+    // Each layer's trees: its solids, its triggers, its grouped triggers.
+    enum TreeKind { kSolids = 0, kTriggers = 1, kGrouped = 2, kTreeKinds = 3 };
+    static int tree_of(int layer, int kind) { return layer * kTreeKinds + kind; }
+    std::array<Tree, kLayerCount * kTreeKinds> trees;
     std::array<uint32_t, kLayerCount> matrix{};  // the layers each layer touches
     std::array<uint32_t, kLayerCount> quiet{};   // the layers each layer meets without reports
     uint32_t crowds = 0;                         // crowd layers

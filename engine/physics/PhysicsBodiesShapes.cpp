@@ -152,7 +152,7 @@ void PhysicsBodies::drop_fixture(Col& c) {
 
 void PhysicsBodies::insert_proxy(uint32_t ci) {
     Col& c = cols[ci];
-    c.tree = c.layer * 2 + (c.trigger ? 1 : 0);
+    c.tree = tree_of(c.layer, !c.trigger ? kSolids : c.group ? kGrouped : kTriggers);
     Tree& t = trees[c.tree];
     c.proxy = t.t.CreateProxy(aabb_of(c.ws), reinterpret_cast<void*>(static_cast<uintptr_t>(ci)));
     c.fat = t.t.GetFatAABB(c.proxy);

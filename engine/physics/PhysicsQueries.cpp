@@ -22,8 +22,8 @@ void PhysicsQueries::query(const b2AABB& box, uint32_t mask, F&& fn) {
     };
     for (int l = 0; l < kLayerCount; ++l) {
         if (!((mask >> l) & 1u)) continue;
-        for (int k = 0; k < 2; ++k) {
-            const PhysicsBodies::Tree& t = w_.trees[l * 2 + k];
+        for (int k = 0; k < PhysicsBodies::kTreeKinds; ++k) {
+            const PhysicsBodies::Tree& t = w_.trees[PhysicsBodies::tree_of(l, k)];
             if (t.members.empty()) continue;
             Cb cb{&t.t, &fn};
             t.t.Query(&cb, box);
@@ -75,8 +75,8 @@ RaycastHit2D PhysicsQueries::raycast(Vec2 origin, Vec2 direction, float distance
     } cb{&w_, nullptr, d};
     for (int l = 0; l < kLayerCount; ++l) {
         if (!((mask >> l) & 1u)) continue;
-        for (int k = 0; k < 2; ++k) {
-            const PhysicsBodies::Tree& t = w_.trees[l * 2 + k];
+        for (int k = 0; k < PhysicsBodies::kTreeKinds; ++k) {
+            const PhysicsBodies::Tree& t = w_.trees[PhysicsBodies::tree_of(l, k)];
             if (t.members.empty()) continue;
             cb.tree = &t.t;
             in.maxFraction = cb.best == kNoSlot ? 1.0f : cb.best_t;
@@ -102,6 +102,7 @@ bool PhysicsQueries::is_touching(const Collider2D& a, const Collider2D& b) {
     if (!((w_.matrix[ca.layer] >> cb.layer) & 1u)) return false;
     if (ca.body == cb.body && ca.body != kNoSlot) return false;
     if (ca.is_static && cb.is_static) return false;
+    if (ca.layer == cb.layer && ca.group != cb.group) return false;
     return eng::overlap(ca.ws, cb.ws);
 }
 

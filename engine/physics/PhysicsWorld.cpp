@@ -24,6 +24,7 @@
 namespace eng {
 
 PhysicsWorld* PhysicsWorld::current_ = nullptr;
+std::array<PhysicsWorld::GroupHandler, 256> PhysicsWorld::group_handlers_{};
 
 static_assert(kLayerCount == LayerTable::kCount);
 
@@ -38,7 +39,7 @@ struct PhysicsWorld::Impl {
     PhysicsBodies bodies;
     CrowdSeparation crowd;
     FreeMembers free;
-    ContactTracker triggers, solids;
+    ContactTracker triggers, grouped, solids;
     ContactFinder finder;
     ReportDelivery reports;
     PhysicsQueries queries;
@@ -99,11 +100,20 @@ void PhysicsWorld::simulate(float dt) {
     w.finder.solids(w.solids);
     w.solids.finish(alive, [&](ContactTracker::Change c, const ContactTracker::Pair& p) { w.reports.add(c, p, true); });
     w.triggers.begin();
-    w.finder.triggers(w.triggers);
+    w.grouped.begin();
+    w.finder.triggers(w.triggers, w.grouped);
     w.triggers.finish(alive,
                       [&](ContactTracker::Change c, const ContactTracker::Pair& p) { w.reports.add(c, p, false); });
-    w.counts = {w.triggers.pairs().size(), w.solids.pairs().size(), w.reports.count(), w.free.count()};
+    w.grouped.finish(alive, [&](ContactTracker::Change c, const ContactTracker::Pair& p) {
+        if (c != ContactTracker::Change::Stay) w.reports.add_meeting(p, c == ContactTracker::Change::Enter);
+    });
+    w.counts = {w.triggers.pairs().size() + w.grouped.pairs().size(), w.solids.pairs().size(), w.reports.count(),
+                w.free.count()};
     w.reports.deliver();
+}
+
+void PhysicsWorld::set_group_handler(uint8_t group, GroupHandler h) {
+    if (group) group_handlers_[group] = h;
 }
 
 const PhysicsWorld::StepCounts& PhysicsWorld::last_step() const { return impl_->counts; }

@@ -14,10 +14,16 @@
 // afterwards to the components of the collider's object and of its body's object;
 // handlers may deactivate or destroy anything.
 //
+// Grouped triggers (Collider2D::set_group) meet the triggers of their group in their
+// own layer by a sweep of their own; the pairs of a step that began or ended touching go
+// to the group's handler after the step's reports, by the components the colliders
+// stand for.
+//
 // A collider that is disabled, deactivated or destroyed simply stops reporting:
 // no exit is sent to either side, and enabling it again while overlapping reports
 // a fresh enter. Queries and touch tests see the world as of the last step, plus
 // the colliders enabled since.
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -30,6 +36,7 @@
 namespace eng {
 
 class Collider2D;
+class Component;
 class LayerTable;
 class Rigidbody2D;
 class PhysicsWorld;
@@ -102,9 +109,17 @@ public:
     size_t body_count() const;
     size_t collider_count() const;
 
+    // The handler of a collider group's meetings: the members of a pair of its
+    // colliders that began (true) or ended (false) touching in a step, once for each
+    // pair of colliders (the members of two colliders on one object are the same).
+    // One per group, for every world; nullptr: the group's meetings go unread.
+    using GroupHandler = void (*)(Component& a, Component& b, bool began);
+    static void set_group_handler(uint8_t group, GroupHandler h);
+    static GroupHandler group_handler(uint8_t group) { return group_handlers_[group]; }
+
     // What the last step found and sent.
     struct StepCounts {
-        size_t trigger_pairs = 0;  // trigger contacts touching
+        size_t trigger_pairs = 0;  // trigger contacts touching, grouped ones included
         size_t solid_pairs = 0;    // solid contacts touching
         size_t reports = 0;        // reports made for a component that handles them
         size_t free_members = 0;   // crowd members stepped outside Box2D's islands
@@ -134,6 +149,7 @@ private:
 
     std::unique_ptr<Impl> impl_;
     static PhysicsWorld* current_;
+    static std::array<GroupHandler, 256> group_handlers_;
 };
 
 }  // namespace eng

@@ -109,6 +109,30 @@ void ReportDelivery::deliver_side(const Side& self_side, const Side& other_side,
     if (body_object.id().valid()) deliver_to(&body_object, self_side, other_side, kind, rel);
 }
 
+void ReportDelivery::add_meeting(const ContactTracker::Pair& p, bool began) {
+    if (PhysicsWorld::group_handler(w_.cols[p.a()].group)) meetings_.push_back({p.a(), p.ga, p.b(), p.gb, began});
+}
+
+Component* ReportDelivery::member_of(uint32_t slot, uint32_t gen) const {
+    if (!w_.alive(slot, gen)) return nullptr;
+    const PhysicsBodies::Col& c = w_.cols[slot];
+    if (c.obj->destroy_pending()) return nullptr;
+    Component* m = c.comp->group_member();
+    return m && !m->destroyed_pending() ? m : nullptr;
+}
+
+void ReportDelivery::deliver_meetings() {
+    for (size_t i = 0; i < meetings_.size(); ++i) {
+        const Meeting m = meetings_[i];
+        Component* a = member_of(m.a, m.ga);
+        Component* b = member_of(m.b, m.gb);
+        if (!a || !b || a == b) continue;
+        PhysicsWorld::GroupHandler h = PhysicsWorld::group_handler(w_.cols[m.a].group);
+        if (h) safe_call("collider group", [&] { h(*a, *b, m.began); });
+    }
+    meetings_.clear();
+}
+
 void ReportDelivery::deliver() {
     delivering_ = true;
     for (size_t r = 0; r < reports_.size(); ++r) {
@@ -117,6 +141,7 @@ void ReportDelivery::deliver() {
         deliver_side(rep.b, rep.a, rep.kind, -rep.rel_velocity);
     }
     reports_.clear();
+    deliver_meetings();
     delivering_ = false;
 }
 

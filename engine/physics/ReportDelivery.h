@@ -23,9 +23,11 @@ public:
     // A tracker's change as a trigger report (solid: a collision report), kept only
     // when a component on either side handles that kind of report.
     void add(ContactTracker::Change change, const ContactTracker::Pair& p, bool solid);
+    // A grouped pair that began or ended touching, for its group's handler.
+    void add_meeting(const ContactTracker::Pair& p, bool began);
     // Reports kept since the last delivery began.
     size_t count() const { return reports_.size(); }
-    // Every collected report, in order; then none.
+    // Every collected report, in order, then every meeting; then none.
     void deliver();
     bool delivering() const { return delivering_; }
 
@@ -51,7 +53,15 @@ private:
         bool reporting() const;
     };
 
+    struct Meeting {
+        uint32_t a, ga, b, gb;
+        bool began;
+    };
+
     static Hook hook_of(Kind k);
+    // A meeting's side: the member of a grouped collider still registered as it was.
+    Component* member_of(uint32_t slot, uint32_t gen) const;
+    void deliver_meetings();
     // Whether a component on the collider's object or its body's object reads reports
     // of h from an object tagged `other`.
     bool listened(const PhysicsBodies::Col& c, Hook h, TagMask other) const;
@@ -63,6 +73,7 @@ private:
 
     PhysicsBodies& w_;
     std::vector<Report> reports_;
+    std::vector<Meeting> meetings_;
     bool delivering_ = false;
 };
 

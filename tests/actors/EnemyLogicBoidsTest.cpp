@@ -138,6 +138,57 @@ TEST_F(EnemyLogicBoidsTest, MatesComeFromTriggerContactsAndLeaveOnlyWhenDestroye
     EXPECT_TRUE(a._local_flockmates.empty());
 }
 
+// Among a crowd: mates are flockers only, and the flock circle does not meet the other
+// enemies at all. A frightened bat's own circle is off: only the others' circles find
+// it, by its contact area, until its fear ends.
+TEST_F(EnemyLogicBoidsTest, AmongACrowdMatesAreFlockersAndAFrightenedBatIsFoundOnlyByItsBody) {
+    eng::PhysicsWorld world;
+    const int enemies = eng::layer_from_name("Enemy");
+    auto still = [](EnemyLogicBoids& x) { x.baseSpeed = 0; };
+    EnemyLogicBoids& a = bat({0, 0}, still);
+    EnemyLogicBoids& b = bat({3.5f, 0}, still);
+    EnemyLogicBoids& c = bat({0, 30}, still);
+    auto* other = eng::GameObject::create("Beetle");
+    other->set_tag("Enemy");
+    other->transform().set_position({1, 0});
+    other->add_component<eng::Rigidbody2D>()->set_body_type(eng::BodyType::Kinematic);
+    auto* other_area = other->add_component<eng::CircleCollider2D>();
+    other_area->set_radius(0.4f);
+    other_area->set_is_trigger(true);
+    for (eng::GameObject* g : {&a.game_object(), &b.game_object(), &c.game_object(), other}) g->set_layer(enemies);
+    c.start_fear(10.0f);
+    auto steps = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            frames(1);
+            world.simulate(0.02f);
+        }
+    };
+    steps(2);
+    EXPECT_TRUE(a.has_mate(&b));
+    EXPECT_TRUE(b.has_mate(&a));
+    EXPECT_EQ(a._local_flockmates.size(), 1u);
+    EXPECT_FALSE(a.flock_collider()->is_touching(*other_area));
+    // Within reach of a's circle but not of its contact area: not found while afraid.
+    c.transform().set_position({0, 2.9f});
+    steps(2);
+    EXPECT_FALSE(a.has_mate(&c));
+    EXPECT_FALSE(c.has_mate(&a));
+    c.deactivateFear();
+    steps(2);
+    EXPECT_TRUE(a.has_mate(&c));
+    EXPECT_TRUE(c.has_mate(&a));
+    EXPECT_FALSE(b.has_mate(&c));
+    // Afraid again and closer: a's circle finds its contact area.
+    c.transform().set_position({0, -30});
+    a.ResetFlock();
+    c.start_fear(10.0f);
+    steps(2);
+    c.transform().set_position({0, 2.3f});
+    steps(2);
+    EXPECT_TRUE(a.has_mate(&c));
+    EXPECT_TRUE(c.has_mate(&a));
+}
+
 TEST_F(EnemyLogicBoidsTest, CommonDirectionDropsTheTargetPullAndTheFlockKeepsFlyingThatWay) {
     EnemyLogicBoids& b = bat({0, 0});
     b.SetupCommonDirection(EnemySpawnEvent::CommonDirection::Right);

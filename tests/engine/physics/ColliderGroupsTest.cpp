@@ -1,0 +1,133 @@
+// Grouped triggers: within their layer they meet only their group, in bulk through the
+// group's handler; with other layers they meet as any trigger does.
+#include <algorithm>
+#include <random>
+#include <set>
+#include <tuple>
+
+#include "engine/core/Templates.h"
+#include "engine/physics/PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+constexpr uint8_t kGroup = 7;
+
+struct Meeting {
+    std::string a, b;
+    bool began;
+    bool operator==(const Meeting&) const = default;
+};
+std::vector<Meeting> meetings;
+
+void record(Component& a, Component& b, bool began) {
+    std::string x = a.game_object().name(), y = b.game_object().name();
+    if (y < x) std::swap(x, y);
+    meetings.push_back({x, y, began});
+}
+
+class ColliderGroupsTest : public PhysicsTest {
+protected:
+    void SetUp() override {
+        meetings.clear();
+        PhysicsWorld::set_group_handler(kGroup, &record);
+    }
+    void TearDown() override { PhysicsWorld::set_group_handler(kGroup, nullptr); }
+    const int enemy = layer_from_name("Enemy");
+    const int player = layer_from_name("Player");
+
+    // A kinematic object on the layer with a grouped trigger circle standing for its recorder.
+    GameObject* member(const std::string& name, Vec2 pos, float r, int layer) {
+        GameObject* g = object(name, pos, BodyType::Kinematic);
+        g->set_layer(layer);
+        circle(g, r, true)->set_group(kGroup, &rec(g));
+        return g;
+    }
+    GameObject* plain(const std::string& name, Vec2 pos, float r, int layer, bool trigger) {
+        GameObject* g = object(name, pos, BodyType::Kinematic);
+        g->set_layer(layer);
+        circle(g, r, trigger);
+        return g;
+    }
+};
+
+TEST_F(ColliderGroupsTest, MembersMeetInBulkAndTheRestOfTheirLayerNotAtAll) {
+    GameObject* a = member("A", {0, 0}, 1.0f, enemy);
+    GameObject* b = member("B", {1.5f, 0}, 1.0f, enemy);
+    GameObject* crowd = plain("Crowd", {0.5f, 0}, 0.3f, enemy, true);
+    GameObject* solid = plain("Solid", {-0.5f, 0}, 0.3f, enemy, false);
+    GameObject* hero = plain("Hero", {0, 0.9f}, 0.3f, player, true);
+    step();
+    EXPECT_EQ(meetings, (std::vector<Meeting>{{"A", "B", true}}));
+    // No reports between members, nor between a member and the rest of its layer.
+    EXPECT_EQ(rec(b).take(), Log{});
+    EXPECT_EQ(rec(crowd).take(), Log{});
+    EXPECT_EQ(rec(solid).take(), Log{});
+    EXPECT_EQ(rec(a).take(), Log{"enter Hero"});
+    EXPECT_EQ(rec(hero).take(), Log{"enter A"});
+    Collider2D& ca = *a->get_component<CircleCollider2D>();
+    EXPECT_TRUE(ca.is_touching(*b->get_component<CircleCollider2D>()));
+    EXPECT_FALSE(ca.is_touching(*crowd->get_component<CircleCollider2D>()));
+    EXPECT_TRUE(ca.is_touching(*hero->get_component<CircleCollider2D>()));
+    const std::vector<Collider2D*> found = world.overlap_circle({0, 0}, 0.1f);
+    EXPECT_NE(std::find(found.begin(), found.end(), &ca), found.end());
+
+    // Still touching: nothing new; apart: the meeting ends.
+    meetings.clear();
+    step();
+    EXPECT_TRUE(meetings.empty());
+    b->transform().set_position({5, 0});
+    step();
+    EXPECT_EQ(meetings, (std::vector<Meeting>{{"A", "B", false}}));
+    // Back together, then a member's collider is turned off: no end is sent.
+    b->transform().set_position({1.5f, 0});
+    step();
+    meetings.clear();
+    b->get_component<CircleCollider2D>()->set_enabled(false);
+    step();
+    EXPECT_TRUE(meetings.empty());
+    // Out of the group, A meets its layer's triggers again.
+    ca.set_group(0, nullptr);
+    step();
+    EXPECT_EQ(rec(crowd).take(), Log{"enter A"});
+}
+
+// The sweep finds exactly the touching pairs, whatever the sizes and spread.
+TEST_F(ColliderGroupsTest, MeetingsAreExactlyTheTouchingPairs) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> at(-12.0f, 12.0f), size(0.1f, 2.5f);
+    struct Circle {
+        std::string name;
+        Vec2 c;
+        float r;
+    };
+    std::vector<Circle> circles;
+    for (int i = 0; i < 300; ++i) {
+        Circle c{"M" + std::to_string(i), {at(rng), at(rng)}, size(rng)};
+        if (i % 50 == 0) c.c.x += 1.0e6f;  // far out on their own
+        if (i % 50 == 25) c.c.y -= 1.0e6f;
+        member(c.name, c.c, c.r, enemy);
+        circles.push_back(c);
+    }
+    step();
+    std::set<std::tuple<std::string, std::string>> want, got;
+    for (size_t i = 0; i < circles.size(); ++i)
+        for (size_t j = i + 1; j < circles.size(); ++j) {
+            const float r = circles[i].r + circles[j].r;
+            const Vec2 d = circles[i].c - circles[j].c;
+            if (d.x * d.x + d.y * d.y < r * r) {
+                std::string x = circles[i].name, y = circles[j].name;
+                if (y < x) std::swap(x, y);
+                want.insert({x, y});
+            }
+        }
+    for (const Meeting& m : meetings) {
+        EXPECT_TRUE(m.began);
+        EXPECT_TRUE(got.insert({m.a, m.b}).second) << m.a << " " << m.b;
+    }
+    EXPECT_FALSE(want.empty());
+    EXPECT_EQ(got, want);
+}
+
+}  // namespace
+}  // namespace physics_test
