@@ -41,13 +41,22 @@ const eng::GameObject* Autopilot::nearest_chest(const LevelSettings& level, eng:
     return best;
 }
 
-bool Autopilot::carries_chest(const EnemyLogic& enemy) {
-    if (!enemy.dropset || enemy.dropset->drops.empty() || enemy.drop_chance < 100.0f) return false;
-    return std::all_of(enemy.dropset->drops.begin(), enemy.dropset->drops.end(), [](const DropData& d) {
+bool Autopilot::only_chests(const DropSet& set) {
+    if (set.drops.empty()) return false;
+    return std::all_of(set.drops.begin(), set.drops.end(), [](const DropData& d) {
         eng::GameObject* tpl = d.Prefab();
         const CollectibleLogic* c = tpl ? tpl->get_component<CollectibleLogic>() : nullptr;
         return c && c->immediateEffect.type == PowerUpData::Type::WeaponChest;
     });
+}
+
+bool Autopilot::carries_chest(const EnemyLogic& enemy) const {
+    if (!enemy.dropset || enemy.drop_chance < 100.0f) return false;
+    const DropSet* set = enemy.dropset.get();
+    auto it = chest_sets_.find(set);
+    if (it == chest_sets_.end() || it->second.set.expired())
+        it = chest_sets_.insert_or_assign(set, ChestSet{enemy.dropset, only_chests(*set)}).first;
+    return it->second.only_chests;
 }
 
 // Away from the enemies near the hero, each weighed by how close it is; toward the

@@ -4,6 +4,8 @@
 // an offer, and the death panel it reads and leaves. It plays through the game's own
 // input and buttons, as a player would.
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -16,6 +18,7 @@ class GameObject;
 
 namespace vexlo {
 
+class DropSet;
 class EnemyLogic;
 class LevelSettings;
 class LevelupScreen;
@@ -36,9 +39,18 @@ public:
     // The chest nearest to `at` among the level's drops (chests carry an off-screen arrow).
     static const eng::GameObject* nearest_chest(const LevelSettings& level, eng::Vec2 at);
     // An enemy whose every drop is a weapon chest, dropped on every death: worth hunting.
-    static bool carries_chest(const EnemyLogic& enemy);
+    // What its drop set holds is worked out once per set (drop sets don't change during
+    // a run).
+    bool carries_chest(const EnemyLogic& enemy) const;
+    // A set with drops, every one a weapon chest.
+    static bool only_chests(const DropSet& set);
 
 private:
+    struct ChestSet {
+        std::weak_ptr<const DropSet> set;  // a freed set's address may come back for another
+        bool only_chests = false;
+    };
+    mutable std::unordered_map<const DropSet*, ChestSet> chest_sets_;
     eng::Ref<LevelSettings> screens_of_;
     std::vector<eng::Ref<LevelupScreen>> screens_;
     uint64_t searched_at_ = 0;
