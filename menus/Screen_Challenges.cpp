@@ -4,9 +4,7 @@
 
 #include "control/ChallengeManager.h"
 #include "control/GameLogic.h"
-#include "engine/core/Log.h"
 #include "menus/TitleScreenLogic.h"
-#include "presentation/SoundManager.h"
 
 namespace vexlo {
 
@@ -31,12 +29,6 @@ std::vector<IChallengeLockableElement*> Screen_Challenges::get_items_for_button_
     return Ordered(ChallengeManager::GetAllChallengeObjects());
 }
 
-void Screen_Challenges::OnToTitlePressed() {
-    game_object().set_active(false);
-    eng::GameObject* root = grand_parent();
-    if (auto* title = root ? root->get_component<TitleScreenLogic>() : nullptr) title->TransitionMainScreenIn("Play Button");
-    else eng::log_error("Screen_Challenges: no title two levels above");
-    SoundManager::PlayBack();
-}
+void Screen_Challenges::OnToTitlePressed() { TitleScreenLogic::CloseToMainMenu(game_object(), TypeName); }
 
 }  // namespace vexlo

@@ -18,7 +18,7 @@
 #include "foundations/GameObjectExtensions.h"
 #include "foundations/LocalizationHelper.h"
 #include "foundations/SaveSystem.h"
-#include "interface/kit/GUIFocus.h"
+#include "interface/kit/ConfirmWindow.h"
 #include "menus/AchievementSync.h"
 #include "menus/LanguageDropdown.h"
 #include "menus/ProgressReset.h"
@@ -373,7 +373,7 @@ void Screen_Options::OnCancelPressed() {
     // A waiting key takes the back action as its cancel, and the key that just ended
     // a wait does nothing more.
     if (keys_.Cancel() || keys_.JustEnded()) return;
-    if (windowConfirm && windowConfirm->active_self()) {
+    if (ConfirmWindow::IsOpen(windowConfirm.get())) {
         BackWindowConfirm();
         return;
     }
@@ -449,20 +449,9 @@ void Screen_Options::rebind(int i) {
 
 // ---- Reset progress and sync --------------------------------------------------------
 
-void Screen_Options::ResetAllProgress() {
-    eng::GameObject* w = windowConfirm.get();
-    eng::GameObject* f = frame.get();
-    if (!w || !f) return;
-    w->set_active(true);
-    GUIFocus::StoreSelectionState(*f);
-    GUIFocus::MakeNotSelectable(*f);
-    GameObjectExtensions::SelectRecursive(*w, "xCancel");
-}
+void Screen_Options::ResetAllProgress() { ConfirmWindow::Open(windowConfirm.get(), frame.get()); }
 
-void Screen_Options::close_confirm() {
-    if (eng::GameObject* w = windowConfirm.get()) w->set_active(false);
-    if (eng::GameObject* f = frame.get()) GUIFocus::RestoreSelectionState(*f);
-}
+void Screen_Options::close_confirm() { ConfirmWindow::Close(windowConfirm.get(), frame.get()); }
 
 void Screen_Options::BackWindowConfirm() {
     close_confirm();

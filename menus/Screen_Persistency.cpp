@@ -1,7 +1,6 @@
 #include "menus/Screen_Persistency.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "control/ChallengeManager.h"
 #include "control/GameLogic.h"
@@ -14,21 +13,18 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "foundations/ExtensionMethods.h"
 #include "foundations/GameObjectExtensions.h"
 #include "foundations/NumberFormat.h"
 #include "foundations/SaveSystem.h"
-#include "foundations/UIExtensions.h"
 #include "input/ControlSchemeSwitcher.h"
 #include "input/PlayerActions.h"
 #include "interface/DescriptionPanel.h"
 #include "interface/kit/ButtonBehaviour.h"
+#include "interface/kit/ButtonGrid.h"
 #include "interface/kit/Fillbar.h"
-#include "interface/kit/GUIFocus.h"
-#include "menus/SelectionScreen.h"
+#include "interface/kit/ConfirmWindow.h"
 #include "menus/TitleScreenLogic.h"
 #include "presentation/SoundManager.h"
 #include "services/ServiceWrapper.h"
@@ -46,19 +42,10 @@ void Screen_Persistency::describe(eng::Fields<Screen_Persistency>& f) {
 
 namespace {
 
-bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
 eng::GameObject* direct_child(eng::GameObject& go, const char* name) {
     for (size_t i = 0; i < go.transform().child_count(); ++i)
         if (go.transform().child_object(i).name() == name) return &go.transform().child_object(i);
     return nullptr;
-}
-
-void keep_in_view(eng::GameObject& go) {
-    auto* rect = go.get_component<eng::ui::RectTransform>();
-    eng::ui::ScrollRect* scroll = nullptr;
-    for (eng::GameObject* g = go.parent(); g && !scroll; g = g->parent()) scroll = g->get_component<eng::ui::ScrollRect>();
-    if (rect && scroll) UIExtensions::KeepChildInScrollViewPort(*scroll, *rect);
 }
 
 }  // namespace
@@ -204,15 +191,8 @@ void Screen_Persistency::show_gold() {
 // ---- Opening ---------------------------------------------------------------------------
 
 std::vector<eng::GameObject*> Screen_Persistency::grid_buttons() const {
-    std::vector<eng::GameObject*> out;
-    // Scene order: depth-first, children in order; hidden buttons stay out.
-    std::function<void(eng::GameObject&)> walk = [&](eng::GameObject& go) {
-        if (!go.active_self()) return;
-        if (starts_with(go.name(), "xGridButton") && go.get_component<eng::ui::Button>()) out.push_back(&go);
-        for (size_t i = 0; i < go.transform().child_count(); ++i) walk(go.transform().child_object(i));
-    };
-    for (size_t i = 0; i < game_object().transform().child_count(); ++i) walk(game_object().transform().child_object(i));
-    return out;
+    // Scene order; hidden buttons stay out.
+    return ButtonGrid::Buttons(game_object(), "xGridButton");
 }
 
 void Screen_Persistency::ActivateFromOtherScreen(const std::string& button_to_select) {
@@ -244,7 +224,7 @@ void Screen_Persistency::ActivateFromOtherScreen(const std::string& button_to_se
                 Screen_Persistency* s = self.get();
                 if (!s) return;
                 if (auto u = weak.lock()) s->Select_Persistency(u);
-                if (eng::GameObject* g = ref.get()) keep_in_view(*g);
+                if (eng::GameObject* g = ref.get()) ButtonGrid::KeepInView(*g);
             });
         }
         update_button(*button);
@@ -257,17 +237,8 @@ void Screen_Persistency::ActivateFromOtherScreen(const std::string& button_to_se
 
 void Screen_Persistency::RefreshScrollViewSize() {
     eng::GameObject* g = grid_.get();
-    auto* grid = g ? g->get_component<eng::ui::GridLayoutGroup>() : nullptr;
-    if (!grid) return;
-    eng::ui::ScrollRect* scroll = nullptr;
-    for (eng::GameObject* p = g->parent(); p && !scroll; p = p->parent()) scroll = p->get_component<eng::ui::ScrollRect>();
-    eng::ui::RectTransform* content = scroll ? scroll->content.get() : nullptr;
-    if (!content) return;
-    const float h = SelectionScreen::ContentHeight(
-        content->size().x, grid->cell_size.x, grid->cell_size.y, grid->spacing.x, grid->spacing.y,
-        static_cast<int>(grid->padding[0]), static_cast<int>(grid->padding[1]), static_cast<int>(grid->padding[2]),
-        static_cast<int>(grid->padding[3]), static_cast<int>(all_buttons_.size()));
-    content->set_size_with_current_anchors(eng::ui::RectTransform::Axis::Vertical, h);
+    if (auto* grid = g ? g->get_component<eng::ui::GridLayoutGroup>() : nullptr)
+        ButtonGrid::FitScrollContent(*grid, static_cast<int>(all_buttons_.size()));
 }
 
 // ---- Buttons ---------------------------------------------------------------------------
@@ -342,10 +313,7 @@ void Screen_Persistency::Select_Persistency(const std::shared_ptr<Game_Equip>& u
 void Screen_Persistency::OnPersistencyButtonPressed(int index) {
     const size_t count = GameLogic::profile.game_unlocks ? GameLogic::profile.game_unlocks->size() : 0;
     std::vector<eng::GameObject*> buttons = grid_buttons();
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        if (auto* b = buttons[i]->get_component<eng::ui::Button>()) b->set_enabled(i < count);
-        if (auto* bb = buttons[i]->get_component<ButtonBehaviour>()) bb->SetToggled(static_cast<int>(i) == index);
-    }
+    ButtonGrid::ToggleOnly(buttons, index, count);
     if (index < 0 || static_cast<size_t>(index) >= buttons.size()) return;
     auto* b = buttons[static_cast<size_t>(index)]->get_component<eng::ui::Button>();
     for (const Entry& e : all_buttons_)
@@ -387,20 +355,9 @@ void Screen_Persistency::Back() {
     SoundManager::PlayBack();
 }
 
-bool Screen_Persistency::confirming() const {
-    eng::GameObject* w = window_confirm_.get();
-    return w && w->active_self();
-}
+bool Screen_Persistency::confirming() const { return ConfirmWindow::IsOpen(window_confirm_.get()); }
 
-void Screen_Persistency::RefundAll() {
-    eng::GameObject* w = window_confirm_.get();
-    eng::GameObject* frame = frame_.get();
-    if (!w || !frame) return;
-    w->set_active(true);
-    GUIFocus::StoreSelectionState(*frame);
-    GUIFocus::MakeNotSelectable(*frame);
-    GameObjectExtensions::Select(*w, "xCancel");
-}
+void Screen_Persistency::RefundAll() { ConfirmWindow::Open(window_confirm_.get(), frame_.get()); }
 
 void Screen_Persistency::OnRespecPressed() {
     if (GameLogic::profile.game_unlocks)
@@ -411,13 +368,11 @@ void Screen_Persistency::OnRespecPressed() {
         }
     SaveSystem::Save(SaveSystem::UrgencyMode::NextUpdate, false);
     SoundManager::PlayOk(60);
-    if (eng::GameObject* w = window_confirm_.get()) w->set_active(false);
-    if (eng::GameObject* frame = frame_.get()) GUIFocus::RestoreSelectionState(*frame);
+    ConfirmWindow::Close(window_confirm_.get(), frame_.get());
 }
 
 void Screen_Persistency::BackWindowConfirm() {
-    if (eng::GameObject* w = window_confirm_.get()) w->set_active(false);
-    if (eng::GameObject* frame = frame_.get()) GUIFocus::RestoreSelectionState(*frame);
+    ConfirmWindow::Close(window_confirm_.get(), frame_.get());
     SoundManager::PlayBack();
 }
 
@@ -426,12 +381,7 @@ void Screen_Persistency::OnToTitlePressed() {
         BackWindowConfirm();
         return;
     }
-    game_object().set_active(false);
-    eng::GameObject* p = game_object().parent();
-    eng::GameObject* root = p ? p->parent() : nullptr;
-    if (auto* title = root ? root->get_component<TitleScreenLogic>() : nullptr) title->TransitionMainScreenIn("Play Button");
-    else eng::log_error("Screen_Persistency: no title two levels above");
-    SoundManager::PlayBack();
+    TitleScreenLogic::CloseToMainMenu(game_object(), TypeName);
     SaveSystem::Save(SaveSystem::UrgencyMode::Immediate, true);
 }
 

@@ -1,7 +1,6 @@
 #include "menus/Screen_Vexlopedia.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "actors/WeaponController.h"
 #include "control/ChallengeManager.h"
@@ -11,18 +10,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "foundations/ExtensionMethods.h"
 #include "foundations/GameObjectExtensions.h"
-#include "foundations/UIExtensions.h"
 #include "input/ControlSchemeSwitcher.h"
 #include "input/PlayerActions.h"
 #include "interface/DescriptionPanel.h"
 #include "interface/kit/ButtonBehaviour.h"
+#include "interface/kit/ButtonGrid.h"
 #include "interface/kit/Fillbar.h"
-#include "menus/SelectionScreen.h"
 #include "menus/TitleScreenLogic.h"
 #include "presentation/SoundManager.h"
 
@@ -115,18 +111,7 @@ void Screen_Vexlopedia::on_destroy() {
 // ---- Opening ---------------------------------------------------------------------------
 
 std::vector<eng::GameObject*> Screen_Vexlopedia::grid_buttons(eng::GameObject* grid) {
-    std::vector<eng::GameObject*> out;
-    if (!grid) return out;
-    std::function<void(eng::GameObject&)> walk = [&](eng::GameObject& go) {
-        for (size_t i = 0; i < go.transform().child_count(); ++i) {
-            eng::GameObject& c = go.transform().child_object(i);
-            if (!c.active_self()) continue;
-            if (c.name().rfind("xGridButton", 0) == 0 && c.get_component<eng::ui::Button>()) out.push_back(&c);
-            walk(c);
-        }
-    };
-    walk(*grid);
-    return out;
+    return grid ? ButtonGrid::Buttons(*grid, "xGridButton") : std::vector<eng::GameObject*>{};
 }
 
 void Screen_Vexlopedia::ActivateFromOtherScreen(const std::string& button_to_select) {
@@ -167,12 +152,7 @@ void Screen_Vexlopedia::fill(eng::GameObject* grid, const std::vector<IChallenge
                 Screen_Vexlopedia* s = self.get();
                 if (!s) return;
                 if (IChallengeLockableElement* e = ref.get()) s->Select_Element(e);
-                // The scroll view three levels up: button, grid, content, view.
-                eng::GameObject* g = button.get();
-                eng::GameObject* view = g && g->parent() && g->parent()->parent() ? g->parent()->parent()->parent() : nullptr;
-                auto* scroll = view ? view->get_component<eng::ui::ScrollRect>() : nullptr;
-                auto* rect = g ? g->get_component<eng::ui::RectTransform>() : nullptr;
-                if (scroll && rect) UIExtensions::KeepChildInScrollViewPort(*scroll, *rect);
+                if (eng::GameObject* g = button.get()) ButtonGrid::KeepInView(*g);
             });
         }
         update_button(entry);
@@ -180,17 +160,7 @@ void Screen_Vexlopedia::fill(eng::GameObject* grid, const std::vector<IChallenge
 }
 
 void Screen_Vexlopedia::RefreshScrollViewSize(eng::GameObject* grid_go, int n) {
-    auto* grid = grid_go ? grid_go->get_component<eng::ui::GridLayoutGroup>() : nullptr;
-    if (!grid) return;
-    eng::ui::ScrollRect* scroll = nullptr;
-    for (eng::GameObject* p = grid_go->parent(); p && !scroll; p = p->parent()) scroll = p->get_component<eng::ui::ScrollRect>();
-    eng::ui::RectTransform* content = scroll ? scroll->content.get() : nullptr;
-    if (!content) return;
-    const float h = SelectionScreen::ContentHeight(content->size().x, grid->cell_size.x, grid->cell_size.y, grid->spacing.x,
-                                                   grid->spacing.y, static_cast<int>(grid->padding[0]),
-                                                   static_cast<int>(grid->padding[1]), static_cast<int>(grid->padding[2]),
-                                                   static_cast<int>(grid->padding[3]), n);
-    content->set_size_with_current_anchors(eng::ui::RectTransform::Axis::Vertical, h);
+    if (auto* grid = grid_go ? grid_go->get_component<eng::ui::GridLayoutGroup>() : nullptr) ButtonGrid::FitScrollContent(*grid, n);
 }
 
 // ---- Buttons and selection ---------------------------------------------------------------
@@ -224,10 +194,7 @@ void Screen_Vexlopedia::update_button(IChallengeLockableElement* entry) {
 void Screen_Vexlopedia::OnButtonPressed(bool armi, int index) {
     const std::vector<Entry>& list = armi ? weapons_ : classes_;
     std::vector<eng::GameObject*> buttons = grid_buttons(armi ? panel_weapons_.get() : panel_classes_.get());
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        if (auto* b = buttons[i]->get_component<eng::ui::Button>()) b->set_enabled(i < list.size());
-        if (auto* bb = buttons[i]->get_component<ButtonBehaviour>()) bb->SetToggled(static_cast<int>(i) == index);
-    }
+    ButtonGrid::ToggleOnly(buttons, index, list.size());
     if (index >= 0 && static_cast<size_t>(index) < list.size())
         if (IChallengeLockableElement* e = list[static_cast<size_t>(index)].entry.get()) Select_Element(e);
 }
@@ -244,13 +211,6 @@ void Screen_Vexlopedia::Select_Element(IChallengeLockableElement* entry) {
     }
 }
 
-void Screen_Vexlopedia::OnToTitlePressed() {
-    game_object().set_active(false);
-    eng::GameObject* p = game_object().parent();
-    eng::GameObject* root = p ? p->parent() : nullptr;
-    if (auto* title = root ? root->get_component<TitleScreenLogic>() : nullptr) title->TransitionMainScreenIn("Play Button");
-    else eng::log_error("Screen_Vexlopedia: no title two levels above");
-    SoundManager::PlayBack();
-}
+void Screen_Vexlopedia::OnToTitlePressed() { TitleScreenLogic::CloseToMainMenu(game_object(), TypeName); }
 
 }  // namespace vexlo

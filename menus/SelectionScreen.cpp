@@ -1,7 +1,6 @@
 #include "menus/SelectionScreen.h"
 
 #include <cctype>
-#include <cmath>
 #include <deque>
 
 #include "control/GameLogic.h"
@@ -11,18 +10,16 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "foundations/ExtensionMethods.h"
 #include "foundations/GameObjectExtensions.h"
 #include "foundations/NetworkLogic.h"
 #include "foundations/NumberFormat.h"
-#include "foundations/UIExtensions.h"
 #include "input/ControlSchemeSwitcher.h"
 #include "input/PlayerActions.h"
 #include "interface/DescriptionPanel.h"
 #include "interface/kit/ButtonBehaviour.h"
+#include "interface/kit/ButtonGrid.h"
 #include "interface/kit/Fillbar.h"
 #include "presentation/SoundManager.h"
 
@@ -42,11 +39,7 @@ bool SelectionScreen::is_coming_soon(const IChallengeLockableElement& e) {
 
 float SelectionScreen::ContentHeight(float width, float cell_x, float cell_y, float spacing_x, float spacing_y,
                                      int pad_left, int pad_right, int pad_top, int pad_bottom, int n) {
-    int columns = static_cast<int>((width - (cell_x + pad_left + pad_right)) / (cell_x + spacing_x) + 1.0f);
-    // A grid narrower than one cell still holds one column.
-    if (columns < 1) columns = 1;
-    const int rows = (columns + n - 1) / columns;
-    return cell_y + (cell_y + spacing_y) * static_cast<float>(rows - 1) + static_cast<float>(pad_top + pad_bottom);
+    return ButtonGrid::ContentHeight(width, cell_x, cell_y, spacing_x, spacing_y, pad_left, pad_right, pad_top, pad_bottom, n);
 }
 
 // ---- Life cycle ----------------------------------------------------------------------
@@ -170,25 +163,14 @@ void SelectionScreen::setup_button(int index, eng::ui::Button& button, IChalleng
             SelectionScreen* s = self.get();
             if (!s) return;
             s->Select_Element(el.get());
-            if (eng::GameObject* g = go.get()) s->keep_in_view(*g);
+            if (eng::GameObject* g = go.get()) ButtonGrid::KeepInView(*g);
         });
     }
     update_button(button, element);
 }
 
 void SelectionScreen::RefreshScrollViewSize() {
-    eng::ui::GridLayoutGroup* grid = grid_.get();
-    if (!grid) return;
-    eng::GameObject* g = grid->game_object().parent();
-    eng::ui::ScrollRect* scroll = nullptr;
-    for (; g && !scroll; g = g->parent()) scroll = g->get_component<eng::ui::ScrollRect>();
-    eng::ui::RectTransform* content = scroll ? scroll->content.get() : nullptr;
-    if (!content) return;
-    const float h = ContentHeight(content->size().x, grid->cell_size.x, grid->cell_size.y, grid->spacing.x,
-                                  grid->spacing.y, static_cast<int>(grid->padding[0]), static_cast<int>(grid->padding[1]),
-                                  static_cast<int>(grid->padding[2]), static_cast<int>(grid->padding[3]),
-                                  static_cast<int>(grid_entries_.size()));
-    content->set_size_with_current_anchors(eng::ui::RectTransform::Axis::Vertical, h);
+    if (eng::ui::GridLayoutGroup* grid = grid_.get()) ButtonGrid::FitScrollContent(*grid, static_cast<int>(grid_entries_.size()));
 }
 
 // ---- Selection -------------------------------------------------------------------------
@@ -269,7 +251,7 @@ void SelectionScreen::Refresh_Selection_Changed() {
         }
     }
     set_selection_to_description_panel();
-    if (eng::ui::Button* b = button_of(selected_.get())) keep_in_view(b->game_object());
+    if (eng::ui::Button* b = button_of(selected_.get())) ButtonGrid::KeepInView(b->game_object());
     if (eng::GameObject* c = continue_button_.get()) {
         if (auto* b = c->get_component<eng::ui::Button>()) b->set_interactable(!hidden);
         if (auto* bb = c->get_component<ButtonBehaviour>()) bb->update_color();
@@ -284,13 +266,6 @@ void SelectionScreen::set_selection_to_description_panel() {
     panel->BuyPressedCallback = [self] {
         if (SelectionScreen* s = self.get()) s->OnBuyPressed();
     };
-}
-
-void SelectionScreen::keep_in_view(eng::GameObject& go) {
-    auto* rect = go.get_component<eng::ui::RectTransform>();
-    eng::ui::ScrollRect* scroll = nullptr;
-    for (eng::GameObject* g = go.parent(); g && !scroll; g = g->parent()) scroll = g->get_component<eng::ui::ScrollRect>();
-    if (rect && scroll) UIExtensions::KeepChildInScrollViewPort(*scroll, *rect);
 }
 
 void SelectionScreen::update_button(eng::ui::Button& button, IChallengeLockableElement* element) {

@@ -78,7 +78,7 @@ public:
     }
     // Whether an element shows as coming soon (its flag, outside debug mode).
     static bool is_coming_soon(const IChallengeLockableElement& e);
-    // Height of a grid's scroll content holding n buttons, with at least one column.
+    // Height of a grid's scroll content holding n buttons (ButtonGrid::ContentHeight).
     static float ContentHeight(float width, float cell_x, float cell_y, float spacing_x, float spacing_y,
                                int pad_left, int pad_right, int pad_top, int pad_bottom, int n);
 
@@ -140,7 +140,6 @@ private:
 
     void setup_button(int index, eng::ui::Button& button, IChallengeLockableElement* element);
     void set_selection_to_description_panel();
-    void keep_in_view(eng::GameObject& go);
     void focus(eng::GameObject* go);
 
     std::unique_ptr<PlayerActions> actions_;

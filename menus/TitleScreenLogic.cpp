@@ -359,6 +359,15 @@ void TitleScreenLogic::TransitionMainScreenIn(const std::string& button_to_selec
     checkUnlocksAvailable();
 }
 
+void TitleScreenLogic::CloseToMainMenu(eng::GameObject& screen, const char* screen_type) {
+    screen.set_active(false);
+    eng::GameObject* p = screen.parent();
+    eng::GameObject* root = p ? p->parent() : nullptr;
+    if (auto* title = root ? root->get_component<TitleScreenLogic>() : nullptr) title->TransitionMainScreenIn("Play Button");
+    else eng::log_error(std::string(screen_type) + ": no title two levels above");
+    SoundManager::PlayBack();
+}
+
 void TitleScreenLogic::checkUnlocksAvailable() {
     unlocks_available = false;
     for (const auto& g : GameLogic::profile.game_unlocks_sorted) {

@@ -55,6 +55,10 @@ public:
 
     void TransitionMainScreenIn(const std::string& button_to_select);
     void TransitionMainScreenOut(std::function<void()> callback = {});
+    // Hides one of the title's screens and shows the main menu with "Play Button"
+    // selected, as its back does; the title is two levels above the screen (logged,
+    // naming `screen_type`, when it is not).
+    static void CloseToMainMenu(eng::GameObject& screen, const char* screen_type);
     // Resumes the run found at start-up; on a snapshot of an unknown level the title
     // shows its menu again.
     void loadSave();
