@@ -111,6 +111,35 @@ Vec2 Transform::lossy_scale() const {
     return {ps.x * local_scale_.x, ps.y * local_scale_.y};
 }
 
+void Transform::world_pose(Vec2& position, float& rotation, Vec2& scale) const {
+    if (!parent_) {
+        position = local_position_, rotation = local_rotation_, scale = local_scale_;
+        return;
+    }
+    // Rotation and scale gather from the top down, the position from here up, each in
+    // the order its own query uses.
+    constexpr int kChain = 16;
+    const Transform* chain[kChain];
+    int n = 0;
+    for (const Transform* t = this; t && n < kChain; t = t->parent_) chain[n++] = t;
+    if (chain[n - 1]->parent_) {  // deeper than the chain holds
+        position = this->position(), rotation = this->rotation(), scale = lossy_scale();
+        return;
+    }
+    float rot = chain[n - 1]->local_rotation_;
+    Vec2 sc = chain[n - 1]->local_scale_;
+    for (int i = n - 2; i >= 0; --i) {
+        rot = rot + chain[i]->local_rotation_;
+        sc = {sc.x * chain[i]->local_scale_.x, sc.y * chain[i]->local_scale_.y};
+    }
+    Vec2 p = local_position_;
+    for (int i = 1; i < n; ++i) {
+        const Transform* t = chain[i];
+        p = Vec2{p.x * t->local_scale_.x, p.y * t->local_scale_.y}.rotated(t->local_rotation_) + t->local_position_;
+    }
+    position = p, rotation = rot, scale = sc;
+}
+
 GameObject* Transform::adopt(std::unique_ptr<GameObject> child, bool world_position_stays) {
     if (!child) return nullptr;
     if (child->transform_.parent_ || child->scene_) throw std::logic_error("adopt: object is not detached");

@@ -60,6 +60,8 @@ public:
     float rotation() const;
     void set_rotation(float world_deg);
     Vec2 lossy_scale() const;
+    // position(), rotation() and lossy_scale() in one walk up the parents, to the same bits.
+    void world_pose(Vec2& position, float& rotation, Vec2& scale) const;
     void translate(Vec2 delta) { set_position(position() + delta); }
 
     Vec2 transform_point(Vec2 local) const;

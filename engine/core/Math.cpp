@@ -8,8 +8,12 @@
 namespace eng {
 
 Vec2 Vec2::rotated(float degrees) const {
-    float r = degrees * kDeg2Rad;
-    float c = std::cos(r), s = std::sin(r);
+    // No turn (most transforms): the same sums with cos 0 and sin 0, without the calls.
+    float c = 1.0f, s = 0.0f;
+    if (degrees != 0.0f) {
+        const float r = degrees * kDeg2Rad;
+        c = std::cos(r), s = std::sin(r);
+    }
     return {x * c - y * s, x * s + y * c};
 }
 

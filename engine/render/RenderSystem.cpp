@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/render/Atlas.h"
 #include "engine/render/Camera.h"
 #include "engine/particles/ParticleSystem.h"
@@ -69,7 +70,16 @@ void RenderSystem::collect(Camera* cam, const Rect& view) {
     const auto& live = Renderer::all_live();
     stats_.renderers = static_cast<int>(live.size());
     items_.reserve(live.size());
-    for (Renderer* r : live) {
+    // The renderers and their objects lie anywhere in memory: each renderer is asked for
+    // a few turns ahead of its own, then its transform, then its parent's.
+    const size_t n = live.size();
+    constexpr size_t kRendererAhead = 12, kTransformAhead = 8, kParentAhead = 4;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kRendererAhead < n) prefetch(live[i + kRendererAhead], sizeof(SpriteRenderer));
+        if (i + kTransformAhead < n) prefetch(&live[i + kTransformAhead]->transform(), sizeof(Transform));
+        if (i + kParentAhead < n)
+            if (const Transform* parent = live[i + kParentAhead]->transform().parent()) prefetch(parent, sizeof(Transform));
+        Renderer* r = live[i];
         Item it{r->sorting_layer_order(), r->order_in_layer, 0.0f, r->registration_order(), r, 0};
         bool in_view = false;
         bool screen = false;
@@ -78,8 +88,9 @@ void RenderSystem::collect(Camera* cam, const Rect& view) {
             auto* s = static_cast<SpriteRenderer*>(r);
             Vec2 c[4];
             Rect box;
-            bool has = s->world_quad(c, box);
-            it.y = s->transform().position().y;
+            Vec2 p;
+            bool has = s->world_quad(c, box, &p);
+            it.y = p.y;
             in_view = cam && has && box.overlaps(view);
             if (in_view) {
                 it.corners = static_cast<uint32_t>(corners_.size());

@@ -19,20 +19,23 @@ void SpriteRenderer::describe(Fields<SpriteRenderer>& f) {
     describe_renderer(f);
 }
 
-bool SpriteRenderer::world_quad(Vec2 c[4], Rect& box) const {
+bool SpriteRenderer::world_quad(Vec2 c[4], Rect& box, Vec2* position) const {
     const Transform& t = transform();
-    Vec2 p = t.position();
+    Vec2 p, s;
+    float rot = 0.0f;
     if (!sprite) {
+        p = t.position();
+        if (position) *position = p;
         box = {p.x, p.y, 0, 0};
         return false;
     }
-    Vec2 s = t.lossy_scale();
+    t.world_pose(p, rot, s);
+    if (position) *position = p;
     Vec2 size = drawn_size(), piv = sprite.pivot();
     float x0 = -piv.x * size.x, x1 = (1 - piv.x) * size.x;
     float y0 = -piv.y * size.y, y1 = (1 - piv.y) * size.y;
     float sx = flip_x ? -s.x : s.x, sy = flip_y ? -s.y : s.y;
     Vec2 l[4] = {{x0 * sx, y0 * sy}, {x1 * sx, y0 * sy}, {x1 * sx, y1 * sy}, {x0 * sx, y1 * sy}};
-    float rot = t.rotation();
     if (rot != 0.0f) {
         float cs = std::cos(rot * kDeg2Rad), sn = std::sin(rot * kDeg2Rad);
         for (auto& v : l) v = {v.x * cs - v.y * sn, v.x * sn + v.y * cs};

@@ -33,8 +33,9 @@ public:
     // The drawn size in world units before scale: the drawing size, else the sprite's.
     Vec2 drawn_size() const;
     // The sprite's corners in the world (bottom-left, bottom-right, top-right,
-    // top-left of the image) and its bounding box; false without a sprite.
-    bool world_quad(Vec2 corners[4], Rect& box) const;
+    // top-left of the image) and its bounding box, and the object's world position
+    // when asked; false without a sprite.
+    bool world_quad(Vec2 corners[4], Rect& box, Vec2* position = nullptr) const;
 };
 
 }  // namespace eng

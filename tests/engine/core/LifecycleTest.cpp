@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "CoreProbe.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
@@ -313,6 +316,31 @@ TEST_F(LifecycleTest, ParentingKeepsTheWorldTransform) {
     child->transform().set_parent(nullptr);
     EXPECT_NEAR(child->transform().position().x, 11, 1e-5f);
     EXPECT_EQ(child->parent(), nullptr);
+}
+
+// The renderer reads the world pose in one walk: it must give the very bits of the
+// three separate queries, at the top of a tree, down a turned and scaled chain, and down
+// a chain deeper than the walk holds at once.
+TEST_F(LifecycleTest, WorldPoseMatchesItsQueriesToTheBit) {
+    for (int depth : {1, 4, 24}) {
+        GameObject* node = nullptr;
+        for (int i = 0; i < depth; ++i) {
+            GameObject* next = GameObject::create("Node" + std::to_string(i));
+            if (node) next->transform().set_parent(&node->transform());
+            next->transform().set_local_position({0.3f * float(i) - 1.1f, 2.7f - 0.45f * float(i)});
+            next->transform().set_local_rotation(i % 3 == 0 ? 0.0f : 17.5f * float(i));
+            next->transform().set_local_scale({i % 2 ? -1.25f : 0.8f, 1.1f});
+            node = next;
+        }
+        eng::Vec2 p, s;
+        float r = 0.0f;
+        node->transform().world_pose(p, r, s);
+        const eng::Vec2 wp = node->transform().position(), ws = node->transform().lossy_scale();
+        EXPECT_EQ(std::memcmp(&p, &wp, sizeof p), 0) << "depth " << depth;
+        EXPECT_EQ(std::memcmp(&s, &ws, sizeof s), 0) << "depth " << depth;
+        const float wr = node->transform().rotation();
+        EXPECT_EQ(std::memcmp(&r, &wr, sizeof r), 0) << "depth " << depth;
+    }
 }
 
 TEST_F(LifecycleTest, FindingObjectsAndComponents) {
