@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -65,8 +66,10 @@ struct SdlBackend::Impl {
 
     SDL_Texture* world_target() const { return use_post ? scene : nullptr; }
 
+    static constexpr int kPad = 2;  // texels between images on a page
+
     static bool fit(Page& p, int w, int h, int& x, int& y) {
-        constexpr int pad = 2;
+        constexpr int pad = kPad;
         int cx = p.cursor_x, sy = p.shelf_y, sh = p.shelf_h;
         if (cx + w > p.size) cx = 0, sy += sh + pad, sh = 0;
         if (cx + w > p.size || sy + h > p.size) return false;
@@ -78,14 +81,29 @@ struct SdlBackend::Impl {
     }
 
     int new_page(int size) {
+        // Not cleared as a whole (a page is 16 MB): each image is written with a clear
+        // border, and nothing else of the page is ever sampled.
         SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, size, size);
         if (!t) return -1;
-        std::vector<uint32_t> clear(size_t(size) * size, 0);
-        SDL_UpdateTexture(t, nullptr, clear.data(), size * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
         pages.push_back({t, size});
         return static_cast<int>(pages.size()) - 1;
+    }
+
+    // The image at (x, y) with its border of kPad clear texels (cut at the page's edges).
+    static void upload_bordered(Page& p, SDL_Surface* s, int x, int y) {
+        const int x0 = std::max(0, x - kPad), y0 = std::max(0, y - kPad);
+        const int x1 = std::min(p.size, x + s->w + kPad), y1 = std::min(p.size, y + s->h + kPad);
+        const int w = x1 - x0, h = y1 - y0;
+        std::vector<uint32_t> px(size_t(w) * size_t(h), 0);
+        SDL_LockSurface(s);
+        for (int row = 0; row < s->h; ++row)
+            std::memcpy(&px[size_t(row + y - y0) * size_t(w) + size_t(x - x0)],
+                        static_cast<const uint8_t*>(s->pixels) + size_t(row) * size_t(s->pitch), size_t(s->w) * 4);
+        SDL_UnlockSurface(s);
+        SDL_Rect dst{x0, y0, w, h};
+        SDL_UpdateTexture(p.tex, &dst, px.data(), w * 4);
     }
 
     TexturePlace place_of(const Atlas& a) {
@@ -107,10 +125,7 @@ struct SdlBackend::Impl {
             if (page < 0) {
                 log_error("cannot make a texture of " + a.image_path() + ": " + SDL_GetError());
             } else {
-                SDL_Rect dst{x, y, s->w, s->h};
-                SDL_LockSurface(s);
-                SDL_UpdateTexture(pages[page].tex, &dst, s->pixels, s->pitch);
-                SDL_UnlockSurface(s);
+                upload_bordered(pages[page], s, x, y);
                 a.set_image_size(s->w, s->h);
                 place.texture = page;
                 place.x = static_cast<float>(x);
