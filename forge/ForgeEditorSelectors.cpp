@@ -41,9 +41,8 @@ void ForgeEditorSelectors::Setup(eng::Component& editor, ForgeWeaponType archety
         o->SpecialCallback = std::move(on_weapon);
         o->set_parent_screen(&editor);
         o->bullet_type = archetype;
-        // Pre-selected by the growth's id, as the editor has always done; a weapon is
-        // looked up by its unique_id.
-        o->Setup(true, weapon.forge_levelup_configuration_id);
+        // Shows the edited weapon: a weapon is looked up by its unique_id.
+        o->Setup(true, weapon.unique_id);
         o->game_object().set_active(show_override);
     }
     auto part = [&](WeaponBulletSelector* s, int32_t id) {

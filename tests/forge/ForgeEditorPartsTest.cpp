@@ -183,6 +183,12 @@ TEST_F(ForgeEditorPartsTest, InDebugModeAPickedWeaponReplacesTheEditedOne) {
     open_editor(true);
     ASSERT_TRUE(in_editor("xWeaponOverride")->active_self());
     WeaponController* first = edited();
+    // It shows the catalogue's weapon of the edited one's unique id.
+    const WeaponController* shown_first = nullptr;
+    for (auto& o : GameLogic::Instance->weaponObjects)
+        if (auto* c = o ? o->get_component<WeaponController>() : nullptr; c && c->unique_id == first->unique_id) shown_first = c;
+    ASSERT_NE(shown_first, nullptr);
+    EXPECT_EQ(shown("xWeaponOverride"), shown_first->ElementName());
     press_in_editor("xWeaponOverride");
     ASSERT_TRUE(picker_open());
     EXPECT_EQ(picker->mode, Mode::Weapon);
@@ -199,6 +205,7 @@ TEST_F(ForgeEditorPartsTest, InDebugModeAPickedWeaponReplacesTheEditedOne) {
     ASSERT_TRUE(editor->game_object().active_self());
     ASSERT_NE(ForgeWeaponCustomization::current_weapon(), nullptr);
     EXPECT_EQ(ForgeWeaponCustomization::current_weapon()->unique_id, other);
+    EXPECT_EQ(shown("xWeaponOverride"), ForgeWeaponCustomization::current_weapon()->ElementName());
     EXPECT_EQ(selected(), "xWeaponOverride");
 }
 

@@ -100,6 +100,13 @@ TEST_F(ForgeSdlInputTest, AGamepadDuplicatesEditsSavesAndActivatesADesignThatARu
     tap(B::South);
     ASSERT_TRUE(picker->game_object().active_self());
     EXPECT_FALSE(editor->game_object().active_self());
+    // The picker's back returns to the growth's selector, not to the editor's Save.
+    tap(B::East);
+    EXPECT_FALSE(picker->game_object().active_self());
+    ASSERT_TRUE(editor->game_object().active_self());
+    EXPECT_EQ(selected(), "xTypeOfLevelup");
+    tap(B::South);
+    ASSERT_TRUE(picker->game_object().active_self());
     ASSERT_NE(picker->selected_element(), nullptr);
     EXPECT_EQ(picker->selected_element()->ElementID(), 1);
     tap(B::DpadRight);
