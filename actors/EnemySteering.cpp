@@ -40,7 +40,7 @@ void EnemySteering::move_step(EnemyLogic& e, float dt) {
         else e.transform().set_position(target);
     } else {
         body->add_impulse((e.control_direction * e.movementSpeed_c + e.imposed_velocity - body->velocity()) * body->mass());
-        const Vec2 pos = e.transform().position();
+        const Vec2 pos = e.gravityObject.empty() ? Vec2{} : e.transform().position();
         for (auto& g : e.gravityObject)
             if (Gravity* zone = g.get()) {
                 const Vec2 pull = (zone->transform().position() - pos).normalized();

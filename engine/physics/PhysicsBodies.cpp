@@ -82,11 +82,12 @@ void PhysicsBodies::Touching::EndContact(b2Contact* k) {
 }
 
 bool PhysicsBodies::LayerFilter::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
-    const Col& a = w->cols[fa->GetUserData().pointer];
-    const Col& b = w->cols[fb->GetUserData().pointer];
+    // Box2D asks this for every pair of boxes that begin to overlap, crowd members'
+    // included: the layers are read from the fixtures it holds, not from our records.
+    const int la = fa->GetFilterData().groupIndex, lb = fb->GetFilterData().groupIndex;
     // Crowd members meet each other in the crowd pass, never here.
-    if ((w->crowds >> a.layer) & (w->crowds >> b.layer) & 1u) return false;
-    return (w->matrix[a.layer] >> b.layer) & 1u;
+    if ((w->crowds >> la) & (w->crowds >> lb) & 1u) return false;
+    return (w->matrix[la] >> lb) & 1u;
 }
 
 PhysicsBodies::PhysicsBodies(PhysicsWorld* s) : self(s) {
@@ -291,7 +292,7 @@ void PhysicsBodies::sync_before(float dt) {
         if (layer != c.layer) {
             c.layer = layer;
             c.retree = true;
-            if (c.fixture) c.fixture->Refilter();
+            filter_layer(ci);
         }
         b2Vec2 rc, ext;
         float ra;

@@ -97,6 +97,8 @@ public:
         void BeginContact(b2Contact* k) override;
         void EndContact(b2Contact* k) override;
     };
+    // Which fixtures meet: their layers (each fixture's filter group holds its
+    // collider's layer; nothing else in Box2D reads it while this filter is set).
     struct LayerFilter : b2ContactFilter {
         PhysicsBodies* w = nullptr;
         bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override;
@@ -177,6 +179,8 @@ private:
     bool under(const Col& c) const;
     void world_shape(Col& c);
     void make_fixture(uint32_t ci);
+    // The collider's layer into its fixtures' filter data (see LayerFilter), refiltered.
+    void filter_layer(uint32_t ci);
     void drop_fixture(Col& c);
     void insert_proxy(uint32_t ci);
     void remove_proxy(uint32_t ci);

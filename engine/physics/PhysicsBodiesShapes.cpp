@@ -116,6 +116,7 @@ void PhysicsBodies::make_fixture(uint32_t ci) {
     fd.friction = 0.4f;
     fd.restitution = 0.0f;
     fd.userData.pointer = ci;
+    fd.filter.groupIndex = static_cast<int16>(c.layer);
     b2CircleShape circle;
     b2PolygonShape box;
     if (c.comp->shape_ == ColliderShape::Edge) {
@@ -133,6 +134,18 @@ void PhysicsBodies::make_fixture(uint32_t ci) {
     }
     c.fixture = host->CreateFixture(&fd);
     if (c.body != kNoSlot) mark_mass(c.body);
+}
+
+void PhysicsBodies::filter_layer(uint32_t ci) {
+    Col& c = cols[ci];
+    if (!c.fixture) return;
+    b2Filter f = c.fixture->GetFilterData();
+    f.groupIndex = static_cast<int16>(c.layer);
+    if (c.comp->shape_ != ColliderShape::Edge) {
+        c.fixture->SetFilterData(f);
+        return;
+    }
+    for (b2Fixture* k : chains_[ci].fixtures) k->SetFilterData(f);
 }
 
 void PhysicsBodies::drop_fixture(Col& c) {

@@ -169,6 +169,31 @@ TEST_F(PhysicsTest, DynamicBodiesOnLayersThatDoNotTouchPassThrough) {
     EXPECT_TRUE(rec(x).log.empty());
 }
 
+TEST_F(PhysicsTest, ASolidMovedToALayerThatTouchesCollidesFromTheNextStep) {
+    const int a = layer_from_name("Player");
+    const int b = layer_from_name("Enemy");
+    const int c = layer_from_name("Projectile");
+    world.set_layers_collide(a, b, false);
+    ASSERT_TRUE(world.layers_collide(a, c));
+    GameObject* x = object("X", {0, 0}, BodyType::Dynamic);
+    x->set_layer(a);
+    circle(x, 0.5f, false);
+    GameObject* y = object("Y", {0.2f, 0}, BodyType::Dynamic);
+    y->set_layer(b);
+    circle(y, 0.5f, false);
+    step(2);
+    EXPECT_TRUE(rec(x).log.empty());
+    y->set_layer(c);
+    step(2);
+    EXPECT_EQ(rec(x).take(), (Log{"hit Y"}));
+    EXPECT_LT(x->transform().position().x, 0.0f);
+    EXPECT_GT(y->transform().position().x, 0.2f);
+    // And back: they pass through each other again, the contact ended.
+    y->set_layer(b);
+    step(2);
+    EXPECT_EQ(rec(x).take(), (Log{"unhit Y"}));
+}
+
 // ---- Bodies ---------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, KinematicMoveArrivesExactlyAtItsTargetAfterTheNextStep) {
