@@ -15,6 +15,7 @@
 #include "foundations/GameObjectExtensions.h"
 #include "foundations/NumberFormat.h"
 #include "interface/GUIPauseControl.h"
+#include "interface/kit/ButtonClicks.h"
 
 namespace vexlo {
 
@@ -135,15 +136,8 @@ void CheatScreen::wire() {
                             std::pair{"xApplyWeapon", &CheatScreen::ApplyChangeWeapon},
                             std::pair{"xApplyUnlock", &CheatScreen::ApplyUnlockChange},
                             std::pair{"xResume", &CheatScreen::OnResume}}) {
-        eng::GameObject* g = ExtensionMethods::FindChildByNameRecursive(&root, name);
-        eng::ui::Button* b = g ? g->get_component<eng::ui::Button>() : nullptr;
-        if (!b) {
+        if (!ButtonClicks::Call(ExtensionMethods::FindChildByNameRecursive(&root, name), *this, fn))
             eng::log_warning(std::string("Cheats: no button \"") + name + "\"");
-            continue;
-        }
-        b->on_click.subscribe([self, fn = fn] {
-            if (CheatScreen* s = self.get()) (s->*fn)();
-        });
     }
 }
 

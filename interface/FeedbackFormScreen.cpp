@@ -11,6 +11,7 @@
 #include "foundations/ExtensionMethods.h"
 #include "foundations/LocalizationHelper.h"
 #include "foundations/NotificationManager.h"
+#include "interface/kit/ButtonClicks.h"
 #include "presentation/SoundManager.h"
 #include "services/ErrorManager.h"
 
@@ -42,13 +43,8 @@ T* part(eng::GameObject& root, const char* name) {
 void FeedbackFormScreen::start() {
     if (wired_) return;
     wired_ = true;
-    eng::Ref<FeedbackFormScreen> self(this);
-    if (auto* send = part<eng::ui::Button>(game_object(), "xSend")) send->on_click.subscribe([self] {
-        if (self) self->OnSend();
-    });
-    if (auto* back = part<eng::ui::Button>(game_object(), "xBack")) back->on_click.subscribe([self] {
-        if (self) self->OnBackEscPressed();
-    });
+    ButtonClicks::Call(part<eng::ui::Button>(game_object(), "xSend"), *this, &FeedbackFormScreen::OnSend);
+    ButtonClicks::Call(part<eng::ui::Button>(game_object(), "xBack"), *this, &FeedbackFormScreen::OnBackEscPressed);
 }
 
 void FeedbackFormScreen::Activate() {

@@ -26,6 +26,7 @@
 #include "foundations/NumberFormat.h"
 #include "foundations/SaveSystem.h"
 #include "interface/GUILogic.h"
+#include "interface/kit/ButtonClicks.h"
 #include "interface/kit/UIAnimator.h"
 #include "presentation/SoundManager.h"
 #include "services/AnalitycsManager.h"
@@ -406,13 +407,8 @@ void GameOverScreen::bind_buttons() {
     eng::GameObject* retry = named("xRetry");
     if (!bound_) {
         bound_ = true;
-        eng::Ref<GameOverScreen> self(this);
-        if (auto* b = to_title->get_component<eng::ui::Button>()) b->on_click.subscribe([self] {
-            if (self) self->OnToTitle();
-        });
-        if (auto* b = retry->get_component<eng::ui::Button>()) b->on_click.subscribe([self] {
-            if (self) self->OnTryAgain();
-        });
+        ButtonClicks::Call(to_title, *this, &GameOverScreen::OnToTitle);
+        ButtonClicks::Call(retry, *this, &GameOverScreen::OnTryAgain);
     }
     if (eng::ui::EventSystem* es = eng::ui::EventSystem::current()) es->set_selected(to_title);
     if (IsWinning) retry->set_active(false);

@@ -14,6 +14,7 @@
 #include "interface/kit/ButtonBehaviour.h"
 #include "interface/GUILogic.h"
 #include "interface/LevelupScreen.h"
+#include "interface/kit/ButtonClicks.h"
 #include "interface/kit/UIAnimator.h"
 
 namespace vexlo {
@@ -72,9 +73,7 @@ void LevelupButtons::find(LevelupScreen& s) {
             eng::log_error("LevelupScreen " + s.game_object().name() + ": no button \"" + name + "\"");
             return nullptr;
         }
-        b->on_click.subscribe([self, fn] {
-            if (self) ((*self).*fn)();
-        });
+        ButtonClicks::Call(b, s, fn);
         s.all_buttons.emplace_back(g);
         return b;
     };

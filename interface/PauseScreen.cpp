@@ -22,6 +22,7 @@
 #include "input/PlayerActions.h"
 #include "interface/GUILogic.h"
 #include "interface/GUIPauseControl.h"
+#include "interface/kit/ButtonClicks.h"
 #include "interface/kit/ScreenStack.h"
 #include "interface/kit/UIAnimator.h"
 #include "presentation/AudioOptions.h"
@@ -110,12 +111,7 @@ void PauseScreen::bind_controls() {
     if (bound_) return;
     bound_ = true;
     eng::Ref<PauseScreen> self(this);
-    auto on_click = [&](const char* name, void (PauseScreen::*fn)()) {
-        if (eng::GameObject* g = game_object().find(name))
-            if (auto* b = g->get_component<eng::ui::Button>()) b->on_click.subscribe([self, fn] {
-                if (self) (self.get()->*fn)();
-            });
-    };
+    auto on_click = [&](const char* name, void (PauseScreen::*fn)()) { ButtonClicks::Call(game_object().find(name), *this, fn); };
     on_click("Resume", &PauseScreen::OnResume);
     on_click("Map", &PauseScreen::onMapSelected);
     on_click("Option", &PauseScreen::onOptionSelected);

@@ -10,6 +10,7 @@
 #include "foundations/GameOptions.h"
 #include "foundations/SaveSystem.h"
 #include "interface/GUIPauseControl.h"
+#include "interface/kit/ButtonClicks.h"
 #include "presentation/PerformanceOptions.h"
 
 namespace vexlo {
@@ -71,15 +72,8 @@ void PerformanceScreen::wire() {
     }
     for (auto [name, fn] : {std::pair{"xApply", &PerformanceScreen::OnApply},
                             std::pair{"xCancel", &PerformanceScreen::OnCancel}}) {
-        eng::GameObject* g = ExtensionMethods::FindChildByNameRecursive(&game_object(), name);
-        eng::ui::Button* b = g ? g->get_component<eng::ui::Button>() : nullptr;
-        if (!b) {
+        if (!ButtonClicks::Call(ExtensionMethods::FindChildByNameRecursive(&game_object(), name), *this, fn))
             eng::log_warning(std::string("Performance: no button \"") + name + "\"");
-            continue;
-        }
-        b->on_click.subscribe([self, fn = fn] {
-            if (PerformanceScreen* s = self.get()) (s->*fn)();
-        });
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "interface/GUILogic.h"
 #include "interface/GameOverScreen.h"
+#include "interface/kit/ButtonClicks.h"
 #include "presentation/Camera_Effects.h"
 #include "presentation/PerformanceOptions.h"
 #include "presentation/SoundManager.h"
@@ -30,11 +31,7 @@ VEXLO_REGISTER_COMPONENT(PreGameOverScreen);
 void PreGameOverScreen::awake() {
     if (bound_) return;
     bound_ = true;
-    eng::Ref<PreGameOverScreen> self(this);
-    if (eng::GameObject* g = game_object().find("xContinue"))
-        if (auto* b = g->get_component<eng::ui::Button>()) b->on_click.subscribe([self] {
-            if (self) self->ContinueClicked();
-        });
+    ButtonClicks::Call(game_object().find("xContinue"), *this, &PreGameOverScreen::ContinueClicked);
 }
 
 void PreGameOverScreen::on_destroy() {

@@ -12,8 +12,7 @@
 #include "foundations/ExtensionMethods.h"
 #include "foundations/GameObjectExtensions.h"
 #include "foundations/SaveSystem.h"
-#include "input/ControlSchemeSwitcher.h"
-#include "input/PlayerActions.h"
+#include "interface/kit/ButtonClicks.h"
 #include "menus/TitleScreenLogic.h"
 #include "presentation/SoundManager.h"
 #include "services/CloudSaves.h"
@@ -72,19 +71,11 @@ void Screen_CloudSave::wire() {
     };
     eng::Ref<Screen_CloudSave> self(this);
     for (const Wire& w : wires) {
-        eng::GameObject* go = ExtensionMethods::FindChildByNameRecursive(&me, w.name);
-        auto* b = go ? go->get_component<eng::ui::Button>() : nullptr;
-        if (!b) {
+        if (!ButtonClicks::Call(ExtensionMethods::FindChildByNameRecursive(&me, w.name), *this, w.fn))
             eng::log_error(me.name() + ": no button \"" + w.name + "\"");
-            continue;
-        }
-        b->on_click.subscribe([self, fn = w.fn] {
-            if (Screen_CloudSave* s = self.get()) (s->*fn)();
-        });
     }
-    actions_ = std::make_unique<PlayerActions>();
-    ControlSchemeSwitcher::ActivatePlatformControlScheme(actions_->asset());
-    cancel_token_ = actions_->Gameplay().Cancel().performed().subscribe([self](const eng::InputAction::CallbackContext&) {
+    actions_.Create(false);
+    actions_.OnCancel([self] {
         if (Screen_CloudSave* s = self.get(); s && s->game_object().active_in_hierarchy()) {
             SoundManager::PlayBack();
             s->onBack();
@@ -97,21 +88,12 @@ void Screen_CloudSave::on_enable() {
     mLog.reset();
     log();
     if (eng::ui::Text* t = infos_text.get()) t->set_text("");
-    if (actions_) {
-        actions_->Gameplay().Enable();
-        ControlSchemeSwitcher::ActivatePlatformControlScheme(actions_->asset());
-    }
+    actions_.Enable();
 }
 
-void Screen_CloudSave::on_disable() {
-    if (actions_) actions_->Gameplay().Disable();
-}
+void Screen_CloudSave::on_disable() { actions_.Disable(); }
 
-void Screen_CloudSave::on_destroy() {
-    if (!actions_) return;
-    actions_->Gameplay().Disable();
-    actions_->Gameplay().Cancel().performed().unsubscribe(cancel_token_);
-}
+void Screen_CloudSave::on_destroy() { actions_.Release(); }
 
 MyLogger& Screen_CloudSave::log() {
     if (!mLog) {

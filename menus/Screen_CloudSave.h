@@ -12,6 +12,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
+#include "menus/MenuActions.h"
 
 namespace eng::ui {
 class Text;
@@ -20,7 +21,6 @@ class Text;
 namespace vexlo {
 
 class MyLogger;
-class PlayerActions;
 
 class Screen_CloudSave : public eng::ComponentOf<Screen_CloudSave> {
 public:
@@ -62,8 +62,7 @@ private:
     MyLogger& log();
 
     bool wired_ = false;
-    std::unique_ptr<PlayerActions> actions_;
-    uint64_t cancel_token_ = 0;
+    MenuActions actions_;
 };
 
 }  // namespace vexlo

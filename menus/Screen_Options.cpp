@@ -18,6 +18,7 @@
 #include "foundations/GameObjectExtensions.h"
 #include "foundations/LocalizationHelper.h"
 #include "foundations/SaveSystem.h"
+#include "interface/kit/ButtonClicks.h"
 #include "interface/kit/ConfirmWindow.h"
 #include "menus/AchievementSync.h"
 #include "menus/LanguageDropdown.h"
@@ -165,14 +166,7 @@ void Screen_Options::wire() {
     };
     auto on_click = [&](eng::GameObject* under, const char* name, void (Screen_Options::*fn)()) {
         eng::GameObject* g = under ? ExtensionMethods::FindChildByNameRecursive(under, name) : nullptr;
-        auto* b = g ? g->get_component<eng::ui::Button>() : nullptr;
-        if (!b) {
-            eng::log_warning(std::string("Options: no button \"") + name + "\"");
-            return;
-        }
-        b->on_click.subscribe([self, fn] {
-            if (self) (self.get()->*fn)();
-        });
+        if (!ButtonClicks::Call(g, *this, fn)) eng::log_warning(std::string("Options: no button \"") + name + "\"");
     };
     on_slider(slider_BG.get(), &Screen_Options::OnOptionSoundSliderChanged);
     on_slider(slider_effect.get(), &Screen_Options::OnOptionEffectSliderChanged);

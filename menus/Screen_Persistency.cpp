@@ -18,10 +18,9 @@
 #include "foundations/GameObjectExtensions.h"
 #include "foundations/NumberFormat.h"
 #include "foundations/SaveSystem.h"
-#include "input/ControlSchemeSwitcher.h"
-#include "input/PlayerActions.h"
 #include "interface/DescriptionPanel.h"
 #include "interface/kit/ButtonBehaviour.h"
+#include "interface/kit/ButtonClicks.h"
 #include "interface/kit/ButtonGrid.h"
 #include "interface/kit/Fillbar.h"
 #include "interface/kit/ConfirmWindow.h"
@@ -92,28 +91,20 @@ eng::GameObject* Screen_Persistency::find(const char* name) const {
 }
 
 void Screen_Persistency::wire(const char* name, void (Screen_Persistency::*handler)()) {
-    eng::GameObject* go = find(name);
-    auto* b = go ? go->get_component<eng::ui::Button>() : nullptr;
-    if (!b) return;
-    eng::Ref<Screen_Persistency> self(this);
-    b->on_click.subscribe([self, handler] {
-        if (Screen_Persistency* s = self.get()) (s->*handler)();
-    });
+    ButtonClicks::Call(find(name), *this, handler);
 }
 
 void Screen_Persistency::awake() {
-    actions_ = std::make_unique<PlayerActions>();
-    actions_->Gameplay().Enable();
-    ControlSchemeSwitcher::ActivatePlatformControlScheme(actions_->asset());
+    actions_.Create();
     eng::Ref<Screen_Persistency> self(this);
     auto live = [self]() -> Screen_Persistency* {
         Screen_Persistency* s = self.get();
         return s && s->game_object().active_in_hierarchy() ? s : nullptr;
     };
-    cancel_token_ = actions_->Gameplay().Cancel().performed().subscribe([live](const eng::InputAction::CallbackContext&) {
+    actions_.OnCancel([live] {
         if (Screen_Persistency* s = live()) s->OnToTitlePressed();
     });
-    accept_token_ = actions_->Gameplay().Accept().performed().subscribe([live](const eng::InputAction::CallbackContext&) {
+    actions_.OnAccept([live] {
         Screen_Persistency* s = live();
         if (!s || s->confirming()) return;
         auto upgrade = s->selected_.lock();
@@ -160,23 +151,14 @@ void Screen_Persistency::awake() {
         }
 }
 
-void Screen_Persistency::on_enable() {
-    if (!actions_) return;
-    actions_->Gameplay().Enable();
-    ControlSchemeSwitcher::ActivatePlatformControlScheme(actions_->asset());
-}
+void Screen_Persistency::on_enable() { actions_.Enable(); }
 
 void Screen_Persistency::on_disable() {
-    if (actions_) actions_->Gameplay().Disable();
+    actions_.Disable();
     for (ButtonBehaviour* b : game_object().get_components_in_children<ButtonBehaviour>(true)) b->SetSelected(false);
 }
 
-void Screen_Persistency::on_destroy() {
-    if (!actions_) return;
-    actions_->Gameplay().Disable();
-    actions_->Gameplay().Cancel().performed().unsubscribe(cancel_token_);
-    actions_->Gameplay().Accept().performed().unsubscribe(accept_token_);
-}
+void Screen_Persistency::on_destroy() { actions_.Release(); }
 
 void Screen_Persistency::update() {
     if (!GameLogic::run.ui_gold_dirty) return;

@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Sprite.h"
+#include "menus/MenuActions.h"
 
 namespace eng::ui {
 class Button;
@@ -22,7 +23,6 @@ namespace vexlo {
 
 class DescriptionPanel;
 class Game_Equip;
-class PlayerActions;
 
 class Screen_Persistency : public eng::ComponentOf<Screen_Persistency> {
 public:
@@ -91,8 +91,7 @@ private:
     // Whether an upgrade is one of the shop's current ones (a progress reset replaces them).
     static bool current(const std::shared_ptr<Game_Equip>& upgrade);
 
-    std::unique_ptr<PlayerActions> actions_;
-    uint64_t cancel_token_ = 0, accept_token_ = 0;
+    MenuActions actions_;
     std::weak_ptr<Game_Equip> selected_;
     std::vector<std::weak_ptr<Game_Equip>> last_persistencies_;
     std::vector<Entry> all_buttons_;

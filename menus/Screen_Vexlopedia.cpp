@@ -13,10 +13,9 @@
 #include "engine/ui/Text.h"
 #include "foundations/ExtensionMethods.h"
 #include "foundations/GameObjectExtensions.h"
-#include "input/ControlSchemeSwitcher.h"
-#include "input/PlayerActions.h"
 #include "interface/DescriptionPanel.h"
 #include "interface/kit/ButtonBehaviour.h"
+#include "interface/kit/ButtonClicks.h"
 #include "interface/kit/ButtonGrid.h"
 #include "interface/kit/Fillbar.h"
 #include "menus/TitleScreenLogic.h"
@@ -55,11 +54,9 @@ std::vector<IChallengeLockableElement*> Screen_Vexlopedia::Ordered(const std::ve
 // ---- Life cycle ----------------------------------------------------------------------
 
 void Screen_Vexlopedia::awake() {
-    actions_ = std::make_unique<PlayerActions>();
-    actions_->Gameplay().Enable();
-    ControlSchemeSwitcher::ActivatePlatformControlScheme(actions_->asset());
+    actions_.Create();
     eng::Ref<Screen_Vexlopedia> self(this);
-    cancel_token_ = actions_->Gameplay().Cancel().performed().subscribe([self](const eng::InputAction::CallbackContext&) {
+    actions_.OnCancel([self] {
         if (Screen_Vexlopedia* s = self.get(); s && s->game_object().active_in_hierarchy()) s->OnToTitlePressed();
     });
     eng::GameObject& me = game_object();
@@ -70,11 +67,7 @@ void Screen_Vexlopedia::awake() {
     if (eng::GameObject* p = ExtensionMethods::FindChildByNameRecursive(&me, "Description Panel"))
         panel_ = p->get_component<DescriptionPanel>();
     if (!panel_) eng::log_error(me.name() + ": no \"Description Panel\"");
-    if (eng::GameObject* back = ExtensionMethods::FindChildByNameRecursive(&me, "Back Button"))
-        if (auto* b = back->get_component<eng::ui::Button>())
-            b->on_click.subscribe([self] {
-                if (Screen_Vexlopedia* s = self.get()) s->OnToTitlePressed();
-            });
+    ButtonClicks::Call(ExtensionMethods::FindChildByNameRecursive(&me, "Back Button"), *this, &Screen_Vexlopedia::OnToTitlePressed);
     // Clicks by place in the grid; the entry behind each place changes with every opening.
     for (bool armi : {true, false}) {
         int index = 0;
@@ -88,25 +81,17 @@ void Screen_Vexlopedia::awake() {
     }
 }
 
-void Screen_Vexlopedia::on_enable() {
-    if (!actions_) return;
-    actions_->Gameplay().Enable();
-    ControlSchemeSwitcher::ActivatePlatformControlScheme(actions_->asset());
-}
+void Screen_Vexlopedia::on_enable() { actions_.Enable(); }
 
 void Screen_Vexlopedia::on_disable() {
-    if (actions_) actions_->Gameplay().Disable();
+    actions_.Disable();
     for (ButtonBehaviour* b : game_object().get_components_in_children<ButtonBehaviour>(true)) {
         b->SetSelected(false);
         b->ClearHandlers();
     }
 }
 
-void Screen_Vexlopedia::on_destroy() {
-    if (!actions_) return;
-    actions_->Gameplay().Disable();
-    actions_->Gameplay().Cancel().performed().unsubscribe(cancel_token_);
-}
+void Screen_Vexlopedia::on_destroy() { actions_.Release(); }
 
 // ---- Opening ---------------------------------------------------------------------------
 

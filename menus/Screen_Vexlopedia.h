@@ -12,6 +12,7 @@
 #include "engine/core/Registry.h"
 #include "engine/render/Sprite.h"
 #include "menus/ElementRef.h"
+#include "menus/MenuActions.h"
 
 namespace eng::ui {
 class Button;
@@ -20,7 +21,6 @@ class Button;
 namespace vexlo {
 
 class DescriptionPanel;
-class PlayerActions;
 class WeaponController;
 
 class Screen_Vexlopedia : public eng::ComponentOf<Screen_Vexlopedia> {
@@ -66,8 +66,7 @@ private:
     static std::vector<eng::GameObject*> grid_buttons(eng::GameObject* grid);
     static void RefreshScrollViewSize(eng::GameObject* grid, int n);
 
-    std::unique_ptr<PlayerActions> actions_;
-    uint64_t cancel_token_ = 0;
+    MenuActions actions_;
     eng::Ref<eng::GameObject> panel_weapons_, panel_classes_;
     eng::Ref<DescriptionPanel> panel_;
     std::vector<Entry> weapons_, classes_;

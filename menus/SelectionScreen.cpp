@@ -15,10 +15,9 @@
 #include "foundations/GameObjectExtensions.h"
 #include "foundations/NetworkLogic.h"
 #include "foundations/NumberFormat.h"
-#include "input/ControlSchemeSwitcher.h"
-#include "input/PlayerActions.h"
 #include "interface/DescriptionPanel.h"
 #include "interface/kit/ButtonBehaviour.h"
+#include "interface/kit/ButtonClicks.h"
 #include "interface/kit/ButtonGrid.h"
 #include "interface/kit/Fillbar.h"
 #include "presentation/SoundManager.h"
@@ -45,11 +44,9 @@ float SelectionScreen::ContentHeight(float width, float cell_x, float cell_y, fl
 // ---- Life cycle ----------------------------------------------------------------------
 
 void SelectionScreen::awake() {
-    actions_ = std::make_unique<PlayerActions>();
-    ControlSchemeSwitcher::ActivatePlatformControlScheme(actions_->asset());
-    actions_->Gameplay().Enable();
+    actions_.Create();
     eng::Ref<SelectionScreen> self(this);
-    cancel_token_ = actions_->Gameplay().Cancel().performed().subscribe([self](const eng::InputAction::CallbackContext&) {
+    actions_.OnCancel([self] {
         if (SelectionScreen* s = self.get(); s && s->game_object().active_in_hierarchy()) s->OnGeneralBackPressed();
     });
 
@@ -67,39 +64,19 @@ void SelectionScreen::awake() {
     if (!panel_) eng::log_error(me.name() + ": no \"Description Panel\"");
     if (eng::GameObject* t = template_button_.get()) t->set_active(false);
     else eng::log_error(me.name() + ": no button template \"xGridButton\"");
-    if (eng::GameObject* buy = buy_button_.get())
-        if (auto* b = buy->get_component<eng::ui::Button>())
-            b->on_click.subscribe([self] {
-                if (SelectionScreen* s = self.get()) s->OnBuyPressed();
-            });
-    if (eng::GameObject* go = continue_button_.get())
-        if (auto* b = go->get_component<eng::ui::Button>())
-            b->on_click.subscribe([self] {
-                if (SelectionScreen* s = self.get()) s->OnScreenContinuePressed();
-            });
-    if (eng::GameObject* back = find("Back Button"))
-        if (auto* b = back->get_component<eng::ui::Button>())
-            b->on_click.subscribe([self] {
-                if (SelectionScreen* s = self.get()) s->OnScreenBackPressed();
-            });
+    ButtonClicks::Call(buy_button_.get(), *this, &SelectionScreen::OnBuyPressed);
+    ButtonClicks::Call(continue_button_.get(), *this, &SelectionScreen::OnScreenContinuePressed);
+    ButtonClicks::Call(find("Back Button"), *this, &SelectionScreen::OnScreenBackPressed);
 }
 
-void SelectionScreen::on_enable() {
-    if (!actions_) return;
-    actions_->Gameplay().Enable();
-    ControlSchemeSwitcher::ActivatePlatformControlScheme(actions_->asset());
-}
+void SelectionScreen::on_enable() { actions_.Enable(); }
 
 void SelectionScreen::on_disable() {
-    if (actions_) actions_->Gameplay().Disable();
+    actions_.Disable();
     for (ButtonBehaviour* b : game_object().get_components_in_children<ButtonBehaviour>(true)) b->SetSelected(false);
 }
 
-void SelectionScreen::on_destroy() {
-    if (!actions_) return;
-    actions_->Gameplay().Disable();
-    actions_->Gameplay().Cancel().performed().unsubscribe(cancel_token_);
-}
+void SelectionScreen::on_destroy() { actions_.Release(); }
 
 // ---- Opening ---------------------------------------------------------------------------
 
@@ -357,13 +334,13 @@ void SelectionScreen::select_last_button() {
 void SelectionScreen::OnScreenBackPressed() {
     SoundManager::PlayBack();
     game_object().set_active(false);
-    if (actions_) actions_->Gameplay().Disable();
+    actions_.Disable();
     if (CancelledCallback) CancelledCallback();
 }
 
 void SelectionScreen::OnScreenContinuePressed() {
     game_object().set_active(false);
-    if (actions_) actions_->Gameplay().Disable();
+    actions_.Disable();
     if (CompletedCallback) CompletedCallback(selected_element());
 }
 

@@ -20,6 +20,7 @@
 #include "engine/render/Sprite.h"
 #include "control/IChallengeLockableElement.h"
 #include "menus/ElementRef.h"
+#include "menus/MenuActions.h"
 
 namespace eng::ui {
 class Button;
@@ -30,7 +31,6 @@ class Text;
 namespace vexlo {
 
 class DescriptionPanel;
-class PlayerActions;
 
 class SelectionScreen : public eng::Component {
 public:
@@ -142,8 +142,7 @@ private:
     void set_selection_to_description_panel();
     void focus(eng::GameObject* go);
 
-    std::unique_ptr<PlayerActions> actions_;
-    uint64_t cancel_token_ = 0;
+    MenuActions actions_;
     eng::Ref<eng::ui::GridLayoutGroup> grid_;
     eng::Ref<DescriptionPanel> panel_;
     eng::Ref<eng::GameObject> buy_button_, continue_button_, template_button_, screen_title_;

@@ -24,7 +24,6 @@
 #include "foundations/NotificationManager.h"
 #include "foundations/NumberFormat.h"
 #include "foundations/SaveSystem.h"
-#include "input/ControlSchemeSwitcher.h"
 #include "input/PlayerActions.h"
 #include "interface/kit/ButtonBehaviour.h"
 #include "interface/GUIPauseControl.h"
@@ -109,16 +108,15 @@ std::string TitleScreenLogic::FormatTicks(int64_t ticks) {
 // ---- Life cycle ----------------------------------------------------------------------
 
 void TitleScreenLogic::awake() {
-    actions_ = std::make_unique<PlayerActions>();
+    PlayerActions& actions = actions_.Create(false);
     if (!GameOptions::json_string.empty()) {
-        eng::log_info("Pre Action Bindings loaded :\n" + actions_->asset().save_binding_overrides_as_json());
-        actions_->asset().load_binding_overrides_from_json(GameOptions::json_string, true);
-        eng::log_info("Action Bindings loaded :\n" + actions_->asset().save_binding_overrides_as_json());
+        eng::log_info("Pre Action Bindings loaded :\n" + actions.asset().save_binding_overrides_as_json());
+        actions.asset().load_binding_overrides_from_json(GameOptions::json_string, true);
+        eng::log_info("Action Bindings loaded :\n" + actions.asset().save_binding_overrides_as_json());
     }
-    actions_->Gameplay().Enable();
-    ControlSchemeSwitcher::ActivatePlatformControlScheme(actions_->asset());
+    actions_.Enable();
     eng::Ref<TitleScreenLogic> self(this);
-    cancel_token_ = actions_->Gameplay().Cancel().performed().subscribe([self](const eng::InputAction::CallbackContext&) {
+    actions_.OnCancel([self] {
         TitleScreenLogic* t = self.get();
         eng::GameObject* o = t ? t->options_go_.get() : nullptr;
         if (o && o->active_self())
@@ -127,10 +125,7 @@ void TitleScreenLogic::awake() {
 }
 
 void TitleScreenLogic::on_enable() {
-    if (actions_) {
-        actions_->Gameplay().Enable();
-        ControlSchemeSwitcher::ActivatePlatformControlScheme(actions_->asset());
-    }
+    actions_.Enable();
     if (GameLogic::Instance) {
         RefreshForgeActivation();
     } else {
@@ -142,16 +137,11 @@ void TitleScreenLogic::on_enable() {
 }
 
 void TitleScreenLogic::on_disable() {
-    if (actions_) actions_->Gameplay().Disable();
+    actions_.Disable();
     for (ButtonBehaviour* b : game_object().get_components_in_children<ButtonBehaviour>(true)) b->SetSelected(false);
 }
 
-void TitleScreenLogic::on_destroy() {
-    if (actions_) {
-        actions_->Gameplay().Cancel().performed().unsubscribe(cancel_token_);
-        actions_->Gameplay().Disable();
-    }
-}
+void TitleScreenLogic::on_destroy() { actions_.Release(); }
 
 void TitleScreenLogic::start() {
     review_.ShowReminder();

@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
+#include "menus/MenuActions.h"
 #include "menus/TitleDebugSwitch.h"
 #include "menus/TitleReviewPrompt.h"
 
@@ -23,7 +24,6 @@ class CanvasGroup;
 
 namespace vexlo {
 
-class PlayerActions;
 
 class TitleScreenLogic : public eng::ComponentOf<TitleScreenLogic> {
 public:
@@ -114,10 +114,9 @@ private:
     void update_shop_highlight();
     void back_to_menu();
 
-    std::unique_ptr<PlayerActions> actions_;
+    MenuActions actions_;
     eng::Ref<eng::GameObject> main_go_, loading_banner_, loadsave_message_, cloudsave_button_, unlocks_button_;
     eng::Ref<eng::GameObject> options_go_;
-    uint64_t cancel_token_ = 0;
     eng::Ref<eng::ui::CanvasGroup> main_canvas_group_, logo_canvas_group_, morvane_canvas_group_;
     bool started_frame_ = false;
     TitleReviewPrompt review_{*this};
