@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonPreload.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/gameservice/LocalGameService.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
         config.headless = false;
         config.content_root = content_root;
         eng::Engine engine(config);
+        eng::JsonPreload::start_scene(scene);  // read while the window opens
         // The local stand-in for the game service keeps its folder beside the player's data.
         const char* service_home = std::getenv("VEXLO_GAMESERVICE_HOME");
         vexlo::ServiceWrapper::GameService = std::make_shared<eng::LocalGameService>(

@@ -30,6 +30,7 @@
 #include "bench/Stats.h"
 #include "bench/TempFolder.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonPreload.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
@@ -51,6 +52,7 @@ int title_child() {
     eng::EngineConfig config;
     config.headless = false;
     eng::Engine engine(config);
+    eng::JsonPreload::start_scene("TitleScreen");
     auto platform = eng::Platform::init(engine);
     eng::PhysicsWorld physics;
     eng::InputSystem input(&engine);

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/ContentPaths.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonPreload.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
@@ -65,6 +66,7 @@ Engine::~Engine() {
     templates_.reset();
     systems_.clear();
     owned_systems_.clear();
+    JsonPreload::clear();
     current_ = nullptr;
 }
 

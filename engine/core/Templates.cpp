@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/JsonOverflow.h"
+#include "engine/core/JsonPreload.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/LayerTable.h"
@@ -22,6 +23,7 @@ const std::string& layer_name(int layer) { return LayerTable::get().name(layer);
 // ---- Reading trees ------------------------------------------------------------
 
 nlohmann::json read_json_file(const std::string& path) {
+    if (auto read_ahead = JsonPreload::take(path)) return std::move(*read_ahead);
     std::ifstream in(path);
     if (!in) throw DataError(path + ": file not found or unreadable");
     std::stringstream ss;
