@@ -43,6 +43,8 @@ Window::Window(Engine& engine, const std::string& title, int width, int height) 
         throw std::runtime_error("cannot open a window: " + err);
     }
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    // Naming a driver turns SDL's batching of draws off by default: it stays on.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) {
         log_warning(std::string("OpenGL renderer unavailable (") + SDL_GetError() + "); trying any");
