@@ -493,7 +493,8 @@ def scene():
     objects = [
         {"name": "Main Camera", "tag": "MainCamera",
          "components": [{"type": "Camera", "orthographic_size": 5.625, "background_color": "#241c18"},
-                        {"type": "cameraFollow", "smoothSpeed": 0.2}]},
+                        {"type": "cameraFollow", "smoothSpeed": 0.2}],
+         "children": [{"name": "CameraBounds"}]},
         {"name": "Floor",
          "components": [{"type": "SpriteRenderer", "sprite": "tiles/stone", "tiled": True,
                          "color": [0.55, 0.5, 0.48, 1], "sorting_layer": "Background", "order_in_layer": -1},
