@@ -2,12 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/Text.h"
 #include "foundations/ExtensionMethods.h"
 #include "foundations/LocalizationHelper.h"
-#include "interface/kit/GUIFocus.h"
+#include "interface/kit/ConfirmWindow.h"
 
 namespace vexlo {
 
@@ -49,12 +48,11 @@ eng::GameObject* ForgeConfirmWindow::cancel_button() const {
     return w ? ExtensionMethods::FindChildByNameRecursive(w, "xCancel") : nullptr;
 }
 
-void ForgeConfirmWindow::Open(eng::GameObject& editor, bool fromDefaultButton) {
+void ForgeConfirmWindow::Open(bool fromDefaultButton) {
     eng::GameObject* w = window_.get();
     if (!w) return;
-    GUIFocus::StoreSelectionState(editor);
-    if (eng::GameObject* f = frame_.get()) GUIFocus::MakeNotSelectable(*f);
-    w->set_active(true);
+    ConfirmWindow::Open(w, frame_.get());
+    if (!shown()) return;
     from_default_ = fromDefaultButton;
     if (eng::GameObject* prompt = ExtensionMethods::FindChildByNameRecursive(w, "xPrompt")) {
         prompt->set_active(true);
@@ -67,13 +65,8 @@ void ForgeConfirmWindow::Open(eng::GameObject& editor, bool fromDefaultButton) {
                                                                 "When changing bullet, the settings of the current "
                                                                 "weapon will be lost, do you want to continue?");
     }
-    if (eng::GameObject* c = cancel_button())
-        if (eng::ui::EventSystem* es = eng::ui::EventSystem::current()) es->set_selected(c);
 }
 
-void ForgeConfirmWindow::Close(eng::GameObject& editor) {
-    if (eng::GameObject* w = window_.get()) w->set_active(false);
-    GUIFocus::RestoreSelectionState(editor);
-}
+void ForgeConfirmWindow::Close() { ConfirmWindow::Close(window_.get(), frame_.get()); }
 
 }  // namespace vexlo

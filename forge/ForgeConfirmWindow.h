@@ -19,10 +19,10 @@ public:
     // On each enabling: the window's scale and the frame whose controls it holds.
     void Prepare(float scale, eng::GameObject* frame);
     // Shows the window over the editor with the prompt for defaults or for a change of
-    // form, its cancel button selected.
-    void Open(eng::GameObject& editor, bool fromDefaultButton);
-    // Hides the window and gives the editor its selection back.
-    void Close(eng::GameObject& editor);
+    // form, its cancel button selected; nothing without a window or a frame.
+    void Open(bool fromDefaultButton);
+    // Hides the window and gives the frame its selection back.
+    void Close();
 
     bool shown() const;
     bool windowConfirmFromDefault() const { return from_default_; }

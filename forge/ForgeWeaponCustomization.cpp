@@ -448,18 +448,18 @@ void ForgeWeaponCustomization::titleSubmitT(const std::string& text) {
 }
 
 void ForgeWeaponCustomization::OpenWindowConfirm(bool fromDefaultButton) {
-    confirm_.Open(game_object(), fromDefaultButton);
+    confirm_.Open(fromDefaultButton);
 }
 
 void ForgeWeaponCustomization::ContinueWindowConfirm() {
-    confirm_.Close(game_object());
+    confirm_.Close();
     if (confirm_.windowConfirmFromDefault()) DefinitiveButtonDefault();
     else if (WeaponBulletSelector* f = selectors_.form()) f->OpenBulletSelection();
     else eng::log_error("Forge editor: no form selector \"xTypeOfBullet\" to pick a form with");
 }
 
 void ForgeWeaponCustomization::BackWindowConfirm() {
-    confirm_.Close(game_object());
+    confirm_.Close();
     SoundManager::PlayBack();
 }
 

@@ -24,10 +24,8 @@
 #include "foundations/LocalizationHelper.h"
 #include "foundations/NotificationManager.h"
 #include "foundations/SaveSystem.h"
-#include "input/ControlSchemeSwitcher.h"
-#include "input/PlayerActions.h"
 #include "interface/kit/ButtonBehaviour.h"
-#include "interface/kit/GUIFocus.h"
+#include "interface/kit/ConfirmWindow.h"
 #include "presentation/SoundManager.h"
 
 namespace vexlo {
@@ -74,32 +72,20 @@ void ForgeWeaponSelection::focus(eng::GameObject* go) {
 }
 
 void ForgeWeaponSelection::awake() {
-    actions_ = std::make_unique<PlayerActions>();
-    ControlSchemeSwitcher::ActivatePlatformControlScheme(actions_->asset());
-    actions_->Gameplay().Enable();
+    actions_.Create();
     eng::Ref<ForgeWeaponSelection> self(this);
-    cancel_token_ = actions_->Gameplay().Cancel().performed().subscribe([self](const eng::InputAction::CallbackContext&) {
+    actions_.OnCancel([self] {
         // The tutorial over the list takes the back action for itself.
         if (ForgeWeaponSelection* s = self.get(); s && s->is_active_and_enabled() && !s->IgnoreNextInput && !s->tutorial_open())
             s->onBack();
     });
 }
 
-void ForgeWeaponSelection::on_enable() {
-    if (!actions_) return;
-    actions_->Gameplay().Enable();
-    ControlSchemeSwitcher::ActivatePlatformControlScheme(actions_->asset());
-}
+void ForgeWeaponSelection::on_enable() { actions_.Enable(); }
 
-void ForgeWeaponSelection::on_disable() {
-    if (actions_) actions_->Gameplay().Disable();
-}
+void ForgeWeaponSelection::on_disable() { actions_.Disable(); }
 
-void ForgeWeaponSelection::on_destroy() {
-    if (!actions_) return;
-    actions_->Gameplay().Disable();
-    actions_->Gameplay().Cancel().performed().unsubscribe(cancel_token_);
-}
+void ForgeWeaponSelection::on_destroy() { actions_.Release(); }
 
 void ForgeWeaponSelection::update() { IgnoreNextInput = false; }
 
@@ -421,29 +407,23 @@ void ForgeWeaponSelection::SaveModifications() {
 
 void ForgeWeaponSelection::Delete() {
     const WeaponData* base = base_design(archetype());
-    if (!base || selected_id_ == base->forge_unique_id || !window_confirm_) {
+    if (!base || selected_id_ == base->forge_unique_id || !window_confirm_ || !frame_) {
         SoundManager::PlayBuzzer();
         return;
     }
-    GUIFocus::StoreSelectionState(game_object());
-    if (eng::GameObject* f = frame_.get()) GUIFocus::MakeNotSelectable(*f);
-    eng::GameObject& w = *window_confirm_;
-    w.set_active(true);
-    w.transform().set_local_scale({GameLogic::confirmWindowScale, GameLogic::confirmWindowScale});
-    focus(confirm_cancel_.get());
+    window_confirm_->transform().set_local_scale({GameLogic::confirmWindowScale, GameLogic::confirmWindowScale});
+    ConfirmWindow::Open(window_confirm_.get(), frame_.get());
 }
 
 void ForgeWeaponSelection::DefinitiveDelete() {
-    if (eng::GameObject* w = window_confirm_.get()) w->set_active(false);
-    GUIFocus::RestoreSelectionState(game_object());
+    ConfirmWindow::Close(window_confirm_.get(), frame_.get());
     ForgeManager::Delete(archetype(), selected_id_);
     RefreshList(true);
     setNewActiveWeapon(archetype());
 }
 
 void ForgeWeaponSelection::BackWindowConfirm() {
-    if (eng::GameObject* w = window_confirm_.get()) w->set_active(false);
-    GUIFocus::RestoreSelectionState(game_object());
+    ConfirmWindow::Close(window_confirm_.get(), frame_.get());
     SoundManager::PlayBack();
 }
 
@@ -452,7 +432,7 @@ void ForgeWeaponSelection::onBack() {
         d->hide();
         return;
     }
-    if (eng::GameObject* w = window_confirm_.get(); w && w->active_self()) focus(confirm_cancel_.get());
+    if (ConfirmWindow::IsOpen(window_confirm_.get())) focus(confirm_cancel_.get());
     else focus(back_.get());
 }
 

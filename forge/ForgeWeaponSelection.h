@@ -19,6 +19,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 #include "forge/ForgeTutorialOpener.h"
+#include "menus/MenuActions.h"
 
 namespace eng::ui {
 class Button;
@@ -29,7 +30,6 @@ class Text;
 namespace vexlo {
 
 class ForgeTutorial;
-class PlayerActions;
 class WeaponController;
 
 class ForgeWeaponSelection : public eng::ComponentOf<ForgeWeaponSelection>, public ForgeTutorialOpener {
@@ -106,8 +106,7 @@ private:
     void setup_button(eng::GameObject& button, const WeaponData& design);
     void OnActivatePressed();
 
-    std::unique_ptr<PlayerActions> actions_;
-    uint64_t cancel_token_ = 0;
+    MenuActions actions_;
     bool started_ = false;
     eng::Ref<eng::GameObject> button_parent_, button_template_, window_confirm_, frame_, confirm_cancel_;
     eng::Ref<eng::GameObject> modify_, back_;

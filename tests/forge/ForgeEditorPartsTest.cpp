@@ -37,26 +37,7 @@ protected:
     void choose_and_modify() {
         ASSERT_FALSE(list->all_buttons().empty());
         list->all_buttons()[0].button->press();
-        ExtensionMethods::FindChildByNameRecursive(&list->game_object(), "xModify")
-            ->get_component<eng::ui::Button>()
-            ->press();
-        for (auto* e : engine->scenes().active_scene().find_objects_of_type<ForgeWeaponCustomization>(true))
-            if (e->game_object().active_in_hierarchy()) editor = e;
-        ASSERT_NE(editor, nullptr);
-        frames(1);
-    }
-    eng::GameObject* in_editor(const std::string& name) const {
-        return ExtensionMethods::FindChildByNameRecursive(&editor->game_object(), name);
-    }
-    void press_in_editor(const std::string& name) {
-        eng::GameObject* g = in_editor(name);
-        ASSERT_NE(g, nullptr) << name;
-        g->get_component<eng::ui::Button>()->press();
-    }
-    WeaponSlider* slider(T type) const {
-        for (auto& s : editor->sliders().all_sliders)
-            if (s && s->type == type && s->target == SubWeaponFeatureTarget::MainWeapon) return s.get();
-        return nullptr;
+        modify();
     }
     // What a selector's button shows.
     std::string shown(const char* name) const {
@@ -68,8 +49,6 @@ protected:
             if (auto* el = e.element.get(); el && el->ElementID() == id) return el;
         return nullptr;
     }
-
-    ForgeWeaponCustomization* editor = nullptr;
 };
 
 TEST_F(ForgeEditorPartsTest, APickedFormComesBackToTheEditorWithItsDefaults) {

@@ -20,7 +20,7 @@
 #include "foundations/DataBase.h"
 #include "foundations/NotificationManager.h"
 #include "interface/kit/Fillbar.h"
-#include "menus/TitleFixture.h"
+#include "forge/ForgeSceneFixture.h"
 
 namespace vexlo {
 namespace {
@@ -42,59 +42,26 @@ struct Recorder : NotificationManager::Presenter {
     std::vector<Shown> shown;
 };
 
-class ForgeEditorTest : public testing::TitleFixture {
+class ForgeEditorTest : public testing::ForgeSceneFixture {
 protected:
     void SetUp() override {
-        TitleFixture::SetUp();
+        ForgeSceneFixture::SetUp();
         saved_limit = DataBase::Instance().base_forge_dps_limit;
     }
     void TearDown() override {
         NotificationManager::UnregisterPresenter(&recorder);
         DataBase::Instance().base_forge_dps_limit = saved_limit;
         GameLogic::process.DebugMode = false;
-        TitleFixture::TearDown();
+        ForgeSceneFixture::TearDown();
     }
     // Title, the archetypes unlocked, the forge, the archetype's list.
-    void open_forge(int archetype = 0) {
-        open_title();
-        for (int entry : {14, 15, 16})
-            ChallengeManager::DebugUnlock(
-                &GameLogic::Instance->weaponObjects[static_cast<size_t>(entry)]->get_component<WeaponController>()
-                     ->locking_challenge);
-        title->OnForgePressed();
-        ASSERT_TRUE(wait_for_scene("WeaponRoom_Scene"));
-        frames(3);
-        list = engine->scenes().active_scene().find_object_of_type<ForgeWeaponSelection>(true);
-        ASSERT_NE(list, nullptr);
+    void open_archetype(int archetype = 0) {
+        open_forge({14, 15, 16});
         ExtensionMethods::FindChildByNameRecursive(&list->game_object(), "xForgeWeaponTypeDropdown")
             ->get_component<eng::ui::Dropdown>()
             ->set_value(archetype);
         NotificationManager::RegisterPresenter(Note::Shout, &recorder);
         NotificationManager::RegisterPresenter(Note::Error, &recorder);
-    }
-    // Modify on the list's selection, then the editor's first frame.
-    void modify() {
-        ExtensionMethods::FindChildByNameRecursive(&list->game_object(), "xModify")
-            ->get_component<eng::ui::Button>()
-            ->press();
-        editor = nullptr;
-        for (auto* e : engine->scenes().active_scene().find_objects_of_type<ForgeWeaponCustomization>(true))
-            if (e->game_object().active_in_hierarchy()) editor = e;
-        ASSERT_NE(editor, nullptr);
-        frames(1);
-    }
-    eng::GameObject* in_editor(const std::string& name) const {
-        return ExtensionMethods::FindChildByNameRecursive(&editor->game_object(), name);
-    }
-    void press_in_editor(const std::string& name) {
-        eng::GameObject* g = in_editor(name);
-        ASSERT_NE(g, nullptr) << name;
-        g->get_component<eng::ui::Button>()->press();
-    }
-    WeaponSlider* slider(T type) const {
-        for (auto& s : editor->sliders().all_sliders)
-            if (s && s->type == type && s->target == SubWeaponFeatureTarget::MainWeapon) return s.get();
-        return nullptr;
     }
     // Moves a slider to a position as a player drags it.
     void move(T type, float position) {
@@ -114,14 +81,12 @@ protected:
     }
     static int32_t bar_max(const Fillbar& b) { return b.getAbsoluteValue(1.0f); }
 
-    ForgeWeaponSelection* list = nullptr;
-    ForgeWeaponCustomization* editor = nullptr;
     Recorder recorder;
     int32_t saved_limit = 0;
 };
 
 TEST_F(ForgeEditorTest, ModifyOpensTheEditorOnACopyAndBackSavesIt) {
-    open_forge();
+    open_archetype();
     modify();
     EXPECT_FALSE(list->game_object().active_self());
     // The base design was copied first; the editor edits the copy on the test hero.
@@ -174,7 +139,7 @@ TEST_F(ForgeEditorTest, ModifyOpensTheEditorOnACopyAndBackSavesIt) {
 }
 
 TEST_F(ForgeEditorTest, ASaveOverTheLimitIsRefusedAlsoJustAfterAChange) {
-    open_forge();
+    open_archetype();
     modify();
     const float base = ForgeDpsEstimate::Estimate(*weapon());
     // A limit of exactly the estimate's whole part saves.
@@ -213,7 +178,7 @@ TEST_F(ForgeEditorTest, ASaveOverTheLimitIsRefusedAlsoJustAfterAChange) {
 }
 
 TEST_F(ForgeEditorTest, BacksErrorsShowForTenSecondsAndAnEmptyNameTakesTheForms) {
-    open_forge();
+    open_archetype();
     modify();
     editor->inputfield()->on_end_edit("");
     EXPECT_TRUE(editor->Back());
@@ -233,7 +198,7 @@ TEST_F(ForgeEditorTest, BacksErrorsShowForTenSecondsAndAnEmptyNameTakesTheForms)
 }
 
 TEST_F(ForgeEditorTest, DefaultsComeBehindTheConfirmationAndTheClipRuleHidesTheFireRate) {
-    open_forge();
+    open_archetype();
     modify();
     WeaponSlider* rate = slider(T::TimeBtwShots);
     ASSERT_NE(rate, nullptr);
@@ -282,7 +247,7 @@ TEST_F(ForgeEditorTest, DefaultsComeBehindTheConfirmationAndTheClipRuleHidesTheF
 
 TEST_F(ForgeEditorTest, TheDebugLevelBarsScaleTheLimitAndThreeSlidersFitTheirGrid) {
     DataBase::Instance().base_forge_dps_limit = 1000;
-    open_forge();
+    open_archetype();
     GameLogic::process.DebugMode = true;
     modify();
     EXPECT_EQ(bar_max(*editor->power_bar()), 1200);
@@ -314,7 +279,7 @@ TEST_F(ForgeEditorTest, TheDebugLevelBarsScaleTheLimitAndThreeSlidersFitTheirGri
 TEST_F(ForgeEditorTest, EveryArchetypesMaxedSlidersPassItsLimit) {
     for (int a = 0; a < 3; ++a) {
         SCOPED_TRACE(a);
-        if (a == 0) open_forge(0);
+        if (a == 0) open_archetype(0);
         else ExtensionMethods::FindChildByNameRecursive(&list->game_object(), "xForgeWeaponTypeDropdown")
                  ->get_component<eng::ui::Dropdown>()
                  ->set_value(a);

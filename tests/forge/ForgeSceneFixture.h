@@ -1,25 +1,31 @@
 #pragma once
 // The forge scene reached as a player reaches it: the title, the projectile archetype
-// unlocked, the title's forge button; with the scene's picker and sounds at hand.
+// (and any others asked for) unlocked, the title's forge button; with the scene's
+// picker, sounds and the editor opened by the list's Modify at hand.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "actors/WeaponController.h"
 #include "control/ChallengeManager.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/Slider.h"
 #include "forge/Screen_ForgeOptionSelection.h"
+#include "forge/ForgeWeaponCustomization.h"
 #include "forge/WeaponBulletSelector.h"
 #include "forge/ForgeWeaponSelection.h"
+#include "forge/WeaponSlider.h"
 #include "menus/TitleFixture.h"
 
 namespace vexlo::testing {
 
 class ForgeSceneFixture : public TitleFixture {
 protected:
-    void open_forge() {
+    void open_forge(std::initializer_list<size_t> unlocked = {14}) {
         open_title();
-        auto* w = GameLogic::Instance->weaponObjects[14]->get_component<WeaponController>();
-        ChallengeManager::DebugUnlock(&w->locking_challenge);
+        for (size_t entry : unlocked)
+            ChallengeManager::DebugUnlock(
+                &GameLogic::Instance->weaponObjects[entry]->get_component<WeaponController>()->locking_challenge);
         title->OnForgePressed();
         ASSERT_TRUE(wait_for_scene("WeaponRoom_Scene"));
         frames(3);
@@ -60,8 +66,35 @@ protected:
     }
     WeaponController* edited() const { return WeaponBulletSelector::EditedWeapon(); }
 
+    // Modify on the list's selection, then the editor's first frame.
+    void modify() {
+        ExtensionMethods::FindChildByNameRecursive(&list->game_object(), "xModify")
+            ->get_component<eng::ui::Button>()
+            ->press();
+        editor = nullptr;
+        for (auto* e : engine->scenes().active_scene().find_objects_of_type<ForgeWeaponCustomization>(true))
+            if (e->game_object().active_in_hierarchy()) editor = e;
+        ASSERT_NE(editor, nullptr);
+        frames(1);
+    }
+    eng::GameObject* in_editor(const std::string& name) const {
+        return ExtensionMethods::FindChildByNameRecursive(&editor->game_object(), name);
+    }
+    void press_in_editor(const std::string& name) {
+        eng::GameObject* g = in_editor(name);
+        ASSERT_NE(g, nullptr) << name;
+        g->get_component<eng::ui::Button>()->press();
+    }
+    // The editor's slider of a main-weapon feature.
+    WeaponSlider* slider(WeaponFeatureType type) const {
+        for (auto& s : editor->sliders().all_sliders)
+            if (s && s->type == type && s->target == SubWeaponFeatureTarget::MainWeapon) return s.get();
+        return nullptr;
+    }
+
     ForgeWeaponSelection* list = nullptr;
     Screen_ForgeOptionSelection* picker = nullptr;
+    ForgeWeaponCustomization* editor = nullptr;
 };
 
 }  // namespace vexlo::testing
