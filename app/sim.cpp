@@ -29,7 +29,9 @@
 //                                             unkillable hero; prints the frames' CPU and
 //                                             wall times once the level runs, and the wall
 //                                             times of their fixed steps, render collect
-//                                             and UI pass)
+//                                             and UI pass; with --crowd, from five seconds
+//                                             after the crowd is whole, the frames of its
+//                                             gathering apart)
 //   vexlo-sim --level Level1 --locale ru ...  (the game in another language, chosen once
 //                                             the game controller has started)
 //   vexlo-sim --level Level1 --autoplay --seed 7   (the engine's random source and the
@@ -193,11 +195,12 @@ void print_times(const char* what, std::vector<double> v, bool whole_frame) {
 }
 
 // Keeps `count` enemies of the level's kinds on a ring around the hero, and the hero alive.
-void keep_crowd(long count) {
+// Returns whether the crowd is whole.
+bool keep_crowd(long count) {
     auto* level = vexlo::LevelSettings::Instance.get();
     vexlo::PlayerLogic* hero = level && level->IsInitialized() ? level->hero() : nullptr;
     auto* engine = eng::Engine::current();
-    if (!hero || !engine) return;
+    if (!hero || !engine) return false;
     hero->set_hp(hero->max_hp_c);
     long live = 0;
     for (vexlo::EnemyLogic* e : level->registry.all_enemies.live())
@@ -205,13 +208,14 @@ void keep_crowd(long count) {
     static const char* kinds[] = {"Wisp", "Beetle", "Mushroom", "Wolf"};
     const eng::Vec2 at = hero->Component::transform().position();
     for (long i = live; i < count; ++i) {
-        if (!engine->templates().has(kinds[i % 4])) return;
+        if (!engine->templates().has(kinds[i % 4])) return false;
         const float a = static_cast<float>(i) * 2.399963f;  // golden angle: spread round the ring
         const float r = 7.0f + static_cast<float>(i % 8);
         const eng::Vec2 p = at + eng::Vec2{std::cos(a), std::sin(a)} * r;
         eng::GameObject* go = level->generate_enemy(engine->templates().get(kinds[i % 4]), p, nullptr, std::nullopt);
         if (auto* e = go ? go->get_component<vexlo::EnemyLogic>() : nullptr) level->RegisterRuntimeAddedEnemy(e);
     }
+    return true;
 }
 
 // Places one enemy of the named template five units to the hero's right.
@@ -326,7 +330,11 @@ int main(int argc, char** argv) {
             }
             return true;
         };
-        std::vector<double> cpu_ms, wall_ms, step_ms, collect_ms, ui_ms;
+        std::vector<double> cpu_ms, wall_ms, step_ms, collect_ms, ui_ms, gathering_ms;
+        // With --crowd, frames are timed once the crowd has gathered round the hero: from
+        // 250 fixed steps after it was first whole, as the level-step benchmark warms up.
+        constexpr uint64_t kGatherSteps = 250;
+        uint64_t timed_from = crowd > 0 ? UINT64_MAX : 0;
         // The level is up and its clock runs.
         auto level_running = [] {
             auto* l = vexlo::LevelSettings::Instance.get();
@@ -364,14 +372,17 @@ int main(int argc, char** argv) {
             const double cpu0 = thread_cpu_ms();
             const auto wall0 = std::chrono::steady_clock::now();
             engine.step_frame(1.0f / 60.0f);
-            if (frame_times && level_running()) {
+            if (frame_times && level_running() && engine.fixed_step_count() < timed_from) {
+                gathering_ms.push_back(thread_cpu_ms() - cpu0);
+            } else if (frame_times && level_running()) {
                 cpu_ms.push_back(thread_cpu_ms() - cpu0);
                 wall_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count());
                 step_ms.push_back(engine.last_fixed_steps_ms());
                 collect_ms.push_back(renderer.times().collect_ms);
                 ui_ms.push_back(renderer.times().ui_ms);
             }
-            if (crowd > 0 && level_running()) keep_crowd(crowd);
+            if (crowd > 0 && level_running() && keep_crowd(crowd) && timed_from == UINT64_MAX)
+                timed_from = engine.fixed_step_count() + kGatherSteps;
             if (!spawn.empty() && level_running()) {
                 if (!place_beside_hero(spawn)) return 1;
                 spawn.clear();
@@ -478,6 +489,7 @@ int main(int argc, char** argv) {
             print_times("step (wall)", step_ms, false);
             print_times("render collect (wall)", collect_ms, false);
             print_times("UI (wall)", ui_ms, false);
+            print_times("cpu while the crowd gathered (not above)", gathering_ms, true);
         }
         if (vexlo::GameLogic::Instance)
             std::printf("game controller: scene %s, step %d, game second %d\n",

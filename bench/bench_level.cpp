@@ -5,7 +5,8 @@
 //   animations) die at the rate of a strong weapon set, the nearest first, roll their
 //   drops (gems and coins the hero collects as it walks), and as many come back at the
 //   edge of the crowd; each iteration is one frame of one fixed step, run by the engine
-//   as the game runs it, deaths and respawns included.
+//   as the game runs it, deaths and respawns included (the search for the nearest,
+//   standing in for the weapons' aim, is not timed).
 // - still: one kind closing in on a hero that stands still, nothing dying (the jam the
 //   crowd pass was first judged by); the overlap depths are sampled here.
 // Its anchors (bench_physics.cpp) are the same crowd in a bare Box2D world
@@ -198,6 +199,11 @@ void BM_LevelUpdateCrowdPlayed(benchmark::State& state) {
     };
     long step_index = 0;
     std::vector<vexlo::EnemyLogic*> nearest;
+    double aim_s = 0.0;  // the last frame's choice of who dies
+    // One frame; returns the seconds the game spent in it. Choosing who dies stands in for
+    // the weapons' aim, whose cost BM_WeaponsFight measures: it is left out of the time
+    // (reported apart as aim_ms), while the deaths and the respawns are the game's own
+    // work and stay in.
     auto step = [&] {
         // The hero walks its loop; the camera follows.
         const float a = static_cast<float>(step_index++) * kDt * kHeroSpeed / kLoopRadius;
@@ -205,7 +211,9 @@ void BM_LevelUpdateCrowdPlayed(benchmark::State& state) {
         const eng::Vec2 target{kLoopRadius * std::cos(a), kLoopRadius * std::sin(a)};
         body->set_velocity((target - at) * (1.0f / kDt));
         cam->transform().set_position(at);
+        const auto t0 = Clock::now();
         engine.step_frame(kDt);
+        const auto t1 = Clock::now();
         // The nearest die, as the weapons would kill them, and as many come back.
         nearest.clear();
         for (vexlo::EnemyLogic* e : level->registry.all_enemies.live())
@@ -216,25 +224,28 @@ void BM_LevelUpdateCrowdPlayed(benchmark::State& state) {
                               return (x->transform().position() - at).sqr_magnitude() <
                                      (y->transform().position() - at).sqr_magnitude();
                           });
+        const auto t2 = Clock::now();
+        aim_s = std::chrono::duration<double>(t2 - t1).count();
         for (size_t i = 0; i < kills; ++i) {
             vexlo::EnemyLogic* e = nearest[i];
             e->applyDamage(e->hp() + 1.0f, false, e->transform().position() - at, false, 1);
         }
         const int missing = n - static_cast<int>(nearest.size() - kills);
         for (int i = 0; i < missing; ++i) spawn(at, 18.0f, 24.0f);
+        return std::chrono::duration<double>((t1 - t0) + (Clock::now() - t2)).count();
     };
     for (int i = 0; i < bench::kCrowdWarmupSteps; ++i) step();
-    std::vector<double> ms;
+    std::vector<double> ms, aim_ms;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        step();
-        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        const double s = step();
         state.SetIterationTime(s);
         ms.push_back(s * 1000.0);
+        aim_ms.push_back(aim_s * 1000.0);
     }
     report(state, "BM_LevelUpdateCrowd.played", n, ms, *level);
     bench::Figures fig(state, "BM_LevelUpdateCrowd.played/" + std::to_string(n));
     fig.add("kills_per_s", kKillsPerStep / kDt);
+    fig.add("aim_ms", bench::summarize(aim_ms));
     fig.add("gold_collected", static_cast<double>(vexlo::Statistics::run.gold_earned));
     fig.add("exp_collected", static_cast<double>(logic->exp));
     eng::remove_log_sink(quiet);
