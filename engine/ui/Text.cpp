@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -96,15 +97,56 @@ bool parse_color(const std::string& s, Color& c) {
     }
 }
 
+// Chinese and Japanese set no spaces between words: a line may break between any two
+// of their characters, but not before closing punctuation nor after opening.
+bool breaks_anywhere(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x3FFFF);
+}
+bool no_break_before(char32_t c) {
+    static constexpr char32_t closing[] = {U',', U'.', U'!', U'?', U':', U';', U')', U']', U'}', U'%', 0x3001, 0x3002,
+                                           0x3005, 0x3009, 0x300B, 0x300D, 0x300F, 0x3011, 0x30FC, 0x2019, 0x201D,
+                                           0xFF01, 0xFF09, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0x2026};
+    return std::find(std::begin(closing), std::end(closing), c) != std::end(closing);
+}
+bool no_break_after(char32_t c) {
+    static constexpr char32_t opening[] = {U'(', U'[', U'{', 0x3008, 0x300A, 0x300C, 0x300E, 0x3010, 0x2018, 0x201C, 0xFF08};
+    return std::find(std::begin(opening), std::end(opening), c) != std::end(opening);
+}
+bool may_break_between(char32_t a, char32_t b) {
+    return a && (breaks_anywhere(a) || breaks_anywhere(b)) && !no_break_before(b) && !no_break_after(a);
+}
+// The code point starting at s[i] and its length in bytes; a broken sequence reads as
+// its first byte.
+char32_t decode(const std::string& s, size_t i, size_t& len) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+    if (i + len > s.size()) len = 1;
+    if (len == 1) return b;
+    char32_t c = b & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) {
+        const auto n = static_cast<unsigned char>(s[i + k]);
+        if ((n & 0xC0) != 0x80) {
+            len = 1;
+            return b;
+        }
+        c = (c << 6) | (n & 0x3F);
+    }
+    return c;
+}
+
 }  // namespace
 
 void Text::parse(std::vector<Run>& out) const {
     std::vector<Color> colors{color};
     std::vector<float> sizes{font_size};
     std::string word;
+    bool break_before = false;  // the word being read may start a line
+    char32_t last = 0;          // the character before, 0 after a space or a line's end
     auto flush = [&] {
-        if (!word.empty()) out.push_back({std::move(word), colors.back(), sizes.back()});
+        if (!word.empty()) out.push_back({std::move(word), colors.back(), sizes.back(), nullptr, break_before});
         word.clear();
+        break_before = false;
     };
     for (size_t i = 0; i < text.size(); ++i) {
         const char ch = text[i];
@@ -154,8 +196,17 @@ void Text::parse(std::vector<Run>& out) const {
         if (ch == ' ' || ch == '\n') {
             flush();
             out.push_back({std::string(1, ch), colors.back(), sizes.back()});
+            last = 0;
         } else {
-            word += ch;
+            size_t len = 1;
+            const char32_t c = decode(text, i, len);
+            if (may_break_between(last, c)) {
+                flush();
+                break_before = true;
+            }
+            word.append(text, i, len);
+            i += len - 1;
+            last = c;
         }
     }
     flush();
@@ -250,6 +301,7 @@ void Text::layout(float width, float scale) {
             continue;
         }
         hard_line_w += p.width;
+        if (r.break_before) flush_word();
         if (r.text == " ") {
             flush_word();
             if (!lines_.back().pieces.empty()) place(lines_.back(), std::move(p));

@@ -1,7 +1,8 @@
 #pragma once
 // Text in its rectangle, drawn with a TrueType font (SDL2_ttf through the renderer).
 // Alignment on both axes, word wrapping at the rectangle's width less the margins
-// (left, top, right, bottom), and with rich_text these tags:
+// (left, top, right, bottom; Chinese and Japanese wrap between characters), and with
+// rich_text these tags:
 //   <color=#rrggbb[aa]> ... </color>     <size=20> or <size=150%> ... </size>
 //   <sprite name="icon">                 an inline sprite of sprite_atlas, one line high
 // Unknown tags stay as they are written. The layout is redone only when the text,
@@ -77,6 +78,7 @@ private:
         Color color;
         float size;
         const SpriteData* sprite = nullptr;
+        bool break_before = false;  // a line may break before it (between Chinese characters, say)
     };
     void parse(std::vector<Run>& out) const;
     void layout(float width, float scale);

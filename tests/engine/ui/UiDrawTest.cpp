@@ -156,6 +156,40 @@ TEST_F(UiDrawTest, TextWrapsAlignsAndReadsTags) {
     EXPECT_EQ(backend->texts[1].color, Color(1, 0, 0, 1)) << "a quoted colour";
 }
 
+// Chinese sets no spaces: lines break between characters, never before closing
+// punctuation nor after opening, and words of Latin letters stay whole.
+TEST_F(UiDrawTest, ChineseWrapsBetweenCharactersButNotAtPunctuation) {
+    // Ten glyphs of 11 fit in 120.
+    auto* box = rect("Box", nullptr, {0, 1}, {0, 1}, {120, 200}, {0, 0}, {0, 1});
+    Text* t = text(box, "", 20);
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"一二三四五六七八九十再来一次", {"一二三四五六七八九十", "再来一次"}},
+        {"一二三四五六七八九十，再来", {"一二三四五六七八九", "十，再来"}},
+        {"一二三四五六七八九「十」", {"一二三四五六七八九", "「十」"}},
+        {"一二三四五六七2500个", {"一二三四五六七", "2500个"}},
+        {"一二三四五六七八Vexlo", {"一二三四五六七八", "Vexlo"}},
+        {"一二<color=red>三四</color>五六七八九十再来", {"一二三四五六七八九十", "再来"}},
+    };
+    for (const Case& c : cases) {
+        t->text = c.text;
+        frame();
+        std::vector<std::string> got;
+        for (const auto& line : t->lines()) {
+            std::string s;
+            for (const auto& p : line.pieces) s += p.text;
+            got.push_back(s);
+        }
+        EXPECT_EQ(got, c.lines) << c.text;
+    }
+    t->wrap = false;
+    t->text = "一二三四五六七八九十再来一次";
+    frame();
+    EXPECT_EQ(t->lines().size(), 1u) << "no wrapping asked";
+}
+
 // An outline draws the glyphs eight times around the text in its colour, faded with
 // the text, then the text itself on top; inline sprites get none.
 TEST_F(UiDrawTest, TextOutlineSurroundsTheGlyphsUnderTheText) {
