@@ -1,9 +1,9 @@
 // From a program's start to the title's first frame on screen, beside its anchor: a
 // bare SDL window showing one image. Each start is a fresh process (this program run
 // again with --first-frame, so that nothing is warm but the system's file cache): the
-// game's case does what the game does at start (the engine, the window, physics,
-// input, the title scene loaded) and runs frames until the renderer has presented one;
-// the anchor opens a window of the same size, loads the title's UI sheet, draws it once
+// game's case does what the game does at start (the engine, the sound device, the
+// window, physics, input, the title scene loaded) and runs frames until the renderer
+// has presented one; the anchor opens a window of the same size, loads the title's UI sheet, draws it once
 // and presents. Either quits at once after that frame; the time runs from the start of
 // the process to its end. In a window (under Xvfb when there is no display; skipped
 // when none opens), with the player's files in a fresh temporary folder. Counters give
@@ -29,6 +29,7 @@
 
 #include "bench/Stats.h"
 #include "bench/TempFolder.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonPreload.h"
 #include "engine/core/Scene.h"
@@ -53,6 +54,7 @@ int title_child() {
     config.headless = false;
     eng::Engine engine(config);
     eng::JsonPreload::start_scene("TitleScreen");
+    eng::AudioSystem::install(engine, eng::AudioOutput::Auto);
     auto platform = eng::Platform::init(engine);
     eng::PhysicsWorld physics;
     eng::InputSystem input(&engine);

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -50,9 +51,10 @@ AudioSystem::AudioSystem(AudioOutput output, int loopback_rate) : serial_(++next
     }
     std::string error;
     if (output == AudioOutput::Device) {
-        backend_ = OpenALBackend::open_device(error);
-        if (!backend_) log_warning("audio: " + error + "; the game plays silently");
-    } else if (output == AudioOutput::Loopback) {
+        start_opening([](std::string& e) -> std::unique_ptr<AudioBackend> { return OpenALBackend::open_device(e); });
+        return;
+    }
+    if (output == AudioOutput::Loopback) {
         backend_ = OpenALBackend::open_loopback(loopback_rate, error);
         if (!backend_) log_warning("audio: " + error + "; nothing can be rendered");
     }
@@ -60,9 +62,59 @@ AudioSystem::AudioSystem(AudioOutput output, int loopback_rate) : serial_(++next
     if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
 }
 
+AudioSystem::AudioSystem(OutputOpener open) : serial_(++next_serial) { start_opening(std::move(open)); }
+
+void AudioSystem::start_opening(OutputOpener open) {
+    opening_ = std::async(std::launch::async, [open = std::move(open)] {
+        Opened o;
+        try {
+            if (open) o.backend = open(o.error);
+        } catch (const std::exception& e) {
+            o.error = e.what();
+        }
+        if (!o.backend && o.error.empty()) o.error = "no sound device";
+        return o;
+    });
+    backend_ = std::make_unique<NullAudioBackend>();
+    silent_ = false;
+}
+
 AudioSystem::~AudioSystem() {
     for (Voice& v : voices_)
         if (v.used && v.src) backend_->destroy_source(v.src);
+    if (opening_.valid()) opening_.get();  // an output opened too late closes here
+}
+
+void AudioSystem::adopt_opened_output() {
+    if (!opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    Opened opened = opening_.get();
+    if (!opened.backend) {
+        silent_ = true;
+        log_warning("audio: " + opened.error + "; the game plays silently");
+        return;
+    }
+    std::unique_ptr<AudioBackend> stand_in = std::move(backend_);
+    backend_ = std::move(opened.backend);
+    for (Voice& v : voices_) {
+        if (!v.used) continue;
+        const bool playing = v.started && !v.paused && v.src && !stand_in->ended(v.src);
+        if (v.src) stand_in->destroy_source(v.src);
+        v.src = backend_->create_source();
+        if (!v.src) continue;
+        if (v.clip) backend_->set_clip(v.src, v.clip.data());
+        backend_->set_pitch(v.src, v.pitch);
+        backend_->set_loop(v.src, v.loop);
+        backend_->set_pan(v.src, v.pan);
+        apply_gain(v);
+        if (v.started && v.paused) {
+            backend_->play(v.src);
+            backend_->pause(v.src);
+        } else if (playing) {
+            backend_->play(v.src);
+        } else {
+            v.started = false;  // ended while the device opened: not heard
+        }
+    }
 }
 
 AudioSystem::Voice* AudioSystem::slot(VoiceId id) {
@@ -74,6 +126,7 @@ AudioSystem::Voice* AudioSystem::slot(VoiceId id) {
 const AudioSystem::Voice* AudioSystem::slot(VoiceId id) const { return const_cast<AudioSystem*>(this)->slot(id); }
 
 VoiceId AudioSystem::create_voice() {
+    adopt_opened_output();
     uint32_t index;
     if (!free_.empty()) {
         index = free_.back();
@@ -264,6 +317,7 @@ float AudioSystem::time(VoiceId id) const {
 }
 
 void AudioSystem::update(float, float unscaled_dt) {
+    adopt_opened_output();
     backend_->advance(unscaled_dt);
     if (mixer_.revision() != applied_revision_) {
         applied_revision_ = mixer_.revision();

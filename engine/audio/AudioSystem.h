@@ -10,8 +10,16 @@
 // The output is OpenAL Soft's default device in a window; the null output (silent,
 // keeps time) when the engine is headless, VEXLO_HEADLESS=1 is set or no device
 // opens; a loopback device when a test wants to render what was played.
+//
+// The device opens on a worker thread: nothing waits for it. Until it is open the
+// null output stands in, and when it is (checked once a frame and at each new voice)
+// every voice moves over with its clip and settings: one still playing starts again
+// from its beginning, a paused one waits paused, and one that ended meanwhile is not
+// heard. When no device opens the null output stays, with a warning.
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,12 +57,18 @@ public:
     static AudioSystem& install(Engine& engine, AudioOutput output);
 
     explicit AudioSystem(AudioOutput output = AudioOutput::Auto, int loopback_rate = 44100);
+    // An output made by `open` on a worker thread (a device; tests give their own):
+    // nullptr and `error` set when there is none.
+    using OutputOpener = std::function<std::unique_ptr<AudioBackend>(std::string& error)>;
+    explicit AudioSystem(OutputOpener open);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     const char* output_name() const { return backend_->name(); }
     bool silent() const { return silent_; }
+    // The output is still being opened (the null output stands in).
+    bool output_pending() const { return opening_.valid(); }
     AudioMixer& mixer() { return mixer_; }
     const AudioMixer& mixer() const { return mixer_; }
 
@@ -118,7 +132,15 @@ private:
     bool running(const Voice& v) const;
     void count_capped(VoiceId v);
     void enforce_cap();
+    void start_opening(OutputOpener open);
+    // Takes the output opened on the worker once it is there (never waits for it).
+    void adopt_opened_output();
 
+    struct Opened {
+        std::unique_ptr<AudioBackend> backend;
+        std::string error;
+    };
+    std::future<Opened> opening_;
     std::unique_ptr<AudioBackend> backend_;
     bool silent_ = true;
     uint32_t serial_ = 0;
