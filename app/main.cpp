@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonPreload.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
         eng::Engine engine(config);
         eng::JsonPreload::start_scene(scene);  // read while the window opens
         eng::AudioSystem::install(engine, eng::AudioOutput::Auto);  // the sound device opens meanwhile too
+        eng::AudioClips::get().read_ahead();                         // and the music files
         // The local stand-in for the game service keeps its folder beside the player's data.
         const char* service_home = std::getenv("VEXLO_GAMESERVICE_HOME");
         vexlo::ServiceWrapper::GameService = std::make_shared<eng::LocalGameService>(

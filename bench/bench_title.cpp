@@ -1,13 +1,14 @@
 // From a program's start to the title's first frame on screen, beside its anchor: a
 // bare SDL window showing one image. Each start is a fresh process (this program run
 // again with --first-frame, so that nothing is warm but the system's file cache): the
-// game's case does what the game does at start (the engine, the sound device, the
-// window, physics, input, the title scene loaded) and runs frames until the renderer
-// has presented one; the anchor opens a window of the same size, loads the title's UI sheet, draws it once
-// and presents. Either quits at once after that frame; the time runs from the start of
-// the process to its end. In a window (under Xvfb when there is no display; skipped
-// when none opens), with the player's files in a fresh temporary folder. Counters give
-// the median, mean and 99th percentile; the end of the run sets the two side by side.
+// game's case does what the game does at start (the engine, the sound device and the
+// music files opened, the window, physics, input, the title scene loaded) and runs
+// frames until the renderer has presented one; the anchor opens a window of the same
+// size, loads the title's UI sheet, draws it once and presents. Either quits at once
+// after that frame; the time runs from the start of the process to its end. In a
+// window (under Xvfb when there is no display; skipped when none opens), with the
+// player's files in a fresh temporary folder. Counters give the median, mean and 99th
+// percentile; the end of the run sets the two side by side.
 #include "bench/FirstFrame.h"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +30,7 @@
 
 #include "bench/Stats.h"
 #include "bench/TempFolder.h"
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonPreload.h"
@@ -55,6 +57,7 @@ int title_child() {
     eng::Engine engine(config);
     eng::JsonPreload::start_scene("TitleScreen");
     eng::AudioSystem::install(engine, eng::AudioOutput::Auto);
+    eng::AudioClips::get().read_ahead();
     auto platform = eng::Platform::init(engine);
     eng::PhysicsWorld physics;
     eng::InputSystem input(&engine);

@@ -1,7 +1,10 @@
 #include "engine/audio/AudioClips.h"
 
+#include <chrono>
 #include <filesystem>
 #include <future>
+#include <utility>
+#include <vector>
 
 #include <sndfile.h>
 
@@ -14,6 +17,20 @@ namespace eng {
 AudioClips& AudioClips::get() {
     static AudioClips store;
     return store;
+}
+
+// A file opened with its header read on the worker, or the error opening it gave.
+struct AudioClips::OpenedFile {
+    SNDFILE* file = nullptr;
+    SF_INFO info{};
+    std::string error;
+    ~OpenedFile() {
+        if (file) sf_close(file);
+    }
+};
+
+AudioClips::~AudioClips() {
+    if (reading_.valid()) reading_.wait();
 }
 
 std::string AudioClips::folder() const {
@@ -44,6 +61,18 @@ std::vector<int16_t> read_samples(SNDFILE* f, const SF_INFO& info) {
     return samples;
 }
 
+// The clip of an opened file, its samples read on a worker thread (which closes it).
+AudioClipData decode_opened_later(SNDFILE* f, const SF_INFO& info, const std::string& name) {
+    AudioClipData d;
+    d.name = name;
+    d.channels = info.channels;
+    d.sample_rate = info.samplerate;
+    d.decoding = std::make_shared<AudioClipData::Decoding>();
+    d.decoding->frames = size_t(info.frames);
+    d.decoding->samples = std::async(std::launch::async, [f, info] { return read_samples(f, info); });
+    return d;
+}
+
 }  // namespace
 
 AudioClipData AudioClips::decode_file(const std::string& path, const std::string& name) {
@@ -62,14 +91,47 @@ AudioClipData AudioClips::decode_file(const std::string& path, const std::string
 AudioClipData AudioClips::decode_file_later(const std::string& path, const std::string& name) {
     SF_INFO info;
     SNDFILE* f = open_sound(path, name, info);
-    AudioClipData d;
-    d.name = name;
-    d.channels = info.channels;
-    d.sample_rate = info.samplerate;
-    d.decoding = std::make_shared<AudioClipData::Decoding>();
-    d.decoding->frames = size_t(info.frames);
-    d.decoding->samples = std::async(std::launch::async, [f, info] { return read_samples(f, info); });
-    return d;
+    return decode_opened_later(f, info, name);
+}
+
+void AudioClips::read_ahead() {
+    if (reading_.valid() && reading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    if (reading_.valid()) {
+        for (auto& [path, file] : reading_.get()) ahead_[path] = file;
+    }
+    std::vector<std::pair<std::string, std::string>> files;  // path (as load() makes it), clip name
+    const std::string dir = folder();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().stem().string();
+        const std::string path = dir + "/" + name + ".ogg";
+        if (entry.path().extension() == ".ogg" && !clips_.count(name) && !ahead_.count(path))
+            files.emplace_back(path, name);
+    }
+    if (files.empty()) return;
+    reading_ = std::async(std::launch::async, [files = std::move(files)] {
+        OpenedFiles opened;
+        for (const auto& [path, name] : files) {
+            auto o = std::make_shared<OpenedFile>();
+            try {
+                o->file = open_sound(path, name, o->info);
+            } catch (const DataError& e) {
+                o->error = e.what();
+            }
+            opened[path] = std::move(o);
+        }
+        return opened;
+    });
+}
+
+std::shared_ptr<AudioClips::OpenedFile> AudioClips::take_ahead(const std::string& path) {
+    if (reading_.valid())
+        for (auto& [p, file] : reading_.get()) ahead_[p] = file;
+    auto it = ahead_.find(path);
+    if (it == ahead_.end()) return nullptr;
+    std::shared_ptr<OpenedFile> file = std::move(it->second);
+    ahead_.erase(it);
+    return file;
 }
 
 const AudioClipData* AudioClips::try_clip(const std::string& name) {
@@ -88,8 +150,15 @@ const AudioClipData* AudioClips::load(const std::string& name) {
     for (const char* ext : {".ogg", ".wav"}) {
         std::string path = folder() + "/" + name + ext;
         if (!std::filesystem::exists(path)) continue;
-        auto d = std::make_unique<AudioClipData>(std::string(ext) == ".ogg" ? decode_file_later(path, name)
-                                                                            : decode_file(path, name));
+        std::unique_ptr<AudioClipData> d;
+        if (std::string(ext) == ".wav") {
+            d = std::make_unique<AudioClipData>(decode_file(path, name));
+        } else if (std::shared_ptr<OpenedFile> ahead = take_ahead(path)) {
+            if (!ahead->file) throw DataError(ahead->error);
+            d = std::make_unique<AudioClipData>(decode_opened_later(std::exchange(ahead->file, nullptr), ahead->info, name));
+        } else {
+            d = std::make_unique<AudioClipData>(decode_file_later(path, name));
+        }
         const AudioClipData* p = d.get();
         clips_[name] = std::move(d);
         return p;

@@ -3,6 +3,7 @@
 // folder (<assets>/sounds/<name>.wav or .ogg, through libsndfile; an .ogg's samples on
 // a worker thread). Clips stay loaded for the process, so AudioClip references never
 // dangle.
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@ namespace eng {
 class AudioClips {
 public:
     static AudioClips& get();
+    ~AudioClips();
 
     // Throws DataError naming the clip when no file of that name can be read.
     const AudioClipData& clip(const std::string& name);
@@ -33,7 +35,20 @@ public:
     void set_folder(const std::string& dir) { folder_ = dir; }
     std::string folder() const;
 
+    // Opens the folder's compressed files (music, slow to open) on a worker thread, so
+    // that loading one of them later takes the open file: the same clip, or the same
+    // error. A second call while one runs is ignored.
+    void read_ahead();
+
 private:
+    struct OpenedFile;
+    using OpenedFiles = std::map<std::string, std::shared_ptr<OpenedFile>>;  // by path
+    // The file read ahead for `path`, waiting for the worker if it is still at work
+    // (nullptr when it was not read ahead); then forgotten.
+    std::shared_ptr<OpenedFile> take_ahead(const std::string& path);
+    std::future<OpenedFiles> reading_;
+    OpenedFiles ahead_;
+
     // nullptr when no file has the name; throws DataError when one cannot be read.
     const AudioClipData* load(const std::string& name);
     std::map<std::string, std::unique_ptr<AudioClipData>> clips_;

@@ -79,4 +79,43 @@ TEST_F(AudioClipsTest, CompressedClipsKnowTheirLengthAtOnceAndDecodeAfter) {
     EXPECT_THROW(eng::AudioClips::get().clip("clips_noise"), eng::DataError);
 }
 
+// Read ahead, an Ogg file loads as the file opened then, and a broken one fails with the
+// same error as when it is opened on the spot; one written after the read loads as usual.
+TEST_F(AudioClipsTest, CompressedFilesReadAheadLoadAsOpenedOnTheSpot) {
+    auto& store = eng::AudioClips::get();
+    std::ofstream(dir / "ahead_noise.ogg") << "not a sound";
+    std::string on_the_spot;
+    try {
+        store.clip("ahead_noise");
+    } catch (const eng::DataError& e) {
+        on_the_spot = e.what();
+    }
+    ASSERT_FALSE(on_the_spot.empty());
+    ASSERT_TRUE(audiotest::write_ogg_tone((dir / "ahead_tune.ogg").string(), 1.5f));
+    store.read_ahead();
+    store.read_ahead();  // ignored while the first runs
+    try {
+        store.clip("ahead_noise");
+        ADD_FAILURE() << "a broken file read ahead loaded";
+    } catch (const eng::DataError& e) {
+        EXPECT_EQ(e.what(), on_the_spot);
+    }
+    EXPECT_THROW(store.clip("ahead_noise"), eng::DataError);  // and again, as before
+    // The file opened ahead is the one loaded, even when another has replaced it since.
+    ASSERT_TRUE(audiotest::write_ogg_tone((dir / "replacement.ogg.tmp").string(), 0.5f));
+    fs::rename(dir / "replacement.ogg.tmp", dir / "ahead_tune.ogg");
+    ASSERT_TRUE(audiotest::write_ogg_tone((dir / "ahead_late.ogg").string(), 0.5f));
+
+    const eng::AudioClipData& a = store.clip("ahead_tune");
+    EXPECT_EQ(a.channels, 1);
+    EXPECT_NEAR(a.length(), 1.5f, 0.01f);
+    ASSERT_TRUE(a.decoded(true));
+    EXPECT_EQ(a.samples.size(), a.frames());
+    int peak = 0;
+    for (int16_t s : a.samples) peak = std::max(peak, std::abs(int(s)));
+    EXPECT_GT(peak, 8000);
+    EXPECT_EQ(&store.clip("ahead_tune"), &a);
+    EXPECT_NEAR(store.clip("ahead_late").length(), 0.5f, 0.01f);
+}
+
 }  // namespace
