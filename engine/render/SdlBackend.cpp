@@ -34,9 +34,12 @@ struct SdlBackend::Impl {
     SDL_Renderer* r = nullptr;
     // Atlas images are packed into shared pages, so that sprites of different
     // atlases still draw in one batch.
+    // A page is page_size wide and half as tall (8 MB: making one is a good part of the
+    // first frame's time). Every atlas of the game fits on one, each where it would be
+    // on a square page, so that what is sampled stays the same.
     struct Page {
         SDL_Texture* tex;
-        int size;
+        int w, h;
         int cursor_x = 0, shelf_y = 0, shelf_h = 0;
     };
     std::vector<Page> pages;
@@ -71,8 +74,8 @@ struct SdlBackend::Impl {
     static bool fit(Page& p, int w, int h, int& x, int& y) {
         constexpr int pad = kPad;
         int cx = p.cursor_x, sy = p.shelf_y, sh = p.shelf_h;
-        if (cx + w > p.size) cx = 0, sy += sh + pad, sh = 0;
-        if (cx + w > p.size || sy + h > p.size) return false;
+        if (cx + w > p.w) cx = 0, sy += sh + pad, sh = 0;
+        if (cx + w > p.w || sy + h > p.h) return false;
         x = cx, y = sy;
         p.cursor_x = cx + w + pad;
         p.shelf_y = sy;
@@ -80,21 +83,21 @@ struct SdlBackend::Impl {
         return true;
     }
 
-    int new_page(int size) {
-        // Not cleared as a whole (a page is 16 MB): each image is written with a clear
-        // border, and nothing else of the page is ever sampled.
-        SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, size, size);
+    int new_page(int w, int h) {
+        // Not cleared as a whole: each image is written with a clear border, and nothing
+        // else of the page is ever sampled.
+        SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!t) return -1;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-        pages.push_back({t, size});
+        pages.push_back({t, w, h});
         return static_cast<int>(pages.size()) - 1;
     }
 
     // The image at (x, y) with its border of kPad clear texels (cut at the page's edges).
     static void upload_bordered(Page& p, SDL_Surface* s, int x, int y) {
         const int x0 = std::max(0, x - kPad), y0 = std::max(0, y - kPad);
-        const int x1 = std::min(p.size, x + s->w + kPad), y1 = std::min(p.size, y + s->h + kPad);
+        const int x1 = std::min(p.w, x + s->w + kPad), y1 = std::min(p.h, y + s->h + kPad);
         const int w = x1 - x0, h = y1 - y0;
         std::vector<uint32_t> px(size_t(w) * size_t(h), 0);
         SDL_LockSurface(s);
@@ -119,7 +122,7 @@ struct SdlBackend::Impl {
             for (size_t i = 0; i < pages.size() && page < 0; ++i)
                 if (fit(pages[i], s->w, s->h, x, y)) page = static_cast<int>(i);
             if (page < 0) {
-                page = new_page(std::max(page_size, std::max(s->w, s->h)));
+                page = new_page(std::max(page_size, s->w), std::max(page_size / 2, s->h));
                 if (page >= 0 && !fit(pages[page], s->w, s->h, x, y)) page = -1;
             }
             if (page < 0) {
@@ -130,7 +133,8 @@ struct SdlBackend::Impl {
                 place.texture = page;
                 place.x = static_cast<float>(x);
                 place.y = static_cast<float>(y);
-                place.inv_w = place.inv_h = 1.0f / static_cast<float>(pages[page].size);
+                place.inv_w = 1.0f / static_cast<float>(pages[page].w);
+                place.inv_h = 1.0f / static_cast<float>(pages[page].h);
             }
             SDL_FreeSurface(s);
         }
