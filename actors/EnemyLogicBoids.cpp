@@ -43,6 +43,8 @@ void EnemyLogicBoids::Initialize() {
     eng::PhysicsWorld::set_group_handler(kFlockGroup, &EnemyLogicBoids::meet);
     for (eng::Collider2D* c : {trigger_collider_.get(), static_cast<eng::Collider2D*>(flock_collider_.get())})
         if (c) c->set_group(kFlockGroup, this);
+    // The flock circle round the contact area finds every mate the area would, and first.
+    if (eng::Collider2D* c = trigger_collider_.get()) c->set_group_cover(flock_collider_.get());
     if (TARGET_WEIGHT == 0.0f && control_direction.magnitude() < 0.0001f) EnemySteering::update_control_to_target(*this);
     if (!flock_collider_.get()) eng::log_error("Flocking enemy " + game_object().name() + " has no flock collider");
 }

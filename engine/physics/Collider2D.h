@@ -30,6 +30,13 @@ public:
     uint8_t group() const { return group_.id; }
     Component* group_member() const { return group_.member.get(); }
     void set_group(uint8_t g, Component* member);
+    // A grouped trigger's cover: a trigger circle of its group on the same body (a
+    // sensing circle round a contact area). While the cover is live and its shape holds
+    // this one's, this one meets none of its group, since whatever it would meet there the
+    // cover meets too, and no later; its meetings of the group end unreported, as when it
+    // is turned off. With other layers it meets as before. nullptr: none.
+    Collider2D* group_cover() const { return group_.cover.get(); }
+    void set_group_cover(Collider2D* cover) { group_.cover = cover; }
 
     // The body this collider belongs to; nullptr when static or not live.
     Rigidbody2D* attached_rigidbody() const;
@@ -59,6 +66,7 @@ private:
     struct Group {
         uint8_t id = 0;
         Ref<Component> member;
+        Ref<Collider2D> cover;
         Group() = default;
         Group(const Group&) {}
         Group& operator=(const Group&) { return *this; }

@@ -52,6 +52,22 @@ void ContactFinder::within(const Tree& x) {
     }
 }
 
+// Whether the shape of circle k holds that of s (a circle or a box).
+static bool holds(const WorldShape& k, const WorldShape& s) {
+    if (k.kind != ColliderShape::Circle || s.kind == ColliderShape::Edge) return false;
+    const float reach = s.kind == ColliderShape::Circle ? s.h.x : s.h.Length();
+    return (s.c - k.c).Length() + reach <= k.h.x;
+}
+
+bool ContactFinder::covered(const Col& c) const {
+    const Collider2D* cover = c.comp->group_cover();
+    const uint32_t slot = cover ? w_.slot_of(*cover) : kNoSlot;
+    if (slot == kNoSlot) return false;
+    const Col& k = w_.cols[slot];
+    return &k != &c && k.proxy >= 0 && !k.skip && k.tree == c.tree && k.group == c.group && k.body == c.body &&
+           holds(k.ws, c.ws);
+}
+
 // The pairs of one group among x's members, over rows of the height of the tallest
 // box: boxes meet only within a row or between neighbouring rows. Each row is swept
 // left to right by the boxes' left sides: a member meets the later members of its row
@@ -62,12 +78,15 @@ void ContactFinder::grouped(const Tree& x) {
     cells_.clear();
     float row = 0.0f, wide = 0.0f;
     for (uint32_t i : x.members) {
-        const Col& c = w_.cols[i];
+        Col& c = w_.cols[i];
+        c.covered = covered(c);
+        if (c.covered) continue;
         const b2AABB b = aabb_of(c.ws);
         row = std::max(row, b.upperBound.y - b.lowerBound.y);
         wide = std::max(wide, b.upperBound.x - b.lowerBound.x);
         cells_.push_back({0, i, c.body, c.group, b});
     }
+    if (cells_.size() < 2) return;
     row = std::max(row, 1e-3f);
     for (Cell& c : cells_)  // far beyond any level: clamped, which only fills one row more
         c.row = static_cast<int32_t>(std::clamp(std::floor(c.box.GetCenter().y / row), -1.0e9f, 1.0e9f));

@@ -27,6 +27,8 @@ private:
     void cross(const PhysicsBodies::Tree& x, const PhysicsBodies::Tree& y);
     void within(const PhysicsBodies::Tree& x);
     void grouped(const PhysicsBodies::Tree& x);
+    // A grouped trigger whose live group cover holds it (see Collider2D::set_group_cover).
+    bool covered(const PhysicsBodies::Col& c) const;
 
     PhysicsBodies& w_;
     ContactTracker* out_ = nullptr;

@@ -202,6 +202,7 @@ void PhysicsBodies::attach(uint32_t ci, uint32_t bi) {
     c.attached = true;
     c.trigger = c.comp->is_trigger_;
     c.group = c.trigger ? c.comp->group_.id : 0;
+    c.covered = false;
     c.layer = clamp_layer(c.comp->owner()->layer());
     c.is_static = bi == kNoSlot || bodies[bi].comp->type_ == BodyType::Static;
     c.skip = c.comp->owner()->destroy_pending();

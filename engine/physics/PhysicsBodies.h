@@ -67,6 +67,7 @@ public:
         int layer = 0;
         bool trigger = false;
         uint8_t group = 0;         // a trigger's group (see Collider2D::set_group)
+        bool covered = false;      // its group cover held it in the last sweep
         bool is_static = true;
         bool attached = false;
         bool queued = false;

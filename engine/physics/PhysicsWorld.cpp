@@ -104,7 +104,9 @@ void PhysicsWorld::simulate(float dt) {
     w.finder.triggers(w.triggers, w.grouped);
     w.triggers.finish(alive,
                       [&](ContactTracker::Change c, const ContactTracker::Pair& p) { w.reports.add(c, p, false); });
-    w.grouped.finish(alive, [&](ContactTracker::Change c, const ContactTracker::Pair& p) {
+    // A grouped trigger its cover holds stops meeting its group as if turned off.
+    auto meets = [&](uint32_t slot, uint32_t gen) { return b.alive(slot, gen) && !b.cols[slot].covered; };
+    w.grouped.finish(meets, [&](ContactTracker::Change c, const ContactTracker::Pair& p) {
         if (c != ContactTracker::Change::Stay) w.reports.add_meeting(p, c == ContactTracker::Change::Enter);
     });
     w.counts = {w.triggers.pairs().size() + w.grouped.pairs().size(), w.solids.pairs().size(), w.reports.count(),

@@ -1,6 +1,7 @@
 // Grouped triggers: within their layer they meet only their group, in bulk through the
 // group's handler; with other layers they meet as any trigger does.
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 #include <tuple>
@@ -90,6 +91,59 @@ TEST_F(ColliderGroupsTest, MembersMeetInBulkAndTheRestOfTheirLayerNotAtAll) {
     ca.set_group(0, nullptr);
     step();
     EXPECT_EQ(rec(crowd).take(), Log{"enter A"});
+}
+
+// A trigger inside a live cover of its group meets none of the group, its meetings end
+// unreported when it is covered again, and it meets other layers as before; a cover that
+// is off, too small or off centre leaves it meeting as any member.
+TEST_F(ColliderGroupsTest, ACoveredTriggerMeetsItsGroupOnlyWhileItsCoverIsOffOrDoesNotHoldIt) {
+    GameObject* a = member("A", {0, 0}, 0.4f, enemy);
+    CircleCollider2D* area = a->get_component<CircleCollider2D>();
+    CircleCollider2D* cover = circle(a, 2.0f, true);
+    cover->set_group(kGroup, &rec(a));
+    area->set_group_cover(cover);
+    GameObject* b = member("B", {2.2f, 0}, 0.4f, enemy);  // reaches A's cover, not its area
+    GameObject* c = member("C", {0.6f, 0}, 0.4f, enemy);  // reaches A's area and its cover
+    GameObject* hero = plain("Hero", {0, 0.3f}, 0.1f, player, true);
+    auto sorted = [] {
+        std::vector<Meeting> m = meetings;
+        std::sort(m.begin(), m.end(),
+                  [](const Meeting& x, const Meeting& y) { return std::tie(x.a, x.b, x.began) < std::tie(y.a, y.b, y.began); });
+        meetings.clear();
+        return m;
+    };
+    step();
+    EXPECT_EQ(sorted(), (std::vector<Meeting>{{"A", "B", true}, {"A", "C", true}}));
+    EXPECT_EQ(world.last_step().trigger_pairs, 4u);  // the cover with B and C, the hero with both of A's
+    EXPECT_EQ(rec(hero).take(), (Log{"enter A", "enter A"}));
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<Meeting> meetings;
+    };
+    const Case cases[] = {
+        {"the cover off: the area meets C, the cover's meetings end unreported", [&] { cover->set_enabled(false); },
+         {{"A", "C", true}}},
+        {"the cover back: the area's meeting ends unreported", [&] { cover->set_enabled(true); },
+         {{"A", "B", true}, {"A", "C", true}}},
+        {"a cover too small to hold the area", [&] { cover->set_radius(0.3f); }, {{"A", "B", false}, {"A", "C", true}}},
+        {"grown back round it", [&] { cover->set_radius(2.0f); }, {{"A", "B", true}}},
+        {"moved off centre so far that it no longer holds it", [&] { cover->set_offset({1.8f, 0}); }, {{"A", "C", true}}},
+        {"centred again", [&] { cover->set_offset({}); }, {}},
+        {"no cover", [&] { area->set_group_cover(nullptr); }, {{"A", "C", true}}},
+    };
+    for (const Case& k : cases) {
+        k.change();
+        step();
+        EXPECT_EQ(sorted(), k.meetings) << k.what;
+    }
+    // The area met the hero all along; the members made no reports to each other.
+    const Log seen = rec(hero).take();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "exit A"), 0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "enter A"), 1);  // the cover turned on again
+    EXPECT_EQ(rec(b).take(), Log{});
+    EXPECT_EQ(rec(c).take(), Log{});
 }
 
 // The sweep finds exactly the touching pairs, whatever the sizes and spread.
