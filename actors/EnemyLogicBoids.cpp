@@ -84,21 +84,15 @@ void EnemyLogicBoids::ResetFlock() {
 }
 
 Vec2 EnemyLogicBoids::flock_direction(Vec2 target_heading, Vec2 last_heading) {
-    std::erase_if(_local_flockmates, [](const eng::Ref<EnemyLogicBoids>& m) {
-        EnemyLogicBoids* b = m.get();
-        return !b || b->game_object().destroy_pending();
-    });
-    const size_t n = _local_flockmates.size();
-    if (eng::CircleCollider2D* c = flock_collider_.get()) {
-        // Crowded flocks look no further than their neighbours until they thin out.
-        if (n >= kCrowdedFlock) c->set_radius(1.0f);
-        else if (n <= kThinFlock) c->set_radius(flock_collider_radius);
-    }
+    // One pass over the mates: those gone or going are dropped, the others summed in order.
     const Vec2 pos = transform().position();
     Vec2 align = last_heading, centre{}, apart{};
-    for (auto& m : _local_flockmates) {
-        EnemyLogicBoids* b = m.get();
-        if (!b) continue;
+    size_t n = 0;
+    for (size_t i = 0; i < _local_flockmates.size(); ++i) {
+        EnemyLogicBoids* b = _local_flockmates[i].get();
+        if (!b || b->game_object().destroy_pending()) continue;
+        if (n != i) _local_flockmates[n] = _local_flockmates[i];
+        ++n;
         const Vec2 at = b->transform().position();
         align += b->last_control_direction;
         centre += at;
@@ -108,6 +102,12 @@ Vec2 EnemyLogicBoids::flock_direction(Vec2 target_heading, Vec2 last_heading) {
             const Vec2 u = d <= 0.00001f ? Vec2{} : to / d;
             apart -= u * (1.0f - d / flock_collider_radius);
         }
+    }
+    _local_flockmates.resize(n);
+    if (eng::CircleCollider2D* c = flock_collider_.get()) {
+        // Crowded flocks look no further than their neighbours until they thin out.
+        if (n >= kCrowdedFlock) c->set_radius(1.0f);
+        else if (n <= kThinFlock) c->set_radius(flock_collider_radius);
     }
     Vec2 cohesion{};
     if (n >= 1) {
