@@ -71,6 +71,14 @@ void DropRegistry::erase(List& l, size_t i) {
     l.erase(l.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
+void DropRegistry::prune(List& l) {
+    std::erase_if(l, [this](const eng::Ref<CollectibleLogic>& r) {
+        if (live(r.get())) return false;
+        listed_.erase(key(r.id()));
+        return true;
+    });
+}
+
 void DropRegistry::clear() {
     drop_exp_objects.clear();
     drop_gold_objects.clear();
@@ -172,6 +180,8 @@ void DropRegistry::PrepareDropEffects(CollectibleLogic& drop) {
 // ---- Walkers ---------------------------------------------------------------------------
 
 void DropRegistry::walk(List& l, const std::function<void(CollectibleLogic&)>& fn) {
+    prune(l);
+    // What fn uses up on the way goes too.
     for (size_t i = 0; i < l.size();) {
         CollectibleLogic* c = l[i].get();
         if (!live(c)) {
@@ -201,6 +211,7 @@ float DropRegistry::total_value(Kind kind) {
 
 void DropRegistry::slow_update_effects() {
     List& l = drop_exp_objects;
+    prune(l);
     const GameLogic* g = GameLogic::Instance.get();
     const GameObject* shine =
         exp_shine_effect_go.get() ? exp_shine_effect_go.get() : g ? g->exp_shine_effect_go.get() : nullptr;

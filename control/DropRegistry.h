@@ -88,6 +88,8 @@ private:
     const List& list(Kind kind) const;
     void append(List& l, CollectibleLogic& c);
     void erase(List& l, size_t i);
+    // Takes every drop gone for the registry out of the list in one pass, order kept.
+    void prune(List& l);
     void walk(List& l, const std::function<void(CollectibleLogic&)>& fn);
     void compact(Kind kind, int cap, const eng::GameObject* merged_template, const char* template_name);
     void insert_compacted(Kind kind, const eng::GameObject& merged_template, float sum, eng::Vec2 weighted);

@@ -142,16 +142,19 @@ protected:
 };
 
 // The shine runs once per game second, on the wave round, and makes at most ten
-// random picks (one per gem when there are fewer).
+// random picks (one per gem when there are fewer); gems collected meanwhile cost it
+// no pick.
 TEST_F(DropShineTest, RunsOnTheWaveRoundWithOnePickPerGemUpToTen) {
     struct Case {
-        int gems;
+        int gems, collected;
         uint64_t picks;
     };
-    for (const Case& c : {Case{0, 0}, Case{3, 3}, Case{12, 10}}) {
-        SCOPED_TRACE(c.gems);
+    for (const Case& c : {Case{0, 0, 0}, Case{3, 0, 3}, Case{12, 0, 10}, Case{12, 8, 4}}) {
+        SCOPED_TRACE(::testing::Message() << c.gems << " gems, " << c.collected << " collected");
         level->drops.clear();
-        for (int i = 0; i < c.gems; ++i) drop(*gem, {static_cast<float>(i), 0.0f});
+        std::vector<CollectibleLogic*> dropped;
+        for (int i = 0; i < c.gems; ++i) dropped.push_back(&drop(*gem, {static_cast<float>(i), 0.0f}));
+        for (int i = 0; i < c.collected; ++i) dropped[static_cast<size_t>(i)]->manage_player_collision(*hero);
         step_to_round(1);
         const uint64_t before = draws();
         level_steps(1);  // round 2
