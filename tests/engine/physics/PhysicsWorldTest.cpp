@@ -153,34 +153,43 @@ TEST_F(PhysicsTest, LayerMatrixFiltersTriggersAndSolidContacts) {
     EXPECT_EQ(rec(hero).take(), (Log{"exit Bat"}));
 }
 
-TEST_F(PhysicsTest, DynamicBodiesOnLayersThatDoNotTouchPassThrough) {
+// Two overlapping solid circles, X at the origin on layer a and Y beside it on layer b.
+struct OverlappingSolids {
+    GameObject* x;
+    GameObject* y;
+};
+
+class PhysicsLayerTest : public PhysicsTest {
+protected:
+    OverlappingSolids overlapping_solids(int a, int b) {
+        GameObject* x = object("X", {0, 0}, BodyType::Dynamic);
+        x->set_layer(a);
+        circle(x, 0.5f, false);
+        GameObject* y = object("Y", {0.2f, 0}, BodyType::Dynamic);
+        y->set_layer(b);
+        circle(y, 0.5f, false);
+        return {x, y};
+    }
+};
+
+TEST_F(PhysicsLayerTest, DynamicBodiesOnLayersThatDoNotTouchPassThrough) {
     const int a = layer_from_name("Player");
     const int b = layer_from_name("Enemy");
     world.set_layers_collide(a, b, false);
-    GameObject* x = object("X", {0, 0}, BodyType::Dynamic);
-    x->set_layer(a);
-    circle(x, 0.5f, false);
-    GameObject* y = object("Y", {0.2f, 0}, BodyType::Dynamic);
-    y->set_layer(b);
-    circle(y, 0.5f, false);
+    auto [x, y] = overlapping_solids(a, b);
     step(20);
     EXPECT_EQ(x->transform().position(), (Vec2{0, 0}));
     EXPECT_EQ(y->transform().position(), (Vec2{0.2f, 0}));
     EXPECT_TRUE(rec(x).log.empty());
 }
 
-TEST_F(PhysicsTest, ASolidMovedToALayerThatTouchesCollidesFromTheNextStep) {
+TEST_F(PhysicsLayerTest, ASolidMovedToALayerThatTouchesCollidesFromTheNextStep) {
     const int a = layer_from_name("Player");
     const int b = layer_from_name("Enemy");
     const int c = layer_from_name("Projectile");
     world.set_layers_collide(a, b, false);
     ASSERT_TRUE(world.layers_collide(a, c));
-    GameObject* x = object("X", {0, 0}, BodyType::Dynamic);
-    x->set_layer(a);
-    circle(x, 0.5f, false);
-    GameObject* y = object("Y", {0.2f, 0}, BodyType::Dynamic);
-    y->set_layer(b);
-    circle(y, 0.5f, false);
+    auto [x, y] = overlapping_solids(a, b);
     step(2);
     EXPECT_TRUE(rec(x).log.empty());
     y->set_layer(c);
