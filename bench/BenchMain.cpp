@@ -71,15 +71,16 @@ void compare_flock() {
 // The title's first frame beside a bare window showing one image, from the same run.
 void compare_title() {
     const auto& figs = bench::figures();
-    auto title = figs.find("BM_TitleFirstFrame/0"), bare = figs.find("BM_BareWindowFirstFrame/0");
-    if (title == figs.end() || bare == figs.end()) return;
+    auto title = figs.find("BM_TitleFirstFrame/0");
+    if (title == figs.end() || !title->second.count("bare_first_frame_ms_median")) return;
     const auto& f = title->second;
-    const auto& a = bare->second;
-    std::printf("BM_TitleFirstFrame: median %.1f mean %.1f p99 %.1f ms; x bare window: median %.2f mean %.2f p99 %.2f\n",
+    std::printf("BM_TitleFirstFrame: median %.1f mean %.1f p99 %.1f ms; bare window: median %.1f mean %.1f p99 %.1f ms; "
+                "x bare window: median %.2f mean %.2f p99 %.2f\n",
                 f.at("first_frame_ms_median"), f.at("first_frame_ms_mean"), f.at("first_frame_ms_p99"),
-                f.at("first_frame_ms_median") / a.at("first_frame_ms_median"),
-                f.at("first_frame_ms_mean") / a.at("first_frame_ms_mean"),
-                f.at("first_frame_ms_p99") / a.at("first_frame_ms_p99"));
+                f.at("bare_first_frame_ms_median"), f.at("bare_first_frame_ms_mean"), f.at("bare_first_frame_ms_p99"),
+                f.at("first_frame_ms_median") / f.at("bare_first_frame_ms_median"),
+                f.at("first_frame_ms_mean") / f.at("bare_first_frame_ms_mean"),
+                f.at("first_frame_ms_p99") / f.at("bare_first_frame_ms_p99"));
 }
 
 }  // namespace

@@ -5,10 +5,11 @@
 // music files opened, the window, physics, input, the title scene loaded) and runs
 // frames until the renderer has presented one; the anchor opens a window of the same
 // size, loads the title's UI sheet, draws it once and presents. Either quits at once
-// after that frame; the time runs from the start of the process to its end. In a
-// window (under Xvfb when there is no display; skipped when none opens), with the
-// player's files in a fresh temporary folder. Counters give the median, mean and 99th
-// percentile; the end of the run sets the two side by side.
+// after that frame; the time runs from the start of the process to its end. The two
+// kinds of start alternate in one benchmark. In a window (under Xvfb when there is no
+// display; skipped when none opens), with the player's files in a fresh temporary
+// folder. Counters give the median, mean and 99th percentile of each; the end of the
+// run sets the two side by side.
 #include "bench/FirstFrame.h"
 
 #include <benchmark/benchmark.h>
@@ -119,31 +120,35 @@ bool time_start(const char* which, const std::string& home, double& ms) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void run_starts(benchmark::State& state, const char* which, const std::string& key) {
+// The starts alternate, bare window then title, so that both meet the same load
+// through the run; each iteration is one pair, timed by its title start.
+void BM_TitleFirstFrame(benchmark::State& state) {
     if (eng::Platform::headless_forced() || !std::getenv("DISPLAY")) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
     }
-    std::vector<double> ms;
+    std::vector<double> bare_ms, title_ms;
     for (auto _ : state) {
-        const TempFolder home("first-frame");
-        double t = 0;
-        if (!time_start(which, home.path().string(), t)) {
-            state.SkipWithError("the start failed (no window?)");
-            return;
+        double t[2] = {0, 0};
+        const char* which[2] = {"bare", "title"};
+        for (int i = 0; i < 2; ++i) {
+            const TempFolder home("first-frame");
+            if (!time_start(which[i], home.path().string(), t[i])) {
+                state.SkipWithError(i == 0 ? "the bare window's start failed (no window?)" : "the title's start failed");
+                return;
+            }
         }
-        state.SetIterationTime(t / 1000.0);
-        ms.push_back(t);
+        state.SetIterationTime(t[1] / 1000.0);
+        bare_ms.push_back(t[0]);
+        title_ms.push_back(t[1]);
     }
-    Figures(state, key).add("first_frame_ms", summarize(ms));
+    Figures f(state, "BM_TitleFirstFrame/0");
+    f.add("first_frame_ms", summarize(title_ms));
+    f.add("bare_first_frame_ms", summarize(bare_ms));
 }
 
-void BM_TitleFirstFrame(benchmark::State& state) { run_starts(state, "title", "BM_TitleFirstFrame/0"); }
-void BM_BareWindowFirstFrame(benchmark::State& state) { run_starts(state, "bare", "BM_BareWindowFirstFrame/0"); }
-
-constexpr int kStarts = 9;
-BENCHMARK(BM_BareWindowFirstFrame)->Iterations(kStarts)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TitleFirstFrame)->Iterations(kStarts)->UseManualTime()->Unit(benchmark::kMillisecond);
+constexpr int kPairs = 40;  // about half a minute idle, a minute under a heavy load
+BENCHMARK(BM_TitleFirstFrame)->Iterations(kPairs)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
