@@ -266,8 +266,9 @@ void CrowdSeparation::apply() {
         // there. Without a shift only the velocity changes.
         const bool shifted = m.shift != b2Vec2(0.0f, 0.0f);
         if (shifted && w_.carry_shift(mover_body_[k], m.shift, m.v, dt_)) continue;
-        b2Body* b = w_.bodies[mover_body_[k]].b;
-        if (shifted) b->SetTransform(b->GetPosition() + m.shift, b->GetAngle());
+        PhysicsBodies::Body& body = w_.bodies[mover_body_[k]];
+        b2Body* b = body.b;
+        if (shifted) w_.set_pose(body, b->GetPosition() + m.shift, b->GetAngle());
         b->SetLinearVelocity(m.v);
         b->SetAwake(true);
     }

@@ -1,18 +1,11 @@
 #include "engine/physics/FreeMembers.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <type_traits>
 
 namespace eng {
 
 namespace {
-
-// A fixture's broad-phase proxy. Box2D keeps them private, but hands out the first
-// member of each (its box) through GetAABB: the proxy is found from it.
-static_assert(std::is_standard_layout_v<b2FixtureProxy> && offsetof(b2FixtureProxy, aabb) == 0);
-b2FixtureProxy& proxy_of(b2Fixture& f, int32 child) {
-    return *reinterpret_cast<b2FixtureProxy*>(const_cast<b2AABB*>(&f.GetAABB(child)));
-}
 
 b2ContactManager& contacts_of(b2World& world) { return const_cast<b2ContactManager&>(world.GetContactManager()); }
 
@@ -36,13 +29,45 @@ bool shrinks(const b2AABB& box, const b2AABB& aabb) {
     return !huge.Contains(box);
 }
 
+// How far a broad-phase box can reach past its shape once the tree has moved it: up
+// to five margins (a box is kept until it is that much too large), and its travel in
+// the step four times over (the tree's look-ahead) beyond the one travelled.
+constexpr float kMargins = 5.0f * b2_aabbExtension;
+constexpr float kLookAhead = b2_aabbMultiplier + 1.0f;
+// Past that reach, a band in which a member stays as it is, parked or not.
+constexpr float kParkRoom = 0.5f;
+
+b2AABB grown(b2AABB a, float r) {
+    a.lowerBound -= b2Vec2(r, r);
+    a.upperBound += b2Vec2(r, r);
+    return a;
+}
+
 }  // namespace
+
+// The solids near a member's reach: the nearest level found.
+struct FreeMembers::NearQuery {
+    const FreeMembers* f;
+    b2AABB reach, band;
+    uint32_t meets = 0;  // the layers of the solids it meets
+    uint8_t level = kClear;
+    bool QueryCallback(int32 proxy) {
+        const Solid& s = f->solids_[static_cast<size_t>(reinterpret_cast<uintptr_t>(f->near_tree_.GetUserData(proxy)))];
+        if (!((meets >> s.layer) & 1u)) return true;
+        if (b2TestOverlap(reach, s.reach)) {
+            level = kNear;
+            return false;
+        }
+        if (b2TestOverlap(band, s.reach)) level = kBand;
+        return true;
+    }
+};
 
 bool FreeMembers::steps_here(uint32_t bi, uint32_t crowd_layers) const {
     const PhysicsBodies::Body& b = w_.bodies[bi];
     if (!b.comp || b.moving || b.forced) return false;
     const b2Body* x = b.b;
-    if (x->GetType() != b2_dynamicBody || !x->IsAwake() || !x->IsEnabled() || x->GetContactList() ||
+    if (x->GetType() != b2_dynamicBody || !x->IsAwake() || !(x->IsEnabled() || b.parked) || x->GetContactList() ||
         x->GetJointList() || x->GetAngularVelocity() != 0.0f || x->GetLocalCenter() != b2Vec2(0.0f, 0.0f) ||
         !x->GetFixtureList())
         return false;
@@ -67,52 +92,121 @@ bool FreeMembers::shrunk_at(b2Body& x, b2Vec2 c) const {
     return false;
 }
 
+bool FreeMembers::free_velocity(const b2Body& x, float h, b2Vec2& v) const {
+    // As Box2D's island steps a lone body.
+    v = x.GetLinearVelocity();
+    const float mass = x.GetMass();
+    const float inv_mass = mass > 0.0f ? 1.0f / mass : 0.0f;
+    v += h * inv_mass * (x.GetGravityScale() * mass * w_.world.GetGravity());
+    v *= 1.0f / (1.0f + h * x.GetLinearDamping());
+    const b2Vec2 translation = h * v;
+    if (b2Dot(translation, translation) > b2_maxTranslationSquared) {
+        const float ratio = b2_maxTranslation / translation.Length();
+        v *= ratio;
+    }
+    // A slow body counts toward Box2D's sleep timer, which only Box2D keeps: it
+    // stays Box2D's, whose timer has been at zero while the body was fast.
+    if (w_.world.GetAllowSleeping() && x.IsSleepingAllowed() &&
+        b2Dot(v, v) <= b2_linearSleepTolerance * b2_linearSleepTolerance)
+        return false;
+    // With continuous collision on, a step longer than the broad-phase margin could
+    // reach a solid in the step and be met by Box2D's time of impact.
+    return !(w_.world.GetContinuousPhysics() && h * h * b2Dot(v, v) >= b2_aabbExtension * b2_aabbExtension);
+}
+
+void FreeMembers::gather_solids(uint32_t crowd_layers, float dt) {
+    for (int32 id : near_proxies_) near_tree_.DestroyProxy(id);
+    near_proxies_.clear();
+    solids_.clear();
+    using B = PhysicsBodies;
+    for (int l = 0; l < kLayerCount; ++l) {
+        const bool crowd_tree = (crowd_layers >> l) & 1u;
+        for (uint32_t ci : w_.trees[B::tree_of(l, B::kSolids)].members) {
+            const B::Col& c = w_.cols[ci];
+            // A member whose layer just changed is in its old tree until after the step.
+            if (crowd_tree && !c.retree) continue;
+            if (!c.fixture || ((crowd_layers >> c.layer) & 1u) || !(w_.matrix[c.layer] & crowd_layers)) continue;
+            // Where its broad-phase box may be by the end of the step: its box now, and
+            // its shape's box grown by the margins and its travel (a dynamic body's
+            // contacts may speed it up to Box2D's cap in the step).
+            float travel = 0.0f;
+            if (c.body != kNoSlot) {
+                const b2Body& x = *w_.bodies[c.body].b;
+                if (x.GetType() == b2_dynamicBody) travel = b2_maxTranslation;
+                else if (x.GetType() == b2_kinematicBody) travel = dt * x.GetLinearVelocity().Length();
+            }
+            Solid s{grown(aabb_of(w_.current_shape(c)), b2_polygonRadius + kMargins + kLookAhead * travel), c.layer};
+            if (b2AABB fat; w_.box2d_box(ci, fat)) s.reach.Combine(fat);
+            near_proxies_.push_back(near_tree_.CreateProxy(s.reach, reinterpret_cast<void*>(solids_.size())));
+            solids_.push_back(s);
+        }
+    }
+}
+
+uint8_t FreeMembers::nearness(const PhysicsBodies::Body& b, b2Vec2 v, float h) const {
+    if (solids_.empty()) return kClear;
+    NearQuery q{this, {}, {}};
+    for (uint32_t ci : b.cols)
+        if (const PhysicsBodies::Col& c = w_.cols[ci]; c.fixture) q.meets |= w_.matrix[c.layer];
+    const float grow = kMargins + kLookAhead * h * v.Length();
+    for (uint32_t ci : b.cols) {
+        const PhysicsBodies::Col& c = w_.cols[ci];
+        if (!c.fixture) continue;
+        b2AABB tight;
+        c.fixture->GetShape()->ComputeAABB(&tight, b.b->GetTransform(), 0);
+        q.reach = grown(tight, grow);
+        if (b2AABB fat; w_.box2d_box(ci, fat)) q.reach.Combine(fat);
+        q.band = grown(q.reach, kParkRoom);
+        near_tree_.Query(&q, q.band);
+        if (q.level == kNear) break;
+    }
+    return q.level;
+}
+
 void FreeMembers::begin(uint32_t crowd_layers, float dt) {
     free_.clear();
-    count_ = 0;
+    count_ = parked_ = 0;
+    const uint32_t nb = static_cast<uint32_t>(w_.bodies.size());
     if (!crowd_layers) {
-        for (PhysicsBodies::Body& body : w_.bodies) body.forced = false;
+        for (PhysicsBodies::Body& body : w_.bodies) {
+            body.forced = false;
+            w_.unpark(body);
+        }
         return;
+    }
+    const float h = dt;
+    // A parked member that may not stay so gets its proxies back before the pairs are
+    // found, so that Box2D meets it in this step as if it had never been parked.
+    gather_solids(crowd_layers, dt);
+    for (uint32_t bi = 0; bi < nb; ++bi) {
+        PhysicsBodies::Body& body = w_.bodies[bi];
+        if (!body.parked) continue;
+        b2Vec2 v;
+        if (!steps_here(bi, crowd_layers) || !free_velocity(*body.b, h, v) || nearness(body, v, h) == kNear)
+            w_.unpark(body);
     }
     // The pairs of the boxes moved since the last step, as the step would find them
     // first: a member with a new one is not free.
     contacts_of(w_.world).FindNewContacts();
-    const float h = dt;
-    const b2Vec2 gravity = w_.world.GetGravity();
-    const bool may_sleep = w_.world.GetAllowSleeping();
-    const bool continuous = w_.world.GetContinuousPhysics();
-    const uint32_t nb = static_cast<uint32_t>(w_.bodies.size());
     for (uint32_t bi = 0; bi < nb; ++bi) {
         PhysicsBodies::Body& body = w_.bodies[bi];
         const bool stepped_here = steps_here(bi, crowd_layers);
         body.forced = false;  // Box2D clears the forces at the end of its step
         if (!stepped_here) continue;
         b2Body* x = body.b;
-        // As Box2D's island steps a lone body: velocity, then position.
-        b2Vec2 v = x->GetLinearVelocity();
-        const float mass = x->GetMass();
-        const float inv_mass = mass > 0.0f ? 1.0f / mass : 0.0f;
-        v += h * inv_mass * (x->GetGravityScale() * mass * gravity);
-        v *= 1.0f / (1.0f + h * x->GetLinearDamping());
-        const b2Vec2 translation = h * v;
-        if (b2Dot(translation, translation) > b2_maxTranslationSquared) {
-            const float ratio = b2_maxTranslation / translation.Length();
-            v *= ratio;
-        }
-        // A slow body counts toward Box2D's sleep timer, which only Box2D keeps: it
-        // stays Box2D's, whose timer has been at zero while the body was fast.
-        if (may_sleep && x->IsSleepingAllowed() && b2Dot(v, v) <= b2_linearSleepTolerance * b2_linearSleepTolerance)
-            continue;
-        // With continuous collision on, a step longer than the broad-phase margin could
-        // reach a solid in the step and be met by Box2D's time of impact.
-        if (continuous && h * h * b2Dot(v, v) >= b2_aabbExtension * b2_aabbExtension) continue;
+        b2Vec2 v;
+        if (!free_velocity(*x, h, v)) continue;
         b2Vec2 c = x->GetWorldCenter();
         c += h * v;
-        // Putting the body at its new pose must leave its broad-phase boxes as Box2D's
-        // step leaves them (see end()): one that the pose alone would shrink stays Box2D's.
-        if (shrunk_at(*x, c)) continue;
+        if (!body.parked && !(nearness(body, v, h) == kClear && w_.park(body))) {
+            // Putting the body at its new pose must leave its broad-phase boxes as
+            // Box2D's step leaves them (see end()): one that the pose alone would
+            // shrink stays Box2D's.
+            if (shrunk_at(*x, c)) continue;
+            x->SetAwake(false);
+        }
+        parked_ += body.parked;
         free_.push_back({bi, v, c});
-        x->SetAwake(false);
     }
     count_ = free_.size();
 }
@@ -121,17 +215,35 @@ void FreeMembers::end() {
     if (free_.empty()) return;
     b2BroadPhase& broad = contacts_of(w_.world).m_broadPhase;
     for (const Free& f : free_) {
-        b2Body* x = w_.bodies[f.body].b;
+        PhysicsBodies::Body& body = w_.bodies[f.body];
+        b2Body* x = body.b;
         const b2Transform from = x->GetTransform();
         const b2Transform to(f.c, from.q);
+        if (body.parked) {
+            // No proxies: their boxes follow as Box2D's step would move them.
+            for (uint32_t ci : body.cols) {
+                PhysicsBodies::Col& c = w_.cols[ci];
+                if (!c.fixture) continue;
+                b2AABB a, b;
+                c.fixture->GetShape()->ComputeAABB(&a, from, 0);
+                c.fixture->GetShape()->ComputeAABB(&b, to, 0);
+                b2AABB swept;
+                swept.Combine(a, b);
+                PhysicsBodies::follow(c, swept, b.GetCenter() - a.GetCenter());
+            }
+            x->SetTransform(f.c, x->GetAngle());
+            x->SetLinearVelocity(f.v);
+            continue;
+        }
         sweeps_.clear();
         for (b2Fixture* k = x->GetFixtureList(); k; k = k->GetNext())
             for (int32 i = 0; i < k->GetShape()->GetChildCount(); ++i) {
                 b2FixtureProxy& p = proxy_of(*k, i);
-                Sweep s{&p, {}, {}, false};
+                Sweep s{&p, static_cast<uint32_t>(k->GetUserData().pointer), {}, {}, {}, false};
                 k->GetShape()->ComputeAABB(&s.from, from, p.childIndex);
                 k->GetShape()->ComputeAABB(&s.to, to, p.childIndex);
-                s.left = !broad.GetFatAABB(p.proxyId).Contains(s.to);
+                s.before = broad.GetFatAABB(p.proxyId);
+                s.left = !s.before.Contains(s.to);
                 sweeps_.push_back(s);
             }
         // The pose first: it makes a box again around a proxy that left it, and leaves
@@ -154,6 +266,8 @@ void FreeMembers::end() {
                 broad.MoveProxy(p.proxyId, far, b2Vec2(0.0f, 0.0f));
                 broad.MoveProxy(p.proxyId, p.aabb, shift);
             }
+            // A box made again here is made from the sweep: what parking it needs.
+            if (!same(s.before, broad.GetFatAABB(p.proxyId))) PhysicsBodies::made_from(w_.cols[s.col], p.aabb, shift);
         }
         // Fast through the step (slow ones stay Box2D's): awake, with its sleep timer
         // at zero, as Box2D leaves it.

@@ -10,7 +10,18 @@
 // step, and afterwards it is put where Box2D would have put it, its broad-phase box
 // swept over the step as Box2D sweeps it, awake with its velocity. A member near a
 // wall, the hero or any other solid has a contact and stays Box2D's, and so does one
-// slowing to sleep. Engine-internal.
+// slowing to sleep.
+//
+// A free member far from every solid of another layer that it meets in Box2D (walls,
+// the hero, breakables, solid shots) is parked besides: its Box2D body is disabled, so
+// that it has no broad-phase proxy for Box2D to move and pair with the rest of the
+// crowd, and it is stepped here as any free member. Our own layer trees keep it, so
+// triggers, queries and the crowd pass see it as before. Meanwhile the broad-phase
+// boxes its proxies would have are kept as Box2D would move them; it gets its body
+// back, with those boxes, before Box2D's step looks for pairs, as soon as its box and a
+// solid's could come to overlap by the end of the step (Box2D could pair them), or it
+// is no longer free: from then on Box2D goes on as if it had never been parked. Parked
+// or not, Box2D pairs it with the same solids in the same steps. Engine-internal.
 #include <cstdint>
 #include <vector>
 
@@ -27,8 +38,9 @@ public:
     void begin(uint32_t crowd_layers, float dt);
     // Puts them where the step took them; before the poses are written back.
     void end();
-    // Members stepped here in the last step.
+    // Members stepped here in the last step, and those of them parked.
     size_t count() const { return count_; }
+    size_t parked() const { return parked_; }
 
 private:
     struct Free {
@@ -40,17 +52,40 @@ private:
     // and whether the new one is out of the box the tree keeps for it.
     struct Sweep {
         b2FixtureProxy* proxy;
+        uint32_t col;  // the collider slot of its fixture
         b2AABB from, to;
+        b2AABB before;  // the tree's box before the move
         bool left;
     };
+    struct NearQuery;
     bool steps_here(uint32_t bi, uint32_t crowd_layers) const;
+    // The body's velocity at the end of a lone step of h, as Box2D's island works it
+    // out; false when the body must stay Box2D's for it (slowing toward sleep, or too
+    // fast for the broad-phase margin under continuous collision).
+    bool free_velocity(const b2Body& x, float h, b2Vec2& v) const;
+    // The solids of layers other than the crowds' that a crowd layer meets, each with
+    // the box its broad-phase box may reach by the end of the coming step.
+    void gather_solids(uint32_t crowd_layers, float dt);
+    // How near a member stepping at v is to those solids: kNear when its broad-phase
+    // box, by the end of the step, may meet the reach of one its layer meets (Box2D
+    // may pair them), kBand within the parking room of one, else kClear.
+    uint8_t nearness(const PhysicsBodies::Body& b, b2Vec2 v, float h) const;
+
     // Whether putting the body's centre at c would shrink one of its broad-phase boxes.
     bool shrunk_at(b2Body& x, b2Vec2 c) const;
 
     PhysicsBodies& w_;
     std::vector<Free> free_;
     std::vector<Sweep> sweeps_;
-    size_t count_ = 0;
+    enum Near : uint8_t { kClear = 0, kBand = 1, kNear = 2 };
+    struct Solid {
+        b2AABB reach;
+        int layer;
+    };
+    std::vector<Solid> solids_;
+    b2DynamicTree near_tree_;  // of solids_
+    std::vector<int32> near_proxies_;
+    size_t count_ = 0, parked_ = 0;
 };
 
 }  // namespace eng

@@ -265,7 +265,7 @@ void PhysicsBodies::sync_before(float dt) {
             // The object was placed since the last step: a move asked for from the old
             // place keeps its displacement from the new one, so the placement holds.
             if (b.moving) b.move_target += b2Vec2{p.x - b.obj_pos.x, p.y - b.obj_pos.y};
-            b.b->SetTransform({p.x, p.y}, a * kDeg2Rad);
+            set_pose(b, {p.x, p.y}, a * kDeg2Rad);
             if (b.comp->type_ != BodyType::Static) b.b->SetAwake(true);
             b.obj_pos = p;
             b.obj_rot = a;
@@ -462,6 +462,7 @@ void PhysicsBodies::body_settings_changed(Rigidbody2D& rb) {
     if (rb.link_.world != self) return;
     const uint32_t bi = rb.link_.slot;
     Body& b = bodies[bi];
+    unpark(b);  // Box2D's own handling of the settings, on its proxies
     if (b.b->GetType() != to_b2(rb.type_)) {
         b.b->SetType(to_b2(rb.type_));
         for (uint32_t ci : b.cols) cols[ci].is_static = rb.type_ == BodyType::Static;
@@ -475,6 +476,8 @@ void PhysicsBodies::body_settings_changed(Rigidbody2D& rb) {
 void PhysicsBodies::body_simulated_changed(Rigidbody2D& rb) {
     if (rb.link_.world != self) return;
     Body& b = bodies[rb.link_.slot];
+    // The game's switch overrides a parking: enabled, the body has its proxies again.
+    b.parked = false;
     b.b->SetEnabled(rb.simulated_);
     for (uint32_t ci : b.cols) queue(ci, true);
 }

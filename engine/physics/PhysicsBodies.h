@@ -29,6 +29,10 @@ constexpr uint32_t kNoSlot = 0xffffffffu;
 // Box2D asserts on non-finite input: such values are refused at the door.
 bool refuse(const char* what, bool ok);
 
+// A fixture's broad-phase proxy. Box2D keeps them private, but hands out the first
+// member of each (its box) through GetAABB: the proxy is found from it.
+b2FixtureProxy& proxy_of(b2Fixture& f, int32 child);
+
 class PhysicsBodies {
 public:
     struct Body {
@@ -51,6 +55,9 @@ public:
         b2Vec2 carried{0.0f, 0.0f};  // the speed added for it
         bool mass_dirty = false;
         bool forced = false;  // a force was applied for the coming step
+        // Disabled in Box2D while far from every solid it meets there (see FreeMembers);
+        // apart from the game's own switch, `simulated`.
+        bool parked = false;
     };
     struct Col {
         Collider2D* comp = nullptr;
@@ -81,6 +88,10 @@ public:
         b2Rot rel_q{0.0f};
         b2Vec2 ext{0.0f, 0.0f};
         WorldShape ws;
+        // While its body is parked, the box Box2D's broad phase would keep for its
+        // fixture, and the box and displacement that box was last made from.
+        b2AABB b2_fat{}, b2_src{};
+        b2Vec2 b2_shift{0.0f, 0.0f};
     };
     struct Tree {
         b2DynamicTree t;
@@ -136,6 +147,25 @@ public:
     // move it now.
     bool carry_shift(uint32_t bi, b2Vec2 shift, b2Vec2 v, float dt);
 
+    // Parking: a dynamic body without contacts or joints, all of whose fixtures are
+    // circles or boxes, is disabled in Box2D (no proxies) while keeping, per fixture,
+    // the box Box2D's broad phase would keep for it; unparked, its proxies get those
+    // boxes back, so Box2D goes on as if they had never left. park() fails while a
+    // box's making is not known (see made_from). Apart from the game's `simulated`.
+    bool park(Body& b);
+    void unpark(Body& b);
+    // The box the broad phase kept for a fixture was made from aabb and displacement
+    // (FreeMembers sees it made): what park() needs to know.
+    static void made_from(Col& c, const b2AABB& aabb, b2Vec2 displacement);
+    // A parked body's boxes moved as Box2D moves a proxy, with aabb the new box of
+    // collider c's fixture and displacement its motion.
+    static void follow(Col& c, const b2AABB& aabb, b2Vec2 displacement);
+    // Sets a body's pose outside the step, as b2Body::SetTransform, parked or not.
+    void set_pose(Body& b, b2Vec2 p, float angle);
+    // The broad-phase box Box2D keeps (or, parked, would keep) for a collider's
+    // fixtures, over all of an edge's; false when it has no proxy.
+    bool box2d_box(uint32_t ci, b2AABB& out) const;
+
     Body* body_of(const Rigidbody2D& rb);
     const Body* body_of(const Rigidbody2D& rb) const;
     // The collider's slot while registered here, else kNoSlot.
@@ -143,6 +173,9 @@ public:
     // The body a registered collider belongs to (nullptr: static).
     Rigidbody2D* body_comp(const Collider2D& k) const;
     Vec2 velocity_of(const Col& c) const;
+    // A registered collider's shape where its body (or, static, the collider) is now;
+    // its `ws` holds it as of the last step.
+    WorldShape current_shape(const Col& c) const;
     // Registered and its object not being destroyed.
     bool reporting(const Collider2D* k) const;
     bool alive(uint32_t ci, uint32_t gen) const {

@@ -2,6 +2,8 @@
 // transforms, fixtures (edges as chains of segments), proxies.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -16,7 +18,30 @@ namespace {
 
 constexpr float kMinExtent = 0.0005f;  // Box2D never gets a degenerate shape
 
+// The box b2DynamicTree makes for a proxy moved to aabb by displacement.
+b2AABB made_box(const b2AABB& aabb, b2Vec2 displacement) {
+    const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
+    b2AABB fat;
+    fat.lowerBound = aabb.lowerBound - r;
+    fat.upperBound = aabb.upperBound + r;
+    const b2Vec2 d = b2_aabbMultiplier * displacement;
+    if (d.x < 0.0f) fat.lowerBound.x += d.x;
+    else fat.upperBound.x += d.x;
+    if (d.y < 0.0f) fat.lowerBound.y += d.y;
+    else fat.upperBound.y += d.y;
+    return fat;
+}
+
+bool same_box(const b2AABB& a, const b2AABB& b) { return a.lowerBound == b.lowerBound && a.upperBound == b.upperBound; }
+
+b2BroadPhase& broad_phase(b2World& w) { return const_cast<b2ContactManager&>(w.GetContactManager()).m_broadPhase; }
+
 }  // namespace
+
+static_assert(std::is_standard_layout_v<b2FixtureProxy> && offsetof(b2FixtureProxy, aabb) == 0);
+b2FixtureProxy& proxy_of(b2Fixture& f, int32 child) {
+    return *reinterpret_cast<b2FixtureProxy*>(const_cast<b2AABB*>(&f.GetAABB(child)));
+}
 
 // Pose and extents from the component and the transforms; false when the collider
 // is no longer under its body.
@@ -55,17 +80,21 @@ bool PhysicsBodies::under(const Col& c) const {
     return false;
 }
 
-void PhysicsBodies::world_shape(Col& c) {
-    c.ws.h = c.ext;
+WorldShape PhysicsBodies::current_shape(const Col& c) const {
+    WorldShape s = c.ws;
+    s.h = c.ext;
     if (c.body != kNoSlot) {
         const b2Transform& xf = bodies[c.body].b->GetTransform();
-        c.ws.c = b2Mul(xf, c.rel_c);
-        c.ws.q = b2Mul(xf.q, c.rel_q);
+        s.c = b2Mul(xf, c.rel_c);
+        s.q = b2Mul(xf.q, c.rel_q);
     } else {
-        c.ws.c = c.rel_c;
-        c.ws.q = c.rel_q;
+        s.c = c.rel_c;
+        s.q = c.rel_q;
     }
+    return s;
 }
+
+void PhysicsBodies::world_shape(Col& c) { c.ws = current_shape(c); }
 
 void PhysicsBodies::edge_chain(uint32_t ci) {
     const Col& c = cols[ci];
@@ -120,6 +149,7 @@ void PhysicsBodies::make_fixture(uint32_t ci) {
     b2CircleShape circle;
     b2PolygonShape box;
     if (c.comp->shape_ == ColliderShape::Edge) {
+        if (c.body != kNoSlot) unpark(bodies[c.body]);
         make_edge_fixtures(ci, host, center, angle, fd);
         if (c.body != kNoSlot) mark_mass(c.body);
         return;
@@ -132,8 +162,15 @@ void PhysicsBodies::make_fixture(uint32_t ci) {
         box.SetAsBox(std::max(c.ext.x, kMinExtent), std::max(c.ext.y, kMinExtent), center, angle);
         fd.shape = &box;
     }
+    if (c.body != kNoSlot) unpark(bodies[c.body]);  // a new fixture gets its proxy at once
     c.fixture = host->CreateFixture(&fd);
-    if (c.body != kNoSlot) mark_mass(c.body);
+    if (c.body != kNoSlot) {
+        mark_mass(c.body);
+        // A new proxy's box, as b2DynamicTree::CreateProxy makes it.
+        b2AABB a;
+        c.fixture->GetShape()->ComputeAABB(&a, host->GetTransform(), 0);
+        made_from(c, a, b2Vec2(0.0f, 0.0f));
+    }
 }
 
 void PhysicsBodies::filter_layer(uint32_t ci) {
@@ -201,6 +238,102 @@ void PhysicsBodies::remove_proxy(uint32_t ci) {
     t.members.pop_back();
     c.proxy = -1;
     c.tree = -1;
+}
+
+// ---- Parking ----------------------------------------------------------------------
+
+void PhysicsBodies::made_from(Col& c, const b2AABB& aabb, b2Vec2 displacement) {
+    c.b2_src = aabb;
+    c.b2_shift = displacement;
+}
+
+// As b2DynamicTree::MoveProxy: the box stays while it holds the new one and is not
+// too large for it, else it is made again.
+void PhysicsBodies::follow(Col& c, const b2AABB& aabb, b2Vec2 displacement) {
+    const b2AABB fat = made_box(aabb, displacement);
+    if (c.b2_fat.Contains(aabb)) {
+        const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
+        b2AABB huge;
+        huge.lowerBound = fat.lowerBound - 4.0f * r;
+        huge.upperBound = fat.upperBound + 4.0f * r;
+        if (huge.Contains(c.b2_fat)) return;
+    }
+    c.b2_fat = fat;
+    made_from(c, aabb, displacement);
+}
+
+bool PhysicsBodies::park(Body& b) {
+    if (b.parked) return true;
+    b2BroadPhase& broad = broad_phase(world);
+    for (uint32_t ci : b.cols) {
+        const Col& c = cols[ci];
+        if (!c.fixture) continue;
+        if (c.ws.kind == ColliderShape::Edge) return false;
+        if (!same_box(made_box(c.b2_src, c.b2_shift), broad.GetFatAABB(proxy_of(*c.fixture, 0).proxyId))) return false;
+    }
+    for (uint32_t ci : b.cols)
+        if (Col& c = cols[ci]; c.fixture) c.b2_fat = made_box(c.b2_src, c.b2_shift);
+    b.parked = true;
+    b.b->SetEnabled(false);
+    return true;
+}
+
+void PhysicsBodies::unpark(Body& b) {
+    if (!b.parked) return;
+    b.parked = false;
+    b.b->SetEnabled(true);
+    // The new proxies take the boxes they would have had: made again from what those
+    // were made of (by way of a box far off, so that the tree cannot keep its own).
+    constexpr float kFarOff = 1.0e5f;
+    b2BroadPhase& broad = broad_phase(world);
+    for (uint32_t ci : b.cols) {
+        const Col& c = cols[ci];
+        if (!c.fixture) continue;
+        const int32 id = proxy_of(*c.fixture, 0).proxyId;
+        b2AABB far = c.b2_src;
+        far.lowerBound.x += kFarOff;
+        far.upperBound.x += kFarOff;
+        broad.MoveProxy(id, far, b2Vec2(0.0f, 0.0f));
+        broad.MoveProxy(id, c.b2_src, c.b2_shift);
+    }
+}
+
+void PhysicsBodies::set_pose(Body& b, b2Vec2 p, float angle) {
+    b.b->SetTransform(p, angle);
+    if (!b.parked) return;
+    // As SetTransform moves a proxy: to the box at the new pose, without motion.
+    for (uint32_t ci : b.cols) {
+        Col& c = cols[ci];
+        if (!c.fixture) continue;
+        b2AABB a;
+        c.fixture->GetShape()->ComputeAABB(&a, b.b->GetTransform(), 0);
+        follow(c, a, b2Vec2(0.0f, 0.0f));
+    }
+}
+
+bool PhysicsBodies::box2d_box(uint32_t ci, b2AABB& out) const {
+    const Col& c = cols[ci];
+    if (!c.fixture) return false;
+    if (c.body != kNoSlot && bodies[c.body].parked) {
+        out = c.b2_fat;
+        return true;
+    }
+    const b2Body* host = c.own ? c.own : c.body != kNoSlot ? bodies[c.body].b : nullptr;
+    if (!host || !host->IsEnabled()) return false;
+    const b2BroadPhase& broad = world.GetContactManager().m_broadPhase;
+    if (c.ws.kind != ColliderShape::Edge) {
+        out = broad.GetFatAABB(proxy_of(*c.fixture, 0).proxyId);
+        return true;
+    }
+    bool any = false;
+    for (b2Fixture* f = const_cast<b2Body*>(host)->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->GetUserData().pointer != ci) continue;
+        const b2AABB& box = broad.GetFatAABB(proxy_of(*f, 0).proxyId);
+        if (any) out.Combine(box);
+        else out = box;
+        any = true;
+    }
+    return any;
 }
 
 }  // namespace eng

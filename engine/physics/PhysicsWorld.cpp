@@ -110,7 +110,7 @@ void PhysicsWorld::simulate(float dt) {
         if (c != ContactTracker::Change::Stay) w.reports.add_meeting(p, c == ContactTracker::Change::Enter);
     });
     w.counts = {w.triggers.pairs().size() + w.grouped.pairs().size(), w.solids.pairs().size(), w.reports.count(),
-                w.free.count()};
+                w.free.count(), w.free.parked()};
     w.reports.deliver();
 }
 

@@ -123,6 +123,7 @@ public:
         size_t solid_pairs = 0;    // solid contacts touching
         size_t reports = 0;        // reports made for a component that handles them
         size_t free_members = 0;   // crowd members stepped outside Box2D's islands
+        size_t parked_members = 0; // of those, the ones out of Box2D's broad phase too
     };
     const StepCounts& last_step() const;
 

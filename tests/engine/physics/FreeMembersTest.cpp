@@ -188,5 +188,179 @@ TEST_F(FreeMembersTest, ACrowdAtAWallMovesAndReportsAsWhenBox2DStepsEveryMember)
         ASSERT_EQ(outside.poses[i], inside.poses[i]) << "step " << i / 32 << ", member " << i % 32 / 2;
 }
 
+// Far from every solid it meets in Box2D, a free member is parked (out of Box2D's
+// broad phase). One walking from afar into a wall or the hero, or met by a hero
+// coming at it, moves to the last bit as one Box2D steps throughout (a force, even of
+// nothing, keeps a member Box2D's), and its hit is reported in the same step.
+TEST_F(FreeMembersTest, AParkedMemberMeetsWallsAndTheHeroAsOneNeverParked) {
+    struct Case {
+        const char* name;
+        bool hero;
+        float speed;       // the member's, toward the obstacle
+        float hero_speed;  // the hero's, toward the member
+    };
+    struct Run {
+        std::vector<float> poses;
+        Log reports;
+        size_t parked = 0, back = 0;  // steps parked, steps Box2D's again after
+    };
+    auto run = [&](const Case& k, bool never_parked) {
+        Run out;
+        GameObject* obstacle = object(k.hero ? "Hero" : "Wall", {4.0f, 0.2f}, k.hero ? std::optional(BodyType::Kinematic) : std::nullopt);
+        if (k.hero) {
+            obstacle->set_layer(layer_from_name("Player"));
+            circle(obstacle, 0.35f, false);
+        } else {
+            box(obstacle, {1.0f, 4.0f}, false);
+        }
+        GameObject* g = member({-6.0f, 0.0f}, {});
+        auto* rb = g->get_component<Rigidbody2D>();
+        for (int s = 0; s < 240; ++s) {
+            rb->set_velocity({k.speed, 0.0f});
+            if (never_parked) rb->add_force({0.0f, 0.0f});
+            if (k.hero) obstacle->get_component<Rigidbody2D>()->set_velocity({s < 120 ? -k.hero_speed : 0.0f, 0.0f});
+            step();
+            out.parked += world.last_step().parked_members;
+            out.back += out.parked && !world.last_step().parked_members;
+            out.poses.push_back(g->transform().position().x);
+            out.poses.push_back(g->transform().position().y);
+            for (GameObject* o : {g, obstacle})
+                for (const std::string& r : rec(o).take()) out.reports.push_back(std::to_string(s) + " " + o->name() + " " + r);
+        }
+        destroy(g);
+        destroy(obstacle);
+        engine.step_frame(0.0f);
+        return out;
+    };
+    for (const Case& k : {Case{"wall", false, 3.0f, 0.0f}, Case{"wall, fast", false, 14.0f, 0.0f},
+                          Case{"hero", true, 3.0f, 0.0f}, Case{"hero coming", true, 0.5f, 4.0f}}) {
+        SCOPED_TRACE(k.name);
+        const Run parked = run(k, false);
+        const Run never = run(k, true);
+        EXPECT_GT(parked.parked, 10u) << "far away, it is parked";
+        EXPECT_GT(parked.back, 10u) << "near it, it is Box2D's";
+        EXPECT_EQ(never.parked, 0u);
+        ASSERT_FALSE(never.reports.empty());
+        EXPECT_EQ(parked.reports, never.reports);
+        ASSERT_EQ(parked.poses.size(), never.poses.size());
+        for (size_t i = 0; i < parked.poses.size(); ++i) ASSERT_EQ(parked.poses[i], never.poses[i]) << "step " << i / 2;
+    }
+}
+
+// Parked, a member is still in our own layer trees: a shot's trigger meets it, queries
+// find it, and neither takes it out of parking.
+TEST_F(FreeMembersTest, AParkedMemberIsStillMetByTriggersAndFoundByQueries) {
+    GameObject* g = member({0.0f, 0.0f}, {2.0f, 0.0f});
+    GameObject* shot = object("Shot", {0.0f, 6.0f}, BodyType::Kinematic);
+    shot->set_layer(layer_from_name("Projectile"));
+    circle(shot, 0.2f, true);
+    step(3);
+    ASSERT_EQ(world.last_step().parked_members, 1u);
+    const Vec2 at = g->transform().position();
+    const uint32_t enemies = PhysicsWorld::layer_mask({"Enemy"});
+    EXPECT_EQ(world.overlap_circle(at + Vec2{0.4f, 0.0f}, 0.15f, enemies).size(), 1u);
+    EXPECT_EQ(world.overlap_box(at - Vec2{0.0f, 0.3f}, {0.2f, 0.2f}, 30.0f, enemies).size(), 1u);
+    const RaycastHit2D hit = world.raycast(at + Vec2{0.0f, 3.0f}, {0.0f, -1.0f}, 10.0f, enemies);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider->owner(), g);
+    EXPECT_NEAR(hit.distance, 2.7f, 1e-4f);
+    shot->transform().set_position(at + Vec2{0.3f, 0.2f});
+    step();
+    EXPECT_EQ(rec(g).take(), Log{"enter Shot"});
+    EXPECT_EQ(rec(shot).take(), Log{"enter Member"});
+    EXPECT_EQ(world.last_step().parked_members, 1u);
+    shot->transform().set_position({0.0f, 9.0f});
+    step();
+    EXPECT_EQ(rec(g).take(), Log{"exit Shot"});
+}
+
+// What the game may do to a member while it is parked (take its collider, its object,
+// change its layer, shape or body, switch it off and on, part the layers, place it,
+// push it) acts as on one never parked: the same poses and reports, to the last bit.
+TEST_F(FreeMembersTest, ChangesToAParkedMemberActAsOnOneNeverParked) {
+    enum class Act { DropCollider, Destroy, Layer, Radius, OffOn, OffOnAtOnce, Apart, Kinematic, Place, Impulse };
+    struct Case {
+        const char* name;
+        Act act;
+    };
+    struct Run {
+        std::vector<float> poses;
+        Log reports;
+        size_t parked_before = 0, bodies = 0;
+    };
+    auto run = [&](Act act, bool never_parked) {
+        Run out;
+        GameObject* wall = object("Wall", {6.0f, 0.0f}, std::nullopt);
+        box(wall, {1.0f, 4.0f}, false);
+        GameObject* a = member({-6.0f, 0.0f}, {});
+        GameObject* b = member({2.0f, 1.0f}, {});
+        b->set_name("Other");
+        const Ref<GameObject> a_ref(a);
+        for (int s = 0; s < 200; ++s) {
+            GameObject* live = a_ref.get();
+            auto* ra = live ? live->get_component<Rigidbody2D>() : nullptr;
+            if (s == 20) {
+                out.parked_before = world.last_step().parked_members;
+                switch (act) {
+                case Act::DropCollider: destroy(a->get_component<CircleCollider2D>()); break;
+                case Act::Destroy: destroy(a); break;
+                case Act::Layer: a->set_layer(layer_from_name("Default")); break;
+                case Act::Radius: a->get_component<CircleCollider2D>()->set_radius(0.5f); break;
+                case Act::OffOn:
+                case Act::OffOnAtOnce: ra->set_simulated(false); break;
+                case Act::Apart: world.set_layers_collide(layer_from_name("Enemy"), 0, false); break;
+                case Act::Kinematic: ra->set_body_type(BodyType::Kinematic); break;
+                case Act::Place: a->transform().set_position({-2.0f, 0.05f}); break;
+                case Act::Impulse: ra->add_impulse({4.0f, 0.5f}); break;
+                }
+                if (act == Act::OffOnAtOnce) ra->set_simulated(true);
+                engine.step_frame(0.0f);
+                live = a_ref.get();
+                ra = live ? live->get_component<Rigidbody2D>() : nullptr;
+            }
+            if (s == 30 && act == Act::OffOn) ra->set_simulated(true);
+            if (s == 40 && act == Act::Apart) world.set_layers_collide(layer_from_name("Enemy"), 0, true);
+            if (ra && !(act == Act::Impulse && s == 20)) ra->set_velocity({3.0f, 0.0f});
+            b->get_component<Rigidbody2D>()->set_velocity({-1.0f, 0.0f});
+            if (never_parked) {
+                if (ra) ra->add_force({0.0f, 0.0f});
+                b->get_component<Rigidbody2D>()->add_force({0.0f, 0.0f});
+            }
+            step();
+            for (GameObject* o : {live, b}) {
+                if (!o) continue;
+                out.poses.push_back(o->transform().position().x);
+                out.poses.push_back(o->transform().position().y);
+                for (const std::string& r : rec(o).take()) out.reports.push_back(std::to_string(s) + " " + o->name() + " " + r);
+            }
+            for (const std::string& r : rec(wall).take()) out.reports.push_back(std::to_string(s) + " Wall " + r);
+        }
+        out.bodies = world.body_count();
+        if (a_ref) destroy(a);
+        destroy(b);
+        destroy(wall);
+        engine.step_frame(0.0f);
+        return out;
+    };
+    for (const Case& k : {Case{"collider taken", Act::DropCollider}, Case{"object destroyed", Act::Destroy},
+                          Case{"layer changed", Act::Layer}, Case{"radius changed", Act::Radius},
+                          Case{"off, then on", Act::OffOn}, Case{"off and on at once", Act::OffOnAtOnce},
+                          Case{"layers parted, then joined", Act::Apart}, Case{"made kinematic", Act::Kinematic},
+                          Case{"placed", Act::Place}, Case{"pushed", Act::Impulse}}) {
+        SCOPED_TRACE(k.name);
+        const Run parked = run(k.act, false);
+        const Run never = run(k.act, true);
+        EXPECT_EQ(parked.parked_before, 2u);
+        EXPECT_EQ(never.parked_before, 0u);
+        EXPECT_EQ(parked.bodies, never.bodies);
+        if (k.act != Act::Destroy && k.act != Act::DropCollider && k.act != Act::Kinematic) {
+            EXPECT_FALSE(never.reports.empty()) << "it reaches the wall";
+        }
+        EXPECT_EQ(parked.reports, never.reports);
+        ASSERT_EQ(parked.poses.size(), never.poses.size());
+        for (size_t i = 0; i < parked.poses.size(); ++i) ASSERT_EQ(parked.poses[i], never.poses[i]) << "value " << i;
+    }
+}
+
 }  // namespace
 }  // namespace physics_test
