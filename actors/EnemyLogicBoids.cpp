@@ -41,6 +41,10 @@ void EnemyLogicBoids::Initialize() {
         }
     }
     eng::PhysicsWorld::set_group_handler(kFlockGroup, &EnemyLogicBoids::meet);
+    // Breakables read no trigger reports, and a flocker reads none of theirs: its flock
+    // circle would only cost a pair for each breakable it covers.
+    static const eng::TagMask breakables = eng::tag_bit("Destructable");
+    eng::PhysicsWorld::set_group_ignores(kFlockGroup, breakables);
     for (eng::Collider2D* c : {trigger_collider_.get(), static_cast<eng::Collider2D*>(flock_collider_.get())})
         if (c) c->set_group(kFlockGroup, this);
     // The flock circle round the contact area finds every mate the area would, and first.

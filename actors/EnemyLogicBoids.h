@@ -5,9 +5,10 @@
 // collider group: in their own layer they meet only other flockers' triggers, so a
 // flock circle costs a pair for each near flocker rather than one for every enemy it
 // covers. While its flock circle is on, the contact area inside it meets no flockers:
-// the circle meets them first. Two flockers whose triggers begin to touch become mates;
-// mates leave the set when destroyed, on relocation at the camera edge, or (when either
-// is a boss) as soon as one of those contacts ends.
+// the circle meets them first. Neither trigger meets breakables (nothing on either side
+// reads those reports). Two flockers whose triggers begin to touch become mates; mates
+// leave the set when destroyed, on relocation at the camera edge, or (when either is a
+// boss) as soon as one of those contacts ends.
 #include <vector>
 
 #include "actors/EnemyLogic.h"

@@ -1,6 +1,7 @@
 #include "engine/physics/ContactFinder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace eng {
@@ -28,18 +29,28 @@ void ContactFinder::test_pair(uint32_t i, uint32_t j) {
     if (a.body == b.body && a.body != kNoSlot) return;
     if (a.is_static && b.is_static) return;
     if (!overlap(a.ws, b.ws)) return;
+    if ((a.group | b.group) && ignored(a, b)) return;
     out_->add(i, a.gen, j, b.gen);
 }
 
-// Pairs between the members of x and those of y, querying the larger tree.
-void ContactFinder::cross(const Tree& x, const Tree& y) {
+bool ContactFinder::ignored(const Col& a, const Col& b) {
+    return (PhysicsWorld::group_ignores(a.group) & b.obj->tag_bit()) ||
+           (PhysicsWorld::group_ignores(b.group) & a.obj->tag_bit());
+}
+
+// Pairs between the members of x and those of y, querying the larger tree. A member
+// of x whose tag every member of y ignores (y_ignores) asks nothing of y's tree.
+void ContactFinder::cross(const Tree& x, const Tree& y, TagMask y_ignores) {
     if (x.members.empty() || y.members.empty()) return;
     const Tree& q = x.members.size() <= y.members.size() ? x : y;
     const Tree& other = &q == &x ? y : x;
+    const TagMask skip = &q == &x ? y_ignores : 0;
     PairQuery cb{this, &other.t, 0, false};
     for (uint32_t i : q.members) {
+        const Col& c = w_.cols[i];
+        if (skip && (c.obj->tag_bit() & skip)) continue;
         cb.self = i;
-        other.t.Query(&cb, aabb_of(w_.cols[i].ws));
+        other.t.Query(&cb, aabb_of(c.ws));
     }
 }
 
@@ -80,11 +91,13 @@ void ContactFinder::grouped(const Tree& x) {
     for (uint32_t i : x.members) {
         Col& c = w_.cols[i];
         c.covered = covered(c);
-        if (c.covered) continue;
+        if (c.covered || c.skip) continue;
         const b2AABB b = aabb_of(c.ws);
         row = std::max(row, b.upperBound.y - b.lowerBound.y);
         wide = std::max(wide, b.upperBound.x - b.lowerBound.x);
-        cells_.push_back({0, i, c.body, c.group, b});
+        const bool circle = c.ws.kind == ColliderShape::Circle;
+        cells_.push_back({0, i, c.gen, c.body, c.obj->tag_bit(), c.ws.c, circle ? c.ws.h.x : 0.0f, b, c.group,
+                          c.is_static, circle});
     }
     if (cells_.size() < 2) return;
     row = std::max(row, 1e-3f);
@@ -101,7 +114,14 @@ void ContactFinder::grouped(const Tree& x) {
         if (a.group != b.group || (a.body == b.body && a.body != kNoSlot)) return;
         if (b.box.lowerBound.y > a.box.upperBound.y || a.box.lowerBound.y > b.box.upperBound.y) return;
         if (b.box.upperBound.x < a.box.lowerBound.x) return;
-        test_pair(a.slot, b.slot);
+        if (!a.circle || !b.circle) return test_pair(a.slot, b.slot);
+        // Two circles, judged by the cells alone as test_pair judges them.
+        if (a.is_static && b.is_static) return;
+        const float r = a.radius + b.radius;
+        if (!(b2DistanceSquared(a.c, b.c) < r * r)) return;
+        const TagMask ignores = PhysicsWorld::group_ignores(a.group);
+        if ((ignores & a.tag) || (ignores & b.tag)) return;
+        out_->add(a.slot, a.gen, b.slot, b.gen);
     };
     const size_t n = cells_.size();
     auto row_end = [&](size_t i) {
@@ -130,6 +150,15 @@ void ContactFinder::triggers(ContactTracker& out, ContactTracker& grouped_out) {
     out_ = &out;
     grouped_ = &grouped_out;
     using B = PhysicsBodies;
+    // The tags that every grouped trigger of a layer ignores.
+    std::array<TagMask, kLayerCount> ignored_by{};
+    for (int l = 0; l < kLayerCount; ++l) {
+        const Tree& g = w_.trees[B::tree_of(l, B::kGrouped)];
+        if (g.members.empty()) continue;
+        TagMask all = kAllTags;
+        for (uint32_t i : g.members) all &= PhysicsWorld::group_ignores(w_.cols[i].group);
+        ignored_by[l] = all;
+    }
     for (int la = 0; la < kLayerCount; ++la) {
         const Tree& sa = w_.trees[B::tree_of(la, B::kSolids)];
         const Tree& ta = w_.trees[B::tree_of(la, B::kTriggers)];
@@ -146,14 +175,16 @@ void ContactFinder::triggers(ContactTracker& out, ContactTracker& grouped_out) {
                 cross(ta, sa);
                 grouped(ga);
             } else {
-                // Grouped triggers meet other layers as any trigger does.
-                for (const Tree* x : {&ta, &ga}) {
-                    cross(*x, tb);
-                    cross(*x, gb);
-                    cross(*x, sb);
-                }
+                // Grouped triggers meet other layers as any trigger does, but the tags
+                // their groups ignore.
+                cross(ta, tb);
+                cross(ta, gb, ignored_by[lb]);
+                cross(ta, sb);
+                cross(ga, tb, 0);
+                cross(ga, gb, ignored_by[lb]);
+                cross(ga, sb, 0);
                 cross(sa, tb);
-                cross(sa, gb);
+                cross(sa, gb, ignored_by[lb]);
             }
         }
     }

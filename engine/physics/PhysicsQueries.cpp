@@ -103,6 +103,9 @@ bool PhysicsQueries::is_touching(const Collider2D& a, const Collider2D& b) {
     if (ca.body == cb.body && ca.body != kNoSlot) return false;
     if (ca.is_static && cb.is_static) return false;
     if (ca.layer == cb.layer && ca.group != cb.group) return false;
+    if ((PhysicsWorld::group_ignores(ca.group) & cb.obj->tag_bit()) ||
+        (PhysicsWorld::group_ignores(cb.group) & ca.obj->tag_bit()))
+        return false;
     return eng::overlap(ca.ws, cb.ws);
 }
 

@@ -25,6 +25,7 @@ namespace eng {
 
 PhysicsWorld* PhysicsWorld::current_ = nullptr;
 std::array<PhysicsWorld::GroupHandler, 256> PhysicsWorld::group_handlers_{};
+std::array<TagMask, 256> PhysicsWorld::group_ignores_{};
 
 static_assert(kLayerCount == LayerTable::kCount);
 
@@ -116,6 +117,10 @@ void PhysicsWorld::simulate(float dt) {
 
 void PhysicsWorld::set_group_handler(uint8_t group, GroupHandler h) {
     if (group) group_handlers_[group] = h;
+}
+
+void PhysicsWorld::set_group_ignores(uint8_t group, TagMask tags) {
+    if (group) group_ignores_[group] = tags & ~kSharedTagBit;
 }
 
 const PhysicsWorld::StepCounts& PhysicsWorld::last_step() const { return impl_->counts; }

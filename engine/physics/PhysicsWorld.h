@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Tags.h"
 
 namespace eng {
 
@@ -103,7 +104,7 @@ public:
     RaycastHit2D raycast(Vec2 origin, Vec2 direction, float distance = std::numeric_limits<float>::infinity(),
                          uint32_t mask = kAllLayers);
     // Whether two colliders touch: both live, layers that touch, not on one body,
-    // not both static, shapes overlapping.
+    // not both static, not kept apart by a group (set_group_ignores), shapes overlapping.
     bool is_touching(const Collider2D& a, const Collider2D& b);
 
     size_t body_count() const;
@@ -116,6 +117,12 @@ public:
     using GroupHandler = void (*)(Component& a, Component& b, bool began);
     static void set_group_handler(uint8_t group, GroupHandler h);
     static GroupHandler group_handler(uint8_t group) { return group_handlers_[group]; }
+    // The tags whose objects a group's members never meet, in any layer: no pair is
+    // made, as between layers that do not touch (for a group whose members read nothing
+    // of such objects, nor they of the members). A tag beyond the first 63, which shares
+    // its bit with the rest, cannot be named. For every world; 0: none.
+    static void set_group_ignores(uint8_t group, TagMask tags);
+    static TagMask group_ignores(uint8_t group) { return group_ignores_[group]; }
 
     // What the last step found and sent.
     struct StepCounts {
@@ -151,6 +158,7 @@ private:
     std::unique_ptr<Impl> impl_;
     static PhysicsWorld* current_;
     static std::array<GroupHandler, 256> group_handlers_;
+    static std::array<TagMask, 256> group_ignores_;
 };
 
 }  // namespace eng

@@ -33,9 +33,13 @@ protected:
         meetings.clear();
         PhysicsWorld::set_group_handler(kGroup, &record);
     }
-    void TearDown() override { PhysicsWorld::set_group_handler(kGroup, nullptr); }
+    void TearDown() override {
+        PhysicsWorld::set_group_handler(kGroup, nullptr);
+        PhysicsWorld::set_group_ignores(kGroup, 0);
+    }
     const int enemy = layer_from_name("Enemy");
     const int player = layer_from_name("Player");
+    const int props = layer_from_name("Default");
 
     // A kinematic object on the layer with a grouped trigger circle standing for its recorder.
     GameObject* member(const std::string& name, Vec2 pos, float r, int layer) {
@@ -147,6 +151,48 @@ TEST_F(ColliderGroupsTest, ACoveredTriggerMeetsItsGroupOnlyWhileItsCoverIsOffOrD
 }
 
 // The sweep finds exactly the touching pairs, whatever the sizes and spread.
+// Members meet no object whose tag their group ignores, in any layer nor in the group,
+// as if their layers did not touch; the rest, and triggers out of the group, as before.
+TEST_F(ColliderGroupsTest, MembersMeetNoObjectWhoseTagTheirGroupIgnores) {
+    PhysicsWorld::set_group_ignores(kGroup, tag_bit("Prop"));
+    auto tagged = [](GameObject* g, const char* tag) {
+        g->set_tag(tag);
+        return g;
+    };
+    GameObject* a = member("A", {0, 0}, 1.0f, enemy);
+    GameObject* b = tagged(member("B", {1.5f, 0}, 1.0f, enemy), "Prop");
+    GameObject* crate = tagged(object("Crate", {0.5f, 0}, std::nullopt), "Prop");  // static
+    box(crate, {0.6f, 0.6f}, false);
+    GameObject* sensor = tagged(plain("Sensor", {-0.5f, 0}, 0.3f, player, true), "Prop");
+    GameObject* rock = plain("Rock", {-0.3f, 0.7f}, 0.3f, props, false);
+    GameObject* probe = plain("Probe", {0.1f, -0.3f}, 0.3f, player, true);  // in no group
+    step();
+    auto sorted = [](Log l) {
+        std::sort(l.begin(), l.end());
+        return l;
+    };
+    EXPECT_TRUE(meetings.empty());
+    EXPECT_EQ(sorted(rec(a).take()), (Log{"enter Probe", "enter Rock"}));
+    EXPECT_EQ(sorted(rec(crate).take()), Log{"enter Probe"});
+    EXPECT_EQ(rec(sensor).take(), Log{});
+    EXPECT_EQ(sorted(rec(probe).take()), (Log{"enter A", "enter Crate"}));
+    const Collider2D& ca = *a->get_component<CircleCollider2D>();
+    EXPECT_FALSE(ca.is_touching(*crate->get_component<BoxCollider2D>()));
+    EXPECT_FALSE(ca.is_touching(*b->get_component<CircleCollider2D>()));
+    EXPECT_TRUE(ca.is_touching(*rock->get_component<CircleCollider2D>()));
+    EXPECT_TRUE(probe->get_component<CircleCollider2D>()->is_touching(*crate->get_component<BoxCollider2D>()));
+
+    // Taking the tag on parts the pair; putting it down meets again.
+    rock->set_tag("Prop");
+    b->set_tag("Untagged");
+    step();
+    EXPECT_EQ(sorted(rec(a).take()), (Log{"exit Rock", "stay Probe"}));
+    EXPECT_EQ(meetings, (std::vector<Meeting>{{"A", "B", true}}));
+    rock->set_tag("Untagged");
+    step();
+    EXPECT_EQ(sorted(rec(a).take()), (Log{"enter Rock", "stay Probe"}));
+}
+
 TEST_F(ColliderGroupsTest, MeetingsAreExactlyTheTouchingPairs) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> at(-12.0f, 12.0f), size(0.1f, 2.5f);
