@@ -79,16 +79,15 @@ bool FreeMembers::steps_here(uint32_t bi, uint32_t crowd_layers) const {
     return true;
 }
 
-bool FreeMembers::shrunk_at(b2Body& x, b2Vec2 c) const {
-    const b2BroadPhase& broad = w_.world.GetContactManager().m_broadPhase;
-    const b2Transform to(c, x.GetTransform().q);
-    for (b2Fixture* k = x.GetFixtureList(); k; k = k->GetNext())
-        for (int32 i = 0; i < k->GetShape()->GetChildCount(); ++i) {
-            const b2FixtureProxy& p = proxy_of(*k, i);
-            b2AABB a2;
-            k->GetShape()->ComputeAABB(&a2, to, p.childIndex);
-            if (shrinks(broad.GetFatAABB(p.proxyId), a2)) return true;
-        }
+bool FreeMembers::shrunk_at(const PhysicsBodies::Body& b, b2Vec2 c) const {
+    const b2Transform to(c, b.b->GetTransform().q);
+    for (uint32_t ci : b.cols) {
+        const PhysicsBodies::Col& k = w_.cols[ci];
+        if (!k.fixture) continue;
+        b2AABB a2, box;
+        k.fixture->GetShape()->ComputeAABB(&a2, to, 0);
+        if (w_.box2d_box(ci, box) && shrinks(box, a2)) return true;
+    }
     return false;
 }
 
@@ -182,7 +181,8 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
         PhysicsBodies::Body& body = w_.bodies[bi];
         if (!body.parked) continue;
         b2Vec2 v;
-        if (!steps_here(bi, crowd_layers) || !free_velocity(*body.b, h, v) || nearness(body, v, h) == kNear)
+        if (!steps_here(bi, crowd_layers) || !free_velocity(*body.b, h, v) ||
+            shrunk_at(body, body.b->GetWorldCenter() + h * v) || nearness(body, v, h) == kNear)
             w_.unpark(body);
     }
     // The pairs of the boxes moved since the last step, as the step would find them
@@ -198,12 +198,12 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
         if (!free_velocity(*x, h, v)) continue;
         b2Vec2 c = x->GetWorldCenter();
         c += h * v;
-        if (!body.parked && !(nearness(body, v, h) == kClear && w_.park(body))) {
+        if (!body.parked) {
             // Putting the body at its new pose must leave its broad-phase boxes as
             // Box2D's step leaves them (see end()): one that the pose alone would
             // shrink stays Box2D's.
-            if (shrunk_at(*x, c)) continue;
-            x->SetAwake(false);
+            if (shrunk_at(body, c)) continue;
+            if (nearness(body, v, h) != kClear || !w_.park(body)) x->SetAwake(false);
         }
         parked_ += body.parked;
         free_.push_back({bi, v, c});

@@ -71,8 +71,9 @@ private:
     // may pair them), kBand within the parking room of one, else kClear.
     uint8_t nearness(const PhysicsBodies::Body& b, b2Vec2 v, float h) const;
 
-    // Whether putting the body's centre at c would shrink one of its broad-phase boxes.
-    bool shrunk_at(b2Body& x, b2Vec2 c) const;
+    // Whether putting the body's centre at c would shrink one of its broad-phase boxes
+    // (kept, while it is parked, as Box2D would keep them).
+    bool shrunk_at(const PhysicsBodies::Body& b, b2Vec2 c) const;
 
     PhysicsBodies& w_;
     std::vector<Free> free_;

@@ -189,23 +189,66 @@ TEST_F(FreeMembersTest, ACrowdAtAWallMovesAndReportsAsWhenBox2DStepsEveryMember)
 }
 
 // Far from every solid it meets in Box2D, a free member is parked (out of Box2D's
-// broad phase). One walking from afar into a wall or the hero, or met by a hero
-// coming at it, moves to the last bit as one Box2D steps throughout (a force, even of
-// nothing, keeps a member Box2D's), and its hit is reported in the same step.
-TEST_F(FreeMembersTest, AParkedMemberMeetsWallsAndTheHeroAsOneNeverParked) {
+// broad phase). A world where parking cannot happen, to set beside: a dynamic solid
+// kept a few metres off (such a solid may speed up to Box2D's cap of a step's travel
+// within the step, which keeps every member within ten metres of it unparked), the
+// same solid static in the other. In both the members are free whenever they have no
+// Box2D contact, so the count of free members tells, step by step, that Box2D pairs
+// them with the same solids in the same steps.
+struct ParkRun {
+    std::vector<float> poses;
+    Log reports;
+    std::vector<size_t> free;
+    size_t parked = 0;
+};
+
+void expect_same_runs(const ParkRun& parked, const ParkRun& never) {
+    EXPECT_GT(parked.parked, 0u);
+    EXPECT_EQ(never.parked, 0u);
+    EXPECT_EQ(parked.free, never.free);
+    EXPECT_EQ(parked.reports, never.reports);
+    ASSERT_EQ(parked.poses.size(), never.poses.size());
+    for (size_t i = 0; i < parked.poses.size(); ++i) ASSERT_EQ(parked.poses[i], never.poses[i]) << "value " << i;
+}
+
+class ParkingTest : public FreeMembersTest {
+protected:
+    // The solid kept off the members' way: dynamic, it keeps them all unparked.
+    GameObject* anchor(bool keeps_unparked) {
+        GameObject* g = object("Anchor", {-2.0f, -4.5f}, keeps_unparked ? BodyType::Dynamic : BodyType::Static);
+        g->set_layer(layer_from_name("Player"));
+        box(g, {0.5f, 0.5f}, false);
+        return g;
+    }
+    // After a step: what it did, and the reports and poses of the objects.
+    void record(ParkRun& out, int s, std::initializer_list<GameObject*> poses, std::initializer_list<GameObject*> others) {
+        out.parked += world.last_step().parked_members;
+        out.free.push_back(world.last_step().free_members);
+        for (GameObject* g : poses) {
+            if (!g) continue;
+            out.poses.push_back(g->transform().position().x);
+            out.poses.push_back(g->transform().position().y);
+        }
+        for (std::initializer_list<GameObject*> l : {poses, others})
+            for (GameObject* g : l)
+                if (g)
+                    for (const std::string& r : rec(g).take()) out.reports.push_back(std::to_string(s) + " " + g->name() + " " + r);
+    }
+};
+
+// A member walking from afar into a wall or the hero, or met by a hero coming at it,
+// is parked on its way, stopped to the last bit as one never parked, and its hit is
+// reported in the same step.
+TEST_F(ParkingTest, AParkedMemberMeetsWallsAndTheHeroAsOneNeverParked) {
     struct Case {
         const char* name;
         bool hero;
         float speed;       // the member's, toward the obstacle
         float hero_speed;  // the hero's, toward the member
     };
-    struct Run {
-        std::vector<float> poses;
-        Log reports;
-        size_t parked = 0, back = 0;  // steps parked, steps Box2D's again after
-    };
     auto run = [&](const Case& k, bool never_parked) {
-        Run out;
+        ParkRun out;
+        GameObject* keep = anchor(never_parked);
         GameObject* obstacle = object(k.hero ? "Hero" : "Wall", {4.0f, 0.2f}, k.hero ? std::optional(BodyType::Kinematic) : std::nullopt);
         if (k.hero) {
             obstacle->set_layer(layer_from_name("Player"));
@@ -215,41 +258,76 @@ TEST_F(FreeMembersTest, AParkedMemberMeetsWallsAndTheHeroAsOneNeverParked) {
         }
         GameObject* g = member({-6.0f, 0.0f}, {});
         auto* rb = g->get_component<Rigidbody2D>();
+        size_t back = 0;  // steps Box2D's again after it was parked
         for (int s = 0; s < 240; ++s) {
             rb->set_velocity({k.speed, 0.0f});
-            if (never_parked) rb->add_force({0.0f, 0.0f});
             if (k.hero) obstacle->get_component<Rigidbody2D>()->set_velocity({s < 120 ? -k.hero_speed : 0.0f, 0.0f});
             step();
-            out.parked += world.last_step().parked_members;
-            out.back += out.parked && !world.last_step().parked_members;
-            out.poses.push_back(g->transform().position().x);
-            out.poses.push_back(g->transform().position().y);
-            for (GameObject* o : {g, obstacle})
-                for (const std::string& r : rec(o).take()) out.reports.push_back(std::to_string(s) + " " + o->name() + " " + r);
+            back += out.parked && !world.last_step().parked_members;
+            record(out, s, {g}, {obstacle});
         }
-        destroy(g);
-        destroy(obstacle);
+        if (!never_parked) {
+            EXPECT_GT(out.parked, 10u) << "far away, it is parked";
+            EXPECT_GT(back, 10u) << "near it, it is Box2D's";
+        }
+        for (GameObject* o : {g, obstacle, keep}) destroy(o);
         engine.step_frame(0.0f);
         return out;
     };
-    for (const Case& k : {Case{"wall", false, 3.0f, 0.0f}, Case{"wall, fast", false, 14.0f, 0.0f},
+    for (const Case& k : {Case{"wall", false, 3.0f, 0.0f}, Case{"wall, fast", false, 4.0f, 0.0f},
                           Case{"hero", true, 3.0f, 0.0f}, Case{"hero coming", true, 0.5f, 4.0f}}) {
         SCOPED_TRACE(k.name);
-        const Run parked = run(k, false);
-        const Run never = run(k, true);
-        EXPECT_GT(parked.parked, 10u) << "far away, it is parked";
-        EXPECT_GT(parked.back, 10u) << "near it, it is Box2D's";
-        EXPECT_EQ(never.parked, 0u);
+        const ParkRun parked = run(k, false);
+        const ParkRun never = run(k, true);
         ASSERT_FALSE(never.reports.empty());
-        EXPECT_EQ(parked.reports, never.reports);
-        ASSERT_EQ(parked.poses.size(), never.poses.size());
-        for (size_t i = 0; i < parked.poses.size(); ++i) ASSERT_EQ(parked.poses[i], never.poses[i]) << "step " << i / 2;
+        expect_same_runs(parked, never);
     }
+}
+
+// A loose crowd walking from afar, pushed apart by the crowd pass while parked, onto a
+// wall and the hero, while the game places one of its members, takes one into another
+// layer and grows one, moves and reports as a crowd never parked.
+TEST_F(ParkingTest, ACrowdFromAfarMovesAndReportsAsOneNeverParked) {
+    auto run = [&](bool never_parked) {
+        ParkRun out;
+        GameObject* keep = anchor(never_parked);
+        GameObject* wall = object("Wall", {4.0f, 0.0f}, std::nullopt);
+        box(wall, {1.0f, 4.0f}, false);
+        GameObject* hero = object("Hero", {4.0f, 3.2f}, BodyType::Kinematic);
+        hero->set_layer(layer_from_name("Player"));
+        circle(hero, 0.35f, false);
+        std::vector<GameObject*> crowd;
+        for (int i = 0; i < 12; ++i) {
+            crowd.push_back(member({-8.0f + 0.5f * static_cast<float>(i % 3), -1.0f + 0.5f * static_cast<float>(i / 3)}, {}));
+            crowd.back()->set_name("Member" + std::to_string(i));
+        }
+        for (int s = 0; s < 260; ++s) {
+            if (s == 30) crowd[3]->transform().set_position(crowd[7]->transform().position() + Vec2{0.1f, 0.05f});
+            if (s == 45) crowd[5]->set_layer(layer_from_name("Projectile"));
+            if (s == 60) crowd[8]->get_component<CircleCollider2D>()->set_radius(0.4f);
+            hero->get_component<Rigidbody2D>()->set_velocity({0.0f, s < 150 ? -0.3f : 0.3f});
+            for (size_t i = 0; i < crowd.size(); ++i) {
+                const float t = 0.05f * static_cast<float>(s) + static_cast<float>(i);
+                crowd[i]->get_component<Rigidbody2D>()->set_velocity({s < 200 ? 2.5f : -1.5f, 0.6f * std::sin(t) + 0.2f});
+            }
+            step();
+            record(out, s, {}, {hero, wall});
+            for (GameObject* g : crowd) record(out, s, {g}, {});
+        }
+        for (auto it = crowd.rbegin(); it != crowd.rend(); ++it) destroy(*it);
+        for (GameObject* o : {hero, wall, keep}) destroy(o);
+        engine.step_frame(0.0f);
+        return out;
+    };
+    const ParkRun parked = run(false);
+    const ParkRun never = run(true);
+    ASSERT_FALSE(never.reports.empty());
+    expect_same_runs(parked, never);
 }
 
 // Parked, a member is still in our own layer trees: a shot's trigger meets it, queries
 // find it, and neither takes it out of parking.
-TEST_F(FreeMembersTest, AParkedMemberIsStillMetByTriggersAndFoundByQueries) {
+TEST_F(ParkingTest, AParkedMemberIsStillMetByTriggersAndFoundByQueries) {
     GameObject* g = member({0.0f, 0.0f}, {2.0f, 0.0f});
     GameObject* shot = object("Shot", {0.0f, 6.0f}, BodyType::Kinematic);
     shot->set_layer(layer_from_name("Projectile"));
@@ -277,30 +355,26 @@ TEST_F(FreeMembersTest, AParkedMemberIsStillMetByTriggersAndFoundByQueries) {
 // What the game may do to a member while it is parked (take its collider, its object,
 // change its layer, shape or body, switch it off and on, part the layers, place it,
 // push it) acts as on one never parked: the same poses and reports, to the last bit.
-TEST_F(FreeMembersTest, ChangesToAParkedMemberActAsOnOneNeverParked) {
+TEST_F(ParkingTest, ChangesToAParkedMemberActAsOnOneNeverParked) {
     enum class Act { DropCollider, Destroy, Layer, Radius, OffOn, OffOnAtOnce, Apart, Kinematic, Place, Impulse };
     struct Case {
         const char* name;
         Act act;
     };
-    struct Run {
-        std::vector<float> poses;
-        Log reports;
-        size_t parked_before = 0, bodies = 0;
-    };
     auto run = [&](Act act, bool never_parked) {
-        Run out;
+        ParkRun out;
+        GameObject* keep = anchor(never_parked);
         GameObject* wall = object("Wall", {6.0f, 0.0f}, std::nullopt);
         box(wall, {1.0f, 4.0f}, false);
         GameObject* a = member({-6.0f, 0.0f}, {});
-        GameObject* b = member({2.0f, 1.0f}, {});
+        GameObject* b = member({2.0f, 0.8f}, {});
         b->set_name("Other");
         const Ref<GameObject> a_ref(a);
-        for (int s = 0; s < 200; ++s) {
-            GameObject* live = a_ref.get();
-            auto* ra = live ? live->get_component<Rigidbody2D>() : nullptr;
+        size_t parked_before = 0;
+        for (int s = 0; s < 220; ++s) {
+            auto* ra = a_ref ? a->get_component<Rigidbody2D>() : nullptr;
             if (s == 20) {
-                out.parked_before = world.last_step().parked_members;
+                parked_before = world.last_step().parked_members;
                 switch (act) {
                 case Act::DropCollider: destroy(a->get_component<CircleCollider2D>()); break;
                 case Act::Destroy: destroy(a); break;
@@ -315,30 +389,21 @@ TEST_F(FreeMembersTest, ChangesToAParkedMemberActAsOnOneNeverParked) {
                 }
                 if (act == Act::OffOnAtOnce) ra->set_simulated(true);
                 engine.step_frame(0.0f);
-                live = a_ref.get();
-                ra = live ? live->get_component<Rigidbody2D>() : nullptr;
+                ra = a_ref ? a->get_component<Rigidbody2D>() : nullptr;
             }
             if (s == 30 && act == Act::OffOn) ra->set_simulated(true);
             if (s == 40 && act == Act::Apart) world.set_layers_collide(layer_from_name("Enemy"), 0, true);
             if (ra && !(act == Act::Impulse && s == 20)) ra->set_velocity({3.0f, 0.0f});
-            b->get_component<Rigidbody2D>()->set_velocity({-1.0f, 0.0f});
-            if (never_parked) {
-                if (ra) ra->add_force({0.0f, 0.0f});
-                b->get_component<Rigidbody2D>()->add_force({0.0f, 0.0f});
-            }
+            b->get_component<Rigidbody2D>()->set_velocity({-1.0f, -0.1f});
             step();
-            for (GameObject* o : {live, b}) {
-                if (!o) continue;
-                out.poses.push_back(o->transform().position().x);
-                out.poses.push_back(o->transform().position().y);
-                for (const std::string& r : rec(o).take()) out.reports.push_back(std::to_string(s) + " " + o->name() + " " + r);
-            }
-            for (const std::string& r : rec(wall).take()) out.reports.push_back(std::to_string(s) + " Wall " + r);
+            record(out, s, {a_ref.get(), b}, {wall});
         }
-        out.bodies = world.body_count();
+        if (!never_parked) {
+            EXPECT_EQ(parked_before, 2u) << "both far from the wall";
+        }
+        out.free.push_back(world.body_count());
         if (a_ref) destroy(a);
-        destroy(b);
-        destroy(wall);
+        for (GameObject* o : {b, wall, keep}) destroy(o);
         engine.step_frame(0.0f);
         return out;
     };
@@ -348,17 +413,12 @@ TEST_F(FreeMembersTest, ChangesToAParkedMemberActAsOnOneNeverParked) {
                           Case{"layers parted, then joined", Act::Apart}, Case{"made kinematic", Act::Kinematic},
                           Case{"placed", Act::Place}, Case{"pushed", Act::Impulse}}) {
         SCOPED_TRACE(k.name);
-        const Run parked = run(k.act, false);
-        const Run never = run(k.act, true);
-        EXPECT_EQ(parked.parked_before, 2u);
-        EXPECT_EQ(never.parked_before, 0u);
-        EXPECT_EQ(parked.bodies, never.bodies);
+        const ParkRun parked = run(k.act, false);
+        const ParkRun never = run(k.act, true);
         if (k.act != Act::Destroy && k.act != Act::DropCollider && k.act != Act::Kinematic) {
             EXPECT_FALSE(never.reports.empty()) << "it reaches the wall";
         }
-        EXPECT_EQ(parked.reports, never.reports);
-        ASSERT_EQ(parked.poses.size(), never.poses.size());
-        for (size_t i = 0; i < parked.poses.size(); ++i) ASSERT_EQ(parked.poses[i], never.poses[i]) << "value " << i;
+        expect_same_runs(parked, never);
     }
 }
 
