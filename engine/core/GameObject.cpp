@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -257,6 +258,7 @@ bool GameObject::active_in_hierarchy_or_detached() const { return active_in_hier
 
 void GameObject::set_active(bool active) {
     if (active_self_ == active) return;
+    if (active && deferred_) build_deferred();
     active_self_ = active;
     if (!in_world()) return;
     refresh_liveness();
@@ -313,14 +315,47 @@ void GameObject::refresh_liveness() {
     for (size_t i = 0; i < transform_.children_.size(); ++i) transform_.children_[i]->refresh_liveness();
 }
 
+namespace {
+// The hook orders kept for an object built when it is first activated: far more than any
+// tree has components.
+constexpr uint64_t kOrdersKept = uint64_t{1} << 32;
+}  // namespace
+
 void GameObject::enter_world() {
     Engine* e = Engine::current();
     if (e)
         for_each_in_tree([e](GameObject& g) {
             for (auto& c : g.components_)
                 if (!c->registered_ && !c->destroy_pending_) e->register_component(c.get());
+            if (g.deferred_ && !g.deferred_->ordered) {
+                g.deferred_->ordered = true;
+                g.deferred_->next_order = e->next_order_;
+                e->next_order_ += kOrdersKept;
+            }
         });
     refresh_liveness();
+}
+
+void GameObject::build_when_active(std::function<void(GameObject&)> build) {
+    deferred_ = std::make_unique<Deferred>();
+    deferred_->build = std::move(build);
+}
+
+void GameObject::build_deferred() {
+    std::unique_ptr<Deferred> d = std::move(deferred_);
+    Engine* e = Engine::current();
+    const bool ordered = e && d->ordered && in_world();
+    // Components registered while it builds take the orders kept for it.
+    uint64_t resume = 0;
+    if (ordered) resume = std::exchange(e->next_order_, d->next_order);
+    try {
+        d->build(*this);
+    } catch (...) {
+        if (ordered) e->next_order_ = resume;
+        deferred_ = std::move(d);
+        throw;
+    }
+    if (ordered) e->next_order_ = resume;
 }
 
 void GameObject::unregister_tree() {

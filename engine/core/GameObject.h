@@ -107,7 +107,15 @@ public:
 
     bool active_self() const { return active_self_; }
     bool active_in_hierarchy() const;
+    // Activating an object still to be built (build_when_active) builds it first; when
+    // building throws, so does this, and the object stays inactive and unbuilt.
     void set_active(bool active);
+    // For an inactive object of a scene that nothing looks into before it is shown:
+    // `build` gives it its components and children when it is first activated. Until
+    // then it is empty (and a copy of it is too). Its components take the place in the
+    // hook order they would have had, made with the rest of the scene.
+    void build_when_active(std::function<void(GameObject&)> build);
+    bool waiting_to_build() const { return deferred_ != nullptr; }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -203,6 +211,7 @@ private:
     // Dying follows the tree: it or an ancestor asked, or its hooks have run.
     void resolve_pending();
     void set_destroy_pending(bool pending);
+    void build_deferred();
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -221,6 +230,12 @@ private:
     TagMask tag_bit_ = eng::tag_bit("Untagged");
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    struct Deferred {
+        std::function<void(GameObject&)> build;
+        bool ordered = false;    // a block of hook orders is kept for it
+        uint64_t next_order = 0;  // the next of that block
+    };
+    std::unique_ptr<Deferred> deferred_;
 };
 
 // Whether the object an id names is live, dying (its destroy was asked for and

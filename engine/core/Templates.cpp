@@ -85,13 +85,59 @@ void read_identity(GameObject& g, const nlohmann::json& j, const std::string& pa
     }
 }
 
+void copy_onto(const GameObject& original, GameObject& dst);
+
+// A copy of the template `name` made on `self` when it is first activated, as
+// build_instance would have made it: the template's tag, layer and place, then the
+// copy's own fields but its active flag, then the template's components and children.
+void build_later(GameObject& self, const std::string& name, const nlohmann::json& identity, const std::string& path,
+                 const std::string& file) {
+    Engine* e = Engine::current();
+    if (!e) throw DataError(file + ": " + path + ".template: no engine to load templates from");
+    GameObject* original = nullptr;
+    try {
+        original = &e->templates().get(name);
+    } catch (const DataError& err) {
+        throw DataError(file + ": " + err.what());
+    }
+    self.set_tag(original->tag());
+    self.set_layer(original->layer());
+    const Transform& ot = original->transform();
+    Transform& t = self.transform();
+    t.set_local_position(ot.local_position());
+    t.set_local_z(ot.local_z());
+    t.set_local_rotation(ot.local_rotation());
+    t.set_local_scale(ot.local_scale());
+    read_identity(self, identity, path);
+    copy_onto(*original, self);
+}
+
 // {"template": "Name", ...}: a copy of the template, renamed, placed or switched off
-// by the fields beside it.
-std::unique_ptr<GameObject> build_instance(const nlohmann::json& j, const std::string& path) {
+// by the fields beside it. With "built_when_active": true (for a copy that starts
+// inactive and is named) the template is read and copied only when it is first
+// activated; nothing may refer into it before.
+std::unique_ptr<GameObject> build_instance(const nlohmann::json& j, const std::string& path, const std::string& file) {
     const auto& t = j["template"];
     if (!t.is_string()) throw DataError(path + ".template: expected a template name");
     for (const char* f : {"components", "children"})
         if (j.contains(f)) throw DataError(path + "." + f + ": a template copy takes no " + f);
+    bool later = false;
+    if (auto b = j.find("built_when_active"); b != j.end()) {
+        if (!b->is_boolean()) throw DataError(path + ".built_when_active: expected true or false");
+        later = b->get<bool>();
+    }
+    if (later) {
+        if (!j.contains("name")) throw DataError(path + ".built_when_active: the copy needs a name of its own");
+        auto go = std::make_unique<GameObject>();
+        read_identity(*go, j, path);
+        if (go->active_self()) throw DataError(path + ".built_when_active: only for a copy that starts inactive");
+        nlohmann::json identity = j;
+        for (const char* f : {"template", "built_when_active", "active"}) identity.erase(f);
+        go->build_when_active([name = t.get<std::string>(), identity = std::move(identity), path, file](GameObject& self) {
+            build_later(self, name, identity, path, file);
+        });
+        return go;
+    }
     Engine* e = Engine::current();
     if (!e) throw DataError(path + ".template: no engine to load templates from");
     auto go = clone_tree(e->templates().get(t.get<std::string>()));
@@ -102,7 +148,7 @@ std::unique_ptr<GameObject> build_instance(const nlohmann::json& j, const std::s
 std::unique_ptr<GameObject> build(const nlohmann::json& j, const std::string& path, LoadContext& ctx) {
     if (!j.is_object()) throw DataError(path + ": expected an object");
     auto field = [&](const char* f) { return path + "." + f; };
-    if (j.contains("template")) return build_instance(j, path);
+    if (j.contains("template")) return build_instance(j, path, ctx.file);
     if (!j.contains("name") || !j["name"].is_string()) throw DataError(field("name") + ": missing or not a string");
     auto go = std::make_unique<GameObject>();
     read_identity(*go, j, path);
@@ -225,6 +271,21 @@ nlohmann::json objects_to_json(const std::vector<const GameObject*>& roots) {
 // ---- Copies -----------------------------------------------------------------
 
 namespace {
+std::unique_ptr<GameObject> copy(const GameObject& src, CloneMap& map, std::vector<Component*>& made);
+
+// src's components and children copied onto dst, which stands for src's copy.
+void copy_contents(const GameObject& src, GameObject& dst, CloneMap& map, std::vector<Component*>& made) {
+    map[clone_key(src.id())] = dst.id();
+    for (auto& c : src.components()) {
+        if (c->destroyed_pending()) continue;
+        std::unique_ptr<Component> cc = c->clone();
+        map[clone_key(c->id())] = cc->id();
+        made.push_back(dst.add_component(std::move(cc)));
+    }
+    const Transform& st = src.transform();
+    for (size_t i = 0; i < st.child_count(); ++i) dst.transform().adopt(copy(st.child_object(i), map, made));
+}
+
 std::unique_ptr<GameObject> copy(const GameObject& src, CloneMap& map, std::vector<Component*>& made) {
     auto dst = std::make_unique<GameObject>(src.name());
     dst->set_tag(src.tag());
@@ -236,22 +297,12 @@ std::unique_ptr<GameObject> copy(const GameObject& src, CloneMap& map, std::vect
     dt.set_local_z(st.local_z());
     dt.set_local_rotation(st.local_rotation());
     dt.set_local_scale(st.local_scale());
-    map[clone_key(src.id())] = dst->id();
-    for (auto& c : src.components()) {
-        if (c->destroyed_pending()) continue;
-        std::unique_ptr<Component> cc = c->clone();
-        map[clone_key(c->id())] = cc->id();
-        made.push_back(dst->add_component(std::move(cc)));
-    }
-    for (size_t i = 0; i < st.child_count(); ++i) dt.adopt(copy(st.child_object(i), map, made));
+    copy_contents(src, *dst, map, made);
     return dst;
 }
-}  // namespace
 
-std::unique_ptr<GameObject> clone_tree(const GameObject& original) {
-    CloneMap map;
-    std::vector<Component*> made;
-    auto root = copy(original, map, made);
+// The reference fields of the components made by a copy, pointed at the copy.
+void remap_made(const std::vector<Component*>& made, const CloneMap& map) {
     // Reference fields per type, looked up once per type.
     std::vector<std::pair<const char*, std::vector<const FieldInfo*>>> refs;
     for (Component* c : made) {
@@ -267,6 +318,23 @@ std::unique_ptr<GameObject> clone_tree(const GameObject& original) {
         }
         for (const FieldInfo* f : it->second) f->remap(*c, map);
     }
+}
+
+// The components and children of `original` copied onto `dst`, which stands for the
+// copy of its root (references to the root reach dst).
+void copy_onto(const GameObject& original, GameObject& dst) {
+    CloneMap map;
+    std::vector<Component*> made;
+    copy_contents(original, dst, map, made);
+    remap_made(made, map);
+}
+}  // namespace
+
+std::unique_ptr<GameObject> clone_tree(const GameObject& original) {
+    CloneMap map;
+    std::vector<Component*> made;
+    auto root = copy(original, map, made);
+    remap_made(made, map);
     return root;
 }
 

@@ -10,7 +10,9 @@
 //    "children": [ ... ]}
 // References are paths from the top of the file ("Bat/Shadow") or "template:Name".
 // {"template": "Name", "name": ..., "active": ..., "position": ...} stands for a copy
-// of that template, renamed, switched and placed by the fields beside it.
+// of that template, renamed, switched and placed by the fields beside it. With
+// "built_when_active": true, a named copy that starts inactive is read and made only
+// when it is first activated (GameObject::build_when_active); nothing refers into it.
 #include <map>
 #include <memory>
 #include <optional>

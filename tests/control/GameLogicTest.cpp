@@ -80,10 +80,12 @@ TEST_F(GameLogicTest, TitleScreenWaitsForSignInBehindThePrestartCanvas) {
     EXPECT_FALSE(GameLogic::Instance->ServicesInitialized);
     EXPECT_TRUE(engine->scenes().find("Canvas_Prestart")->active_self());
     EXPECT_FALSE(engine->scenes().find("Canvas")->active_self());
+    EXPECT_TRUE(engine->scenes().find("Canvas")->waiting_to_build());  // made when it shows
     frames(1);
     EXPECT_TRUE(GameLogic::Instance->ServicesInitialized);
     EXPECT_FALSE(engine->scenes().find("Canvas_Prestart")->active_self());
     EXPECT_TRUE(engine->scenes().find("Canvas")->active_self());
+    EXPECT_NE(engine->scenes().find("Canvas")->find("Play Button"), nullptr);
     EXPECT_FALSE(GameLogic::process.DebugMode);
     EXPECT_EQ(LevelSettings::Instance, nullptr);
 }

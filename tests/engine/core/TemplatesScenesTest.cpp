@@ -100,7 +100,16 @@ TEST_F(TemplatesScenesTest, SceneHoldsTemplateCopiesThatItsReferencesReach) {
     };
     for (Bad c : {Bad{R"({"objects": [{"template": "Panel", "children": []}]})", "objects[0].children"},
                   Bad{R"({"objects": [{"template": 7}]})", "objects[0].template"},
-                  Bad{R"({"objects": [{"template": "NoSuchPanel"}]})", "NoSuchPanel"}}) {
+                  Bad{R"({"objects": [{"template": "NoSuchPanel"}]})", "NoSuchPanel"},
+                  Bad{R"({"objects": [{"template": "Panel", "name": "P", "built_when_active": true}]})",
+                      "objects[0].built_when_active"},
+                  Bad{R"({"objects": [{"template": "Panel", "name": "P", "active": false, "built_when_active": 1}]})",
+                      "objects[0].built_when_active"},
+                  Bad{R"({"objects": [{"template": "Panel", "active": false, "built_when_active": true}]})",
+                      "objects[0].built_when_active"},
+                  // Nothing refers into a copy made later.
+                  Bad{R"({"objects": [{"template": "Panel", "name": "P", "active": false, "built_when_active": true},
+                      {"name": "Ptr", "components": [{"type": "CoreTestProbe", "target": "P/Knob"}]}]})", "P/Knob"}}) {
         scenes["Bad"] = c.json;
         try {
             engine.scenes().load_scene_now("Bad");
@@ -109,6 +118,90 @@ TEST_F(TemplatesScenesTest, SceneHoldsTemplateCopiesThatItsReferencesReach) {
             EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
         }
     }
+}
+
+// A copy built when first activated is, from then on, the copy the scene would have
+// made at once: the same tree, references and hooks, called in the same order among
+// the scene's other objects.
+TEST_F(TemplatesScenesTest, CopyBuiltWhenActiveMatchesOneMadeWithTheScene) {
+    engine.templates().add("Panel", eng::object_from_json(json::parse(R"({
+        "name": "Panel", "tag": "Respawn", "scale": [2, 2],
+        "components": [{"type": "CoreTestProbe", "label": "panel", "target": "Panel/Knob"}],
+        "children": [{"name": "Knob", "components": [{"type": "CoreTestProbe", "label": "knob", "target": "Panel"}]}]})"),
+                                                       "templates/Panel.json"));
+    auto scene = [](const char* extra) {
+        return std::string(R"({"objects": [{"name": "First", "components": [{"type": "CoreTestProbe", "label": "first"}]},
+            {"template": "Panel", "name": "xMenu", "active": false, "position": [3, 4])") +
+               extra + R"(},
+            {"name": "Last", "components": [{"type": "CoreTestProbe", "label": "last"}]}]})";
+    };
+    std::vector<std::string> journals[2];
+    for (int later = 0; later < 2; ++later) {
+        SCOPED_TRACE(later ? "built when active" : "made with the scene");
+        scenes["Menu"] = scene(later ? R"(, "built_when_active": true)" : "");
+        engine.scenes().load_scene_now("Menu");
+        GameObject* menu = engine.scenes().find("xMenu");
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->waiting_to_build(), later == 1);
+        EXPECT_EQ(menu->transform().child_count(), later ? 0u : 1u);
+        engine.step_frame(0.02f);
+        journal().clear();
+        menu->set_active(true);
+        EXPECT_FALSE(menu->waiting_to_build());
+        GameObject* knob = menu->find("Knob");
+        ASSERT_NE(knob, nullptr);
+        EXPECT_EQ(menu->get_component<Probe>()->target.get(), knob);
+        EXPECT_EQ(knob->get_component<Probe>()->target.get(), menu);
+        EXPECT_EQ(menu->tag(), "Respawn");
+        EXPECT_EQ(menu->transform().local_position(), (eng::Vec2{3, 4}));
+        EXPECT_EQ(menu->transform().local_scale(), (eng::Vec2{2, 2}));
+        engine.step_frame(0.02f);
+        engine.step_frame(0.02f);
+        journals[later] = journal();
+        menu->set_active(false);
+        menu->set_active(true);  // built once
+        EXPECT_EQ(menu->get_components<Probe>().size(), 1u);
+        EXPECT_EQ(menu->transform().child_count(), 1u);
+    }
+    EXPECT_EQ(journals[1], journals[0]);
+    const std::vector<std::string> updates = [&] {
+        std::vector<std::string> u;
+        for (auto& e : journals[1])
+            if (e.find(".update") != std::string::npos) u.push_back(e);
+        return u;
+    }();
+    EXPECT_EQ(updates, (std::vector<std::string>{"first.update", "panel.update", "knob.update", "last.update",
+                                                 "first.update", "panel.update", "knob.update", "last.update"}));
+}
+
+// A broken template behind a copy built when active: the scene loads, and activating
+// the copy fails with the error the scene's load would have failed with, as often as
+// it is tried, leaving it inactive and empty.
+TEST_F(TemplatesScenesTest, CopyBuiltWhenActiveFailsAsTheSceneWouldHaveWhenActivated) {
+    scenes["Menu"] = R"({"objects": [{"template": "NoSuchPanel", "name": "xMenu", "active": false}]})";
+    std::string at_load;
+    try {
+        engine.scenes().load_scene_now("Menu");
+        ADD_FAILURE() << "no error";
+    } catch (const eng::DataError& e) {
+        at_load = e.what();
+    }
+    scenes["Menu"] = R"({"objects": [{"template": "NoSuchPanel", "name": "xMenu", "active": false, "built_when_active": true}]})";
+    engine.scenes().load_scene_now("Menu");
+    GameObject* menu = engine.scenes().find("xMenu");
+    ASSERT_NE(menu, nullptr);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            menu->set_active(true);
+            ADD_FAILURE() << "no error";
+        } catch (const eng::DataError& e) {
+            EXPECT_EQ(std::string(e.what()), at_load);
+        }
+        EXPECT_FALSE(menu->active_self());
+        EXPECT_TRUE(menu->waiting_to_build());
+    }
+    EXPECT_NE(at_load.find("scenes/Menu.json"), std::string::npos);
+    EXPECT_NE(at_load.find("NoSuchPanel"), std::string::npos);
 }
 
 TEST_F(TemplatesScenesTest, SceneChangeRunsOldDestroyHooksFirstAndKeepsPersistentObjects) {
