@@ -16,13 +16,20 @@ void ContactTracker::sort_current() {
         unique();
         return;
     }
+    // Only the bytes in which some keys differ are counted and sorted by.
+    uint64_t differ = 0;
+    const uint64_t first = v[0].key;
+    for (const Pair& p : v) differ |= p.key ^ first;
+    int digits[8], used = 0;
+    for (int d = 0; d < 8; ++d)
+        if ((differ >> (d * 8)) & 0xff) digits[used++] = d;
     std::array<std::array<uint32_t, 256>, 8> count{};
     for (const Pair& p : v)
-        for (int d = 0; d < 8; ++d) ++count[d][(p.key >> (d * 8)) & 0xff];
+        for (int i = 0; i < used; ++i) ++count[i][(p.key >> (digits[i] * 8)) & 0xff];
     tmp_.resize(v.size());
-    for (int d = 0; d < 8; ++d) {
-        auto& c = count[d];
-        if (c[(v[0].key >> (d * 8)) & 0xff] == v.size()) continue;
+    for (int i = 0; i < used; ++i) {
+        const int d = digits[i];
+        auto& c = count[i];
         uint32_t sum = 0;
         for (auto& n : c) {
             uint32_t k = n;
