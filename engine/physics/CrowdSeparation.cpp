@@ -268,7 +268,7 @@ void CrowdSeparation::apply() {
         if (shifted && w_.carry_shift(mover_body_[k], m.shift, m.v, dt_)) continue;
         PhysicsBodies::Body& body = w_.bodies[mover_body_[k]];
         b2Body* b = body.b;
-        if (shifted) w_.set_pose(body, b->GetPosition() + m.shift, b->GetAngle());
+        if (shifted) w_.set_pose(body, b->GetPosition() + m.shift, b->GetAngle(), true);
         b->SetLinearVelocity(m.v);
         b->SetAwake(true);
     }

@@ -180,6 +180,7 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
     for (uint32_t bi = 0; bi < nb; ++bi) {
         PhysicsBodies::Body& body = w_.bodies[bi];
         if (!body.parked) continue;
+        w_.settle(body);  // after the crowd pass
         b2Vec2 v;
         if (!steps_here(bi, crowd_layers) || !free_velocity(*body.b, h, v) ||
             shrunk_at(body, body.b->GetWorldCenter() + h * v) || nearness(body, v, h) == kNear)

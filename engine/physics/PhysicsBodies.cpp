@@ -477,7 +477,7 @@ void PhysicsBodies::body_simulated_changed(Rigidbody2D& rb) {
     if (rb.link_.world != self) return;
     Body& b = bodies[rb.link_.slot];
     // The game's switch overrides a parking: enabled, the body has its proxies again.
-    b.parked = false;
+    b.parked = b.reposed = false;
     b.b->SetEnabled(rb.simulated_);
     for (uint32_t ci : b.cols) queue(ci, true);
 }

@@ -58,6 +58,7 @@ public:
         // Disabled in Box2D while far from every solid it meets there (see FreeMembers);
         // apart from the game's own switch, `simulated`.
         bool parked = false;
+        bool reposed = false;  // parked, its pose set since (its boxes follow later)
     };
     struct Col {
         Collider2D* comp = nullptr;
@@ -161,7 +162,10 @@ public:
     // collider c's fixture and displacement its motion.
     static void follow(Col& c, const b2AABB& aabb, b2Vec2 displacement);
     // Sets a body's pose outside the step, as b2Body::SetTransform, parked or not.
-    void set_pose(Body& b, b2Vec2 p, float angle);
+    // Parked, its boxes follow at once, or with `later`, at the next settle() (which
+    // must come before anything else moves the body).
+    void set_pose(Body& b, b2Vec2 p, float angle, bool later = false);
+    void settle(Body& b);
     // The broad-phase box Box2D keeps (or, parked, would keep) for a collider's
     // fixtures, over all of an edge's; false when it has no proxy.
     bool box2d_box(uint32_t ci, b2AABB& out) const;

@@ -281,12 +281,14 @@ bool PhysicsBodies::park(Body& b) {
     for (uint32_t ci : b.cols)
         if (Col& c = cols[ci]; c.fixture) c.b2_fat = made_box(c.b2_src, c.b2_shift);
     b.parked = true;
+    b.reposed = false;
     b.b->SetEnabled(false);
     return true;
 }
 
 void PhysicsBodies::unpark(Body& b) {
     if (!b.parked) return;
+    settle(b);
     b.parked = false;
     b.b->SetEnabled(true);
     // The new proxies take the boxes they would have had: made again from what those
@@ -305,9 +307,30 @@ void PhysicsBodies::unpark(Body& b) {
     }
 }
 
-void PhysicsBodies::set_pose(Body& b, b2Vec2 p, float angle) {
+void PhysicsBodies::set_pose(Body& b, b2Vec2 p, float angle, bool later) {
+    if (b.parked) {
+        settle(b);
+        b.b->SetTransform(p, angle);
+        b.reposed = true;
+        if (!later) settle(b);
+        return;
+    }
+    // SetTransform moves each proxy to its box at the new pose, without motion: a box
+    // the tree holds as made from that (made again there) is known (what parking needs).
     b.b->SetTransform(p, angle);
-    if (!b.parked) return;
+    const b2BroadPhase& broad = world.GetContactManager().m_broadPhase;
+    for (uint32_t ci : b.cols) {
+        Col& c = cols[ci];
+        if (!c.fixture || c.ws.kind == ColliderShape::Edge) continue;
+        const b2FixtureProxy& x = proxy_of(*c.fixture, 0);
+        if (same_box(made_box(x.aabb, b2Vec2(0.0f, 0.0f)), broad.GetFatAABB(x.proxyId)))
+            made_from(c, x.aabb, b2Vec2(0.0f, 0.0f));
+    }
+}
+
+void PhysicsBodies::settle(Body& b) {
+    if (!b.reposed) return;
+    b.reposed = false;
     // As SetTransform moves a proxy: to the box at the new pose, without motion.
     for (uint32_t ci : b.cols) {
         Col& c = cols[ci];
