@@ -462,8 +462,8 @@ void PhysicsBodies::body_settings_changed(Rigidbody2D& rb) {
     if (rb.link_.world != self) return;
     const uint32_t bi = rb.link_.slot;
     Body& b = bodies[bi];
-    unpark(b);  // Box2D's own handling of the settings, on its proxies
     if (b.b->GetType() != to_b2(rb.type_)) {
+        unpark(b);  // Box2D changes the type on its proxies too
         b.b->SetType(to_b2(rb.type_));
         for (uint32_t ci : b.cols) cols[ci].is_static = rb.type_ == BodyType::Static;
     }

@@ -356,7 +356,7 @@ TEST_F(ParkingTest, AParkedMemberIsStillMetByTriggersAndFoundByQueries) {
 // change its layer, shape or body, switch it off and on, part the layers, place it,
 // push it) acts as on one never parked: the same poses and reports, to the last bit.
 TEST_F(ParkingTest, ChangesToAParkedMemberActAsOnOneNeverParked) {
-    enum class Act { DropCollider, Destroy, Layer, Radius, OffOn, OffOnAtOnce, Apart, Kinematic, Place, Impulse };
+    enum class Act { DropCollider, Destroy, Layer, Radius, OffOn, OffOnAtOnce, Apart, Kinematic, Static, Drag, Place, Impulse };
     struct Case {
         const char* name;
         Act act;
@@ -384,6 +384,8 @@ TEST_F(ParkingTest, ChangesToAParkedMemberActAsOnOneNeverParked) {
                 case Act::OffOnAtOnce: ra->set_simulated(false); break;
                 case Act::Apart: world.set_layers_collide(layer_from_name("Enemy"), 0, false); break;
                 case Act::Kinematic: ra->set_body_type(BodyType::Kinematic); break;
+                case Act::Static: ra->set_body_type(BodyType::Static); break;
+                case Act::Drag: ra->set_linear_drag(3.0f); break;
                 case Act::Place: a->transform().set_position({-2.0f, 0.05f}); break;
                 case Act::Impulse: ra->add_impulse({4.0f, 0.5f}); break;
                 }
@@ -411,11 +413,12 @@ TEST_F(ParkingTest, ChangesToAParkedMemberActAsOnOneNeverParked) {
                           Case{"layer changed", Act::Layer}, Case{"radius changed", Act::Radius},
                           Case{"off, then on", Act::OffOn}, Case{"off and on at once", Act::OffOnAtOnce},
                           Case{"layers parted, then joined", Act::Apart}, Case{"made kinematic", Act::Kinematic},
+                          Case{"made static", Act::Static}, Case{"drag changed", Act::Drag},
                           Case{"placed", Act::Place}, Case{"pushed", Act::Impulse}}) {
         SCOPED_TRACE(k.name);
         const ParkRun parked = run(k.act, false);
         const ParkRun never = run(k.act, true);
-        if (k.act != Act::Destroy && k.act != Act::DropCollider && k.act != Act::Kinematic) {
+        if (k.act != Act::Destroy && k.act != Act::DropCollider && k.act != Act::Kinematic && k.act != Act::Static) {
             EXPECT_FALSE(never.reports.empty()) << "it reaches the wall";
         }
         expect_same_runs(parked, never);
