@@ -88,11 +88,14 @@ void BM_LevelUpdateCrowdStill(benchmark::State& state) {
     vexlo::GameLogic::process.GamePlayFixedDeltaTime = kDt;
 
     eng::GameObject* hero = make_hero();
-    hero->add_component<vexlo::PlayerLogic>();
+    // The hero outlives the jam: a death would end the run halfway through the timing.
+    auto* logic = hero->add_component<vexlo::PlayerLogic>();
+    logic->max_hp = 1e9f;
     vexlo::GameLogic::run.Player = hero;
     auto* level = eng::GameObject::create("Level")->add_component<vexlo::LevelSettings>();
     level->camera = bench::crowd_camera(30.0f);
     engine.step_frame(0.0f);  // start hooks
+    logic->set_hp(1e9f);
 
     eng::GameObject& t = bench::crowd_enemy_template(engine, 2.0f);
     for (int i = 0; i < n; ++i) {
