@@ -9,24 +9,11 @@ namespace {
 
 b2ContactManager& contacts_of(b2World& world) { return const_cast<b2ContactManager&>(world.GetContactManager()); }
 
-constexpr float kFarOff = 1.0e5f;
-
-bool same(const b2AABB& a, const b2AABB& b) {
-    return a.lowerBound == b.lowerBound && a.upperBound == b.upperBound;
-}
-
 // Whether the tree, keeping `box` for a proxy, shrinks it when the proxy is moved to
 // `aabb` without motion, as b2Body::SetTransform moves it: a box far larger than the
 // proxy's is made again.
 bool shrinks(const b2AABB& box, const b2AABB& aabb) {
-    if (!box.Contains(aabb)) return false;
-    const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
-    b2AABB huge;
-    huge.lowerBound = aabb.lowerBound - r;
-    huge.upperBound = aabb.upperBound + r;
-    huge.lowerBound = huge.lowerBound - 4.0f * r;
-    huge.upperBound = huge.upperBound + 4.0f * r;
-    return !huge.Contains(box);
+    return box.Contains(aabb) && !tree_keeps(box, aabb, b2Vec2(0.0f, 0.0f));
 }
 
 // How far a broad-phase box can reach past its shape once the tree has moved it: up
@@ -214,7 +201,7 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
 
 void FreeMembers::end() {
     if (free_.empty()) return;
-    b2BroadPhase& broad = contacts_of(w_.world).m_broadPhase;
+    b2BroadPhase& broad = broad_phase(w_.world);
     for (const Free& f : free_) {
         PhysicsBodies::Body& body = w_.bodies[f.body];
         b2Body* x = body.b;
@@ -252,23 +239,16 @@ void FreeMembers::end() {
         x->SetTransform(f.c, x->GetAngle());
         // Then the proxies swept from the old pose to the new, as Box2D synchronises a
         // body it stepped. A box Box2D would make again round the sweep, made here round
-        // the new pose only and holding the sweep, is made again here too (by way of a
-        // box far off, so that the tree cannot keep it).
+        // the new pose only and holding the sweep, is made again here too.
         for (const Sweep& s : sweeps_) {
             b2FixtureProxy& p = *s.proxy;
             p.aabb.Combine(s.from, s.to);
             const b2Vec2 shift = s.to.GetCenter() - s.from.GetCenter();
             const b2AABB kept = broad.GetFatAABB(p.proxyId);
             broad.MoveProxy(p.proxyId, p.aabb, shift);
-            if (s.left && same(kept, broad.GetFatAABB(p.proxyId))) {
-                b2AABB far = p.aabb;
-                far.lowerBound.x += kFarOff;
-                far.upperBound.x += kFarOff;
-                broad.MoveProxy(p.proxyId, far, b2Vec2(0.0f, 0.0f));
-                broad.MoveProxy(p.proxyId, p.aabb, shift);
-            }
+            if (s.left && same_box(kept, broad.GetFatAABB(p.proxyId))) remake_proxy(broad, p.proxyId, p.aabb, shift);
             // A box made again here is made from the sweep: what parking it needs.
-            if (!same(s.before, broad.GetFatAABB(p.proxyId))) PhysicsBodies::made_from(w_.cols[s.col], p.aabb, shift);
+            if (!same_box(s.before, broad.GetFatAABB(p.proxyId))) PhysicsBodies::made_from(w_.cols[s.col], p.aabb, shift);
         }
         // Fast through the step (slow ones stay Box2D's): awake, with its sleep timer
         // at zero, as Box2D leaves it.

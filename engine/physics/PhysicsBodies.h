@@ -33,6 +33,19 @@ bool refuse(const char* what, bool ok);
 // member of each (its box) through GetAABB: the proxy is found from it.
 b2FixtureProxy& proxy_of(b2Fixture& f, int32 child);
 
+// What Box2D's broad-phase tree does with a proxy's box, which it keeps private: the
+// free members and the parking work it out alike.
+b2BroadPhase& broad_phase(b2World& w);
+// The box the tree makes for a proxy moved to aabb by displacement.
+b2AABB tree_box(const b2AABB& aabb, b2Vec2 displacement);
+// Whether the tree, holding `kept` for a proxy moved to aabb by displacement, keeps it:
+// it holds the new box and is not far too large for it.
+bool tree_keeps(const b2AABB& kept, const b2AABB& aabb, b2Vec2 displacement);
+bool same_box(const b2AABB& a, const b2AABB& b);
+// The proxy's box made again from aabb and displacement, even where the tree would keep
+// its own (by way of a box far off, which it cannot keep).
+void remake_proxy(b2BroadPhase& broad, int32 proxy, const b2AABB& aabb, b2Vec2 displacement);
+
 class PhysicsBodies {
 public:
     struct Body {

@@ -19,8 +19,17 @@ namespace {
 constexpr float kMinExtent = 0.0005f;  // Box2D never gets a degenerate shape
 constexpr float kGroupedSlack = 5.0f * b2_aabbExtension;  // see move_proxy
 
-// The box b2DynamicTree makes for a proxy moved to aabb by displacement.
-b2AABB made_box(const b2AABB& aabb, b2Vec2 displacement) {
+}  // namespace
+
+static_assert(std::is_standard_layout_v<b2FixtureProxy> && offsetof(b2FixtureProxy, aabb) == 0);
+b2FixtureProxy& proxy_of(b2Fixture& f, int32 child) {
+    return *reinterpret_cast<b2FixtureProxy*>(const_cast<b2AABB*>(&f.GetAABB(child)));
+}
+
+b2BroadPhase& broad_phase(b2World& w) { return const_cast<b2ContactManager&>(w.GetContactManager()).m_broadPhase; }
+
+// As b2DynamicTree::MoveProxy makes it.
+b2AABB tree_box(const b2AABB& aabb, b2Vec2 displacement) {
     const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
     b2AABB fat;
     fat.lowerBound = aabb.lowerBound - r;
@@ -33,15 +42,25 @@ b2AABB made_box(const b2AABB& aabb, b2Vec2 displacement) {
     return fat;
 }
 
+bool tree_keeps(const b2AABB& kept, const b2AABB& aabb, b2Vec2 displacement) {
+    if (!kept.Contains(aabb)) return false;
+    const b2AABB fat = tree_box(aabb, displacement);
+    const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
+    b2AABB huge;
+    huge.lowerBound = fat.lowerBound - 4.0f * r;
+    huge.upperBound = fat.upperBound + 4.0f * r;
+    return huge.Contains(kept);
+}
+
 bool same_box(const b2AABB& a, const b2AABB& b) { return a.lowerBound == b.lowerBound && a.upperBound == b.upperBound; }
 
-b2BroadPhase& broad_phase(b2World& w) { return const_cast<b2ContactManager&>(w.GetContactManager()).m_broadPhase; }
-
-}  // namespace
-
-static_assert(std::is_standard_layout_v<b2FixtureProxy> && offsetof(b2FixtureProxy, aabb) == 0);
-b2FixtureProxy& proxy_of(b2Fixture& f, int32 child) {
-    return *reinterpret_cast<b2FixtureProxy*>(const_cast<b2AABB*>(&f.GetAABB(child)));
+void remake_proxy(b2BroadPhase& broad, int32 proxy, const b2AABB& aabb, b2Vec2 displacement) {
+    constexpr float kFarOff = 1.0e5f;
+    b2AABB far = aabb;
+    far.lowerBound.x += kFarOff;
+    far.upperBound.x += kFarOff;
+    broad.MoveProxy(proxy, far, b2Vec2(0.0f, 0.0f));
+    broad.MoveProxy(proxy, aabb, displacement);
 }
 
 // Pose and extents from the component and the transforms; false when the collider
@@ -254,18 +273,11 @@ void PhysicsBodies::made_from(Col& c, const b2AABB& aabb, b2Vec2 displacement) {
     c.b2_shift = displacement;
 }
 
-// As b2DynamicTree::MoveProxy: the box stays while it holds the new one and is not
-// too large for it, else it is made again.
+// As b2DynamicTree::MoveProxy: the box stays while the tree would keep it, else it is
+// made again.
 void PhysicsBodies::follow(Col& c, const b2AABB& aabb, b2Vec2 displacement) {
-    const b2AABB fat = made_box(aabb, displacement);
-    if (c.b2_fat.Contains(aabb)) {
-        const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
-        b2AABB huge;
-        huge.lowerBound = fat.lowerBound - 4.0f * r;
-        huge.upperBound = fat.upperBound + 4.0f * r;
-        if (huge.Contains(c.b2_fat)) return;
-    }
-    c.b2_fat = fat;
+    if (tree_keeps(c.b2_fat, aabb, displacement)) return;
+    c.b2_fat = tree_box(aabb, displacement);
     made_from(c, aabb, displacement);
 }
 
@@ -276,10 +288,10 @@ bool PhysicsBodies::park(Body& b) {
         const Col& c = cols[ci];
         if (!c.fixture) continue;
         if (c.ws.kind == ColliderShape::Edge) return false;
-        if (!same_box(made_box(c.b2_src, c.b2_shift), broad.GetFatAABB(proxy_of(*c.fixture, 0).proxyId))) return false;
+        if (!same_box(tree_box(c.b2_src, c.b2_shift), broad.GetFatAABB(proxy_of(*c.fixture, 0).proxyId))) return false;
     }
     for (uint32_t ci : b.cols)
-        if (Col& c = cols[ci]; c.fixture) c.b2_fat = made_box(c.b2_src, c.b2_shift);
+        if (Col& c = cols[ci]; c.fixture) c.b2_fat = tree_box(c.b2_src, c.b2_shift);
     b.parked = true;
     b.reposed = false;
     b.b->SetEnabled(false);
@@ -292,19 +304,10 @@ void PhysicsBodies::unpark(Body& b) {
     b.parked = false;
     b.b->SetEnabled(true);
     // The new proxies take the boxes they would have had: made again from what those
-    // were made of (by way of a box far off, so that the tree cannot keep its own).
-    constexpr float kFarOff = 1.0e5f;
+    // were made of.
     b2BroadPhase& broad = broad_phase(world);
-    for (uint32_t ci : b.cols) {
-        const Col& c = cols[ci];
-        if (!c.fixture) continue;
-        const int32 id = proxy_of(*c.fixture, 0).proxyId;
-        b2AABB far = c.b2_src;
-        far.lowerBound.x += kFarOff;
-        far.upperBound.x += kFarOff;
-        broad.MoveProxy(id, far, b2Vec2(0.0f, 0.0f));
-        broad.MoveProxy(id, c.b2_src, c.b2_shift);
-    }
+    for (uint32_t ci : b.cols)
+        if (const Col& c = cols[ci]; c.fixture) remake_proxy(broad, proxy_of(*c.fixture, 0).proxyId, c.b2_src, c.b2_shift);
 }
 
 void PhysicsBodies::set_pose(Body& b, b2Vec2 p, float angle, bool later) {
@@ -323,7 +326,7 @@ void PhysicsBodies::set_pose(Body& b, b2Vec2 p, float angle, bool later) {
         Col& c = cols[ci];
         if (!c.fixture || c.ws.kind == ColliderShape::Edge) continue;
         const b2FixtureProxy& x = proxy_of(*c.fixture, 0);
-        if (same_box(made_box(x.aabb, b2Vec2(0.0f, 0.0f)), broad.GetFatAABB(x.proxyId)))
+        if (same_box(tree_box(x.aabb, b2Vec2(0.0f, 0.0f)), broad.GetFatAABB(x.proxyId)))
             made_from(c, x.aabb, b2Vec2(0.0f, 0.0f));
     }
 }
