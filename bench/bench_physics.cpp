@@ -312,26 +312,31 @@ void BM_CrowdPlainFloor(benchmark::State& state) {
     run_steps(state, "BM_CrowdPlainFloor", [&] { c.step(); }, [&] { return c.p; });
 }
 
-void BM_PhysicsWorldCrowd(benchmark::State& state) {
+// The crowd in our physics world round a kinematic hero; with `large_every` > 0, each
+// such member is a large one (a wolf leader's size among the small), whose place in
+// the crowd's overlap figures is left out.
+void physics_world_crowd(benchmark::State& state, const char* name, int large_every) {
     const int n = static_cast<int>(state.range(0));
     eng::Engine engine;
     eng::PhysicsWorld world;
-    std::vector<eng::Rigidbody2D*> enemies;
+    std::vector<eng::Rigidbody2D*> enemies, small;
     for (int i = 0; i < n; ++i) {
         eng::GameObject* g = eng::GameObject::create("Enemy");
         g->set_layer(eng::layer_from_name("Enemy"));
         g->transform().set_position(bench::crowd_spawn_point(i, n));
         auto* rb = g->add_component<eng::Rigidbody2D>();
         rb->set_freeze_rotation(true);
-        g->add_component<eng::CircleCollider2D>()->set_radius(bench::kCrowdRadius);
+        const bool large = large_every > 0 && i % large_every == large_every - 1;
+        g->add_component<eng::CircleCollider2D>()->set_radius(large ? 2.5f * bench::kCrowdRadius : bench::kCrowdRadius);
         enemies.push_back(rb);
+        if (!large) small.push_back(rb);
     }
     eng::GameObject* hero = eng::GameObject::create("Hero");
     hero->set_layer(eng::layer_from_name("Player"));
     hero->add_component<eng::Rigidbody2D>()->set_body_type(eng::BodyType::Kinematic);
     hero->add_component<eng::CircleCollider2D>()->set_radius(kHeroRadius);
     run_steps(
-        state, "BM_PhysicsWorldCrowd",
+        state, name,
         [&] {
             for (eng::Rigidbody2D* rb : enemies) {
                 const eng::Vec2 p = rb->position();
@@ -342,9 +347,16 @@ void BM_PhysicsWorldCrowd(benchmark::State& state) {
         },
         [&] {
             std::vector<eng::Vec2> out;
-            for (eng::Rigidbody2D* rb : enemies) out.push_back(rb->position());
+            for (eng::Rigidbody2D* rb : small) out.push_back(rb->position());
             return out;
         });
+}
+
+void BM_PhysicsWorldCrowd(benchmark::State& state) { physics_world_crowd(state, "BM_PhysicsWorldCrowd", 0); }
+
+// One member in 500 large: its size must not cost the whole crowd.
+void BM_PhysicsWorldCrowdLargeAmong(benchmark::State& state) {
+    physics_world_crowd(state, "BM_PhysicsWorldCrowd.large_among", 500);
 }
 
 }  // namespace
@@ -353,3 +365,4 @@ BENCHMARK(BM_Box2DBareCrowd)->Arg(300)->Arg(3000)->Arg(10000)->Iterations(bench:
 BENCHMARK(BM_CrowdFloor)->Arg(300)->Arg(3000)->Arg(10000)->Iterations(bench::kCrowdMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrowdPlainFloor)->Arg(300)->Arg(3000)->Arg(10000)->Iterations(bench::kCrowdMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsWorldCrowd)->Arg(300)->Arg(3000)->Arg(10000)->Iterations(bench::kCrowdMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsWorldCrowdLargeAmong)->Name("BM_PhysicsWorldCrowd/large_among")->Arg(3000)->Iterations(bench::kCrowdMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);

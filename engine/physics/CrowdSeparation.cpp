@@ -144,9 +144,11 @@ void CrowdSeparation::build_grid() {
 void CrowdSeparation::find_pairs() {
     pairs_.clear();
     keys_.clear();
-    const float near = 2.0f * rmax_ + skin_;
+    // Each pair by its own radii: the cells hold the largest member's reach, but a few
+    // large members must not draw every small pair of the crowd into the rounds.
     auto meet = [&](const Member& a, const Member& o) {
         if (a.obstacle || o.obstacle || a.body == o.body) return;
+        const float near = a.r + o.r + skin_;
         if ((o.c - a.c).LengthSquared() < near * near) add_pair(a, o);
     };
     const uint32_t n = static_cast<uint32_t>(members_.size());

@@ -82,6 +82,25 @@ TEST_F(CrowdTest, MembersFarApartStillPartInPairs) {
     for (const auto& [a, b] : pairs) EXPECT_NEAR((pos(b) - pos(a)).magnitude(), 1.0f, 1e-3f) << pos(a).x;
 }
 
+// Two small members closing faster than their gap allows stop at contact, whether or
+// not a large member stands elsewhere in the crowd (each pair is found by its own radii).
+TEST_F(CrowdTest, SmallMembersClosingFastStopAtContactBesideALargeOne) {
+    for (bool large : {false, true})
+        for (float gap : {0.05f, 0.25f}) {
+            GameObject* big = large ? member({-20, 5}, 1.0f) : nullptr;
+            GameObject* a = member({0, 0}, 0.3f);
+            GameObject* b = member({0.6f + gap, 0}, 0.3f);
+            a->get_component<Rigidbody2D>()->set_velocity({20, 0});
+            b->get_component<Rigidbody2D>()->set_velocity({-20, 0});
+            world.simulate(kStep);
+            EXPECT_NEAR((pos(b) - pos(a)).magnitude(), 0.6f, 1e-4f) << large << " " << gap;
+            EXPECT_NEAR(pos(a).x, 0.5f * gap, 1e-4f) << large << " " << gap;
+            for (GameObject* g : {big, a, b})
+                if (g) destroy(g);
+            engine.step_frame(0.0f);
+        }
+}
+
 TEST_F(CrowdTest, KinematicAndStaticMembersNeverYield) {
     for (BodyType type : {BodyType::Kinematic, BodyType::Static}) {
         GameObject* wall = member({10, 0}, 0.5f, type);
