@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -54,18 +55,22 @@ void compare(const char* subject, const char* overlap_anchor) {
     }
 }
 
-// The fight with a flock and breakables beside the plain fight of the same run.
+// The fight with a flock and breakables beside the plain fight of the same run, and
+// beside the plain crowd among the same breakables.
 void compare_flock() {
     const auto& figs = bench::figures();
     auto plain = figs.find("BM_WeaponsFight/plain"), flock = figs.find("BM_WeaponsFight/flock");
     if (plain == figs.end() || flock == figs.end()) return;
     const auto& f = flock->second;
-    const auto& a = plain->second;
-    std::printf("BM_WeaponsFight flock: step median %.3f mean %.3f p99 %.3f ms; x plain: median %.2f mean %.2f p99 %.2f; "
-                "mate sets mean %.1f largest %.0f\n",
-                f.at("step_ms_median"), f.at("step_ms_mean"), f.at("step_ms_p99"),
-                f.at("step_ms_median") / a.at("step_ms_median"), f.at("step_ms_mean") / a.at("step_ms_mean"),
-                f.at("step_ms_p99") / a.at("step_ms_p99"), f.at("flock_mates_mean"), f.at("flock_mates_max"));
+    auto ratios = [&f](const char* name, const std::map<std::string, double>& a) {
+        std::printf("; x %s: median %.2f mean %.2f p99 %.2f", name, f.at("step_ms_median") / a.at("step_ms_median"),
+                    f.at("step_ms_mean") / a.at("step_ms_mean"), f.at("step_ms_p99") / a.at("step_ms_p99"));
+    };
+    std::printf("BM_WeaponsFight flock: step median %.3f mean %.3f p99 %.3f ms", f.at("step_ms_median"),
+                f.at("step_ms_mean"), f.at("step_ms_p99"));
+    ratios("plain", plain->second);
+    if (auto props = figs.find("BM_WeaponsFight/breakables"); props != figs.end()) ratios("breakables", props->second);
+    std::printf("; mate sets mean %.1f largest %.0f\n", f.at("flock_mates_mean"), f.at("flock_mates_max"));
 }
 
 // The title's first frame beside a bare window showing one image, from the same run.

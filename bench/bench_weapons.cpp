@@ -15,7 +15,10 @@
 // multiply the projectiles in flight. The flock case makes 200 of the 300 flocking bats
 // and furnishes the field with 40 breakable crates and barrels; it reports the flock
 // steering's mate sets (mean and largest) beside the step, with the plain case as its
-// anchor. The save file lives in a temporary folder.
+// anchor, and beside it the plain crowd among the same breakables (what the flocking
+// costs apart from the props). Each case reports the physics step's counts too: free
+// and parked crowd members, trigger and solid pairs, reports. The save file lives in a
+// temporary folder.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -72,6 +75,7 @@ void BM_WeaponsFight(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const bool stress = state.range(1) == 1;
     const bool flock = state.range(1) == 2;
+    const bool props = flock || state.range(1) == 3;
     constexpr int kBoids = 200, kProps = 40;
     using vexlo::GameLogic;
     GameLogic::ResetClassState();
@@ -139,7 +143,7 @@ void BM_WeaponsFight(benchmark::State& state) {
         if (as_boid) boids.emplace_back(go->get_component<vexlo::EnemyLogicBoids>());
     };
     for (int i = 0; i < n; ++i) spawn(3.0f + 12.0f * static_cast<float>(i) / static_cast<float>(n));
-    if (flock)
+    if (props)
         for (int i = 0; i < kProps; ++i) {
             const float a = static_cast<float>(i) * 2.39996f, r = 4.0f + 8.0f * static_cast<float>(i) / kProps;
             eng::GameObject* go = eng::instantiate(engine.templates().get(i % 2 ? "Barrel" : "Crate"),
@@ -162,6 +166,7 @@ void BM_WeaponsFight(benchmark::State& state) {
     }
 
     std::vector<double> phys, lvl, stats, weap, hooks, frame, respawn, total, live, numbers;
+    std::vector<double> free_members, parked, trigger_pairs, solid_pairs, reports;
     double mates_sum = 0, mates_count = 0, mates_max = 0;
     double a = 0, d = 0, g = 0;  // physics, level, statistics and saves of the running step
     Clock::time_point weapons_from, hooks_from, hooks_to;
@@ -221,6 +226,12 @@ void BM_WeaponsFight(benchmark::State& state) {
             live.push_back(static_cast<double>(live_projectiles));
             numbers.push_back(static_cast<double>(vexlo::DamageBehaviour::alldamages.size()));
             kills += std::max(missing, 0);
+            const eng::PhysicsWorld::StepCounts& counts = world.last_step();
+            free_members.push_back(static_cast<double>(counts.free_members));
+            parked.push_back(static_cast<double>(counts.parked_members));
+            trigger_pairs.push_back(static_cast<double>(counts.trigger_pairs));
+            solid_pairs.push_back(static_cast<double>(counts.solid_pairs));
+            reports.push_back(static_cast<double>(counts.reports));
             for (auto& r : boids)
                 if (vexlo::EnemyLogicBoids* bd = r.get()) {
                     const double m = static_cast<double>(bd->_local_flockmates.size());
@@ -237,7 +248,7 @@ void BM_WeaponsFight(benchmark::State& state) {
         state.SetIterationTime(step(true));
         peak = std::max(peak, live_projectiles);
     }
-    bench::Figures fig(state, std::string("BM_WeaponsFight/") + (stress ? "stress" : flock ? "flock" : "plain"));
+    bench::Figures fig(state, std::string("BM_WeaponsFight/") + (stress ? "stress" : flock ? "flock" : props ? "breakables" : "plain"));
     fig.add("step_ms", bench::summarize(total));
     fig.add("physics_mean_ms", mean(phys));
     fig.add("level_mean_ms", mean(lvl));
@@ -250,12 +261,17 @@ void BM_WeaponsFight(benchmark::State& state) {
     fig.add("projectiles_live_peak", static_cast<double>(peak));
     fig.add("damage_numbers_live_mean", mean(numbers));
     fig.add("kills_per_s", kills / (static_cast<double>(total.size()) * kDt));
+    fig.add("free_members_mean", mean(free_members));
+    fig.add("parked_members_mean", mean(parked));
+    fig.add("trigger_pairs_mean", mean(trigger_pairs));
+    fig.add("solid_pairs_mean", mean(solid_pairs));
+    fig.add("reports_mean", mean(reports));
     fig.add("budget_pct", bench::summarize(total).median / 20.0 * 100.0);
     if (flock) {
         fig.add("flock_mates_mean", mates_count > 0 ? mates_sum / mates_count : 0.0);
         fig.add("flock_mates_max", mates_max);
-        fig.add("breakables_standing", static_cast<double>(level->destructables.allDestructables.size()));
     }
+    if (props) fig.add("breakables_standing", static_cast<double>(level->destructables.allDestructables.size()));
     engine.fixed_step.unsubscribe(hooks_end);
     vexlo::SaveSystem::Reset();
     vexlo::SaveSystem::FBPPFilePath.clear();
@@ -265,4 +281,4 @@ void BM_WeaponsFight(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WeaponsFight)->Args({300, 0})->Args({300, 1})->Args({300, 2})->ArgNames({"enemies", "case"})->Iterations(kMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeaponsFight)->Args({300, 0})->Args({300, 1})->Args({300, 2})->Args({300, 3})->ArgNames({"enemies", "case"})->Iterations(kMeasuredSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
