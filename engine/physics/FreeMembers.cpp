@@ -16,10 +16,11 @@ bool shrinks(const b2AABB& box, const b2AABB& aabb) {
     return box.Contains(aabb) && !tree_keeps(box, aabb, b2Vec2(0.0f, 0.0f));
 }
 
-// How far a broad-phase box can reach past its shape once the tree has moved it: up
-// to five margins (a box is kept until it is that much too large), and its travel in
-// the step four times over (the tree's look-ahead) beyond the one travelled.
-constexpr float kMargins = 5.0f * b2_aabbExtension;
+// How far a broad-phase box can reach past its shape once the tree has moved it: the
+// box it keeps is the one it holds now (read beside), and one it makes again has a
+// margin (a little more, for rounding), and the travel in the step four times over
+// (the tree's look-ahead) beyond the one travelled.
+constexpr float kMargins = b2_aabbExtension + b2_linearSlop;
 constexpr float kLookAhead = b2_aabbMultiplier + 1.0f;
 // Past that reach, a band in which a member stays as it is, parked or not.
 constexpr float kParkRoom = 0.5f;
@@ -112,17 +113,25 @@ void FreeMembers::gather_solids(uint32_t crowd_layers, float dt) {
             // A member whose layer just changed is in its old tree until after the step.
             if (crowd_tree && !c.retree) continue;
             if (!c.fixture || ((crowd_layers >> c.layer) & 1u) || !(w_.matrix[c.layer] & crowd_layers)) continue;
-            // Where its broad-phase box may be by the end of the step: its box now, and
-            // its shape's box grown by the margins and its travel (a dynamic body's
+            // Where its broad-phase box may be by the end of the step: a static solid's
+            // stays the box it has now; a moving one's may also be made again round its
+            // shape's box grown by the margins and its travel (a dynamic body's
             // contacts may speed it up to Box2D's cap in the step).
+            b2AABB fat{};
+            const bool boxed = w_.box2d_box(ci, fat);
+            bool still = true;
             float travel = 0.0f;
             if (c.body != kNoSlot) {
                 const b2Body& x = *w_.bodies[c.body].b;
+                still = x.GetType() == b2_staticBody;
                 if (x.GetType() == b2_dynamicBody) travel = b2_maxTranslation;
                 else if (x.GetType() == b2_kinematicBody) travel = dt * x.GetLinearVelocity().Length();
             }
-            Solid s{grown(aabb_of(w_.current_shape(c)), b2_polygonRadius + kMargins + kLookAhead * travel), c.layer};
-            if (b2AABB fat; w_.box2d_box(ci, fat)) s.reach.Combine(fat);
+            Solid s{fat, c.layer};
+            if (!still || !boxed) {
+                s.reach = grown(aabb_of(w_.current_shape(c)), b2_polygonRadius + kMargins + kLookAhead * travel);
+                if (boxed) s.reach.Combine(fat);
+            }
             near_proxies_.push_back(near_tree_.CreateProxy(s.reach, reinterpret_cast<void*>(solids_.size())));
             solids_.push_back(s);
         }

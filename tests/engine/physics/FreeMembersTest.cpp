@@ -284,6 +284,41 @@ TEST_F(ParkingTest, AParkedMemberMeetsWallsAndTheHeroAsOneNeverParked) {
     }
 }
 
+// A member passing a wall or a static crate half a metre off stays parked beside it (a
+// static solid's broad-phase box stays where it is: only the member's own can come to
+// meet it), then turns into it, and moves and reports as one never parked.
+TEST_F(ParkingTest, AMemberPassingCloseBesideAStaticSolidStaysParked) {
+    auto run = [&](bool bodied, bool never_parked) {
+        ParkRun out;
+        GameObject* keep = anchor(never_parked);
+        GameObject* solid = object(bodied ? "Crate" : "Wall", {0.0f, 1.25f}, bodied ? std::optional(BodyType::Static) : std::nullopt);
+        box(solid, {0.75f, 0.7f}, false);
+        GameObject* g = member({-6.0f, 0.0f}, {});
+        auto* rb = g->get_component<Rigidbody2D>();
+        size_t parked_beside = 0;
+        for (int s = 0; s < 200; ++s) {
+            rb->set_velocity(s < 120 ? Vec2{3.0f, 0.0f} : Vec2{-1.5f, 1.0f});
+            step();
+            // Beside the solid: x within a metre and a bit of its centre, 0.6 m below it.
+            if (s >= 80 && s < 120) parked_beside += world.last_step().parked_members;
+            record(out, s, {g}, {solid});
+        }
+        if (!never_parked) {
+            EXPECT_EQ(parked_beside, 40u) << "parked all along the solid";
+        }
+        for (GameObject* o : {g, solid, keep}) destroy(o);
+        engine.step_frame(0.0f);
+        return out;
+    };
+    for (bool bodied : {false, true}) {
+        SCOPED_TRACE(bodied ? "static crate" : "wall");
+        const ParkRun parked = run(bodied, false);
+        const ParkRun never = run(bodied, true);
+        ASSERT_FALSE(never.reports.empty()) << "it turns into the solid";
+        expect_same_runs(parked, never);
+    }
+}
+
 // A loose crowd walking from afar, pushed apart by the crowd pass while parked, onto a
 // wall and the hero, while the game places one of its members, takes one into another
 // layer and grows one, moves and reports as a crowd never parked.
