@@ -38,9 +38,12 @@ const eng::Color kFreezeColor{0.55f, 0.8f, 1.0f, 1.0f};
 
 bool ProjectileHits::in_pierce_list(const ProjectileBehaviour& pb, const IDamageable& d) {
     auto* c = dynamic_cast<const eng::Component*>(&d);
-    if (!c) return false;
+    return c && pierced(pb, c->id());
+}
+
+bool ProjectileHits::pierced(const ProjectileBehaviour& pb, eng::ObjectId id) {
     for (auto& r : pb.enemyPierced)
-        if (r.id() == c->id()) return true;
+        if (r.id() == id) return true;
     return false;
 }
 
@@ -48,7 +51,11 @@ IDamageable* ProjectileHits::target_of(const ProjectileBehaviour& pb, eng::Colli
     eng::GameObject& go = other.game_object();
     IDamageable* d = nullptr;
     if (go.compare_tag("Enemy") && pb.data_->player) {
-        auto* e = go.get_component_in_parent<EnemyLogic>();
+        // A flocker's triggers hold their flocker (its flock circle meets every shot
+        // that crosses it, each step): no search of the object's components.
+        eng::Component* member = other.group() == EnemyLogicBoids::kFlockGroup ? other.group_member() : nullptr;
+        auto* e = member && &member->game_object() == &go ? static_cast<EnemyLogicBoids*>(member)
+                                                          : go.get_component_in_parent<EnemyLogic>();
         d = e;
         component = e;
     } else if (go.compare_tag("Player") && pb.data_->enemy.id().valid() && !pb.data_->player) {
@@ -82,7 +89,7 @@ void ProjectileHits::ManageGenericCollision(ProjectileBehaviour& pb, eng::Collid
             dealt = ProcessExplodingContactWithDamageable(pb, other, *target);
             hit = true;
         }
-    } else if (pb.life >= 0.0f && !in_pierce_list(pb, *target)) {
+    } else if (pb.life >= 0.0f && !pierced(pb, comp->id())) {
         dealt = ProcessNonExplodingContactWithDamageable(pb, other, *target);
         hit = true;
     }

@@ -23,6 +23,8 @@ public:
 
 private:
     static void explode_in_radius(ProjectileBehaviour& pb);
+    // Whether the target with the component id was hit already (in_pierce_list, by id).
+    static bool pierced(const ProjectileBehaviour& pb, eng::ObjectId id);
     static IDamageable* target_of(const ProjectileBehaviour& pb, eng::Collider2D& other, eng::Component*& component);
     static void credit(const WeaponStats& d, float dealt);
     static void follow_next_enemy(ProjectileBehaviour& pb);
