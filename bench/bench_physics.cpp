@@ -198,8 +198,7 @@ struct GridPushApart {
         eng::CrowdRoundSettings settings;
         settings.skin = near - reach;
         settings.dt = kDt;
-        for (int round = 0; round < eng::kCrowdRounds; ++round)
-            if (!lanes.round(movers.data(), sizeof(eng::CrowdMoverState), settings)) break;
+        lanes.rounds(movers.data(), sizeof(eng::CrowdMoverState), settings, eng::kCrowdRounds);
         lanes.taken_into(pairs);
         kept_start.assign(n + 1, 0);
         for (const eng::CrowdPair& q : pairs)

@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev
   libopenal-dev libsndfile1-dev
-  libbox2d-dev
+  libbox2d-dev libtbb-dev
   nlohmann-json3-dev
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,8 +1,10 @@
 #include "engine/physics/CrowdLanes.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "engine/core/Float4.h"
+#include "engine/core/ParallelChunks.h"
 
 namespace eng {
 
@@ -22,6 +24,18 @@ void CrowdLanes::build(const std::vector<CrowdPair>& pairs, const std::vector<ui
         ++start[g + 1];
     }
     for (uint32_t g = 0; g < kGroups; ++g) start[g + 1] = start[g] + ((start[g + 1] + 3) & ~3u);
+    // The groups' chunks, in the order the rounds take them.
+    groups_.clear();
+    uint32_t chunks = 0;
+    widest_ = 0;
+    for (uint32_t g = 0; g < kGroups; ++g)
+        if (start[g + 1] > start[g]) {
+            groups_.push_back({start[g], start[g + 1], chunks});
+            const uint32_t c = (start[g + 1] - start[g] + kChunkPairs - 1) / kChunkPairs;
+            chunks += c;
+            widest_ = std::max(widest_, c);
+        }
+    chunks_ = chunks;
     // The fill: two ground members at one spot, nearer than nothing.
     const size_t n = start[kGroups];
     a_.assign(n, 0);
@@ -33,11 +47,13 @@ void CrowdLanes::build(const std::vector<CrowdPair>& pairs, const std::vector<ui
     wb_.assign(n, 0.0f);
     taken_.assign(n, 0.0f);
     pair_.assign(n, kNoPair);
+    writes_.assign(n, 0);
     for (size_t k = 0; k < pairs.size(); ++k) {
         const CrowdPair& p = pairs[k];
         const uint32_t at = start[group_[k]]++;
         a_[at] = p.a;
         b_[at] = p.b;
+        writes_[at] = (moves[p.a] ? 1 : 0) | (moves[p.b] ? 2 : 0);
         dx_[at] = p.d0.x;
         dy_[at] = p.d0.y;
         reach_[at] = p.reach;
@@ -48,11 +64,35 @@ void CrowdLanes::build(const std::vector<CrowdPair>& pairs, const std::vector<ui
     }
 }
 
-bool CrowdLanes::round(CrowdMoverState* movers, size_t stride, const CrowdRoundSettings& s) {
-    bool moved = false;
+int CrowdLanes::rounds(CrowdMoverState* movers, size_t stride, const CrowdRoundSettings& s, int most) {
+    const uint32_t ng = static_cast<uint32_t>(groups_.size());
+    if (ng == 0 || most <= 0) return 0;
     char* base = reinterpret_cast<char*>(movers);
-    for (uint32_t i = 0; i < a_.size(); i += 4) moved = relax(i, base, stride, s) || moved;
-    return moved;
+    moved_.assign(static_cast<size_t>(most) * chunks_, 0);
+    int done = 0;
+    // Stage by stage: the groups of a round in turn, each cut in chunks that go side by
+    // side (a group's pairs share no moving member). A round starts only if the last
+    // moved something.
+    auto chunks = [&](uint32_t stage) -> uint32_t {
+        const uint32_t round = stage / ng, g = stage % ng;
+        if (g == 0) {
+            if (round > 0) {
+                const uint8_t* last = &moved_[(round - 1) * size_t{chunks_}];
+                if (std::find(last, last + chunks_, 1) == last + chunks_) return 0;
+            }
+            done = static_cast<int>(round) + 1;
+        }
+        return (groups_[g].to - groups_[g].from + kChunkPairs - 1) / kChunkPairs;
+    };
+    ParallelChunks::run_stages(static_cast<uint32_t>(most) * ng, chunks, [&](uint32_t stage, uint32_t c) {
+        const uint32_t round = stage / ng;
+        const Group& g = groups_[stage % ng];
+        const uint32_t from = g.from + c * kChunkPairs, to = std::min(g.to, from + kChunkPairs);
+        bool m = false;
+        for (uint32_t i = from; i < to; i += 4) m = relax(i, base, stride, s) || m;
+        moved_[round * size_t{chunks_} + g.chunk + c] = m;
+    }, widest_);
+    return done;
 }
 
 void CrowdLanes::taken_into(std::vector<CrowdPair>& pairs) const {
@@ -110,16 +150,13 @@ bool CrowdLanes::relax(uint32_t i, char* movers, size_t stride, const CrowdRound
     bvy = bvy + delta * wb * ny;
     transpose(asx, asy, avx, avy);
     transpose(bsx, bsy, bvx, bvy);
-    // A mover that never moves may be shared by several of the four: it is written as
-    // it was, whichever write lands last.
-    asx.store(ma[0]);
-    asy.store(ma[1]);
-    avx.store(ma[2]);
-    avy.store(ma[3]);
-    bsx.store(mb[0]);
-    bsy.store(mb[1]);
-    bvx.store(mb[2]);
-    bvy.store(mb[3]);
+    // A mover that never moves may be shared by several pairs at once: it is only read.
+    const Float4* as[4] = {&asx, &asy, &avx, &avy};
+    const Float4* bs[4] = {&bsx, &bsy, &bvx, &bvy};
+    for (int k = 0; k < 4; ++k) {
+        if (writes_[i + k] & 1) as[k]->store(ma[k]);
+        if (writes_[i + k] & 2) bs[k]->store(mb[k]);
+    }
     const Float4 settled = Float4::all(s.settled);
     return clear(idle, (depth > settled) | (abs(delta) * Float4::all(s.dt) > settled)).bits() != 0;
 }

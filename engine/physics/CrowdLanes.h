@@ -46,9 +46,10 @@ class CrowdLanes {
 public:
     // `moves[i]`: whether mover i can move. Mover 0 must never move: the fill uses it.
     void build(const std::vector<CrowdPair>& pairs, const std::vector<uint8_t>& moves, float skin);
-    // One round over every pair, the movers' records `stride` bytes apart; whether any
-    // pair moved by more than the settings' trace.
-    bool round(CrowdMoverState* movers, size_t stride, const CrowdRoundSettings& s);
+    // Rounds over every pair, the movers' records `stride` bytes apart, up to `most`,
+    // the last the first in which no pair moved by more than the settings' trace; how
+    // many ran. Large groups go in chunks on several threads, with the same result.
+    int rounds(CrowdMoverState* movers, size_t stride, const CrowdRoundSettings& s, int most);
     // Each pair's closing speed taken away, back into the list build() was given.
     void taken_into(std::vector<CrowdPair>& pairs) const;
 
@@ -57,6 +58,17 @@ private:
 
     static constexpr uint32_t kGroups = 64;
     static constexpr uint32_t kNoPair = UINT32_MAX;
+    // Pairs a chunk of a round, a multiple of four.
+    static constexpr uint32_t kChunkPairs = 512;
+    struct Group {
+        uint32_t from, to;  // its pairs
+        uint32_t chunk;     // its first chunk among a round's
+    };
+    std::vector<Group> groups_;  // those with pairs, in order
+    uint32_t chunks_ = 0;        // a round's
+    uint32_t widest_ = 0;        // the most chunks of a group
+    std::vector<uint8_t> writes_;  // by pair: 1 writes mover a, 2 mover b
+    std::vector<uint8_t> moved_;   // by round and chunk: whether a pair moved
     std::vector<uint64_t> busy_;   // by mover: the groups its pairs are in
     std::vector<uint32_t> group_;  // by pair
     // One array per field, in the order the rounds visit them.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ParallelChunks.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace eng {
@@ -39,8 +40,7 @@ void CrowdSeparation::run(uint32_t crowd_layers, float dt) {
     settings.skin = skin_;
     settings.dt = dt_;
     settings.settled = kSettled;
-    for (int round = 0; round < kCrowdRounds; ++round)
-        if (!lanes_.round(movers_.data(), sizeof(Mover), settings)) break;
+    lanes_.rounds(movers_.data(), sizeof(Mover), settings, kCrowdRounds);
     lanes_.taken_into(pairs_);
     keep_speeds();
     apply();
@@ -140,35 +140,23 @@ void CrowdSeparation::build_grid() {
 
 // The pairs near enough to meet that can move, each once, in a fixed order. Members
 // are sorted by row and column of cells: a member meets the later members of its row
-// up to the next column and the members of the next row within a column of it.
+// up to the next column and the members of the next row within a column of it. Rows go
+// in chunks of about kChunkMembers members, each chunk listing its own pairs, put
+// together in chunk order.
 void CrowdSeparation::find_pairs() {
+    const uint32_t n = static_cast<uint32_t>(members_.size());
+    const uint32_t chunks = (n + kChunkMembers - 1) / kChunkMembers;
+    if (found_.size() < std::max(chunks, 1u)) found_.resize(std::max(chunks, 1u));
+    ParallelChunks::run(chunks, [&](uint32_t k) { find_row_pairs(k, found_[k]); });
     pairs_.clear();
     keys_.clear();
-    // Each pair by its own radii: the cells hold the largest member's reach, but a few
-    // large members must not draw every small pair of the crowd into the rounds.
-    auto meet = [&](const Member& a, const Member& o) {
-        if (a.obstacle || o.obstacle || a.body == o.body) return;
-        const float near = a.r + o.r + skin_;
-        if ((o.c - a.c).LengthSquared() < near * near) add_pair(a, o);
-    };
-    const uint32_t n = static_cast<uint32_t>(members_.size());
-    auto row_end = [&](uint32_t i) {
-        uint32_t e = i;
-        while (e < n && members_[e].cy == members_[i].cy) ++e;
-        return e;
-    };
-    for (uint32_t rs = 0, re = row_end(0); rs < n; rs = re, re = row_end(re)) {
-        const int32_t y = members_[rs].cy;
-        const bool next = re < n && members_[re].cy == y + 1;
-        const uint32_t ne = next ? row_end(re) : re;
-        uint32_t lo = re;
-        for (uint32_t i = rs; i < re; ++i) {
-            const Member& a = members_[i];
-            for (uint32_t j = i + 1; j < re && members_[j].cx <= a.cx + 1; ++j) meet(a, members_[j]);
-            while (lo < ne && members_[lo].cx < a.cx - 1) ++lo;
-            for (uint32_t j = lo; j < ne && members_[j].cx <= a.cx + 1; ++j) meet(a, members_[j]);
-        }
+    for (uint32_t k = 0; k < chunks; ++k) {
+        pairs_.insert(pairs_.end(), found_[k].pairs.begin(), found_[k].pairs.end());
+        keys_.insert(keys_.end(), found_[k].keys.begin(), found_[k].keys.end());
     }
+    Found& out = found_[0];
+    out.pairs.clear();
+    out.keys.clear();
     // An obstacle may be larger than a cell: the cells its reach covers.
     for (const Member& a : members_) {
         if (!a.obstacle) continue;
@@ -186,21 +174,60 @@ void CrowdSeparation::find_pairs() {
                 const Member& o = *it;
                 if (o.obstacle || o.body == a.body) continue;
                 const float near_o = a.r + o.r + skin_;
-                if ((o.c - a.c).LengthSquared() < near_o * near_o) add_pair(a, o);
+                if ((o.c - a.c).LengthSquared() < near_o * near_o) add_pair(a, o, out);
             }
+        }
+    }
+    pairs_.insert(pairs_.end(), out.pairs.begin(), out.pairs.end());
+    keys_.insert(keys_.end(), out.keys.begin(), out.keys.end());
+}
+
+// The rows that start among chunk k's members.
+void CrowdSeparation::find_row_pairs(uint32_t k, Found& out) const {
+    out.pairs.clear();
+    out.keys.clear();
+    // Each pair by its own radii: the cells hold the largest member's reach, but a few
+    // large members must not draw every small pair of the crowd into the rounds.
+    auto meet = [&](const Member& a, const Member& o) {
+        if (a.obstacle || o.obstacle || a.body == o.body) return;
+        const float near = a.r + o.r + skin_;
+        if ((o.c - a.c).LengthSquared() < near * near) add_pair(a, o, out);
+    };
+    const uint32_t n = static_cast<uint32_t>(members_.size());
+    auto row_start = [&](uint32_t i) {
+        while (i > 0 && i < n && members_[i].cy == members_[i - 1].cy) ++i;
+        return std::min(i, n);
+    };
+    auto row_end = [&](uint32_t i) {
+        uint32_t e = i;
+        while (e < n && members_[e].cy == members_[i].cy) ++e;
+        return e;
+    };
+    const uint32_t first = row_start(k * kChunkMembers);
+    const uint32_t last = row_start(std::min(n, (k + 1) * kChunkMembers));
+    for (uint32_t rs = first, re = row_end(first); rs < last; rs = re, re = row_end(re)) {
+        const int32_t y = members_[rs].cy;
+        const bool next = re < n && members_[re].cy == y + 1;
+        const uint32_t ne = next ? row_end(re) : re;
+        uint32_t lo = re;
+        for (uint32_t i = rs; i < re; ++i) {
+            const Member& a = members_[i];
+            for (uint32_t j = i + 1; j < re && members_[j].cx <= a.cx + 1; ++j) meet(a, members_[j]);
+            while (lo < ne && members_[lo].cx < a.cx - 1) ++lo;
+            for (uint32_t j = lo; j < ne && members_[j].cx <= a.cx + 1; ++j) meet(a, members_[j]);
         }
     }
 }
 
-void CrowdSeparation::add_pair(const Member& a, const Member& b) {
+void CrowdSeparation::add_pair(const Member& a, const Member& b, Found& out) const {
     if (!((w_.matrix[a.layer] >> b.layer) & 1u)) return;
     const float ia = movers_[a.mover].inv_mass, ib = movers_[b.mover].inv_mass;
     if (ia + ib <= 0) return;
     const float keep = std::min(movers_[a.mover].keep, movers_[b.mover].keep);
     // At an obstacle a member stops within Box2D's slop, so that their contact holds.
     const float reach = a.r + b.r - (a.obstacle || b.obstacle ? b2_linearSlop : 0.0f);
-    pairs_.push_back({a.mover, b.mover, b.c - a.c, reach, ia / (ia + ib), ib / (ia + ib), keep * kept_speed(a, b)});
-    keys_.push_back({a.col, b.col, a.gen, b.gen, static_cast<uint32_t>(&a - members_.data())});
+    out.pairs.push_back({a.mover, b.mover, b.c - a.c, reach, ia / (ia + ib), ib / (ia + ib), keep * kept_speed(a, b)});
+    out.keys.push_back({a.col, b.col, a.gen, b.gen, static_cast<uint32_t>(&a - members_.data())});
 }
 
 // Members keep their order from step to step: a pair is most often found again from

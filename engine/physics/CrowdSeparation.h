@@ -68,8 +68,15 @@ private:
     static bool before(const Member& a, const Member& b);
     void gather(uint32_t crowd_layers);
     void build_grid();
+    // The pairs found from a run of rows, with their keys.
+    struct alignas(64) Found {  // a line of its own: chunks fill theirs side by side
+        std::vector<Pair> pairs;
+        std::vector<Key> keys;
+    };
+    static constexpr uint32_t kChunkMembers = 1024;
     void find_pairs();
-    void add_pair(const Member& a, const Member& b);
+    void find_row_pairs(uint32_t k, Found& out) const;
+    void add_pair(const Member& a, const Member& b, Found& out) const;
     float kept_speed(const Member& a, const Member& b) const;
     void warm_start(Pair& p);
     void keep_speeds();
@@ -88,6 +95,7 @@ private:
     size_t crowd_ = 0;    // members not obstacles
     std::vector<Pair> pairs_;
     std::vector<Key> keys_;             // by pair
+    std::vector<Found> found_;          // by chunk of members
     std::vector<uint8_t> moves_;  // by mover: whether it can move
     CrowdLanes lanes_;
     std::vector<uint32_t> kept_start_;  // by member place, one past the end for the last

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/ParallelChunks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -253,13 +256,19 @@ TEST_F(CrowdTest, MembersPressedIntoAWallStopAtItAndAreNotSentBack) {
 }
 
 // A crowd of members of several masses closing on the origin; the positions after it.
-std::vector<Vec2> run_crowd(unsigned seed) {
+std::vector<Vec2> run_crowd(unsigned seed, int count = 300, float spread = 4.0f, int steps = 60) {
     Engine engine;
     PhysicsWorld world;
     std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> coord(-4.0f, 4.0f), mass(0.5f, 3.0f);
+    std::uniform_real_distribution<float> coord(-spread, spread), mass(0.5f, 3.0f);
     std::vector<Rigidbody2D*> bodies;
-    for (int i = 0; i < 300; ++i) {
+    // A kinematic circle of another layer at the centre, which every pair near it shares.
+    GameObject* hero = GameObject::create("Hero");
+    hero->set_layer(layer_from_name("Player"));
+    auto* hero_body = hero->add_component<Rigidbody2D>();
+    hero_body->set_body_type(BodyType::Kinematic);
+    hero->add_component<CircleCollider2D>()->set_radius(1.0f);
+    for (int i = 0; i < count; ++i) {
         GameObject* g = GameObject::create("M");
         g->set_layer(layer_from_name("Enemy"));
         g->transform().set_position({coord(rng), coord(rng)});
@@ -268,22 +277,39 @@ std::vector<Vec2> run_crowd(unsigned seed) {
         g->add_component<CircleCollider2D>()->set_radius(0.3f);
         bodies.push_back(rb);
     }
-    for (int s = 0; s < 60; ++s) {
+    for (int s = 0; s < steps; ++s) {
         for (Rigidbody2D* rb : bodies) rb->set_velocity(rb->position() * -0.5f);
         world.simulate(kStep);
     }
     std::vector<Vec2> out;
-    for (Rigidbody2D* rb : bodies) out.push_back(rb->position());
+    for (Rigidbody2D* rb : bodies) {
+        out.push_back(rb->position());
+        out.push_back(rb->velocity());
+    }
     return out;
 }
 
-TEST(CrowdRuns, RepeatExactlyForOneSeed) {
-    const std::vector<Vec2> first = run_crowd(7), second = run_crowd(7);
-    ASSERT_EQ(first.size(), second.size());
-    for (size_t i = 0; i < first.size(); ++i) {
-        EXPECT_EQ(first[i].x, second[i].x) << i;
-        EXPECT_EQ(first[i].y, second[i].y) << i;
+void expect_same_bits(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(a[i].x), std::bit_cast<uint32_t>(b[i].x)) << i;
+        EXPECT_EQ(std::bit_cast<uint32_t>(a[i].y), std::bit_cast<uint32_t>(b[i].y)) << i;
     }
+}
+
+TEST(CrowdRuns, RepeatExactlyForOneSeed) { expect_same_bits(run_crowd(7), run_crowd(7)); }
+
+// A jam large enough for the pass to go in chunks on several threads gives the bits it
+// gives on one, whatever the number of threads.
+TEST(CrowdRuns, GiveTheSameBitsOnOneThreadAndOnSeveral) {
+    const int before = ParallelChunks::threads();
+    ParallelChunks::set_threads(1);
+    const std::vector<Vec2> one = run_crowd(11, 4000, 20.0f, 12);
+    for (int n : {2, 5}) {
+        ParallelChunks::set_threads(n);
+        expect_same_bits(one, run_crowd(11, 4000, 20.0f, 12));
+    }
+    ParallelChunks::set_threads(before);
 }
 
 }  // namespace

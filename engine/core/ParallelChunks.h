@@ -1,0 +1,55 @@
+#pragma once
+// Work split across threads, for the engine's own passes. The caller cuts its work into
+// chunks fixed by the work alone (never by the number of threads), each chunk writing
+// only its own slots, and merges what they made in chunk order: a run then gives the
+// same bits on any number of threads.
+//
+// A run may go in stages, one after another: the chunks of a stage start only once
+// every chunk of the one before is done. The threads are oneTBB's; each that joins
+// takes the next chunk not yet taken, so a run never waits for a thread still waking
+// (the calling one starts at once, and may do everything), and a thread between two
+// stages waits only for chunks that others are running. Engine-internal.
+#include <cstdint>
+#include <type_traits>
+
+namespace eng {
+
+class ParallelChunks {
+public:
+    // Calls fn(chunk) once for every chunk of [0, chunks) and returns when all are done.
+    template <class F>
+    static void run(uint32_t chunks, F&& fn) {
+        run_stages(1, [chunks](uint32_t) { return chunks; }, [&fn](uint32_t, uint32_t c) { fn(c); }, chunks);
+    }
+    // For each stage s of [0, stages) in turn, calls fn(s, chunk) once for every chunk of
+    // [0, chunks(s)). chunks(s) is asked once, when every earlier stage is done, by one
+    // of the threads; a stage of no chunks ends the run. `widest`: the most chunks any
+    // stage has; no more threads than that take part (with one, none is woken).
+    template <class C, class F>
+    static void run_stages(uint32_t stages, C&& chunks, F&& fn, uint32_t widest) {
+        using CT = std::remove_reference_t<C>;
+        using FT = std::remove_reference_t<F>;
+        const Stages s{stages, widest, [](void* c, uint32_t st) { return (*static_cast<CT*>(c))(st); },
+                       [](void* f, uint32_t st, uint32_t k) { (*static_cast<FT*>(f))(st, k); },
+                       const_cast<void*>(static_cast<const void*>(&chunks)),
+                       const_cast<void*>(static_cast<const void*>(&fn))};
+        go(s);
+    }
+    // How many threads a run may use (the calling one counted), at least 1.
+    static int threads();
+    // Sets it (1: the calling thread alone); a count below 1 is refused with a warning.
+    // Not while a run is on.
+    static void set_threads(int n);
+
+private:
+    struct Stages {
+        uint32_t stages, widest;
+        uint32_t (*chunks)(void*, uint32_t);
+        void (*call)(void*, uint32_t, uint32_t);
+        void* chunks_fn;
+        void* fn;
+    };
+    static void go(const Stages& s);
+};
+
+}  // namespace eng
