@@ -11,18 +11,23 @@ namespace eng {
 void CrowdLanes::build(const std::vector<CrowdPair>& pairs, const std::vector<uint8_t>& moves, float skin) {
     busy_.assign(moves.size(), 0);
     group_.resize(pairs.size());
+    const uint32_t np = static_cast<uint32_t>(pairs.size());
     uint32_t start[kGroups + 1] = {};
-    for (size_t k = 0; k < pairs.size(); ++k) {
+    bool crowded = false;  // the last group took a pair whose members were in every group
+    for (uint32_t k = 0; k < np; ++k) {
         const CrowdPair& p = pairs[k];
         // A member that never moves is only read: any number of pairs may share it.
         const bool ma = moves[p.a], mb = moves[p.b];
         const uint64_t taken = (ma ? busy_[p.a] : 0) | (mb ? busy_[p.b] : 0);
         const uint32_t g = ~taken ? static_cast<uint32_t>(std::countr_one(taken)) : kGroups - 1;
+        crowded = crowded || !~taken;
         if (ma) busy_[p.a] |= uint64_t{1} << g;
         if (mb) busy_[p.b] |= uint64_t{1} << g;
-        group_[k] = g;
+        group_[k] = static_cast<uint8_t>(g);
         ++start[g + 1];
     }
+    uint32_t count[kGroups];
+    for (uint32_t g = 0; g < kGroups; ++g) count[g] = start[g + 1];
     for (uint32_t g = 0; g < kGroups; ++g) start[g + 1] = start[g] + ((start[g + 1] + 3) & ~3u);
     // The groups' chunks, in the order the rounds take them.
     groups_.clear();
@@ -30,37 +35,52 @@ void CrowdLanes::build(const std::vector<CrowdPair>& pairs, const std::vector<ui
     widest_ = 0;
     for (uint32_t g = 0; g < kGroups; ++g)
         if (start[g + 1] > start[g]) {
-            groups_.push_back({start[g], start[g + 1], chunks});
-            const uint32_t c = (start[g + 1] - start[g] + kChunkPairs - 1) / kChunkPairs;
+            // Pairs of a last group that took every pair left may share a member: one chunk.
+            const uint32_t size = start[g + 1] - start[g];
+            const uint32_t per = crowded && g == kGroups - 1 ? size : kChunkPairs;
+            groups_.push_back({start[g], start[g + 1], chunks, per});
+            const uint32_t c = (size + per - 1) / per;
             chunks += c;
             widest_ = std::max(widest_, c);
         }
     chunks_ = chunks;
-    // The fill: two ground members at one spot, nearer than nothing.
     const size_t n = start[kGroups];
-    a_.assign(n, 0);
-    b_.assign(n, 0);
-    dx_.assign(n, 0.0f);
-    dy_.assign(n, 0.0f);
-    reach_.assign(n, -skin);
-    wa_.assign(n, 0.0f);
-    wb_.assign(n, 0.0f);
-    taken_.assign(n, 0.0f);
-    pair_.assign(n, kNoPair);
-    writes_.assign(n, 0);
-    for (size_t k = 0; k < pairs.size(); ++k) {
+    a_.resize(n);
+    b_.resize(n);
+    dx_.resize(n);
+    dy_.resize(n);
+    reach_.resize(n);
+    wa_.resize(n);
+    wb_.resize(n);
+    taken_.resize(n);
+    pair_.resize(n);
+    writes_.resize(n);
+    // The fill at the end of each group: two ground members at one spot, nearer than
+    // nothing.
+    for (uint32_t g = 0; g < kGroups; ++g)
+        for (uint32_t at = start[g] + count[g]; at < start[g + 1]; ++at) {
+            a_[at] = b_[at] = 0;
+            dx_[at] = dy_[at] = 0.0f;
+            reach_[at] = -skin;
+            wa_[at] = wb_[at] = taken_[at] = 0.0f;
+            pair_[at] = kNoPair;
+            writes_[at] = 0;
+        }
+    uint32_t at[kGroups];
+    std::copy_n(start, kGroups, at);
+    for (uint32_t k = 0; k < np; ++k) {
         const CrowdPair& p = pairs[k];
-        const uint32_t at = start[group_[k]]++;
-        a_[at] = p.a;
-        b_[at] = p.b;
-        writes_[at] = (moves[p.a] ? 1 : 0) | (moves[p.b] ? 2 : 0);
-        dx_[at] = p.d0.x;
-        dy_[at] = p.d0.y;
-        reach_[at] = p.reach;
-        wa_[at] = p.wa;
-        wb_[at] = p.wb;
-        taken_[at] = p.taken;
-        pair_[at] = static_cast<uint32_t>(k);
+        const uint32_t i = at[group_[k]]++;
+        a_[i] = p.a;
+        b_[i] = p.b;
+        writes_[i] = (moves[p.a] ? 1 : 0) | (moves[p.b] ? 2 : 0);
+        dx_[i] = p.d0.x;
+        dy_[i] = p.d0.y;
+        reach_[i] = p.reach;
+        wa_[i] = p.wa;
+        wb_[i] = p.wb;
+        taken_[i] = p.taken;
+        pair_[i] = k;
     }
 }
 
@@ -82,12 +102,12 @@ int CrowdLanes::rounds(CrowdMoverState* movers, size_t stride, const CrowdRoundS
             }
             done = static_cast<int>(round) + 1;
         }
-        return (groups_[g].to - groups_[g].from + kChunkPairs - 1) / kChunkPairs;
+        return (groups_[g].to - groups_[g].from + groups_[g].per - 1) / groups_[g].per;
     };
     ParallelChunks::run_stages(static_cast<uint32_t>(most) * ng, chunks, [&](uint32_t stage, uint32_t c) {
         const uint32_t round = stage / ng;
         const Group& g = groups_[stage % ng];
-        const uint32_t from = g.from + c * kChunkPairs, to = std::min(g.to, from + kChunkPairs);
+        const uint32_t from = g.from + c * g.per, to = std::min(g.to, from + g.per);
         bool m = false;
         for (uint32_t i = from; i < to; i += 4) m = relax(i, base, stride, s) || m;
         moved_[round * size_t{chunks_} + g.chunk + c] = m;

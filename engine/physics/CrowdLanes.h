@@ -63,6 +63,7 @@ private:
     struct Group {
         uint32_t from, to;  // its pairs
         uint32_t chunk;     // its first chunk among a round's
+        uint32_t per;       // pairs a chunk
     };
     std::vector<Group> groups_;  // those with pairs, in order
     uint32_t chunks_ = 0;        // a round's
@@ -70,7 +71,7 @@ private:
     std::vector<uint8_t> writes_;  // by pair: 1 writes mover a, 2 mover b
     std::vector<uint8_t> moved_;   // by round and chunk: whether a pair moved
     std::vector<uint64_t> busy_;   // by mover: the groups its pairs are in
-    std::vector<uint32_t> group_;  // by pair
+    std::vector<uint8_t> group_;   // by pair
     // One array per field, in the order the rounds visit them.
     std::vector<uint32_t> a_, b_, pair_;  // pair_: the index given, kNoPair for a fill
     std::vector<float> dx_, dy_, reach_, wa_, wb_, taken_;

@@ -21,7 +21,7 @@ bool CrowdSeparation::before(const Member& a, const Member& b) {
 void CrowdSeparation::run(uint32_t crowd_layers, float dt) {
     dt_ = dt;
     gather(crowd_layers);
-    if (crowd_ == 0 || members_.size() < 2) {
+    if (crowd_ == 0 || gathered_count_ < 2) {
         kept_.clear();
         kept_start_.clear();
         last_at_.clear();
@@ -46,11 +46,30 @@ void CrowdSeparation::run(uint32_t crowd_layers, float dt) {
     apply();
 }
 
+// The colliders go in chunks, each gathering its own members, put together in order.
 void CrowdSeparation::gather(uint32_t crowd_layers) {
-    members_.clear();
+    const uint32_t nc = static_cast<uint32_t>(w_.cols.size());
+    const uint32_t chunks = (nc + kChunkCols - 1) / kChunkCols;
+    if (gathered_.size() < chunks) gathered_.resize(chunks);
+    ParallelChunks::run(chunks, [&](uint32_t k) { gather_cols(k, crowd_layers, gathered_[k]); });
+    gathered_chunks_ = chunks;
+    gathered_count_ = 0;
     rmax_ = 0;
     crowd_ = 0;
-    for (uint32_t ci = 0; ci < w_.cols.size(); ++ci) {
+    for (uint32_t k = 0; k < chunks; ++k) {
+        const Gathered& g = gathered_[k];
+        gathered_count_ += g.members.size();
+        rmax_ = std::max(rmax_, g.rmax);
+        crowd_ += g.crowd;
+    }
+}
+
+void CrowdSeparation::gather_cols(uint32_t k, uint32_t crowd_layers, Gathered& out) const {
+    out.members.clear();
+    out.rmax = 0;
+    out.crowd = 0;
+    const uint32_t end = std::min(static_cast<uint32_t>(w_.cols.size()), (k + 1) * kChunkCols);
+    for (uint32_t ci = k * kChunkCols; ci < end; ++ci) {
         const PhysicsBodies::Col& c = w_.cols[ci];
         if (!c.fixture || c.skip) continue;
         const bool member = (crowd_layers >> c.layer) & 1u;
@@ -62,12 +81,19 @@ void CrowdSeparation::gather(uint32_t crowd_layers) {
         if (!member && !obstacle) continue;
         Member m{c.body, ci, c.gen, c.rel_c, std::max(c.ext.x, c.ext.y), c.layer};
         m.obstacle = obstacle;
-        if (c.body != kNoSlot) m.c = b2Mul(w_.bodies[c.body].b->GetTransform(), c.rel_c);
-        if (member) {
-            rmax_ = std::max(rmax_, m.r);
-            ++crowd_;
+        if (c.body != kNoSlot) {
+            // What the movers are made of, read here where the body is met anyway.
+            const PhysicsBodies::Body& body = w_.bodies[c.body];
+            m.c = b2Mul(body.b->GetTransform(), c.rel_c);
+            m.v = body.b->GetLinearVelocity();
+            m.dynamic = body.comp->body_type() == BodyType::Dynamic;
+            if (m.dynamic) m.inv_mass = 1.0f / body.comp->mass();
         }
-        members_.push_back(m);
+        if (member) {
+            out.rmax = std::max(out.rmax, m.r);
+            ++out.crowd;
+        }
+        out.members.push_back(m);
     }
 }
 
@@ -76,15 +102,28 @@ void CrowdSeparation::build_grid() {
     // members closing on each other stop at contact instead of a step later.
     skin_ = rmax_;
     cell_ = std::max(2.0f * rmax_ + skin_, 1e-3f);
-    const size_t n = members_.size();
+    const size_t n = gathered_count_;
+    const uint32_t chunks = gathered_chunks_;
+    ParallelChunks::run(chunks, [&](uint32_t k) {
+        Gathered& g = gathered_[k];
+        g.xlo = g.ylo = INT32_MAX;
+        g.xhi = g.yhi = INT32_MIN;
+        for (Member& m : g.members) {
+            m.cx = static_cast<int32_t>(std::floor(m.c.x / cell_));
+            m.cy = static_cast<int32_t>(std::floor(m.c.y / cell_));
+            g.xlo = std::min(g.xlo, m.cx);
+            g.xhi = std::max(g.xhi, m.cx);
+            g.ylo = std::min(g.ylo, m.cy);
+            g.yhi = std::max(g.yhi, m.cy);
+        }
+    });
     int32_t xlo = INT32_MAX, xhi = INT32_MIN, ylo = INT32_MAX, yhi = INT32_MIN;
-    for (Member& m : members_) {
-        m.cx = static_cast<int32_t>(std::floor(m.c.x / cell_));
-        m.cy = static_cast<int32_t>(std::floor(m.c.y / cell_));
-        xlo = std::min(xlo, m.cx);
-        xhi = std::max(xhi, m.cx);
-        ylo = std::min(ylo, m.cy);
-        yhi = std::max(yhi, m.cy);
+    for (uint32_t k = 0; k < chunks; ++k) {
+        const Gathered& g = gathered_[k];
+        xlo = std::min(xlo, g.xlo);
+        xhi = std::max(xhi, g.xhi);
+        ylo = std::min(ylo, g.ylo);
+        yhi = std::max(yhi, g.yhi);
     }
     // Members cell by cell, row after row (slot order within a cell), so that
     // neighbours sit near each other in memory and each row reads left to right.
@@ -98,11 +137,15 @@ void CrowdSeparation::build_grid() {
                    static_cast<uint64_t>(static_cast<int64_t>(m.cx) - xlo);
         };
         cell_start_.assign(cols * rows + 1, 0);
-        for (const Member& m : members_) ++cell_start_[cell(m) + 1];
+        for (uint32_t k = 0; k < chunks; ++k)
+            for (const Member& m : gathered_[k].members) ++cell_start_[cell(m) + 1];
         for (size_t c = 0; c + 1 < cell_start_.size(); ++c) cell_start_[c + 1] += cell_start_[c];
-        for (const Member& m : members_) sorted_[cell_start_[cell(m)]++] = m;
+        for (uint32_t k = 0; k < chunks; ++k)
+            for (const Member& m : gathered_[k].members) sorted_[cell_start_[cell(m)]++] = m;
     } else {
-        sorted_ = members_;
+        sorted_.clear();
+        for (uint32_t k = 0; k < chunks; ++k)
+            sorted_.insert(sorted_.end(), gathered_[k].members.begin(), gathered_[k].members.end());
         std::stable_sort(sorted_.begin(), sorted_.end(), before);
     }
     members_.swap(sorted_);
@@ -119,11 +162,10 @@ void CrowdSeparation::build_grid() {
             const bool last = s.pass + 1 == pass_;
             s.pass = pass_;
             s.mover = static_cast<uint32_t>(movers_.size());
-            const PhysicsBodies::Body& body = w_.bodies[m.body];
             Mover mo;
-            mo.v = body.b->GetLinearVelocity();
-            if (body.comp->body_type() == BodyType::Dynamic) {
-                mo.inv_mass = 1.0f / body.comp->mass();
+            mo.v = m.v;
+            if (m.dynamic) {
+                mo.inv_mass = m.inv_mass;
                 // The share of last step's own velocity it still has: a member that
                 // stops pressing takes its part of the pressure with it.
                 const float l2 = s.input.LengthSquared();

@@ -38,6 +38,9 @@ private:
         int32_t cx = 0, cy = 0;  // its cell
         uint32_t mover = 0;
         bool obstacle = false;  // not of the crowd: a kinematic circle it stops at
+        bool dynamic = false;   // its body's, with the body's velocity and inverse mass
+        b2Vec2 v{0.0f, 0.0f};
+        float inv_mass = 0;
     };
     // What the pass moves: a body's shift so far and its velocity, with its inverse
     // mass. The first is the ground that static colliders stand on.
@@ -66,7 +69,16 @@ private:
     };
     // Row of cells, then column.
     static bool before(const Member& a, const Member& b);
+    // The members found among a run of collider slots.
+    struct alignas(64) Gathered {
+        std::vector<Member> members;
+        float rmax = 0;
+        size_t crowd = 0;
+        int32_t xlo = 0, xhi = 0, ylo = 0, yhi = 0;  // of their cells
+    };
+    static constexpr uint32_t kChunkCols = 2048;
     void gather(uint32_t crowd_layers);
+    void gather_cols(uint32_t k, uint32_t crowd_layers, Gathered& out) const;
     void build_grid();
     // The pairs found from a run of rows, with their keys.
     struct alignas(64) Found {  // a line of its own: chunks fill theirs side by side
@@ -96,6 +108,9 @@ private:
     std::vector<Pair> pairs_;
     std::vector<Key> keys_;             // by pair
     std::vector<Found> found_;          // by chunk of members
+    std::vector<Gathered> gathered_;    // by chunk of collider slots
+    uint32_t gathered_chunks_ = 0;
+    size_t gathered_count_ = 0;         // members in them
     std::vector<uint8_t> moves_;  // by mover: whether it can move
     CrowdLanes lanes_;
     std::vector<uint32_t> kept_start_;  // by member place, one past the end for the last
