@@ -102,9 +102,7 @@ bool FreeMembers::free_velocity(const b2Body& x, float h, b2Vec2& v) const {
 }
 
 void FreeMembers::gather_solids(uint32_t crowd_layers, float dt) {
-    for (int32 id : near_proxies_) near_tree_.DestroyProxy(id);
-    near_proxies_.clear();
-    solids_.clear();
+    next_.clear();
     using B = PhysicsBodies;
     for (int l = 0; l < kLayerCount; ++l) {
         const bool crowd_tree = (crowd_layers >> l) & 1u;
@@ -132,10 +130,19 @@ void FreeMembers::gather_solids(uint32_t crowd_layers, float dt) {
                 s.reach = grown(aabb_of(w_.current_shape(c)), b2_polygonRadius + kMargins + kLookAhead * travel);
                 if (boxed) s.reach.Combine(fat);
             }
-            near_proxies_.push_back(near_tree_.CreateProxy(s.reach, reinterpret_cast<void*>(solids_.size())));
-            solids_.push_back(s);
+            next_.push_back(s);
         }
     }
+    // The tree follows the list, entry by entry: an entry keeps its proxy, moved only
+    // when its reach changed (the tree holds a box round each reach, and the query
+    // tests the reach itself), so that still solids cost the tree nothing.
+    const size_t kept = std::min(solids_.size(), next_.size());
+    for (size_t k = 0; k < kept; ++k)
+        if (!same_box(solids_[k].reach, next_[k].reach)) near_tree_.MoveProxy(near_proxies_[k], next_[k].reach, b2Vec2(0.0f, 0.0f));
+    for (size_t k = kept; k < next_.size(); ++k)
+        near_proxies_.push_back(near_tree_.CreateProxy(next_[k].reach, reinterpret_cast<void*>(k)));
+    for (; near_proxies_.size() > next_.size(); near_proxies_.pop_back()) near_tree_.DestroyProxy(near_proxies_.back());
+    solids_.swap(next_);
 }
 
 uint8_t FreeMembers::nearness(const PhysicsBodies::Body& b, b2Vec2 v, float h) const {

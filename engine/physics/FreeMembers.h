@@ -83,8 +83,8 @@ private:
         b2AABB reach;
         int layer;
     };
-    std::vector<Solid> solids_;
-    b2DynamicTree near_tree_;  // of solids_
+    std::vector<Solid> solids_, next_;
+    b2DynamicTree near_tree_;  // of solids_, proxy k for entry k
     std::vector<int32> near_proxies_;
     size_t count_ = 0, parked_ = 0;
 };
