@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/core/ParallelChunks.h"
+
 namespace eng {
 
 namespace {
@@ -165,6 +167,25 @@ uint8_t FreeMembers::nearness(const PhysicsBodies::Body& b, b2Vec2 v, float h) c
     return q.level;
 }
 
+FreeMembers::Look FreeMembers::look(uint32_t bi, uint32_t crowd_layers, float h) const {
+    Look l;
+    const PhysicsBodies::Body& body = w_.bodies[bi];
+    if (!steps_here(bi, crowd_layers)) return l;
+    const b2Body* x = body.b;
+    if (!free_velocity(*x, h, l.v)) return l;
+    l.c = x->GetWorldCenter();
+    l.c += h * l.v;
+    if (body.parked) {
+        l.state = Look::kClear;
+        return l;
+    }
+    // Putting the body at its new pose must leave its broad-phase boxes as Box2D's step
+    // leaves them (see end()): one that the pose alone would shrink stays Box2D's.
+    if (shrunk_at(body, l.c)) return l;
+    l.state = nearness(body, l.v, h) != kClear ? Look::kNear : Look::kClear;
+    return l;
+}
+
 void FreeMembers::begin(uint32_t crowd_layers, float dt) {
     free_.clear();
     count_ = parked_ = 0;
@@ -192,25 +213,22 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
     // The pairs of the boxes moved since the last step, as the step would find them
     // first: a member with a new one is not free.
     contacts_of(w_.world).FindNewContacts();
+    // Each body is judged from its own records alone, in chunks of bodies side by side;
+    // then, in order, the free ones are taken out (parking one changes no other's).
+    looks_.resize(nb);
+    ParallelChunks::run((nb + kChunkBodies - 1) / kChunkBodies, [&](uint32_t k) {
+        const uint32_t end = std::min(nb, (k + 1) * kChunkBodies);
+        for (uint32_t bi = k * kChunkBodies; bi < end; ++bi) looks_[bi] = look(bi, crowd_layers, h);
+    });
     for (uint32_t bi = 0; bi < nb; ++bi) {
         PhysicsBodies::Body& body = w_.bodies[bi];
-        const bool stepped_here = steps_here(bi, crowd_layers);
         body.forced = false;  // Box2D clears the forces at the end of its step
-        if (!stepped_here) continue;
-        b2Body* x = body.b;
-        b2Vec2 v;
-        if (!free_velocity(*x, h, v)) continue;
-        b2Vec2 c = x->GetWorldCenter();
-        c += h * v;
-        if (!body.parked) {
-            // Putting the body at its new pose must leave its broad-phase boxes as
-            // Box2D's step leaves them (see end()): one that the pose alone would
-            // shrink stays Box2D's.
-            if (shrunk_at(body, c)) continue;
-            if (nearness(body, v, h) != kClear || !w_.park(body)) x->SetAwake(false);
-        }
+        const Look& l = looks_[bi];
+        if (l.state == Look::kBoxed) continue;
+        if (!body.parked && l.state == Look::kNear) body.b->SetAwake(false);
+        else if (!body.parked && !w_.park(body)) body.b->SetAwake(false);
         parked_ += body.parked;
-        free_.push_back({bi, v, c});
+        free_.push_back({bi, l.v, l.c});
     }
     count_ = free_.size();
 }

@@ -58,6 +58,15 @@ private:
         bool left;
     };
     struct NearQuery;
+    // What begin() finds of a body: stays Box2D's (kBoxed), is free and steps alone
+    // near a solid (kNear), or is free and may be parked; its velocity and centre at
+    // the end of the step.
+    struct Look {
+        enum State : uint8_t { kBoxed, kNear, kClear } state = kBoxed;
+        b2Vec2 v{0.0f, 0.0f}, c{0.0f, 0.0f};
+    };
+    static constexpr uint32_t kChunkBodies = 1024;
+    Look look(uint32_t bi, uint32_t crowd_layers, float h) const;
     bool steps_here(uint32_t bi, uint32_t crowd_layers) const;
     // The body's velocity at the end of a lone step of h, as Box2D's island works it
     // out; false when the body must stay Box2D's for it (slowing toward sleep, or too
@@ -77,6 +86,7 @@ private:
 
     PhysicsBodies& w_;
     std::vector<Free> free_;
+    std::vector<Look> looks_;  // by body slot
     std::vector<Sweep> sweeps_;
     enum Near : uint8_t { kClear = 0, kBand = 1, kNear = 2 };
     struct Solid {
