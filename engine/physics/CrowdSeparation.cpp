@@ -228,11 +228,12 @@ void CrowdSeparation::find_pairs() {
 void CrowdSeparation::find_row_pairs(uint32_t k, Found& out) const {
     out.pairs.clear();
     out.keys.clear();
-    // Each pair by its own radii: the cells hold the largest member's reach, but a few
-    // large members must not draw every small pair of the crowd into the rounds.
+    // Each pair by its own radii, with a skin of the larger one: the cells hold the
+    // largest member's reach, but a few large members must not draw every small pair of
+    // the crowd into the rounds.
     auto meet = [&](const Member& a, const Member& o) {
         if (a.obstacle || o.obstacle || a.body == o.body) return;
-        const float near = a.r + o.r + skin_;
+        const float near = a.r + o.r + std::max(a.r, o.r);
         if ((o.c - a.c).LengthSquared() < near * near) add_pair(a, o, out);
     };
     const uint32_t n = static_cast<uint32_t>(members_.size());

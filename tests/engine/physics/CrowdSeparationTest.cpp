@@ -85,23 +85,35 @@ TEST_F(CrowdTest, MembersFarApartStillPartInPairs) {
     for (const auto& [a, b] : pairs) EXPECT_NEAR((pos(b) - pos(a)).magnitude(), 1.0f, 1e-3f) << pos(a).x;
 }
 
-// Two small members closing faster than their gap allows stop at contact, whether or
-// not a large member stands elsewhere in the crowd (each pair is found by its own radii).
-TEST_F(CrowdTest, SmallMembersClosingFastStopAtContactBesideALargeOne) {
-    for (bool large : {false, true})
-        for (float gap : {0.05f, 0.25f}) {
+// Two small members closing fast meet as they would with no large member anywhere in
+// the crowd: each pair is found by its own radii. Within a radius of each other they
+// stop at contact.
+TEST_F(CrowdTest, SmallMembersClosingFastMeetAsIfNoLargeOneWereThere) {
+    for (float gap : {0.05f, 0.25f, 0.4f}) {
+        Vec2 alone[2];
+        for (bool large : {false, true}) {
             GameObject* big = large ? member({-20, 5}, 1.0f) : nullptr;
             GameObject* a = member({0, 0}, 0.3f);
             GameObject* b = member({0.6f + gap, 0}, 0.3f);
             a->get_component<Rigidbody2D>()->set_velocity({20, 0});
             b->get_component<Rigidbody2D>()->set_velocity({-20, 0});
             world.simulate(kStep);
-            EXPECT_NEAR((pos(b) - pos(a)).magnitude(), 0.6f, 1e-4f) << large << " " << gap;
-            EXPECT_NEAR(pos(a).x, 0.5f * gap, 1e-4f) << large << " " << gap;
+            if (gap < 0.3f) {
+                EXPECT_NEAR((pos(b) - pos(a)).magnitude(), 0.6f, 1e-4f) << large << " " << gap;
+                EXPECT_NEAR(pos(a).x, 0.5f * gap, 1e-4f) << large << " " << gap;
+            }
+            if (!large) {
+                alone[0] = pos(a);
+                alone[1] = pos(b);
+            } else {
+                EXPECT_NEAR(pos(a).x, alone[0].x, 1e-5f) << gap;
+                EXPECT_NEAR(pos(b).x, alone[1].x, 1e-5f) << gap;
+            }
             for (GameObject* g : {big, a, b})
                 if (g) destroy(g);
             engine.step_frame(0.0f);
         }
+    }
 }
 
 TEST_F(CrowdTest, KinematicAndStaticMembersNeverYield) {
