@@ -91,8 +91,9 @@ int CrowdLanes::rounds(CrowdMoverState* movers, size_t stride, const CrowdRoundS
     moved_.assign(static_cast<size_t>(most) * chunks_, 0);
     int done = 0;
     // Stage by stage: the groups of a round in turn, each cut in chunks that go side by
-    // side (a group's pairs share no moving member). A round starts only if the last
-    // moved something.
+    // side (a group's pairs share no moving member) when some group is large enough to
+    // be worth the waits between groups. A round starts only if the last moved
+    // something.
     auto chunks = [&](uint32_t stage) -> uint32_t {
         const uint32_t round = stage / ng, g = stage % ng;
         if (g == 0) {
@@ -111,7 +112,7 @@ int CrowdLanes::rounds(CrowdMoverState* movers, size_t stride, const CrowdRoundS
         bool m = false;
         for (uint32_t i = from; i < to; i += 4) m = relax(i, base, stride, s) || m;
         moved_[round * size_t{chunks_} + g.chunk + c] = m;
-    }, widest_);
+    }, widest_ >= kSideBySide ? widest_ : 1);
     return done;
 }
 

@@ -58,8 +58,10 @@ private:
 
     static constexpr uint32_t kGroups = 64;
     static constexpr uint32_t kNoPair = UINT32_MAX;
-    // Pairs a chunk of a round, a multiple of four.
+    // Pairs a chunk of a round, a multiple of four, and the chunks of the largest group
+    // from which a round's chunks go on several threads (about 5,000 members).
     static constexpr uint32_t kChunkPairs = 512;
+    static constexpr uint32_t kSideBySide = 4;
     struct Group {
         uint32_t from, to;  // its pairs
         uint32_t chunk;     // its first chunk among a round's

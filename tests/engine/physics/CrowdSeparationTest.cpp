@@ -311,15 +311,16 @@ void expect_same_bits(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
 
 TEST(CrowdRuns, RepeatExactlyForOneSeed) { expect_same_bits(run_crowd(7), run_crowd(7)); }
 
-// A jam large enough for the pass to go in chunks on several threads gives the bits it
-// gives on one, whatever the number of threads.
+// A jam large enough for every part of the pass to go in chunks on several threads (its
+// largest pair groups too) gives the bits it gives on one, whatever the number of
+// threads.
 TEST(CrowdRuns, GiveTheSameBitsOnOneThreadAndOnSeveral) {
     const int before = ParallelChunks::threads();
     ParallelChunks::set_threads(1);
-    const std::vector<Vec2> one = run_crowd(11, 4000, 20.0f, 12);
+    const std::vector<Vec2> one = run_crowd(11, 5000, 22.0f, 12);
     for (int n : {2, 5}) {
         ParallelChunks::set_threads(n);
-        expect_same_bits(one, run_crowd(11, 4000, 20.0f, 12));
+        expect_same_bits(one, run_crowd(11, 5000, 22.0f, 12));
     }
     ParallelChunks::set_threads(before);
 }
