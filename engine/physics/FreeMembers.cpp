@@ -176,13 +176,13 @@ FreeMembers::Look FreeMembers::look(uint32_t bi, uint32_t crowd_layers, float h)
     l.c = x->GetWorldCenter();
     l.c += h * l.v;
     if (body.parked) {
-        l.state = Look::kClear;
+        l.state = Look::kParkable;
         return l;
     }
     // Putting the body at its new pose must leave its broad-phase boxes as Box2D's step
     // leaves them (see end()): one that the pose alone would shrink stays Box2D's.
     if (shrunk_at(body, l.c)) return l;
-    l.state = nearness(body, l.v, h) != kClear ? Look::kNear : Look::kClear;
+    l.state = nearness(body, l.v, h) != kClear ? Look::kAlone : Look::kParkable;
     return l;
 }
 
@@ -225,8 +225,7 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
         body.forced = false;  // Box2D clears the forces at the end of its step
         const Look& l = looks_[bi];
         if (l.state == Look::kBoxed) continue;
-        if (!body.parked && l.state == Look::kNear) body.b->SetAwake(false);
-        else if (!body.parked && !w_.park(body)) body.b->SetAwake(false);
+        if (!body.parked && (l.state == Look::kAlone || !w_.park(body))) body.b->SetAwake(false);
         parked_ += body.parked;
         free_.push_back({bi, l.v, l.c});
     }

@@ -59,10 +59,10 @@ private:
     };
     struct NearQuery;
     // What begin() finds of a body: stays Box2D's (kBoxed), is free and steps alone
-    // near a solid (kNear), or is free and may be parked; its velocity and centre at
-    // the end of the step.
+    // within a solid's reach or parking room (kAlone), or is free and may be parked
+    // (kParkable); its velocity and centre at the end of the step.
     struct Look {
-        enum State : uint8_t { kBoxed, kNear, kClear } state = kBoxed;
+        enum State : uint8_t { kBoxed, kAlone, kParkable } state = kBoxed;
         b2Vec2 v{0.0f, 0.0f}, c{0.0f, 0.0f};
     };
     static constexpr uint32_t kChunkBodies = 1024;
