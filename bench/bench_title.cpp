@@ -86,6 +86,7 @@ int title_child() {
     eng::Font::find_file("DejaVu Sans");
     engine.scenes().load_scene_now("TitleScreen");
     while (platform->renderer().frames_drawn() == 0 && !engine.quit_requested()) engine.step_frame(1.0f / 60.0f);
+    platform->renderer().backend().finish();  // on screen, not only handed to the drawing thread
     if (platform->renderer().frames_drawn() > 0) report_shown();
     std::fflush(nullptr);
     std::_Exit(platform->renderer().frames_drawn() > 0 ? 0 : 1);

@@ -2,12 +2,17 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 namespace eng {
 namespace {
 std::map<int, LogSink>& sinks() {
     static std::map<int, LogSink> s;
     return s;
+}
+std::mutex& sinks_lock() {  // messages may come from several threads
+    static std::mutex m;
+    return m;
 }
 int next_sink_id = 1;
 bool verbose = true;
@@ -24,17 +29,25 @@ void log(LogLevel level, const std::string& message) {
         std::fprintf(stderr, "[%s] %s\n", tag, message.c_str());
     }
     // Copy: a sink may remove itself.
-    auto copy = sinks();
+    std::map<int, LogSink> copy;
+    {
+        std::lock_guard lock(sinks_lock());
+        copy = sinks();
+    }
     for (auto& [id, sink] : copy) sink(level, message);
 }
 
 int add_log_sink(LogSink sink) {
+    std::lock_guard lock(sinks_lock());
     int id = next_sink_id++;
     sinks()[id] = std::move(sink);
     return id;
 }
 
-void remove_log_sink(int id) { sinks().erase(id); }
+void remove_log_sink(int id) {
+    std::lock_guard lock(sinks_lock());
+    sinks().erase(id);
+}
 void set_log_verbose(bool v) { verbose = v; }
 void set_log_debug(bool d) { debug_output = d; }
 

@@ -2,7 +2,8 @@
 // Starts the platform for an engine: with a window (SDL2 back end) or headless
 // (no window; the renderer keeps every rule and draws nothing). Headless when the
 // engine's config says so, unless a window is asked for; VEXLO_HEADLESS=1 in the
-// environment always forces headless.
+// environment always forces headless. A window's frames are drawn on a thread of
+// their own; VEXLO_RENDER_THREAD=0 draws them on the main thread.
 //
 //   auto platform = eng::Platform::init(engine);
 //   engine.run();
@@ -29,6 +30,7 @@ public:
     static std::unique_ptr<Platform> init(Engine& engine, PlatformOptions options = {});
     static Platform* current() { return current_; }
     static bool headless_forced();  // VEXLO_HEADLESS=1
+    static bool drawing_thread_wanted();  // not VEXLO_RENDER_THREAD=0
 
     ~Platform();
     Platform(const Platform&) = delete;

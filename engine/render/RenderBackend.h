@@ -74,6 +74,9 @@ public:
     // Writes the frame drawn so far as PNG; false with a reason on failure.
     virtual bool save_png(const std::string& path, std::string& error) = 0;
     virtual void present() = 0;
+    // Returns when every frame presented so far is on the target (a back end that
+    // draws elsewhere than on the calling thread waits for it here).
+    virtual void finish() {}
 };
 
 }  // namespace eng

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
-#include <set>
 #include <unordered_map>
 
 #include <SDL.h>
@@ -13,7 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Atlas.h"
-#include "engine/text/Font.h"
+#include "engine/render/TtfFonts.h"
 
 namespace eng {
 
@@ -57,8 +55,7 @@ struct SdlBackend::Impl {
     Color tint{0, 0, 0, 0};
     SDL_BlendMode premultiplied = SDL_BLENDMODE_BLEND;
 
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    std::set<std::string> missing_fonts;
+    TtfFonts fonts;
     struct TextTexture {
         SDL_Texture* tex;
         int w, h;
@@ -210,28 +207,10 @@ struct SdlBackend::Impl {
             flush_lit();
         }
     }
-
-    TTF_Font* font(const std::string& family, int size) {
-        auto key = std::make_pair(family, size);
-        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-        TTF_Font* f = nullptr;
-        std::string path = Font::try_find_file(family);
-        if (path.empty()) {
-            if (missing_fonts.insert(family).second)
-                log_error("font '" + family + "' not found (install fonts-dejavu-core and fonts-wqy-microhei)");
-        } else {
-            f = TTF_OpenFont(path.c_str(), size);
-            if (!f && missing_fonts.insert(family).second)
-                log_error("cannot open font " + path + ": " + TTF_GetError());
-        }
-        fonts[key] = f;
-        return f;
-    }
 };
 
 SdlBackend::SdlBackend(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>()) {
     impl_->r = renderer;
-    if (!TTF_WasInit() && TTF_Init() != 0) log_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
     impl_->premultiplied = SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
@@ -244,12 +223,9 @@ SdlBackend::SdlBackend(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>())
 
 SdlBackend::~SdlBackend() {
     for (auto& [k, t] : impl_->texts) SDL_DestroyTexture(t.tex);
-    for (auto& [k, f] : impl_->fonts)
-        if (f) TTF_CloseFont(f);
     for (auto& p : impl_->pages) SDL_DestroyTexture(p.tex);
     impl_->destroy_targets();
     if (impl_->light) SDL_DestroyTexture(impl_->light);
-    if (TTF_WasInit()) TTF_Quit();
     IMG_Quit();
 }
 
@@ -307,11 +283,7 @@ void SdlBackend::draw_triangles(int texture, const Vertex* v, int vertex_count, 
 }
 
 Vec2 SdlBackend::measure_text(const std::string& family, int size, const std::string& text) {
-    if (size <= 0 || text.empty()) return {0, 0};
-    TTF_Font* f = impl_->font(family, size);
-    int w = 0, h = 0;
-    if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return {0.55f * size * text.size(), 1.2f * size};
-    return {static_cast<float>(w), static_cast<float>(h)};
+    return impl_->fonts.measure(family, size, text);
 }
 
 void SdlBackend::draw_text(const std::string& family, int size, const std::string& text, Vec2 top_left, Color color,
@@ -321,7 +293,7 @@ void SdlBackend::draw_text(const std::string& family, int size, const std::strin
     std::string key = family + '\x1f' + std::to_string(size) + '\x1f' + text;
     auto it = m.texts.find(key);
     if (it == m.texts.end()) {
-        TTF_Font* f = m.font(family, size);
+        TTF_Font* f = m.fonts.get(family, size);
         if (!f) return;
         SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
         if (!s) return;

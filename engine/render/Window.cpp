@@ -72,15 +72,21 @@ Window::~Window() {
     current_ = nullptr;
 }
 
+void Window::output_size(int& w, int& h) const {
+    // The renderer's size follows its target, which a drawing thread changes mid-frame.
+    if (renderer_idle()) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    w = width_, h = height_;
+}
+
 int Window::width() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    output_size(w, h);
     return w;
 }
 
 int Window::height() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    output_size(w, h);
     return h;
 }
 
@@ -95,6 +101,7 @@ void Window::fit_size(int want_w, int want_h, int usable_w, int usable_h, int& w
 
 void Window::set_fullscreen(bool on) {
     if (on == fullscreen_) return;
+    wait_renderer();
     if (on) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log_warning(std::string("cannot change full screen: ") + SDL_GetError());
@@ -128,6 +135,7 @@ void Window::check_size_took() {
     SDL_GetWindowSize(window_, &sdl_w, &sdl_h);
     if (!fullscreen_ || !real_size(w, h) || (w == sdl_w && h == sdl_h)) return;
     // SDL counts on a size the window never got: back to the window as it is.
+    wait_renderer();
     log_warning("full screen: the display kept the window at " + std::to_string(w) + "x" + std::to_string(h) +
                 " (not " + std::to_string(sdl_w) + "x" + std::to_string(sdl_h) + "); staying in the window");
     SDL_SetWindowFullscreen(window_, 0);
@@ -135,14 +143,24 @@ void Window::check_size_took() {
     SDL_SetWindowSize(window_, w, h);
 }
 
+void Window::pump_events() { SDL_PumpEvents(); }
+
 void Window::begin_frame() {
     if (engine_.vsync_count() != vsync_applied_) {
         vsync_applied_ = engine_.vsync_count();
-        if (SDL_RenderSetVSync(renderer_, vsync_applied_ > 0 ? 1 : 0) != 0)
-            log_warning(std::string("vertical sync not changed: ") + SDL_GetError());
+        const int on = vsync_applied_ > 0 ? 1 : 0;
+        SDL_Renderer* r = renderer_;
+        auto apply = [r, on] {
+            if (SDL_RenderSetVSync(r, on) != 0)
+                log_warning(std::string("vertical sync not changed: ") + SDL_GetError());
+        };
+        if (access_.call) access_.call(apply);
+        else apply();
     }
+    // A renderer drawing elsewhere has the events polled at its frames' hand-over.
+    if (renderer_idle()) pump_events();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (e.type == SDL_KEYDOWN && !e.key.repeat &&
             (e.key.keysym.sym == SDLK_F11 ||
              ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))) {

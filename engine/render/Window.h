@@ -13,6 +13,7 @@
 // window manager), the window stays as it is, with a warning, and everything is
 // laid out for the size it really has.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -36,6 +37,18 @@ public:
     static Event<const void*>& sdl_events();
 
     void begin_frame() override;
+
+    // How the window reaches a renderer that draws on a thread of its own (left
+    // empty: the renderer is this thread's). SDL answers some events and window
+    // changes on the renderer at once, so they wait for it to be idle.
+    struct RendererAccess {
+        std::function<bool()> idle;    // nothing is drawn until this thread hands over a frame
+        std::function<void()> finish;  // returns once it is idle
+        std::function<void(const std::function<void()>&)> call;  // runs a renderer call where it draws, and waits
+    };
+    void set_renderer_access(RendererAccess access) { access_ = std::move(access); }
+    // Moves the system's events into SDL's queue; only while the renderer is idle.
+    void pump_events();
 
     // Drawable size in pixels.
     int width() const;
@@ -63,11 +76,18 @@ private:
     bool minimized_ = false;
     bool focused_ = true;
     bool fullscreen_ = false;
+    RendererAccess access_;
+    mutable int width_ = 0, height_ = 0;  // the drawable size when last asked of an idle renderer
     int vsync_applied_ = 0;  // the renderer is made without vertical sync
     int windowed_w_ = 0, windowed_h_ = 0;
     uint32_t size_check_at_ = 0;  // ticks after a full-screen change: did it take?
     // The window's size as the display has it (false when it cannot be asked).
     bool real_size(int& w, int& h) const;
+    void output_size(int& w, int& h) const;
+    bool renderer_idle() const { return !access_.idle || access_.idle(); }
+    void wait_renderer() const {
+        if (access_.finish) access_.finish();
+    }
     void check_size_took();
 };
 
