@@ -79,71 +79,168 @@ bool ContactFinder::covered(const Col& c) const {
            holds(k.ws, c.ws);
 }
 
-// The pairs of one group among x's members, over rows of the height of the tallest
-// box: boxes meet only within a row or between neighbouring rows. Each row is swept
-// left to right by the boxes' left sides: a member meets the later members of its row
-// that start before it ends, and those of the next row that overlap it across, so
-// each pair is tested once.
+// The pairs of one group among x's members. Each member's box is held to its room
+// from the last sweep: while all are, the pairs are among the kept ones and those of
+// the members that joined since, in key order. Otherwise the rooms are made again.
 void ContactFinder::grouped(const Tree& x) {
+    const auto ti = static_cast<size_t>(&x - w_.trees.data());
+    if (kept_.size() <= ti) kept_.resize(ti + 1);
+    Kept& k = kept_[ti];
+    ++k.step;
     if (x.members.size() < 2) return;
     cells_.clear();
-    float row = 0.0f, wide = 0.0f;
+    joins_.clear();
+    bool moved = false;
     for (uint32_t i : x.members) {
         Col& c = w_.cols[i];
         c.covered = covered(c);
         if (c.covered || c.skip) continue;
         const b2AABB b = aabb_of(c.ws);
-        row = std::max(row, b.upperBound.y - b.lowerBound.y);
-        wide = std::max(wide, b.upperBound.x - b.lowerBound.x);
         const bool circle = c.ws.kind == ColliderShape::Circle;
-        cells_.push_back({0, i, c.gen, c.body, c.obj->tag_bit(), c.ws.c, circle ? c.ws.h.x : 0.0f, b, c.group,
-                          c.is_static, circle});
+        const Cell cell{i, c.gen, c.body, c.obj->tag_bit(), c.ws.c, circle ? c.ws.h.x : 0.0f, b, c.group,
+                        c.is_static, circle};
+        cells_.push_back(cell);
+        if (moved) continue;
+        const uint32_t m = i < k.at.size() ? k.at[i] : 0;
+        const Kept::Member* km = m ? &k.members[m - 1] : nullptr;
+        if (!km || km->body != c.body || km->group != c.group || k.now[m - 1].gen != c.gen) {
+            joins_.push_back(static_cast<uint32_t>(cells_.size() - 1));
+        } else if (!km->room.Contains(b)) {
+            moved = true;
+        } else {
+            const bool ignored = (PhysicsWorld::group_ignores(c.group) & cell.tag) != 0;
+            k.now[m - 1] = {b, cell.c, cell.radius, c.gen, k.step, circle, c.is_static, ignored};
+        }
     }
     if (cells_.size() < 2) return;
-    row = std::max(row, 1e-3f);
-    for (Cell& c : cells_)  // far beyond any level: clamped, which only fills one row more
-        c.row = static_cast<int32_t>(std::clamp(std::floor(c.box.GetCenter().y / row), -1.0e9f, 1.0e9f));
-    std::sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) {
+    // A few members join the kept ones, each meeting them all; many, or a member out
+    // of its room, and all are swept anew. Members gone since are kept until they are
+    // as many as those found.
+    if (moved || joins_.size() > 4 + cells_.size() / 16 || k.members.size() > 2 * cells_.size() + 64) sweep_rooms(k);
+    else
+        for (uint32_t j : joins_) join(k, cells_[j]);
+    // Each kept pair judged as it stands now; two circles by their records alone, as
+    // test_pair judges them, without a branch on the outcome.
+    found_.resize(k.candidates.size());
+    size_t n = 0;
+    for (const ContactTracker::Pair& p : k.candidates) {
+        const Kept::Now& a = k.now[p.ga];
+        const Kept::Now& b = k.now[p.gb];
+        const bool here = (a.seen == k.step) & (b.seen == k.step);
+        const bool boxes = !(b.box.lowerBound.y > a.box.upperBound.y) & !(a.box.lowerBound.y > b.box.upperBound.y) &
+                           !(b.box.lowerBound.x > a.box.upperBound.x) & !(a.box.lowerBound.x > b.box.upperBound.x);
+        if (!(a.circle & b.circle)) {
+            if (here && boxes) {
+                ContactTracker* out = out_;
+                out_ = grouped_;
+                test_pair(p.a(), p.b());
+                out_ = out;
+            }
+            continue;
+        }
+        const float r = a.radius + b.radius;
+        const bool hit = here & boxes & (b2DistanceSquared(a.c, b.c) < r * r) & !(a.is_static & b.is_static) &
+                         !(a.ignored | b.ignored);
+        found_[n] = {p.key, a.gen, b.gen};
+        n += hit;
+    }
+    grouped_->add(found_.data(), n);
+}
+
+uint32_t ContactFinder::add_member(Kept& k, const Cell& c) {
+    b2AABB room = c.box;
+    room.lowerBound -= b2Vec2(kRoom, kRoom);
+    room.upperBound += b2Vec2(kRoom, kRoom);
+    const auto m = static_cast<uint32_t>(k.members.size());
+    if (k.at.size() <= c.slot) k.at.resize(c.slot + 1, 0);
+    k.at[c.slot] = m + 1;
+    k.members.push_back({c.slot, c.body, c.group, room});
+    const bool ignored = (PhysicsWorld::group_ignores(c.group) & c.tag) != 0;
+    k.now.push_back({c.box, c.c, c.radius, c.gen, k.step, c.circle, c.is_static, ignored});
+    return m;
+}
+
+static bool rooms_meet(const b2AABB& a, const b2AABB& b) {
+    return !(b.lowerBound.y > a.upperBound.y) && !(a.lowerBound.y > b.upperBound.y) &&
+           !(b.lowerBound.x > a.upperBound.x) && !(a.lowerBound.x > b.upperBound.x);
+}
+
+static ContactTracker::Pair candidate(uint32_t sa, uint32_t ma, uint32_t sb, uint32_t mb) {
+    if (sa < sb) return {(uint64_t(sa) << 32) | sb, ma, mb};
+    return {(uint64_t(sb) << 32) | sa, mb, ma};
+}
+
+void ContactFinder::join(Kept& k, const Cell& c) {
+    const uint32_t j = add_member(k, c);
+    const Kept::Member& mj = k.members[j];
+    tmp_.clear();
+    for (uint32_t m = 0; m < j; ++m) {
+        const Kept::Member& o = k.members[m];
+        if (k.now[m].seen != k.step || o.group != mj.group || (o.body == mj.body && o.body != kNoSlot)) continue;
+        if (rooms_meet(o.room, mj.room)) tmp_.push_back(candidate(o.slot, m, mj.slot, j));
+    }
+    std::sort(tmp_.begin(), tmp_.end(),
+              [](const ContactTracker::Pair& x, const ContactTracker::Pair& y) { return x.key < y.key; });
+    const auto mid = static_cast<std::ptrdiff_t>(k.candidates.size());
+    k.candidates.insert(k.candidates.end(), tmp_.begin(), tmp_.end());
+    std::inplace_merge(k.candidates.begin(), k.candidates.begin() + mid, k.candidates.end(),
+                       [](const ContactTracker::Pair& x, const ContactTracker::Pair& y) { return x.key < y.key; });
+}
+
+// The rooms go in rows of the height of the tallest: rooms meet only within a row or
+// between neighbouring rows. Each row is swept left to right by the rooms' left sides:
+// a room meets the later rooms of its row that start before it ends, and those of the
+// next row that overlap it across, so each pair is found once.
+void ContactFinder::sweep_rooms(Kept& k) {
+    for (const Kept::Member& m : k.members) k.at[m.slot] = 0;
+    k.members.clear();
+    k.now.clear();
+    k.candidates.clear();
+    rooms_.clear();
+    float row = 0.0f, wide = 0.0f;
+    for (const Cell& c : cells_) {
+        const uint32_t m = add_member(k, c);
+        const b2AABB& room = k.members[m].room;
+        row = std::max(row, room.upperBound.y - room.lowerBound.y);
+        wide = std::max(wide, room.upperBound.x - room.lowerBound.x);
+        rooms_.push_back({0, m, room});
+    }
+    for (Room& r : rooms_)  // far beyond any level: clamped, which only fills one row more
+        r.row = static_cast<int32_t>(std::clamp(std::floor(r.box.GetCenter().y / row), -1.0e9f, 1.0e9f));
+    std::sort(rooms_.begin(), rooms_.end(), [](const Room& a, const Room& b) {
         if (a.row != b.row) return a.row < b.row;
         if (a.box.lowerBound.x != b.box.lowerBound.x) return a.box.lowerBound.x < b.box.lowerBound.x;
-        return a.slot < b.slot;
+        return a.m < b.m;
     });
-    ContactTracker* out = out_;
-    out_ = grouped_;
-    auto meet = [&](const Cell& a, const Cell& b) {
-        if (a.group != b.group || (a.body == b.body && a.body != kNoSlot)) return;
+    auto meet = [&](const Room& a, const Room& b) {
+        const Kept::Member& x = k.members[a.m];
+        const Kept::Member& y = k.members[b.m];
+        if (x.group != y.group || (x.body == y.body && x.body != kNoSlot)) return;
         if (b.box.lowerBound.y > a.box.upperBound.y || a.box.lowerBound.y > b.box.upperBound.y) return;
         if (b.box.upperBound.x < a.box.lowerBound.x) return;
-        if (!a.circle || !b.circle) return test_pair(a.slot, b.slot);
-        // Two circles, judged by the cells alone as test_pair judges them.
-        if (a.is_static && b.is_static) return;
-        const float r = a.radius + b.radius;
-        if (!(b2DistanceSquared(a.c, b.c) < r * r)) return;
-        const TagMask ignores = PhysicsWorld::group_ignores(a.group);
-        if ((ignores & a.tag) || (ignores & b.tag)) return;
-        out_->add(a.slot, a.gen, b.slot, b.gen);
+        k.candidates.push_back(candidate(x.slot, a.m, y.slot, b.m));
     };
-    const size_t n = cells_.size();
+    const size_t n = rooms_.size();
     auto row_end = [&](size_t i) {
         size_t e = i;
-        while (e < n && cells_[e].row == cells_[i].row) ++e;
+        while (e < n && rooms_[e].row == rooms_[i].row) ++e;
         return e;
     };
     for (size_t rs = 0, re = row_end(0); rs < n; rs = re, re = row_end(re)) {
-        const bool next = re < n && cells_[re].row == cells_[rs].row + 1;
+        const bool next = re < n && rooms_[re].row == rooms_[rs].row + 1;
         const size_t ne = next ? row_end(re) : re;
         size_t lo = re;
         for (size_t i = rs; i < re; ++i) {
-            const Cell& a = cells_[i];
+            const Room& a = rooms_[i];
             const float right = a.box.upperBound.x;
-            for (size_t j = i + 1; j < re && cells_[j].box.lowerBound.x <= right; ++j) meet(a, cells_[j]);
-            // A box of the next row that reaches a's left side starts no further left
-            // than the widest box's width.
-            while (lo < ne && cells_[lo].box.lowerBound.x < a.box.lowerBound.x - wide) ++lo;
-            for (size_t j = lo; j < ne && cells_[j].box.lowerBound.x <= right; ++j) meet(a, cells_[j]);
+            for (size_t j = i + 1; j < re && rooms_[j].box.lowerBound.x <= right; ++j) meet(a, rooms_[j]);
+            // A room of the next row that reaches a's left side starts no further left
+            // than the widest room's width.
+            while (lo < ne && rooms_[lo].box.lowerBound.x < a.box.lowerBound.x - wide) ++lo;
+            for (size_t j = lo; j < ne && rooms_[j].box.lowerBound.x <= right; ++j) meet(a, rooms_[j]);
         }
     }
-    out_ = out;
+    ContactTracker::sort_by_key(k.candidates, tmp_);
 }
 
 void ContactFinder::triggers(ContactTracker& out, ContactTracker& grouped_out) {

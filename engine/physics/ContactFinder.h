@@ -4,7 +4,10 @@
 // solid pairs from the contacts Box2D keeps touching. Quiet layer pairs are left
 // out. Grouped triggers meet their own layer's triggers of their group in a sweep
 // of their own, and the rest of their own layer not at all; nowhere do they meet the
-// objects whose tags their group ignores. Engine-internal.
+// objects whose tags their group ignores. A group's sweep is kept for the steps after
+// it: each member with room round its box, and the pairs whose rooms overlap; while
+// every member stays within its room and none joins, its pairs are among those, and
+// only they are tested. Engine-internal.
 #include <cstdint>
 #include <vector>
 
@@ -37,11 +40,10 @@ private:
     PhysicsBodies& w_;
     ContactTracker* out_ = nullptr;
     ContactTracker* grouped_ = nullptr;
-    // A grouped trigger in the sweep: its row, its slot and generation, and what a
-    // pair is judged by without its record: its body, tag, box, group, and its centre
-    // and radius when a circle.
+    // A grouped trigger in the step: its slot and generation, and what a pair is
+    // judged by without its record: its body, tag, box, group, and its centre and
+    // radius when a circle.
     struct Cell {
-        int32_t row;
         uint32_t slot, gen, body;
         TagMask tag;
         b2Vec2 c;
@@ -51,6 +53,48 @@ private:
         bool is_static, circle;
     };
     std::vector<Cell> cells_;
+    // How far a grouped trigger's box may move or grow from where the sweep found it
+    // before its group is swept again.
+    static constexpr float kRoom = 0.5f;
+    // A grouped tree's last sweep, and the members that joined since: each member's
+    // room (its box then, grown by kRoom), and the pairs of members whose rooms
+    // overlap, in key order.
+    struct Kept {
+        struct Member {
+            uint32_t slot, body;
+            uint8_t group;
+            b2AABB room;
+        };
+        // A member as it stands in the step.
+        struct Now {
+            b2AABB box;
+            b2Vec2 c;
+            float radius;
+            uint32_t gen;
+            uint64_t seen;  // the step it was last found within its room
+            bool circle, is_static, ignored;
+        };
+        std::vector<Member> members;
+        std::vector<Now> now;      // by member
+        std::vector<uint32_t> at;  // by collider slot: its member + 1; 0: none
+        // By key; the lower slot's member and the other's in place of generations.
+        std::vector<ContactTracker::Pair> candidates;
+        uint64_t step = 0;
+    };
+    // The members are this step's cells, swept anew.
+    void sweep_rooms(Kept& k);
+    // A cell that is no member yet joins, meeting every member found in the step.
+    void join(Kept& k, const Cell& c);
+    uint32_t add_member(Kept& k, const Cell& c);
+    std::vector<Kept> kept_;  // by tree
+    struct Room {
+        int32_t row;
+        uint32_t m;
+        b2AABB box;
+    };
+    std::vector<Room> rooms_;
+    std::vector<uint32_t> joins_;  // cells
+    std::vector<ContactTracker::Pair> found_, tmp_;
 };
 
 }  // namespace eng

@@ -5,18 +5,13 @@
 
 namespace eng {
 
-// By key, least significant byte first, skipping the bytes all keys share.
-void ContactTracker::sort_current() {
-    std::vector<Pair>& v = cur_;
-    auto unique = [&v] {
-        v.erase(std::unique(v.begin(), v.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }), v.end());
-    };
+// Least significant byte first, counting and sorting by only the bytes in which some
+// keys differ.
+void ContactTracker::sort_by_key(std::vector<Pair>& v, std::vector<Pair>& tmp) {
     if (v.size() < 64) {
         std::sort(v.begin(), v.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
-        unique();
         return;
     }
-    // Only the bytes in which some keys differ are counted and sorted by.
     uint64_t differ = 0;
     const uint64_t first = v[0].key;
     for (const Pair& p : v) differ |= p.key ^ first;
@@ -26,7 +21,7 @@ void ContactTracker::sort_current() {
     std::array<std::array<uint32_t, 256>, 8> count{};
     for (const Pair& p : v)
         for (int i = 0; i < used; ++i) ++count[i][(p.key >> (digits[i] * 8)) & 0xff];
-    tmp_.resize(v.size());
+    tmp.resize(v.size());
     for (int i = 0; i < used; ++i) {
         const int d = digits[i];
         auto& c = count[i];
@@ -36,10 +31,18 @@ void ContactTracker::sort_current() {
             n = sum;
             sum += k;
         }
-        for (const Pair& p : v) tmp_[c[(p.key >> (d * 8)) & 0xff]++] = p;
-        v.swap(tmp_);
+        for (const Pair& p : v) tmp[c[(p.key >> (d * 8)) & 0xff]++] = p;
+        v.swap(tmp);
     }
-    unique();
+}
+
+// By key, repeats dropped; pairs given in key order (a group's kept pairs) are left as
+// they are.
+void ContactTracker::sort_current() {
+    std::vector<Pair>& v = cur_;
+    if (!std::is_sorted(v.begin(), v.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; }))
+        sort_by_key(v, tmp_);
+    v.erase(std::unique(v.begin(), v.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }), v.end());
 }
 
 }  // namespace eng

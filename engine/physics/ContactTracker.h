@@ -29,6 +29,8 @@ public:
         if (i < j) cur_.push_back({(uint64_t(i) << 32) | j, gen_i, gen_j});
         else cur_.push_back({(uint64_t(j) << 32) | i, gen_j, gen_i});
     }
+    // Pairs touching this step, each with its lower slot first.
+    void add(const Pair* p, size_t n) { cur_.insert(cur_.end(), p, p + n); }
     // Compares the step's pairs with the last step's, in key order, and calls
     // emit(change, pair) for each; alive(slot, gen) says whether a collider still
     // reports, for the exits. The step's pairs become the last step's.
@@ -37,6 +39,9 @@ public:
 
     // The pairs of the last finished step, in key order.
     const std::vector<Pair>& pairs() const { return prev_; }
+
+    // Sorts pairs by key (repeats kept); tmp is scratch.
+    static void sort_by_key(std::vector<Pair>& v, std::vector<Pair>& tmp);
 
 private:
     // Sorts the step's pairs and drops repeats.

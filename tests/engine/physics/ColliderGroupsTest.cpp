@@ -2,6 +2,7 @@
 // group's handler; with other layers they meet as any trigger does.
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <tuple>
@@ -227,6 +228,66 @@ TEST_F(ColliderGroupsTest, MeetingsAreExactlyTheTouchingPairs) {
     }
     EXPECT_FALSE(want.empty());
     EXPECT_EQ(got, want);
+}
+
+// Step after step, while members drift, jump, grow, shrink, turn off and on, and new
+// ones join (a few at a time or many at once), the meetings that began and have not
+// ended are exactly the touching pairs of the members on.
+TEST_F(ColliderGroupsTest, MeetingsFollowTheTouchingPairsAsMembersMoveGrowLeaveAndJoin) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> at(-6.0f, 6.0f), size(0.2f, 1.2f), drift(-0.05f, 0.05f), u(0.0f, 1.0f);
+    struct M {
+        GameObject* g;
+        CircleCollider2D* c;
+        Vec2 p;
+        float r;
+        bool on = true;
+    };
+    std::map<std::string, M> ms;
+    auto add = [&] {
+        const std::string name = "M" + std::to_string(ms.size());
+        M m{member(name, {at(rng), at(rng)}, size(rng), enemy), nullptr, {}, 0};
+        m.c = m.g->get_component<CircleCollider2D>();
+        m.p = m.g->transform().position();
+        m.r = m.c->radius();
+        ms.emplace(name, m);
+    };
+    for (int i = 0; i < 120; ++i) add();
+    std::set<std::pair<std::string, std::string>> touching;
+    for (int s = 0; s < 80; ++s) {
+        step();
+        for (const Meeting& m : meetings) {
+            if (m.began) EXPECT_TRUE(touching.insert({m.a, m.b}).second) << "step " << s << " " << m.a << " " << m.b;
+            else EXPECT_EQ(touching.erase({m.a, m.b}), 1u) << "step " << s << " " << m.a << " " << m.b;
+        }
+        meetings.clear();
+        std::set<std::pair<std::string, std::string>> want;
+        for (auto i = ms.begin(); i != ms.end(); ++i)
+            for (auto j = std::next(i); j != ms.end(); ++j) {
+                const M &a = i->second, &b = j->second;
+                const Vec2 d = a.p - b.p;
+                if (a.on && b.on && d.x * d.x + d.y * d.y < (a.r + b.r) * (a.r + b.r)) want.insert({i->first, j->first});
+            }
+        ASSERT_EQ(touching, want) << "step " << s;
+        // The next step's changes.
+        for (auto& [name, m] : ms) {
+            const float roll = u(rng);
+            if (roll < 0.004f) {  // a jump across the field
+                m.p = {at(rng), at(rng)};
+            } else if (roll < 0.008f) {
+                m.r = size(rng);
+                m.c->set_radius(m.r);
+            } else if (roll < 0.016f) {  // its meetings end unreported; back on, they begin again
+                m.on = !m.on;
+                m.c->set_enabled(m.on);
+                if (!m.on) std::erase_if(touching, [&](const auto& p) { return p.first == name || p.second == name; });
+            } else {
+                m.p += Vec2{drift(rng), drift(rng)};
+            }
+            m.g->transform().set_position(m.p);
+        }
+        for (int i = 0, n = s == 40 ? 60 : s % 3 == 0 ? 2 : 0; i < n; ++i) add();
+    }
 }
 
 }  // namespace
