@@ -127,19 +127,22 @@ bool ThreadedBackend::save_png(const std::string& path, std::string& error) {
 
 void ThreadedBackend::present() {
     recording().present();
-    if (between_frames_) {
-        bool whole = false;
-        {
-            std::unique_lock lock(mutex_);
-            wait_idle(lock);
-            whole = whole_;
-        }
-        // A frame cut by a call is drawn to its end before the events are polled.
-        if (!whole) {
-            hand_over({});
-            finish();
-        }
-        between_frames_();
+    bool whole = false;
+    {
+        std::unique_lock lock(mutex_);
+        wait_idle(lock);
+        whole = whole_;
+    }
+    // A frame cut by a call is drawn to its end before the events are polled.
+    if (!whole) {
+        hand_over({});
+        finish();
+    }
+    if (between_frames_) between_frames_();
+    {
+        // The size after the events just polled (a resize), for the next frame.
+        std::lock_guard lock(mutex_);
+        inner_->output_size(width_, height_);
     }
     hand_over({});
 }

@@ -143,7 +143,10 @@ void Window::check_size_took() {
     SDL_SetWindowSize(window_, w, h);
 }
 
-void Window::pump_events() { SDL_PumpEvents(); }
+void Window::pump_events() {
+    SDL_PumpEvents();
+    SDL_GetRendererOutputSize(renderer_, &width_, &height_);  // after a resize, for width() while drawing
+}
 
 void Window::begin_frame() {
     if (engine_.vsync_count() != vsync_applied_) {

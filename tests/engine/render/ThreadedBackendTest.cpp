@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,7 @@ struct Calls {
     std::mutex m;
     std::vector<std::string> lines;
     std::thread::id maker;
+    std::atomic<int> width{640}, height{360};  // the target's size, as a resize leaves it
     std::vector<std::string> take() {
         std::lock_guard lock(m);
         return lines;
@@ -59,7 +61,7 @@ public:
     ~FakeBackend() override { note("destroyed"); }
     const char* name() const override { return "fake"; }
     bool draws_pixels() const override { return true; }
-    void output_size(int& w, int& h) const override { w = 640, h = 360; }
+    void output_size(int& w, int& h) const override { w = calls_.width, h = calls_.height; }
     void begin_frame(const FrameSetup& s) override {
         std::ostringstream o;
         o << "begin " << s.width << "x" << s.height << " clear " << text_of(s.clear) << " ambient "
@@ -265,6 +267,24 @@ TEST(ThreadedBackendTest, AnswersAsDirectAndInOrder) {
     t->finish();
     EXPECT_EQ(answers, direct_answers);
     EXPECT_EQ(drawn_calls.take(), direct_calls.take());
+}
+
+// The renderer asks the size at the start of each frame, while the frame before is
+// still being drawn: a resize still reaches the next frame.
+TEST(ThreadedBackendTest, AResizeReachesTheFramesThatFollow) {
+    Calls calls;
+    auto t = threaded(calls, 20);
+    std::vector<int> widths;
+    for (int i = 0; i < 6; ++i) {
+        int w = 0, h = 0;
+        t->output_size(w, h);
+        widths.push_back(w);
+        if (i == 1) calls.width = 800;
+        t->begin_frame(FrameSetup{});
+        t->end_world();
+        t->present();
+    }
+    EXPECT_EQ(widths, (std::vector<int>{640, 640, 800, 800, 800, 800}));
 }
 
 TEST(ThreadedBackendTest, MeasuresWithItsOwnMeasurerOnTheCallingThread) {
