@@ -101,9 +101,12 @@ void ContactFinder::grouped(const Tree& x) {
                         c.is_static, circle};
         cells_.push_back(cell);
         if (moved) continue;
+        // A member missing from the last step (covered) missed the members that joined
+        // then: it joins again.
         const uint32_t m = i < k.at.size() ? k.at[i] : 0;
         const Kept::Member* km = m ? &k.members[m - 1] : nullptr;
-        if (!km || km->body != c.body || km->group != c.group || k.now[m - 1].gen != c.gen) {
+        if (!km || km->body != c.body || km->group != c.group || k.now[m - 1].gen != c.gen ||
+            k.now[m - 1].seen + 1 != k.step) {
             joins_.push_back(static_cast<uint32_t>(cells_.size() - 1));
         } else if (!km->room.Contains(b)) {
             moved = true;

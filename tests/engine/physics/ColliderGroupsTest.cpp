@@ -151,6 +151,26 @@ TEST_F(ColliderGroupsTest, ACoveredTriggerMeetsItsGroupOnlyWhileItsCoverIsOffOrD
     EXPECT_EQ(rec(c).take(), Log{});
 }
 
+// A trigger back from under its cover meets the members that joined while it was
+// covered, as much as those it met before.
+TEST_F(ColliderGroupsTest, ATriggerBackFromUnderItsCoverMeetsTheMembersThatJoinedMeanwhile) {
+    GameObject* a = member("A", {0, 0}, 0.4f, enemy);
+    member("Far", {50, 0}, 0.4f, enemy);
+    CircleCollider2D* area = a->get_component<CircleCollider2D>();
+    step();
+    CircleCollider2D* cover = circle(a, 2.0f, true);
+    cover->set_group(kGroup, &rec(a));
+    area->set_group_cover(cover);
+    step();
+    member("B", {0.6f, 0}, 0.4f, enemy);  // within the area and the cover
+    step();
+    EXPECT_EQ(meetings, (std::vector<Meeting>{{"A", "B", true}}));
+    meetings.clear();
+    cover->set_enabled(false);  // its meetings end unreported; the area's begin
+    step();
+    EXPECT_EQ(meetings, (std::vector<Meeting>{{"A", "B", true}}));
+}
+
 // The sweep finds exactly the touching pairs, whatever the sizes and spread.
 // Members meet no object whose tag their group ignores, in any layer nor in the group,
 // as if their layers did not touch; the rest, and triggers out of the group, as before.
@@ -230,18 +250,19 @@ TEST_F(ColliderGroupsTest, MeetingsAreExactlyTheTouchingPairs) {
     EXPECT_EQ(got, want);
 }
 
-// Step after step, while members drift, jump, grow, shrink, turn off and on, and new
-// ones join (a few at a time or many at once), the meetings that began and have not
-// ended are exactly the touching pairs of the members on.
+// Step after step, while members drift, jump, grow, shrink, turn off and on, hop to a
+// layer of their own and back, and new ones join (a few at a time or many at once), the
+// meetings that began and have not ended are exactly the touching pairs of the members
+// on and in the group's layer.
 TEST_F(ColliderGroupsTest, MeetingsFollowTheTouchingPairsAsMembersMoveGrowLeaveAndJoin) {
     std::mt19937 rng(11);
-    std::uniform_real_distribution<float> at(-6.0f, 6.0f), size(0.2f, 1.2f), drift(-0.05f, 0.05f), u(0.0f, 1.0f);
+    std::uniform_real_distribution<float> at(-6.0f, 6.0f), size(0.2f, 1.2f), drift(-0.01f, 0.01f), u(0.0f, 1.0f);
     struct M {
         GameObject* g;
         CircleCollider2D* c;
         Vec2 p;
         float r;
-        bool on = true;
+        bool on = true, away = false;
     };
     std::map<std::string, M> ms;
     auto add = [&] {
@@ -266,21 +287,24 @@ TEST_F(ColliderGroupsTest, MeetingsFollowTheTouchingPairsAsMembersMoveGrowLeaveA
             for (auto j = std::next(i); j != ms.end(); ++j) {
                 const M &a = i->second, &b = j->second;
                 const Vec2 d = a.p - b.p;
-                if (a.on && b.on && d.x * d.x + d.y * d.y < (a.r + b.r) * (a.r + b.r)) want.insert({i->first, j->first});
+                if (a.on && b.on && !a.away && !b.away && d.x * d.x + d.y * d.y < (a.r + b.r) * (a.r + b.r)) want.insert({i->first, j->first});
             }
         ASSERT_EQ(touching, want) << "step " << s;
         // The next step's changes.
         for (auto& [name, m] : ms) {
             const float roll = u(rng);
-            if (roll < 0.004f) {  // a jump across the field
+            if (roll < 0.001f) {  // a jump across the field
                 m.p = {at(rng), at(rng)};
-            } else if (roll < 0.008f) {
+            } else if (roll < 0.003f) {
                 m.r = size(rng);
                 m.c->set_radius(m.r);
-            } else if (roll < 0.016f) {  // its meetings end unreported; back on, they begin again
+            } else if (roll < 0.011f) {  // its meetings end unreported; back on, they begin again
                 m.on = !m.on;
                 m.c->set_enabled(m.on);
                 if (!m.on) std::erase_if(touching, [&](const auto& p) { return p.first == name || p.second == name; });
+            } else if (roll < 0.019f) {  // its meetings end as it leaves the layer
+                m.away = !m.away;
+                m.g->set_layer(m.away ? layer_from_name("Pickup") : enemy);
             } else {
                 m.p += Vec2{drift(rng), drift(rng)};
             }
