@@ -325,12 +325,15 @@ void CrowdSeparation::keep_speeds() {
 
 void CrowdSeparation::apply() {
     // Movers come in the order of the grid, not of the bodies in memory: the records a
-    // few movers ahead are fetched early.
+    // few movers ahead are fetched early, then their Box2D bodies, then the fixtures
+    // that a new pose reads.
     constexpr uint32_t kAhead = 8;
     const uint32_t n = static_cast<uint32_t>(movers_.size());
     for (uint32_t k = 1; k < n; ++k) {
-        if (k + 2 * kAhead < n) prefetch(&w_.bodies[mover_body_[k + 2 * kAhead]]);
-        if (k + kAhead < n) prefetch(w_.bodies[mover_body_[k + kAhead]].b, sizeof(b2Body));
+        if (k + 3 * kAhead < n) prefetch(&w_.bodies[mover_body_[k + 3 * kAhead]]);
+        if (k + 2 * kAhead < n) prefetch(w_.bodies[mover_body_[k + 2 * kAhead]].b, sizeof(b2Body));
+        if (k + kAhead < n)
+            if (const b2Fixture* f = w_.bodies[mover_body_[k + kAhead]].b->GetFixtureList()) prefetch(f, sizeof(b2Fixture));
         const Mover& m = movers_[k];
         if (m.shift == b2Vec2(0.0f, 0.0f) && m.v == start_v_[k]) continue;
         // A small shift of a body without contacts goes with its velocity through the

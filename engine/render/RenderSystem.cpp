@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ParallelChunks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefetch.h"
 #include "engine/render/Atlas.h"
@@ -29,12 +30,25 @@ uint8_t to_byte(float c) {
 }  // namespace
 
 struct RenderSystem::Item {
-    int layer;
-    int order;
+    uint64_t rank;  // sorting layer, then order in layer, as one unsigned key
     float y;
-    uint64_t tie;  // registration order: equal keys keep creation order
-    Renderer* renderer;
     uint32_t corners;  // sprites: index of their 4 world corners
+    uint64_t tie;      // registration order: equal keys keep creation order
+    Renderer* renderer;
+};
+
+// What a chunk of the live renderers gave, its items sorted.
+struct alignas(64) RenderSystem::Collected {
+    struct Change {
+        uint32_t at;  // the renderer's place among the live ones
+        ObjectId id;
+        bool visible;
+    };
+    std::vector<Item> items, screen;
+    std::vector<Vec2> corners;
+    std::vector<Change> changes, later_changes;
+    std::vector<uint32_t> later;  // the places of renderers not sprites, seen on the calling thread
+    int visible = 0, culled = 0;
 };
 
 RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<RenderBackend> backend)
@@ -62,71 +76,134 @@ Vec2 RenderSystem::measure_text(const std::string& font, float pixel_size, const
     return backend_->measure_text(font, px, text);
 }
 
+namespace {
+uint64_t rank_of(int layer, int order) {
+    // Signed order kept by flipping the sign bits.
+    return uint64_t{static_cast<uint32_t>(layer) ^ 0x80000000u} << 32 | (static_cast<uint32_t>(order) ^ 0x80000000u);
+}
+}  // namespace
+
+// The sprites, nearly all the renderers of a crowded level, go in chunks of the live list
+// on several threads (a sprite's quad only reads its objects); the others (texts measure
+// through the back end) on the calling thread. Each chunk sorts its own items, and the
+// chunks are merged in order: the order is total (creation order breaks ties), so the
+// result is the one a single sort gives, and so are the corners and the visibility
+// changes, put together in the order of the live list.
 void RenderSystem::collect(Camera* cam, const Rect& view) {
     items_.clear();
     screen_items_.clear();
     corners_.clear();
     visibility_changes_.clear();
     const auto& live = Renderer::all_live();
-    stats_.renderers = static_cast<int>(live.size());
-    items_.reserve(live.size());
-    // The renderers and their objects lie anywhere in memory: each renderer is asked for
-    // a few turns ahead of its own, then its transform, then its parent's.
-    const size_t n = live.size();
-    constexpr size_t kRendererAhead = 12, kTransformAhead = 8, kParentAhead = 4;
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kRendererAhead < n) prefetch(live[i + kRendererAhead], sizeof(SpriteRenderer));
-        if (i + kTransformAhead < n) prefetch(&live[i + kTransformAhead]->transform(), sizeof(Transform));
-        if (i + kParentAhead < n)
-            if (const Transform* parent = live[i + kParentAhead]->transform().parent()) prefetch(parent, sizeof(Transform));
-        Renderer* r = live[i];
-        Item it{r->sorting_layer_order(), r->order_in_layer, 0.0f, r->registration_order(), r, 0};
-        bool in_view = false;
-        bool screen = false;
-        switch (r->kind()) {
-        case Renderer::Kind::Sprite: {
+    const uint32_t n = static_cast<uint32_t>(live.size());
+    stats_.renderers = static_cast<int>(n);
+    const uint32_t chunks = (n + kChunkRenderers - 1) / kChunkRenderers;
+    if (collected_.size() < chunks) collected_.resize(chunks);
+    auto seen = [](Collected& out, Renderer* r, Item& it, bool in_view, bool screen, uint32_t at,
+                   std::vector<Collected::Change>& changes) {
+        if (in_view != r->is_visible()) changes.push_back({at, r->id(), in_view});
+        if (!in_view) {
+            ++out.culled;
+            return;
+        }
+        ++out.visible;
+        (screen ? out.screen : out.items).push_back(it);
+    };
+    ParallelChunks::run(chunks, [&](uint32_t k) {
+        Collected& out = collected_[k];
+        out.items.clear();
+        out.screen.clear();
+        out.corners.clear();
+        out.changes.clear();
+        out.later_changes.clear();
+        out.later.clear();
+        out.visible = out.culled = 0;
+        // The renderers and their objects lie anywhere in memory: each renderer is asked
+        // for a few turns ahead of its own, then its transform, then its parent's.
+        const uint32_t from = k * kChunkRenderers, to = std::min(n, from + kChunkRenderers);
+        constexpr uint32_t kRendererAhead = 12, kTransformAhead = 8, kParentAhead = 4;
+        for (uint32_t i = from; i < to; ++i) {
+            if (i + kRendererAhead < to) prefetch(live[i + kRendererAhead], sizeof(SpriteRenderer));
+            if (i + kTransformAhead < to) prefetch(&live[i + kTransformAhead]->transform(), sizeof(Transform));
+            if (i + kParentAhead < to)
+                if (const Transform* parent = live[i + kParentAhead]->transform().parent()) prefetch(parent, sizeof(Transform));
+            Renderer* r = live[i];
+            if (r->kind() != Renderer::Kind::Sprite) {
+                out.later.push_back(i);
+                continue;
+            }
             auto* s = static_cast<SpriteRenderer*>(r);
+            Item it{rank_of(r->sorting_layer_order(), r->order_in_layer), 0.0f, 0, r->registration_order(), r};
             Vec2 c[4];
             Rect box;
             Vec2 p;
-            bool has = s->world_quad(c, box, &p);
+            const bool has = s->world_quad(c, box, &p);
             it.y = p.y;
-            in_view = cam && has && box.overlaps(view);
+            const bool in_view = cam && has && box.overlaps(view);
             if (in_view) {
-                it.corners = static_cast<uint32_t>(corners_.size());
-                corners_.insert(corners_.end(), c, c + 4);
+                it.corners = static_cast<uint32_t>(out.corners.size());
+                out.corners.insert(out.corners.end(), c, c + 4);
             }
-            break;
+            seen(out, r, it, in_view, false, i, out.changes);
         }
-        case Renderer::Kind::Text: {
-            auto* t = static_cast<TextRenderer*>(r);
-            screen = t->screen_space;
-            it.y = t->transform().position().y;
-            in_view = screen || (cam && t->bounds().overlaps(view));
-            break;
+    });
+    uint32_t corners = 0;
+    for (uint32_t k = 0; k < chunks; ++k) {
+        Collected& out = collected_[k];
+        for (uint32_t i : out.later) {
+            Renderer* r = live[i];
+            Item it{rank_of(r->sorting_layer_order(), r->order_in_layer), 0.0f, 0, r->registration_order(), r};
+            bool in_view = false;
+            bool screen = false;
+            if (r->kind() == Renderer::Kind::Text) {
+                auto* t = static_cast<TextRenderer*>(r);
+                screen = t->screen_space;
+                it.y = t->transform().position().y;
+                in_view = screen || (cam && t->bounds().overlaps(view));
+            } else {
+                it.y = r->transform().position().y;
+                in_view = cam && r->bounds().overlaps(view);
+            }
+            seen(out, r, it, in_view, screen, i, out.later_changes);
         }
-        default:
-            it.y = r->transform().position().y;
-            in_view = cam && r->bounds().overlaps(view);
-            break;
-        }
-        if (in_view != r->is_visible()) visibility_changes_.emplace_back(r->id(), in_view);
-        if (!in_view) {
-            ++stats_.culled;
-            continue;
-        }
-        ++stats_.visible;
-        (screen ? screen_items_ : items_).push_back(it);
+        // The sprites' corners follow those of the chunks before.
+        for (Item& it : out.items) it.corners += corners;
+        corners += static_cast<uint32_t>(out.corners.size());
     }
     const bool ys = y_sort_;
     auto less = [ys](const Item& a, const Item& b) {
-        if (a.layer != b.layer) return a.layer < b.layer;
-        if (a.order != b.order) return a.order < b.order;
+        if (a.rank != b.rank) return a.rank < b.rank;
         if (ys && a.y != b.y) return a.y > b.y;  // lower y drawn later, in front
         return a.tie < b.tie;
     };
-    std::sort(items_.begin(), items_.end(), less);
-    std::sort(screen_items_.begin(), screen_items_.end(), less);
+    ParallelChunks::run(chunks, [&](uint32_t k) {
+        std::sort(collected_[k].items.begin(), collected_[k].items.end(), less);
+        std::sort(collected_[k].screen.begin(), collected_[k].screen.end(), less);
+    });
+    auto merged = [&](std::vector<Item>& into, std::vector<Item> Collected::*list) {
+        for (uint32_t k = 0; k < chunks; ++k) {
+            const std::vector<Item>& part = collected_[k].*list;
+            if (part.empty()) continue;
+            merging_.resize(into.size() + part.size());
+            std::merge(into.begin(), into.end(), part.begin(), part.end(), merging_.begin(), less);
+            into.swap(merging_);
+        }
+    };
+    merged(items_, &Collected::items);
+    merged(screen_items_, &Collected::screen);
+    for (uint32_t k = 0; k < chunks; ++k) {
+        const Collected& out = collected_[k];
+        corners_.insert(corners_.end(), out.corners.begin(), out.corners.end());
+        stats_.visible += out.visible;
+        stats_.culled += out.culled;
+        // Both lists go by place: merged, they go as the live list does.
+        auto a = out.changes.begin(), b = out.later_changes.begin();
+        while (a != out.changes.end() || b != out.later_changes.end()) {
+            const bool first = b == out.later_changes.end() || (a != out.changes.end() && a->at < b->at);
+            const Collected::Change& c = first ? *a++ : *b++;
+            visibility_changes_.emplace_back(c.id, c.visible);
+        }
+    }
 }
 
 void RenderSystem::flush() {

@@ -96,6 +96,9 @@ public:
 
 private:
     struct Item;
+    struct Collected;
+    // Live renderers a chunk of the collect.
+    static constexpr uint32_t kChunkRenderers = 512;
     void collect(Camera* cam, const Rect& view);
     void draw_item(const Item& it, Camera& cam, const Rect& view, Color ambient_mul, bool lights);
     const TexturePlace& place(const Atlas& atlas);
@@ -122,6 +125,8 @@ private:
     bool screenshot_written_ = false;
 
     std::vector<Item> items_;
+    std::vector<Collected> collected_;  // by chunk of the live renderers
+    std::vector<Item> merging_;
     std::vector<Item> screen_items_;
     std::vector<Vec2> corners_;
     std::vector<ObjectId> draw_order_;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 #include "RenderFixture.h"
+#include "engine/core/ParallelChunks.h"
 #include "engine/core/Templates.h"
 #include "engine/render/Light2D.h"
 #include "engine/render/PostProcess.h"
@@ -243,6 +247,147 @@ TEST_F(RenderSystemTest, TextInWorldAndOnScreen) {
     EXPECT_EQ(backend->texts(), 2);
     EXPECT_EQ(renderer->stats().culled, 1);
     EXPECT_EQ(renderer->draw_order().back(), screen->id());
+}
+
+// Keeps the world's vertices of the last frame.
+class VertexRecorder : public HeadlessBackend {
+public:
+    void begin_frame(const FrameSetup& setup) override {
+        HeadlessBackend::begin_frame(setup);
+        vertices.clear();
+        world = true;
+    }
+    void draw_triangles(int texture, const Vertex* v, int n, const int* idx, int ni, bool lit) override {
+        HeadlessBackend::draw_triangles(texture, v, n, idx, ni, lit);
+        if (world) vertices.insert(vertices.end(), v, v + n);
+    }
+    void end_world() override { world = false; }
+    std::vector<Vertex> vertices;
+    bool world = false;
+};
+
+// Reports each visibility change into one list shared by every probe.
+class VisibilityLog : public ComponentOf<VisibilityLog> {
+public:
+    static constexpr const char* TypeName = "VisibilityLog";
+    static inline std::vector<std::pair<ObjectId, bool>>* log = nullptr;
+    void on_became_visible() override { log->emplace_back(game_object().id(), true); }
+    void on_became_invisible() override { log->emplace_back(game_object().id(), false); }
+};
+
+// A crowd of renderers larger than a chunk of the collect, of mixed layers, orders and
+// heights, with texts and a tilemap among the sprites: on one thread and on several,
+// drawn in the order of one sort over them all, each sprite's quad at its own place,
+// and the visibility reports in the order the renderers were made.
+TEST_F(RenderSystemTest, ACrowdInChunksIsSortedAndReportedAsOneList) {
+    renderer.reset();
+    auto rec = std::make_unique<VertexRecorder>();
+    VertexRecorder* recorder = rec.get();
+    renderer = std::make_unique<RenderSystem>(*engine, std::move(rec));
+    const char* layers[] = {"Background", "Default", "Foreground"};
+    struct Made {
+        Renderer* r;
+        int layer, order;
+        float y;
+        bool sprite;
+    };
+    std::vector<Made> made;
+    for (int i = 0; i < 1500; ++i) {
+        const float x = static_cast<float>((i * 37) % 61) * 0.5f - 15.0f;  // about half in view
+        const float y = static_cast<float>((i * 53) % 19) * 0.5f - 4.5f;
+        const int layer = (i * 7) % 3, order = (i * 11) % 5 - 2;
+        Renderer* r;
+        if (i % 250 == 7) {
+            auto* t = GameObject::create("label")->add_component<TextRenderer>();
+            t->text = "label";
+            t->screen_space = i % 500 == 7;
+            r = t;
+        } else if (i == 600) {
+            auto* map = GameObject::create("map")->add_component<Tilemap>();
+            map->resize(2, 2);
+            r = map;
+        } else {
+            r = sprite("enemy", {x, y});
+        }
+        r->transform().set_position({x, y});
+        r->sorting_layer = layers[layer];
+        r->order_in_layer = order;
+        r->game_object().add_component<VisibilityLog>();
+        made.push_back({r, SortingLayers::order_of(layers[layer]), order, y, r->kind() == Renderer::Kind::Sprite});
+    }
+    struct Seen {
+        std::vector<ObjectId> order;
+        std::vector<Vertex> vertices;
+        std::vector<std::pair<ObjectId, bool>> reports;
+    };
+    const int threads = ParallelChunks::threads();
+    auto frame_on = [&](int n) {
+        ParallelChunks::set_threads(n);
+        Seen seen;
+        VisibilityLog::log = &seen.reports;
+        frame();
+        seen.order = renderer->draw_order();
+        seen.vertices = recorder->vertices;
+        VisibilityLog::log = nullptr;
+        return seen;
+    };
+    const Seen one = frame_on(1);
+    // One sort over every renderer in view (screen-space texts drawn last, sorted apart).
+    std::vector<size_t> in_view, on_screen;
+    for (size_t i = 0; i < made.size(); ++i) {
+        auto* t = dynamic_cast<TextRenderer*>(made[i].r);
+        if (t && t->screen_space) on_screen.push_back(i);
+        else if (made[i].r->is_visible()) in_view.push_back(i);
+    }
+    auto drawn_before = [&](size_t a, size_t b) {
+        return std::tuple(made[a].layer, made[a].order, -made[a].y, a) < std::tuple(made[b].layer, made[b].order, -made[b].y, b);
+    };
+    std::sort(in_view.begin(), in_view.end(), drawn_before);
+    std::sort(on_screen.begin(), on_screen.end(), drawn_before);
+    std::vector<ObjectId> expect;
+    for (size_t i : in_view) expect.push_back(made[i].r->id());
+    for (size_t i : on_screen) expect.push_back(made[i].r->id());
+    ASSERT_GT(in_view.size(), 600u);
+    ASSERT_LT(in_view.size(), 1400u);
+    EXPECT_EQ(one.order, expect);
+    // Each sprite's four corners centre on its place on the screen, in the order drawn.
+    size_t v = 0;
+    for (size_t i : in_view) {
+        if (!made[i].sprite) continue;
+        ASSERT_LE(v + 4, one.vertices.size());
+        Vec2 centre{};
+        for (int k = 0; k < 4; ++k) centre = centre + Vec2{one.vertices[v + k].x, one.vertices[v + k].y} * 0.25f;
+        auto* s = static_cast<SpriteRenderer*>(made[i].r);
+        const Vec2 size = s->drawn_size(), pivot = s->sprite.pivot();
+        const Vec2 p = s->transform().position();
+        const Vec2 want = camera->world_to_screen({p.x + (0.5f - pivot.x) * size.x, p.y + (0.5f - pivot.y) * size.y});
+        EXPECT_NEAR(centre.x, want.x, 0.01f);
+        EXPECT_NEAR(centre.y, want.y, 0.01f);
+        v += 4;
+    }
+    // The first frame reports every renderer in view, in the order they were made.
+    std::vector<std::pair<ObjectId, bool>> reports;
+    for (const Made& m : made)
+        if (m.r->is_visible()) reports.emplace_back(m.r->game_object().id(), true);
+    EXPECT_EQ(one.reports, reports);
+
+    // The camera moves: some leave the view and others come in, on several threads.
+    camera_object->transform().set_position({3.0f, 1.0f});
+    const Seen several = frame_on(4);
+    camera_object->transform().set_position({0.0f, 0.0f});
+    const Seen back_on_one = frame_on(1);
+    camera_object->transform().set_position({3.0f, 1.0f});
+    const Seen again_on_one = frame_on(1);
+    ParallelChunks::set_threads(threads);
+    EXPECT_FALSE(several.reports.empty());
+    EXPECT_EQ(several.order, again_on_one.order);
+    EXPECT_EQ(several.reports, again_on_one.reports);
+    ASSERT_EQ(several.vertices.size(), again_on_one.vertices.size());
+    for (size_t i = 0; i < several.vertices.size(); ++i) {
+        EXPECT_EQ(several.vertices[i].x, again_on_one.vertices[i].x);
+        EXPECT_EQ(several.vertices[i].y, again_on_one.vertices[i].y);
+    }
+    EXPECT_EQ(back_on_one.order, one.order);
 }
 
 TEST_F(RenderSystemTest, ScreenshotWithoutWindowFailsCleanly) {
