@@ -116,10 +116,11 @@ void ContactFinder::grouped(const Tree& x) {
         }
     }
     if (cells_.size() < 2) return;
-    // A few members join the kept ones, each meeting them all; many, or a member out
+    // A few members join the kept ones, each meeting them all; more than kJoinsAlone
+    // (whose meetings would cost more than a sweep in a large group), or a member out
     // of its room, and all are swept anew. Members gone since are kept until they are
     // as many as those found.
-    if (moved || joins_.size() > 4 + cells_.size() / 16 || k.members.size() > 2 * cells_.size() + 64) sweep_rooms(k);
+    if (moved || joins_.size() > kJoinsAlone || k.members.size() > 2 * cells_.size() + 64) sweep_rooms(k);
     else
         for (uint32_t j : joins_) join(k, cells_[j]);
     // Each kept pair judged as it stands now; two circles by their records alone, as

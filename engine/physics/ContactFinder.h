@@ -8,6 +8,7 @@
 // it: each member with room round its box, and the pairs whose rooms overlap; while
 // every member stays within its room and none joins, its pairs are among those, and
 // only they are tested. Engine-internal.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -56,6 +57,8 @@ private:
     // How far a grouped trigger's box may move or grow from where the sweep found it
     // before its group is swept again.
     static constexpr float kRoom = 0.5f;
+    // The most members that join a group's kept ones in a step, each meeting them all.
+    static constexpr size_t kJoinsAlone = 16;
     // A grouped tree's last sweep, and the members that joined since: each member's
     // room (its box then, grown by kRoom), and the pairs of members whose rooms
     // overlap, in key order.
