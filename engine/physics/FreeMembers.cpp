@@ -201,22 +201,33 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
     // A parked member that may not stay so gets its proxies back before the pairs are
     // found, so that Box2D meets it in this step as if it had never been parked.
     gather_solids(crowd_layers, dt);
-    for (uint32_t bi = 0; bi < nb; ++bi) {
-        PhysicsBodies::Body& body = w_.bodies[bi];
-        if (!body.parked) continue;
-        w_.settle(body);  // after the crowd pass
-        b2Vec2 v;
-        if (!steps_here(bi, crowd_layers) || !free_velocity(*body.b, h, v) ||
-            shrunk_at(body, body.b->GetWorldCenter() + h * v) || nearness(body, v, h) == kNear)
-            w_.unpark(body);
-    }
+    // Each parked member is judged from its own records alone (its boxes first follow the
+    // pose the crowd pass gave it), in chunks of bodies side by side; then, in order,
+    // those that may not stay parked are unparked (unparking one changes no other's
+    // judgement).
+    const uint32_t chunks = (nb + kChunkBodies - 1) / kChunkBodies;
+    leaves_.resize(nb);
+    ParallelChunks::run(chunks, [&](uint32_t k) {
+        const uint32_t end = std::min(nb, (k + 1) * kChunkBodies);
+        for (uint32_t bi = k * kChunkBodies; bi < end; ++bi) {
+            PhysicsBodies::Body& body = w_.bodies[bi];
+            leaves_[bi] = false;
+            if (!body.parked) continue;
+            w_.settle(body);  // after the crowd pass
+            b2Vec2 v;
+            leaves_[bi] = !steps_here(bi, crowd_layers) || !free_velocity(*body.b, h, v) ||
+                          shrunk_at(body, body.b->GetWorldCenter() + h * v) || nearness(body, v, h) == kNear;
+        }
+    });
+    for (uint32_t bi = 0; bi < nb; ++bi)
+        if (leaves_[bi]) w_.unpark(w_.bodies[bi]);
     // The pairs of the boxes moved since the last step, as the step would find them
     // first: a member with a new one is not free.
     contacts_of(w_.world).FindNewContacts();
     // Each body is judged from its own records alone, in chunks of bodies side by side;
     // then, in order, the free ones are taken out (parking one changes no other's).
     looks_.resize(nb);
-    ParallelChunks::run((nb + kChunkBodies - 1) / kChunkBodies, [&](uint32_t k) {
+    ParallelChunks::run(chunks, [&](uint32_t k) {
         const uint32_t end = std::min(nb, (k + 1) * kChunkBodies);
         for (uint32_t bi = k * kChunkBodies; bi < end; ++bi) looks_[bi] = look(bi, crowd_layers, h);
     });

@@ -86,7 +86,8 @@ private:
 
     PhysicsBodies& w_;
     std::vector<Free> free_;
-    std::vector<Look> looks_;  // by body slot
+    std::vector<Look> looks_;     // by body slot
+    std::vector<uint8_t> leaves_;  // by body slot: a parked member that must be unparked
     std::vector<Sweep> sweeps_;
     enum Near : uint8_t { kClear = 0, kBand = 1, kNear = 2 };
     struct Solid {
