@@ -6,8 +6,8 @@
 // of their own, and the rest of their own layer not at all; nowhere do they meet the
 // objects whose tags their group ignores. A group's sweep is kept for the steps after
 // it: each member with room round its box, and the pairs whose rooms overlap; while
-// every member stays within its room and none joins, its pairs are among those, and
-// only they are tested. Engine-internal.
+// every member stays within its room, its pairs are among those and those of the few
+// members that joined since, and only they are tested. Engine-internal.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
