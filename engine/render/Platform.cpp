@@ -36,6 +36,16 @@ namespace {
 std::unique_ptr<RenderBackend> window_backend(Window& window) {
     SDL_Renderer* renderer = window.sdl_renderer();
     if (!Platform::drawing_thread_wanted()) return std::make_unique<SdlBackend>(renderer);
+    // SDL's renderer is meant for the main thread. On X11 its GL and software renderers
+    // may be driven from another, one thread at a time (the GL context current only
+    // there); elsewhere the frames stay on the main thread.
+    const char* video = SDL_GetCurrentVideoDriver();
+    const std::string& kind = window.renderer_name();
+    if (!video || std::strcmp(video, "x11") != 0 || (kind != "opengl" && kind != "software")) {
+        log_info(std::string("frames are drawn on the main thread (video ") + (video ? video : "?") + ", renderer " +
+                 kind + ")");
+        return std::make_unique<SdlBackend>(renderer);
+    }
     // The drawing thread takes the renderer's GL context (SDL makes it current there).
     SDL_Window* sdl_window = window.sdl_window();
     SDL_GLContext context = SDL_GL_GetCurrentContext();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -52,6 +54,9 @@ void full_screen_cannot_take(eng::Window& window, const std::function<void()>& f
 
 TEST(WindowDisplayTest, FullScreenThatCannotTakeKeepsTheRealSize) {
     if (!std::getenv("VEXLO_BARE_X")) GTEST_SKIP() << "needs an X display with no window manager";
+    // One video start for both windows: the X server resets when its last client
+    // leaves, and a window opened meanwhile would find no display.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     for (const bool platform : {false, true}) {
         std::vector<std::string> warnings;
         const int sink = eng::add_log_sink([&](eng::LogLevel l, const std::string& m) {
@@ -77,6 +82,7 @@ TEST(WindowDisplayTest, FullScreenThatCannotTakeKeepsTheRealSize) {
         ASSERT_EQ(warnings.size(), 2u) << platform;
         EXPECT_NE(warnings[0].find("1280x720"), std::string::npos) << warnings[0];
     }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace vexlo_test
