@@ -45,7 +45,7 @@ public:
     float quantization = 0.025f;
 
     // Every live number.
-    static inline std::set<DamageBehaviour*> alldamages;
+    static inline std::set<DamageBehaviour*, eng::ById> alldamages;
 
     int number() const { return _number; }
     void setColor(eng::Color c);

@@ -31,8 +31,8 @@ public:
     eng::Ref<eng::SpriteRenderer> spriteRenderer;
     bool isParticleDirt = false;
 
-    static inline std::set<FadeInOut*> allfaders;
-    static inline std::set<FadeInOut*> allfaderstoremove;
+    static inline std::set<FadeInOut*, eng::ById> allfaders;
+    static inline std::set<FadeInOut*, eng::ById> allfaderstoremove;
     static inline float dirt_duration_multiplier = 1.0f;
     static inline Defcon phase = Defcon::Four;
     static constexpr int base_defcon3_start = 500, base_defcon3_end = 250;

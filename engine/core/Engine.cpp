@@ -351,17 +351,23 @@ void Engine::flush_destroyed() {
         for (ObjectId id : batch)
             if (auto* go = static_cast<GameObject*>(Object::lookup(id)); go && go->destroy_requested_)
                 dying.insert(go);
-        std::unordered_map<std::vector<std::unique_ptr<GameObject>>*, size_t> holders;
-        for (const GameObject* go : dying) {
+        // The lists holding them, in the order of the batch: objects die in an order
+        // that does not hang on where they lie in memory.
+        std::vector<std::vector<std::unique_ptr<GameObject>>*> holders;
+        std::unordered_set<const void*> held;
+        for (ObjectId id : batch) {
+            auto* go = static_cast<const GameObject*>(Object::lookup(id));
+            if (!go || !dying.count(go)) continue;
             bool under_dying = false;  // freed with its ancestor
             for (const GameObject* a = go->parent(); a && !under_dying; a = a->parent()) under_dying = dying.count(a) != 0;
             if (under_dying) continue;
-            if (Transform* p = go->transform_.parent_) ++holders[&p->children_];
-            else if (Scene* s = go->scene_) ++holders[&s->roots_];
+            std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+            if (Transform* p = go->transform_.parent_) list = &p->children_;
+            else if (Scene* s = go->scene_) list = &s->roots_;
+            if (list && held.insert(list).second) holders.push_back(list);
         }
         std::vector<std::unique_ptr<GameObject>> dead;
-        for (auto& [list, count] : holders) {
-            (void)count;
+        for (auto* list : holders) {
             // The others keep their order.
             for (auto& u : *list)
                 if (dying.count(u.get())) {

@@ -61,4 +61,13 @@ private:
     ObjectId id_;
 };
 
+// Orders objects by identity rather than address, so that a set of them is walked in
+// the same order on every run.
+struct ById {
+    bool operator()(const Object* a, const Object* b) const {
+        const ObjectId x = a->id(), y = b->id();
+        return x.index != y.index ? x.index < y.index : x.generation < y.generation;
+    }
+};
+
 }  // namespace eng

@@ -111,6 +111,35 @@ TEST_F(LifecycleTest, DestroyKeepsTheOrderOfTheOthers) {
     EXPECT_EQ(names, (Hooks{"C0", "C2", "C3"}));
 }
 
+// Objects destroyed in one frame under many parents are freed in the order they were
+// destroyed, not in an order that follows where their parents lie in memory: the
+// slots they leave are reused in that order, so a seeded run repeats.
+TEST_F(LifecycleTest, ObjectsDestroyedTogetherAreFreedInTheirOrder) {
+    static std::vector<std::string> freed;
+    freed.clear();
+    struct Mortal : Probe {
+        ~Mortal() override { freed.push_back(label); }
+    };
+    constexpr int kParents = 40;
+    std::vector<GameObject*> children;
+    for (int i = 0; i < kParents; ++i) {
+        GameObject* parent = GameObject::create("P" + std::to_string(i));
+        GameObject* child = GameObject::create("C" + std::to_string(i), parent);
+        auto m = std::make_unique<Mortal>();
+        m->label = "c" + std::to_string(i);
+        child->add_component(std::move(m));
+        children.push_back(child);
+    }
+    Hooks expected;
+    for (int k = 0; k < kParents; ++k) {
+        const int i = (k * 17 + 5) % kParents;
+        eng::destroy(children[i]);
+        expected.push_back("c" + std::to_string(i));
+    }
+    frame();
+    EXPECT_EQ(freed, expected);
+}
+
 TEST_F(LifecycleTest, DestroyAfterDelayInScaledTime) {
     GameObject* go = GameObject::create("Timed");
     eng::Ref<GameObject> ref(go);
