@@ -87,6 +87,7 @@ void ContactFinder::grouped(const Tree& x) {
     if (kept_.size() <= ti) kept_.resize(ti + 1);
     Kept& k = kept_[ti];
     ++k.step;
+    for (Kept::Hot& h : k.hot) h.state &= static_cast<uint8_t>(~(Kept::kHere | Kept::kUsable));
     if (x.members.size() < 2) return;
     cells_.clear();
     joins_.clear();
@@ -113,6 +114,7 @@ void ContactFinder::grouped(const Tree& x) {
         } else {
             const bool ignored = (PhysicsWorld::group_ignores(c.group) & cell.tag) != 0;
             k.now[m - 1] = {b, cell.c, cell.radius, c.gen, k.step, circle, c.is_static, ignored};
+            k.hot[m - 1] = Kept::hot_of(k.now[m - 1]);
         }
     }
     if (cells_.size() < 2) return;
@@ -123,28 +125,31 @@ void ContactFinder::grouped(const Tree& x) {
     if (moved || joins_.size() > kJoinsAlone || k.members.size() > 2 * cells_.size() + 64) sweep_rooms(k);
     else
         for (uint32_t j : joins_) join(k, cells_[j]);
-    // Each kept pair judged as it stands now; two circles by their records alone, as
-    // test_pair judges them, without a branch on the outcome.
+    // Each kept pair judged as it stands now; two circles by their packed records
+    // alone, as test_pair judges them, without a branch on the outcome.
     found_.resize(k.candidates.size());
     size_t n = 0;
     for (const ContactTracker::Pair& p : k.candidates) {
-        const Kept::Now& a = k.now[p.ga];
-        const Kept::Now& b = k.now[p.gb];
-        const bool here = (a.seen == k.step) & (b.seen == k.step);
-        const bool boxes = !(b.box.lowerBound.y > a.box.upperBound.y) & !(a.box.lowerBound.y > b.box.upperBound.y) &
-                           !(b.box.lowerBound.x > a.box.upperBound.x) & !(a.box.lowerBound.x > b.box.upperBound.x);
-        if (!(a.circle & b.circle)) {
-            if (here && boxes) {
-                ContactTracker* out = out_;
-                out_ = grouped_;
-                test_pair(p.a(), p.b());
-                out_ = out;
+        const Kept::Hot& a = k.hot[p.ga];
+        const Kept::Hot& b = k.hot[p.gb];
+        const unsigned both = a.state & b.state;
+        if (!(both & Kept::kCircle)) {
+            if (both & Kept::kHere) {
+                const b2AABB& x = k.now[p.ga].box;
+                const b2AABB& y = k.now[p.gb].box;
+                if (!(y.lowerBound.y > x.upperBound.y) && !(x.lowerBound.y > y.upperBound.y) &&
+                    !(y.lowerBound.x > x.upperBound.x) && !(x.lowerBound.x > y.upperBound.x)) {
+                    ContactTracker* out = out_;
+                    out_ = grouped_;
+                    test_pair(p.a(), p.b());
+                    out_ = out;
+                }
             }
             continue;
         }
-        const float r = a.radius + b.radius;
-        const bool hit = here & boxes & (b2DistanceSquared(a.c, b.c) < r * r) & !(a.is_static & b.is_static) &
-                         !(a.ignored | b.ignored);
+        const float r = a.r + b.r;
+        const bool hit = ((both & (Kept::kUsable | Kept::kStatic)) == Kept::kUsable) &
+                         (b2DistanceSquared({a.x, a.y}, {b.x, b.y}) < r * r);
         found_[n] = {p.key, a.gen, b.gen};
         n += hit;
     }
@@ -161,7 +166,14 @@ uint32_t ContactFinder::add_member(Kept& k, const Cell& c) {
     k.members.push_back({c.slot, c.body, c.group, room});
     const bool ignored = (PhysicsWorld::group_ignores(c.group) & c.tag) != 0;
     k.now.push_back({c.box, c.c, c.radius, c.gen, k.step, c.circle, c.is_static, ignored});
+    k.hot.push_back(Kept::hot_of(k.now.back()));
     return m;
+}
+
+ContactFinder::Kept::Hot ContactFinder::Kept::hot_of(const Now& n) {
+    const auto state = static_cast<uint8_t>(kHere | (n.circle ? kCircle : 0) | (n.is_static ? kStatic : 0) |
+                                            (n.ignored ? 0 : kUsable));
+    return {n.c.x, n.c.y, n.radius, n.gen, state};
 }
 
 static bool rooms_meet(const b2AABB& a, const b2AABB& b) {
@@ -199,6 +211,7 @@ void ContactFinder::sweep_rooms(Kept& k) {
     for (const Kept::Member& m : k.members) k.at[m.slot] = 0;
     k.members.clear();
     k.now.clear();
+    k.hot.clear();
     k.candidates.clear();
     rooms_.clear();
     float row = 0.0f, wide = 0.0f;

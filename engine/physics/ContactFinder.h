@@ -77,8 +77,21 @@ private:
             uint64_t seen;  // the step it was last found within its room
             bool circle, is_static, ignored;
         };
+        // What the pass over the kept pairs reads of a member, packed: its centre and
+        // radius (a circle's), its generation, and its state in this step.
+        struct Hot {
+            float x, y, r;
+            uint32_t gen;
+            uint8_t state;
+        };
+        static constexpr uint8_t kHere = 1;      // found within its room this step
+        static constexpr uint8_t kCircle = 2;
+        static constexpr uint8_t kStatic = 4;
+        static constexpr uint8_t kUsable = 8;    // here and its own tag not ignored
+        static Hot hot_of(const Now& n);
         std::vector<Member> members;
         std::vector<Now> now;      // by member
+        std::vector<Hot> hot;      // by member, as now
         std::vector<uint32_t> at;  // by collider slot: its member + 1; 0: none
         // By key; the lower slot's member and the other's in place of generations.
         std::vector<ContactTracker::Pair> candidates;

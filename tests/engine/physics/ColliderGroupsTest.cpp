@@ -250,6 +250,82 @@ TEST_F(ColliderGroupsTest, MeetingsAreExactlyTheTouchingPairs) {
     EXPECT_EQ(got, want);
 }
 
+// Members of every kind meet as the world's touch test says: circles by their distance
+// (their boxes may overlap while they do not), boxes by their shapes, never two static
+// ones, never one whose tag the group ignores; and so again when they move apart a little
+// and back, within the room the group keeps round each.
+TEST_F(ColliderGroupsTest, MembersOfEveryKindMeetAsTheyTouch) {
+    PhysicsWorld::set_group_ignores(kGroup, tag_bit("Prop"));
+    struct Case {
+        const char* what;
+        float a_radius;  // 0: a box of 1 by 1
+        bool a_static;
+        float b_radius;  // 0: a box of 1 by 1
+        bool b_static, b_ignored;
+        Vec2 b_at;
+        bool meet;
+    };
+    const Case cases[] = {
+        {"two circles overlapping", 1.0f, false, 0.5f, false, false, {1.4f, 0}, true},
+        {"two circles a little apart", 1.0f, false, 0.5f, false, false, {1.55f, 0}, false},
+        {"two circles whose boxes overlap", 1.0f, false, 0.5f, false, false, {1.1f, 1.1f}, false},
+        {"a box and a circle", 0.0f, false, 0.5f, false, false, {0.9f, 0}, true},
+        {"a circle off a box's corner", 0.0f, false, 0.5f, false, false, {0.9f, 0.9f}, false},
+        {"two boxes", 0.0f, false, 0.0f, false, false, {0.9f, 0.3f}, true},
+        {"two static circles", 1.0f, true, 0.5f, true, false, {1.4f, 0}, false},
+        {"a static circle and a moving one", 1.0f, true, 0.5f, false, false, {1.4f, 0}, true},
+        {"a static box and a moving circle", 0.0f, true, 0.5f, false, false, {0.9f, 0}, true},
+        {"a circle whose tag the group ignores", 1.0f, false, 0.5f, false, true, {1.4f, 0}, false},
+    };
+    auto make = [&](const std::string& name, Vec2 at, float r, bool is_static) {
+        GameObject* g = object(name, at, is_static ? std::nullopt : std::optional<BodyType>(BodyType::Kinematic));
+        g->set_layer(enemy);
+        Collider2D* c = r > 0 ? static_cast<Collider2D*>(circle(g, r, true)) : box(g, {1.0f, 1.0f}, true);
+        c->set_group(kGroup, &rec(g));
+        return c;
+    };
+    std::vector<std::pair<Collider2D*, Collider2D*>> pairs;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& k = cases[i];
+        const Vec2 at{20.0f * static_cast<float>(i), 0};
+        Collider2D* a = make("A" + std::to_string(i), at, k.a_radius, k.a_static);
+        Collider2D* b = make("B" + std::to_string(i), at + k.b_at, k.b_radius, k.b_static);
+        if (k.b_ignored) b->game_object().set_tag("Prop");
+        pairs.emplace_back(a, b);
+    }
+    std::set<std::pair<std::string, std::string>> touching;
+    auto follow = [&](const char* when) {
+        step();
+        for (const Meeting& m : meetings) {
+            if (m.began) EXPECT_TRUE(touching.insert({m.a, m.b}).second) << when << " " << m.a << " " << m.b;
+            else EXPECT_EQ(touching.erase({m.a, m.b}), 1u) << when << " " << m.a << " " << m.b;
+        }
+        meetings.clear();
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            const bool met = touching.count({"A" + std::to_string(i), "B" + std::to_string(i)}) > 0;
+            EXPECT_EQ(met, pairs[i].first->is_touching(*pairs[i].second)) << when << ": " << cases[i].what;
+        }
+    };
+    follow("first step");
+    for (size_t i = 0; i < pairs.size(); ++i)
+        EXPECT_EQ(touching.count({"A" + std::to_string(i), "B" + std::to_string(i)}) > 0, cases[i].meet) << cases[i].what;
+    follow("still");
+    auto shift = [&](Vec2 by) {
+        for (size_t i = 0; i < pairs.size(); ++i)
+            if (!cases[i].b_static) {
+                Transform& t = pairs[i].second->game_object().transform();
+                t.set_position(t.position() + by);
+            }
+    };
+    shift({0.2f, 0});
+    follow("moved apart");
+    EXPECT_TRUE(touching.empty());
+    shift({-0.2f, 0});
+    follow("moved back");
+    for (size_t i = 0; i < pairs.size(); ++i)
+        EXPECT_EQ(touching.count({"A" + std::to_string(i), "B" + std::to_string(i)}) > 0, cases[i].meet) << cases[i].what;
+}
+
 // Step after step, while members drift, jump, grow, shrink, turn off and on, hop to a
 // layer of their own and back, and new ones join (a few at a time or many at once), the
 // meetings that began and have not ended are exactly the touching pairs of the members
