@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -47,10 +48,30 @@ struct Team {
     std::vector<Count> done;
     std::vector<uint32_t> size;  // chunks by stage, as the first thread there found
     std::vector<Count> sized;    // 0: not asked, 1: being asked, 2: known
+    // Holding the threads between runs: the holds alive, and the session of threads they
+    // asked for (odd while those may take part; a thread of an older one leaves).
+    int holds = 0;
+    bool joined = false;  // this hold's threads were asked for
+    std::atomic<uint32_t> session{0};
+    // The run open to the held threads (odd while open), its stages and parts, and the
+    // held threads inside it: a run ends only when none is.
+    std::atomic<uint64_t> job{0};
+    const void* stages = nullptr;
+    uint32_t parts = 0;
+    std::atomic<int> inside{0};
+    std::atomic<int> alive{0};  // held threads asked for and not yet gone
     tbb::task_arena& get() {
         if (!arena) arena = std::make_unique<tbb::task_arena>(threads);
         return *arena;
     }
+    // Until every held thread asked for has gone (they go as soon as their session has
+    // ended); at exit, not longer than a moment.
+    void let_go(std::chrono::steady_clock::duration most = std::chrono::hours(1)) {
+        const auto until = std::chrono::steady_clock::now() + most;
+        while (alive.load(std::memory_order_acquire) > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    }
+    ~Team() { let_go(std::chrono::milliseconds(100)); }
 };
 
 Team& team() {
@@ -78,8 +99,74 @@ void ParallelChunks::set_threads(int n) {
     Team& t = team();
     n = std::min(n, kMostThreadsEver);
     if (n == t.threads) return;
+    t.let_go();
     t.threads = n;
     t.arena.reset();
+}
+
+ParallelChunks::Hold::Hold() { ++team().holds; }
+
+ParallelChunks::Hold::~Hold() {
+    Team& t = team();
+    if (--t.holds > 0 || !t.joined) return;
+    t.joined = false;
+    t.session.fetch_add(1, std::memory_order_seq_cst);  // even: the held threads leave
+}
+
+// A thread held for a session: takes its part of each run opened to it, and waits in
+// between, until the session ends.
+void ParallelChunks::held_thread(uint32_t session, uint32_t part) {
+    Team& t = team();
+    uint64_t seen = 0;
+    for (int spin = 0; t.session.load(std::memory_order_seq_cst) == session;) {
+        const uint64_t j = t.job.load(std::memory_order_seq_cst);
+        if ((j & 1) && j != seen) {
+            seen = j;
+            spin = 0;
+            // In, then sure the run is still open: a run that ended may have taken its
+            // stages with it, and its caller waits for no thread that came in after.
+            t.inside.fetch_add(1, std::memory_order_seq_cst);
+            if (t.job.load(std::memory_order_seq_cst) == j && part < t.parts)
+                take_part(*static_cast<const Stages*>(t.stages), t.parts, part);
+            t.inside.fetch_sub(1, std::memory_order_seq_cst);
+            continue;
+        }
+        if (++spin < kSpins) _mm_pause();
+        else std::this_thread::yield();
+    }
+    t.alive.fetch_sub(1, std::memory_order_release);
+}
+
+// Each part takes the chunks of its own share of a stage first, so that a thread meets
+// the same work (and memory) from stage to stage, then what is left of the others'.
+void ParallelChunks::take_part(const Stages& s, uint32_t parts, uint32_t part) {
+    Team& t = team();
+    // One stage's size is asked by the first thread to get there, the others wait.
+    auto size_of = [&](uint32_t st) {
+        uint32_t expected = 0;
+        if (t.sized[st].n.compare_exchange_strong(expected, 1, std::memory_order_acq_rel)) {
+            t.size[st] = s.chunks(s.chunks_fn, st);
+            t.sized[st].n.store(2, std::memory_order_release);
+        } else {
+            wait_until(t.sized[st].n, 2);
+        }
+        return t.size[st];
+    };
+    for (uint32_t st = 0; st < s.stages; ++st) {
+        const uint32_t n = size_of(st);
+        if (n == 0) return;
+        Cursors& c = t.cursors[st];
+        for (uint32_t i = 0; i < parts; ++i) {
+            const uint32_t q = (part + i) % parts;
+            const uint32_t from = static_cast<uint32_t>(uint64_t{n} * q / parts);
+            const uint32_t to = static_cast<uint32_t>(uint64_t{n} * (q + 1) / parts);
+            for (uint32_t k; (k = from + c.at[q].fetch_add(1, std::memory_order_relaxed)) < to;) {
+                s.call(s.fn, st, k);
+                t.done[st].n.fetch_add(1, std::memory_order_release);
+            }
+        }
+        wait_until(t.done[st].n, n);
+    }
 }
 
 void ParallelChunks::go(const Stages& s) {
@@ -109,42 +196,34 @@ void ParallelChunks::go(const Stages& s) {
     }
     t.size[0] = first;
     t.sized[0].n.store(2, std::memory_order_relaxed);
-    // One stage's size is asked by the first thread to get there, the others wait.
-    auto size_of = [&](uint32_t st) {
-        uint32_t expected = 0;
-        if (t.sized[st].n.compare_exchange_strong(expected, 1, std::memory_order_acq_rel)) {
-            t.size[st] = s.chunks(s.chunks_fn, st);
-            t.sized[st].n.store(2, std::memory_order_release);
-        } else {
-            wait_until(t.sized[st].n, 2);
+    if (t.holds == 0) {
+        t.get().execute([&] {
+            tbb::parallel_for(
+                tbb::blocked_range<uint32_t>(0, parts, 1),
+                [&](const tbb::blocked_range<uint32_t>& r) { take_part(s, parts, r.begin()); },
+                tbb::simple_partitioner());
+        });
+        return;
+    }
+    // Held: the threads of this session are asked for once, and each run is opened to
+    // them; the calling thread starts at once and takes what they have not.
+    if (!t.joined) {
+        t.joined = true;
+        const uint32_t session = t.session.fetch_add(1, std::memory_order_seq_cst) + 1;
+        for (int part = 1; part < t.threads; ++part) {
+            t.alive.fetch_add(1, std::memory_order_relaxed);
+            t.get().enqueue([session, part] { held_thread(session, static_cast<uint32_t>(part)); });
         }
-        return t.size[st];
-    };
-    // Each part takes the chunks of its own share of a stage first, so that a thread
-    // meets the same work (and memory) from stage to stage, then what is left of the
-    // others'.
-    auto take_part = [&](uint32_t part) {
-        for (uint32_t st = 0; st < s.stages; ++st) {
-            const uint32_t n = size_of(st);
-            if (n == 0) return;
-            Cursors& c = t.cursors[st];
-            for (uint32_t i = 0; i < parts; ++i) {
-                const uint32_t q = (part + i) % parts;
-                const uint32_t from = static_cast<uint32_t>(uint64_t{n} * q / parts);
-                const uint32_t to = static_cast<uint32_t>(uint64_t{n} * (q + 1) / parts);
-                for (uint32_t k; (k = from + c.at[q].fetch_add(1, std::memory_order_relaxed)) < to;) {
-                    s.call(s.fn, st, k);
-                    t.done[st].n.fetch_add(1, std::memory_order_release);
-                }
-            }
-            wait_until(t.done[st].n, n);
-        }
-    };
-    t.get().execute([&] {
-        tbb::parallel_for(
-            tbb::blocked_range<uint32_t>(0, parts, 1),
-            [&](const tbb::blocked_range<uint32_t>& r) { take_part(r.begin()); }, tbb::simple_partitioner());
-    });
+    }
+    t.stages = &s;
+    t.parts = parts;
+    const uint64_t open = t.job.fetch_add(1, std::memory_order_seq_cst) + 1;
+    take_part(s, parts, 0);
+    t.job.store(open + 1, std::memory_order_seq_cst);
+    for (int spin = 0; t.inside.load(std::memory_order_seq_cst) > 0; ++spin) {
+        if (spin < kSpins) _mm_pause();
+        else std::this_thread::yield();
+    }
 }
 
 }  // namespace eng

@@ -19,7 +19,13 @@ public:
     // Calls fn(chunk) once for every chunk of [0, chunks) and returns when all are done.
     template <class F>
     static void run(uint32_t chunks, F&& fn) {
-        run_stages(1, [chunks](uint32_t) { return chunks; }, [&fn](uint32_t, uint32_t c) { fn(c); }, chunks);
+        run(chunks, fn, chunks);
+    }
+    // The same, with no more threads than `widest` taking part (with one, none is woken):
+    // small chunks balance the threads, and a small run of them stays on the calling one.
+    template <class F>
+    static void run(uint32_t chunks, F&& fn, uint32_t widest) {
+        run_stages(1, [chunks](uint32_t) { return chunks; }, [&fn](uint32_t, uint32_t c) { fn(c); }, widest);
     }
     // For each stage s of [0, stages) in turn, calls fn(s, chunk) once for every chunk of
     // [0, chunks(s)). chunks(s) is asked once, when every earlier stage is done, by one
@@ -35,10 +41,22 @@ public:
                        const_cast<void*>(static_cast<const void*>(&fn))};
         go(s);
     }
+    // While one is alive, the threads that joined a run stay between runs, waiting for
+    // the next, instead of going to sleep and being woken for each (a wake costs the
+    // caller more than a short run's work). They join at the first run that wants them,
+    // so a pass whose runs all stay on the calling thread wakes none, and they go when
+    // the last hold does. On the thread that runs; holds may nest; not during a run.
+    class Hold {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    };
     // How many threads a run may use (the calling one counted), at least 1.
     static int threads();
     // Sets it (1: the calling thread alone); a count below 1 is refused with a warning.
-    // Not while a run is on.
+    // Not while a run or a hold is on.
     static void set_threads(int n);
 
 private:
@@ -50,6 +68,8 @@ private:
         void* fn;
     };
     static void go(const Stages& s);
+    static void take_part(const Stages& s, uint32_t parts, uint32_t part);
+    static void held_thread(uint32_t session, uint32_t part);
 };
 
 }  // namespace eng

@@ -51,7 +51,8 @@ void CrowdSeparation::gather(uint32_t crowd_layers) {
     const uint32_t nc = static_cast<uint32_t>(w_.cols.size());
     const uint32_t chunks = (nc + kChunkCols - 1) / kChunkCols;
     if (gathered_.size() < chunks) gathered_.resize(chunks);
-    ParallelChunks::run(chunks, [&](uint32_t k) { gather_cols(k, crowd_layers, gathered_[k]); });
+    ParallelChunks::run(chunks, [&](uint32_t k) { gather_cols(k, crowd_layers, gathered_[k]); },
+                        nc >= kSideBySideCols ? chunks : 1);
     gathered_chunks_ = chunks;
     gathered_count_ = 0;
     rmax_ = 0;
@@ -116,7 +117,7 @@ void CrowdSeparation::build_grid() {
             g.ylo = std::min(g.ylo, m.cy);
             g.yhi = std::max(g.yhi, m.cy);
         }
-    });
+    }, w_.cols.size() >= kSideBySideCols ? chunks : 1);
     int32_t xlo = INT32_MAX, xhi = INT32_MIN, ylo = INT32_MAX, yhi = INT32_MIN;
     for (uint32_t k = 0; k < chunks; ++k) {
         const Gathered& g = gathered_[k];
@@ -189,7 +190,7 @@ void CrowdSeparation::find_pairs() {
     const uint32_t n = static_cast<uint32_t>(members_.size());
     const uint32_t chunks = (n + kChunkMembers - 1) / kChunkMembers;
     if (found_.size() < std::max(chunks, 1u)) found_.resize(std::max(chunks, 1u));
-    ParallelChunks::run(chunks, [&](uint32_t k) { find_row_pairs(k, found_[k]); });
+    ParallelChunks::run(chunks, [&](uint32_t k) { find_row_pairs(k, found_[k]); }, n >= kSideBySideMembers ? chunks : 1);
     pairs_.clear();
     keys_.clear();
     for (uint32_t k = 0; k < chunks; ++k) {

@@ -76,7 +76,10 @@ private:
         size_t crowd = 0;
         int32_t xlo = 0, xhi = 0, ylo = 0, yhi = 0;  // of their cells
     };
-    static constexpr uint32_t kChunkCols = 2048;
+    // Small chunks balance the threads; a run of few of them stays on the calling thread
+    // (more than kSideBySideCols colliders, kSideBySideMembers members go side by side).
+    static constexpr uint32_t kChunkCols = 512;
+    static constexpr uint32_t kSideBySideCols = 2049;
     void gather(uint32_t crowd_layers);
     void gather_cols(uint32_t k, uint32_t crowd_layers, Gathered& out) const;
     void build_grid();
@@ -85,7 +88,8 @@ private:
         std::vector<Pair> pairs;
         std::vector<Key> keys;
     };
-    static constexpr uint32_t kChunkMembers = 1024;
+    static constexpr uint32_t kChunkMembers = 256;
+    static constexpr uint32_t kSideBySideMembers = 1025;
     void find_pairs();
     void find_row_pairs(uint32_t k, Found& out) const;
     void add_pair(const Member& a, const Member& b, Found& out) const;

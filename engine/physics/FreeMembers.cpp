@@ -206,6 +206,7 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
     // those that may not stay parked are unparked (unparking one changes no other's
     // judgement).
     const uint32_t chunks = (nb + kChunkBodies - 1) / kChunkBodies;
+    const uint32_t widest = nb >= kSideBySideBodies ? chunks : 1;
     leaves_.resize(nb);
     ParallelChunks::run(chunks, [&](uint32_t k) {
         const uint32_t end = std::min(nb, (k + 1) * kChunkBodies);
@@ -218,7 +219,7 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
             leaves_[bi] = !steps_here(bi, crowd_layers) || !free_velocity(*body.b, h, v) ||
                           shrunk_at(body, body.b->GetWorldCenter() + h * v) || nearness(body, v, h) == kNear;
         }
-    });
+    }, widest);
     for (uint32_t bi = 0; bi < nb; ++bi)
         if (leaves_[bi]) w_.unpark(w_.bodies[bi]);
     // The pairs of the boxes moved since the last step, as the step would find them
@@ -230,7 +231,7 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
     ParallelChunks::run(chunks, [&](uint32_t k) {
         const uint32_t end = std::min(nb, (k + 1) * kChunkBodies);
         for (uint32_t bi = k * kChunkBodies; bi < end; ++bi) looks_[bi] = look(bi, crowd_layers, h);
-    });
+    }, widest);
     for (uint32_t bi = 0; bi < nb; ++bi) {
         PhysicsBodies::Body& body = w_.bodies[bi];
         body.forced = false;  // Box2D clears the forces at the end of its step

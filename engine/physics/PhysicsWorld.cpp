@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ParallelChunks.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/Collider2D.h"
@@ -91,8 +92,13 @@ void PhysicsWorld::simulate(float dt) {
     PhysicsBodies& b = w.bodies;
     b.flush();
     b.sync_before(dt);
-    if (b.crowds) w.crowd.run(b.crowds, dt);
-    w.free.begin(b.crowds, dt);
+    {
+        // The crowd pass and the free members' judgement are runs close together: the
+        // threads that join the first stay for the rest.
+        ParallelChunks::Hold hold;
+        if (b.crowds) w.crowd.run(b.crowds, dt);
+        w.free.begin(b.crowds, dt);
+    }
     b.world.Step(dt, kVelocityIterations, kPositionIterations);
     w.free.end();
     b.sync_after();

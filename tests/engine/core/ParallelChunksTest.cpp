@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -62,6 +65,42 @@ TEST_P(ParallelChunksTest, StagesGoInOrderAndEndAtOneWithoutChunks) {
         EXPECT_EQ(asked[s], 1) << "stage " << s;
     }
     for (uint32_t s = 30; s < kStages; ++s) EXPECT_EQ(asked[s], s == 30 ? 1 : 0) << "stage " << s;
+}
+
+// Under a hold the threads that joined stay between runs: many short runs, one after
+// another, each with its work on the caller's stack, run every chunk once, and never
+// after the run has returned (a thread coming late to a finished run leaves it alone).
+TEST_P(ParallelChunksTest, RunsUnderAHoldEachRunWholeAndOnlyWhileItLasts) {
+    std::atomic<int> late{0};
+    std::set<std::thread::id> seen;
+    std::mutex m;
+    {
+        ParallelChunks::Hold hold;
+        ParallelChunks::Hold nested;  // holds nest: the inner one lets nothing go
+        for (int r = 0; r < 2000; ++r) {
+            const uint32_t chunks = 1 + static_cast<uint32_t>(r % 13);
+            std::vector<std::atomic<int>> calls(chunks);
+            std::atomic<bool> live{true};
+            auto fn = [&](uint32_t s, uint32_t k) {
+                if (!live.load()) late.fetch_add(1);
+                calls[k].fetch_add(1);
+                if (s == 1 && k == 0) {
+                    std::lock_guard<std::mutex> lock(m);
+                    seen.insert(std::this_thread::get_id());
+                }
+            };
+            // Two stages: the second's chunks each count again.
+            ParallelChunks::run_stages(2, [&](uint32_t) { return chunks; }, fn, chunks);
+            live.store(false);
+            for (uint32_t k = 0; k < chunks; ++k) ASSERT_EQ(calls[k].load(), 2) << "run " << r << ", chunk " << k;
+        }
+    }
+    EXPECT_EQ(late.load(), 0);
+    EXPECT_LE(seen.size(), static_cast<size_t>(GetParam()));
+    // After the hold, runs go as before.
+    std::vector<std::atomic<int>> calls(50);
+    ParallelChunks::run(50, [&](uint32_t k) { calls[k].fetch_add(1); });
+    for (auto& c : calls) EXPECT_EQ(c.load(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ParallelChunksTest, ::testing::Values(1, 3, 8));
