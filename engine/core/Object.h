@@ -26,10 +26,26 @@ public:
     ObjectId id() const { return id_; }
 
     // Looks up a live object; nullptr when the slot was freed or reused.
-    static Object* lookup(ObjectId id);
-    static size_t live_count();
+    static Object* lookup(ObjectId id) {
+        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[id.index];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
+    static size_t live_count() { return live_; }
 
 private:
+    // A slot's object and generation side by side: a lookup reads one place. Slot 0 is
+    // never given out. Constant-initialised, so objects made and destroyed during static
+    // initialisation and at exit find it there.
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 0;
+    };
+    static ObjectId allocate(Object* o);
+    static inline std::vector<Slot> slots_;
+    static inline std::vector<uint32_t> free_slots_;
+    static inline size_t live_ = 0;
+
     ObjectId id_;
 };
 
