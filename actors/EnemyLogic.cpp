@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GlobalRandom.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -232,6 +233,22 @@ void EnemyLogic::FixedUpdateGamelogic() {
     else EnemyDeath::run_dead_features(*this);
 }
 
+
+void EnemyLogic::prefetch_step() const {
+    eng::prefetch(this);
+    eng::prefetch(&slow_update_index);
+    eng::prefetch(&stopMovement);
+    eng::prefetch(&effects);
+    eng::prefetch(&flash_total_duration);
+    eng::prefetch(&collided_destructables);
+    eng::prefetch(&updatable_features);
+    eng::prefetch(&alive_);
+}
+
+void EnemyLogic::prefetch_step_objects() const {
+    eng::prefetch(&game_object(), sizeof(eng::GameObject));
+    if (const eng::Rigidbody2D* b = body_.get()) eng::prefetch(b, sizeof(eng::Rigidbody2D));
+}
 
 void EnemyLogic::SlowUpdate() {
     EnemySteering::update_control_to_target(*this);

@@ -177,6 +177,10 @@ public:
 
     // Per-step work, called by the level update.
     virtual void FixedUpdateGamelogic();
+    // Ask for the memory the fixed step reads, ahead of it: first the component's own
+    // fields, then (once those are in) its object and body.
+    void prefetch_step() const;
+    void prefetch_step_objects() const;
     virtual void SlowUpdate();
     virtual eng::Vec2 calculateFrameDisplacement();
     virtual void EnableColliders(bool) {}

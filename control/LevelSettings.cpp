@@ -405,14 +405,14 @@ void LevelSettings::FixedUpdateGamelogicUpdate() {
     ++level_update_count;
     refresh_destroyed_enemies();
     const size_t n = registry.all_enemies.slots();
-    // Enemies lie apart in memory: the ones a few places on are fetched early.
-    constexpr size_t kAhead = 4;
+    // Enemies lie apart in memory: the step's own fields of the ones several places on are
+    // fetched early, and, once those are in, the objects they point at.
+    constexpr size_t kAhead = 8, kNear = 4;
     for (size_t i = 0; i < n && i < registry.all_enemies.slots(); ++i) {
         if (i + kAhead < registry.all_enemies.slots())
-            if (const EnemyLogic* f = registry.all_enemies.slot(i + kAhead).get()) {
-                eng::prefetch(f);
-                eng::prefetch(&f->game_object());
-            }
+            if (const EnemyLogic* f = registry.all_enemies.slot(i + kAhead).get()) f->prefetch_step();
+        if (i + kNear < registry.all_enemies.slots())
+            if (const EnemyLogic* f = registry.all_enemies.slot(i + kNear).get()) f->prefetch_step_objects();
         if (EnemyLogic* e = registry.all_enemies.slot(i).get())
             if (!e->game_object().destroy_pending()) e->FixedUpdateGamelogic();
     }
