@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ParallelChunks.h"
@@ -27,14 +28,69 @@ uint8_t to_byte(float c) {
     c = c < 0 ? 0 : c > 1 ? 1 : c;
     return static_cast<uint8_t>(std::nearbyint(c * 255.0f));
 }
+
+// A quad's corners: bottom-left, bottom-right, top-right, top-left of the image region.
+void quad_vertices(const Vec2 s[4], const Rect& uv, Color color, Vertex out[4]) {
+    const uint8_t r = to_byte(color.r), g = to_byte(color.g), b = to_byte(color.b), a = to_byte(color.a);
+    out[0] = {s[0].x, s[0].y, r, g, b, a, uv.x, uv.y + uv.h};
+    out[1] = {s[1].x, s[1].y, r, g, b, a, uv.x + uv.w, uv.y + uv.h};
+    out[2] = {s[2].x, s[2].y, r, g, b, a, uv.x + uv.w, uv.y};
+    out[3] = {s[3].x, s[3].y, r, g, b, a, uv.x, uv.y};
+}
+
+// An image region's pixels in its atlas, as texture coordinates where the atlas lies.
+Rect atlas_uv(const TexturePlace& p, const Rect& px) {
+    return {(p.x + px.x) * p.inv_w, (p.y + px.y) * p.inv_h, px.w * p.inv_w, px.h * p.inv_h};
+}
+
+// Item::corners of a sprite whose quad the collect made: the flag, its chunk and its
+// place in the chunk's quads.
+constexpr uint32_t kMadeQuad = 0x80000000u;
+constexpr uint32_t kQuadPlaceBits = 9;
+constexpr uint32_t kQuadPlaceMask = (1u << kQuadPlaceBits) - 1;
 }  // namespace
 
 struct RenderSystem::Item {
     uint64_t rank;  // sorting layer, then order in layer, as one unsigned key
     float y;
-    uint32_t corners;  // sprites: index of their 4 world corners
+    uint32_t corners;  // sprites: index of their 4 world corners, or of their made quad (kMadeQuad)
     uint64_t tie;      // registration order: equal keys keep creation order
     Renderer* renderer;
+};
+
+// How the world is drawn this frame: the main camera's mapping to screen pixels, and
+// the light that lit colours take when no light map is built.
+struct RenderSystem::Look {
+    Vec2 cpos;
+    float ppu = 1.0f, hw = 0.0f, hh = 0.0f;
+    Color ambient = Color::white();
+    bool lights = false;
+
+    Look(const Camera& cam, Color ambient_mul, bool with_lights)
+        : cpos(cam.position()),
+          ppu(cam.pixels_per_unit()),
+          hw(cam.pixel_width() * 0.5f),
+          hh(cam.pixel_height() * 0.5f),
+          ambient(ambient_mul),
+          lights(with_lights) {}
+    Vec2 to_screen(Vec2 w) const { return {(w.x - cpos.x) * ppu + hw, hh - (w.y - cpos.y) * ppu}; }
+    Color lit_color(Color c, SpriteMaterial m, bool& lit) const {
+        lit = m == SpriteMaterial::Lit;
+        if (lit && !lights) {
+            lit = false;
+            return Color{c.r * ambient.r, c.g * ambient.g, c.b * ambient.b, c.a};
+        }
+        return c;
+    }
+};
+
+// A plain sprite's quad (neither dissolving nor tiled, its atlas already placed), made
+// in the collect, on the collect's threads, and drawn as it stands.
+struct RenderSystem::Quad {
+    Vertex v[4];
+    int texture;  // -1: its image failed to load, and nothing is drawn
+    bool lit;
+    ObjectId id;
 };
 
 // What a chunk of the live renderers gave, its items sorted.
@@ -46,6 +102,7 @@ struct alignas(64) RenderSystem::Collected {
     };
     std::vector<Item> items, screen;
     std::vector<Vec2> corners;
+    std::vector<Quad> quads;
     std::vector<Change> changes, later_changes;
     std::vector<uint32_t> later;  // the places of renderers not sprites, seen on the calling thread
     int visible = 0, culled = 0;
@@ -89,7 +146,7 @@ uint64_t rank_of(int layer, int order) {
 // chunks are merged in order: the order is total (creation order breaks ties), so the
 // result is the one a single sort gives, and so are the corners and the visibility
 // changes, put together in the order of the live list.
-void RenderSystem::collect(Camera* cam, const Rect& view) {
+void RenderSystem::collect(Camera* cam, const Rect& view, const Look* look) {
     items_.clear();
     screen_items_.clear();
     corners_.clear();
@@ -98,6 +155,7 @@ void RenderSystem::collect(Camera* cam, const Rect& view) {
     const uint32_t n = static_cast<uint32_t>(live.size());
     stats_.renderers = static_cast<int>(n);
     const uint32_t chunks = (n + kChunkRenderers - 1) / kChunkRenderers;
+    static_assert(kChunkRenderers <= kQuadPlaceMask + 1, "a chunk's quads are told apart by kQuadPlaceBits");
     if (collected_.size() < chunks) collected_.resize(chunks);
     auto seen = [](Collected& out, Renderer* r, Item& it, bool in_view, bool screen, uint32_t at,
                    std::vector<Collected::Change>& changes) {
@@ -114,6 +172,7 @@ void RenderSystem::collect(Camera* cam, const Rect& view) {
         out.items.clear();
         out.screen.clear();
         out.corners.clear();
+        out.quads.clear();
         out.changes.clear();
         out.later_changes.clear();
         out.later.clear();
@@ -141,8 +200,31 @@ void RenderSystem::collect(Camera* cam, const Rect& view) {
             it.y = p.y;
             const bool in_view = cam && has && box.overlaps(view);
             if (in_view) {
-                it.corners = static_cast<uint32_t>(out.corners.size());
-                out.corners.insert(out.corners.end(), c, c + 4);
+                // The atlas's place is only read here: one not placed yet is placed
+                // when the sprite is drawn, on the calling thread.
+                const SpriteData* d = s->sprite.data();
+                const size_t atlas = d->atlas ? static_cast<size_t>(d->atlas->index()) : placed_.size();
+                const bool tiled = s->tiled && [&] {
+                    const Vec2 own = s->sprite.size();
+                    return own.x > 0.0f && own.y > 0.0f;
+                }();
+                if (look && !(s->integrity < 1.0f) && !tiled && atlas < placed_.size() && placed_[atlas]) {
+                    const TexturePlace& p = places_[atlas];
+                    Quad q;
+                    q.texture = p.texture;
+                    q.id = r->id();
+                    const Color col = look->lit_color(s->color, s->material, q.lit);
+                    if (p.texture >= 0) {
+                        Vec2 sc[4];
+                        for (int j = 0; j < 4; ++j) sc[j] = look->to_screen(c[j]);
+                        quad_vertices(sc, atlas_uv(p, d->rect), col, q.v);
+                    }
+                    it.corners = kMadeQuad | k << kQuadPlaceBits | static_cast<uint32_t>(out.quads.size());
+                    out.quads.push_back(q);
+                } else {
+                    it.corners = static_cast<uint32_t>(out.corners.size());
+                    out.corners.insert(out.corners.end(), c, c + 4);
+                }
             }
             seen(out, r, it, in_view, false, i, out.changes);
         }
@@ -167,7 +249,8 @@ void RenderSystem::collect(Camera* cam, const Rect& view) {
             seen(out, r, it, in_view, screen, i, out.later_changes);
         }
         // The sprites' corners follow those of the chunks before.
-        for (Item& it : out.items) it.corners += corners;
+        for (Item& it : out.items)
+            if (!(it.corners & kMadeQuad)) it.corners += corners;
         corners += static_cast<uint32_t>(out.corners.size());
     }
     const bool ys = y_sort_;
@@ -229,9 +312,24 @@ bool RenderSystem::push_quad(const Atlas* atlas, bool lit, const Vec2 s[4], cons
     if (!atlas) return false;
     const TexturePlace& p = place(*atlas);
     if (p.texture < 0) return false;  // its image failed to load (reported once)
-    const Rect uv{(p.x + px.x) * p.inv_w, (p.y + px.y) * p.inv_h, px.w * p.inv_w, px.h * p.inv_h};
-    push_vertices(p.texture, lit, s, uv, color);
+    push_vertices(p.texture, lit, s, atlas_uv(p, px), color);
     return true;
+}
+
+const RenderSystem::Quad& RenderSystem::made_quad(uint32_t at) const {
+    return collected_[(at & ~kMadeQuad) >> kQuadPlaceBits].quads[at & kQuadPlaceMask];
+}
+
+void RenderSystem::push_made(const Quad& q) {
+    if (q.texture != batch_texture_ || q.lit != batch_lit_) {
+        flush();
+        batch_texture_ = q.texture;
+        batch_lit_ = q.lit;
+    }
+    const int base = static_cast<int>(verts_.size());
+    verts_.insert(verts_.end(), q.v, q.v + 4);
+    const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+    indices_.insert(indices_.end(), idx, idx + 6);
 }
 
 namespace {
@@ -309,13 +407,10 @@ void RenderSystem::push_vertices(int texture, bool lit, const Vec2 s[4], const R
         batch_texture_ = texture;
         batch_lit_ = lit;
     }
-    const uint8_t r = to_byte(color.r), g = to_byte(color.g), b = to_byte(color.b), a = to_byte(color.a);
     const int base = static_cast<int>(verts_.size());
-    // Corners: bottom-left, bottom-right, top-right, top-left of the image region.
-    verts_.push_back({s[0].x, s[0].y, r, g, b, a, uv.x, uv.y + uv.h});
-    verts_.push_back({s[1].x, s[1].y, r, g, b, a, uv.x + uv.w, uv.y + uv.h});
-    verts_.push_back({s[2].x, s[2].y, r, g, b, a, uv.x + uv.w, uv.y});
-    verts_.push_back({s[3].x, s[3].y, r, g, b, a, uv.x, uv.y});
+    Vertex v[4];
+    quad_vertices(s, uv, color, v);
+    verts_.insert(verts_.end(), v, v + 4);
     const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     indices_.insert(indices_.end(), idx, idx + 6);
 }
@@ -343,19 +438,10 @@ void RenderSystem::draw_text_renderer(const TextRenderer& t, Camera* cam, bool l
     ++stats_.texts;
 }
 
-void RenderSystem::draw_item(const Item& it, Camera& cam, const Rect& view, Color ambient_mul, bool lights) {
-    const Vec2 cpos = cam.position();
-    const float ppu = cam.pixels_per_unit();
-    const float hw = cam.pixel_width() * 0.5f, hh = cam.pixel_height() * 0.5f;
-    auto to_screen = [&](Vec2 w) { return Vec2{(w.x - cpos.x) * ppu + hw, hh - (w.y - cpos.y) * ppu}; };
-    auto lit_color = [&](Color c, SpriteMaterial m, bool& lit) {
-        lit = m == SpriteMaterial::Lit;
-        if (lit && !lights) {
-            lit = false;
-            return Color{c.r * ambient_mul.r, c.g * ambient_mul.g, c.b * ambient_mul.b, c.a};
-        }
-        return c;
-    };
+void RenderSystem::draw_item(const Item& it, Camera& cam, const Rect& view, const Look& look) {
+    auto to_screen = [&](Vec2 w) { return look.to_screen(w); };
+    auto lit_color = [&](Color c, SpriteMaterial m, bool& lit) { return look.lit_color(c, m, lit); };
+    const bool lights = look.lights;
     switch (it.renderer->kind()) {
     case Renderer::Kind::Sprite: {
         auto* s = static_cast<SpriteRenderer*>(it.renderer);
@@ -446,10 +532,6 @@ void RenderSystem::render() {
         cam->set_pixel_size(w, h);
         view = cam->world_rect();
     }
-    const Clock::time_point collect_from = Clock::now();
-    collect(cam, view);
-    times_.collect_ms = ms_since(collect_from);
-
     FrameSetup setup;
     setup.width = w;
     setup.height = h;
@@ -480,15 +562,36 @@ void RenderSystem::render() {
         setup.tint_active = setup.tint.r != 0.0f || setup.tint.g != 0.0f || setup.tint.b != 0.0f;
     }
     const bool lights = !setup.lights.empty();
+    std::optional<Look> look;
+    if (cam) look.emplace(*cam, ambient, lights);
+
+    const Clock::time_point collect_from = Clock::now();
+    collect(cam, view, look ? &*look : nullptr);
+    times_.collect_ms = ms_since(collect_from);
 
     backend_->begin_frame(setup);
     batch_texture_ = -1;
     batch_lit_ = false;
-    if (cam)
-        for (const Item& it : items_) {
-            draw_item(it, *cam, view, ambient, lights);
-            draw_order_.push_back(it.renderer->id());
+    if (cam) {
+        // The made quads lie in the chunks' order, the items in the drawing order.
+        constexpr size_t kQuadAhead = 8;
+        for (size_t i = 0; i < items_.size(); ++i) {
+            if (i + kQuadAhead < items_.size() && items_[i + kQuadAhead].corners & kMadeQuad)
+                prefetch(&made_quad(items_[i + kQuadAhead].corners), sizeof(Quad));
+            const Item& it = items_[i];
+            if (it.corners & kMadeQuad) {
+                const Quad& q = made_quad(it.corners);
+                if (q.texture >= 0) {
+                    push_made(q);
+                    ++stats_.sprites;
+                }
+                draw_order_.push_back(q.id);
+            } else {
+                draw_item(it, *cam, view, *look);
+                draw_order_.push_back(it.renderer->id());
+            }
         }
+    }
     flush();
     backend_->end_world();
     for (const Item& it : screen_items_) {

@@ -96,11 +96,15 @@ public:
 
 private:
     struct Item;
+    struct Quad;
+    struct Look;
     struct Collected;
     // Live renderers a chunk of the collect.
     static constexpr uint32_t kChunkRenderers = 512;
-    void collect(Camera* cam, const Rect& view);
-    void draw_item(const Item& it, Camera& cam, const Rect& view, Color ambient_mul, bool lights);
+    void collect(Camera* cam, const Rect& view, const Look* look);
+    void draw_item(const Item& it, Camera& cam, const Rect& view, const Look& look);
+    const Quad& made_quad(uint32_t at) const;
+    void push_made(const Quad& q);
     const TexturePlace& place(const Atlas& atlas);
     bool push_quad(const Atlas* atlas, bool lit, const Vec2 screen[4], const Rect& uv_px, Color color);
     void push_vertices(int texture, bool lit, const Vec2 screen[4], const Rect& uv, Color color);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "RenderFixture.h"
 #include "engine/core/ParallelChunks.h"
 #include "engine/core/Templates.h"
+#include "engine/render/Atlas.h"
 #include "engine/render/Light2D.h"
 #include "engine/render/PostProcess.h"
 #include "engine/render/SortingLayers.h"
@@ -388,6 +390,113 @@ TEST_F(RenderSystemTest, ACrowdInChunksIsSortedAndReportedAsOneList) {
         EXPECT_EQ(several.vertices[i].y, again_on_one.vertices[i].y);
     }
     EXPECT_EQ(back_on_one.order, one.order);
+}
+
+// Keeps every call of a frame's triangles; each atlas is a texture of its own, and one
+// atlas's image fails to load.
+class TriangleLog : public HeadlessBackend {
+public:
+    struct Call {
+        int texture;
+        bool lit, world;
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+    };
+    TexturePlace place(const Atlas& atlas) override {
+        TexturePlace p = HeadlessBackend::place(atlas);
+        p.texture = atlas.name() == "fixtures" ? -1 : atlas.index();
+        p.x = 8.0f * static_cast<float>(atlas.index());
+        return p;
+    }
+    void begin_frame(const FrameSetup& setup) override {
+        HeadlessBackend::begin_frame(setup);
+        calls.clear();
+        world = true;
+    }
+    void draw_triangles(int texture, const Vertex* v, int n, const int* idx, int ni, bool lit) override {
+        HeadlessBackend::draw_triangles(texture, v, n, idx, ni, lit);
+        calls.push_back({texture, lit, world, {v, v + n}, {idx, idx + ni}});
+    }
+    void end_world() override { world = false; }
+    std::vector<Call> calls;
+    bool world = false;
+};
+
+// A plain sprite's quad is made while the renderers are collected, once its atlas has a
+// place; the first frame places the atlases as it draws, sprite by sprite. Both give the
+// back end the same calls, to the bit: batches, textures, light, corners, colours and
+// texture coordinates, among dissolving and tiled sprites, turned, flipped, scaled and
+// parented ones, under each kind of light, with the collect on several threads.
+TEST_F(RenderSystemTest, QuadsMadeInTheCollectDrawAsSpritesDrawnOneByOne) {
+    const char* sprites[] = {"actors/hero_0", "items/coin_0", "enemies/beetle_down_0", "fixtures/cairn", "items/chest"};
+    GameObject* parent = GameObject::create("parent");
+    parent->transform().set_position({0.5f, -0.25f});
+    parent->transform().set_local_rotation(20.0f);
+    parent->transform().set_local_scale({1.5f, 0.75f});
+    for (int i = 0; i < 1300; ++i) {
+        const float x = static_cast<float>((i * 37) % 61) * 0.3f - 9.0f;
+        const float y = static_cast<float>((i * 53) % 19) * 0.6f - 5.5f;
+        SpriteRenderer* s = sprite("s", {x, y}, sprites[(i * 3) % 5]);
+        s->order_in_layer = i % 3;
+        s->color = {1.0f, 0.2f * static_cast<float>(i % 5), 0.7f, i % 4 == 0 ? 0.5f : 1.0f};
+        if (i % 4 == 1) s->material = SpriteMaterial::Unlit;
+        if (i % 5 == 2) s->transform().set_local_rotation(33.0f);
+        s->flip_x = i % 7 == 3;
+        s->flip_y = i % 11 == 4;
+        if (i % 13 == 5) s->transform().set_local_scale({1.25f, -0.5f});
+        if (i % 17 == 6) s->transform().set_parent(&parent->transform());
+        if (i % 97 == 7) s->integrity = 0.6f;
+        if (i % 89 == 8) {
+            s->size = s->sprite.size() * 2.5f;
+            s->tiled = true;
+        }
+    }
+    const int threads = ParallelChunks::threads();
+    ParallelChunks::set_threads(4);
+    enum class Light { None, Global, GlobalAndLamp };
+    for (Light light : {Light::None, Light::Global, Light::GlobalAndLamp}) {
+        SCOPED_TRACE(static_cast<int>(light));
+        std::vector<GameObject*> lights;
+        if (light != Light::None) {
+            lights.push_back(GameObject::create("Global"));
+            auto* g = lights.back()->add_component<Light2D>();
+            g->light_type = LightType::Global;
+            g->intensity = 0.6f;
+            g->color = {1.0f, 0.8f, 0.5f, 1.0f};
+        }
+        if (light == Light::GlobalAndLamp) {
+            lights.push_back(GameObject::create("Lamp"));
+            lights.back()->add_component<Light2D>()->radius = 3.0f;
+        }
+        // A new renderer has no atlas placed.
+        renderer.reset();
+        auto log = std::make_unique<TriangleLog>();
+        TriangleLog* calls = log.get();
+        renderer = std::make_unique<RenderSystem>(*engine, std::move(log));
+        frame();
+        const std::vector<TriangleLog::Call> placing = calls->calls;
+        const std::vector<ObjectId> placing_order = renderer->draw_order();
+        const RenderStats placing_stats = renderer->stats();
+        frame();
+        ASSERT_EQ(calls->calls.size(), placing.size());
+        EXPECT_GT(placing.size(), 20u);  // the textures take turns
+        for (size_t c = 0; c < placing.size(); ++c) {
+            const TriangleLog::Call &a = placing[c], &b = calls->calls[c];
+            EXPECT_EQ(a.texture, b.texture);
+            EXPECT_EQ(a.lit, b.lit);
+            EXPECT_EQ(a.world, b.world);
+            EXPECT_EQ(a.indices, b.indices);
+            ASSERT_EQ(a.vertices.size(), b.vertices.size());
+            EXPECT_EQ(0, std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vertex))) << c;
+        }
+        EXPECT_EQ(renderer->draw_order(), placing_order);
+        EXPECT_EQ(renderer->stats().sprites, placing_stats.sprites);
+        EXPECT_EQ(renderer->stats().batches, placing_stats.batches);
+        EXPECT_LT(renderer->stats().sprites, renderer->stats().visible);  // the failed atlas draws nothing
+        EXPECT_EQ(renderer->stats().point_lights, light == Light::GlobalAndLamp ? 1 : 0);
+        for (GameObject* l : lights) destroy(l);
+    }
+    ParallelChunks::set_threads(threads);
 }
 
 TEST_F(RenderSystemTest, ScreenshotWithoutWindowFailsCleanly) {
