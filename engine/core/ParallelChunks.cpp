@@ -25,6 +25,8 @@ constexpr int kMostThreads = 4;
 constexpr int kMostThreadsEver = 16;
 // Waits between stages this many pauses, then gives the core away between looks.
 constexpr int kSpins = 2000;
+// A held thread that has waited this long for the next run sleeps until one comes.
+constexpr auto kHeldAwake = std::chrono::microseconds(300);
 
 int default_threads() {
     const int hw = static_cast<int>(std::thread::hardware_concurrency());
@@ -59,6 +61,13 @@ struct Team {
     const void* stages = nullptr;
     uint32_t parts = 0;
     std::atomic<int> inside{0};
+    // Rung at each run opened to the held threads and when their session ends, for the
+    // ones asleep.
+    std::atomic<uint32_t> bell{0};
+    void ring() {
+        bell.fetch_add(1, std::memory_order_seq_cst);
+        bell.notify_all();
+    }
     std::atomic<int> alive{0};  // held threads asked for and not yet gone
     tbb::task_arena& get() {
         if (!arena) arena = std::make_unique<tbb::task_arena>(threads);
@@ -111,18 +120,22 @@ ParallelChunks::Hold::~Hold() {
     if (--t.holds > 0 || !t.joined) return;
     t.joined = false;
     t.session.fetch_add(1, std::memory_order_seq_cst);  // even: the held threads leave
+    t.ring();
 }
 
 // A thread held for a session: takes its part of each run opened to it, and waits in
-// between, until the session ends.
+// between (awake for a while, then asleep until the bell), until the session ends.
 void ParallelChunks::held_thread(uint32_t session, uint32_t part) {
     Team& t = team();
     uint64_t seen = 0;
+    auto since = std::chrono::steady_clock::now();
     for (int spin = 0; t.session.load(std::memory_order_seq_cst) == session;) {
+        const uint32_t bell = t.bell.load(std::memory_order_seq_cst);
         const uint64_t j = t.job.load(std::memory_order_seq_cst);
         if ((j & 1) && j != seen) {
             seen = j;
             spin = 0;
+            since = std::chrono::steady_clock::now();
             // In, then sure the run is still open: a run that ended may have taken its
             // stages with it, and its caller waits for no thread that came in after.
             t.inside.fetch_add(1, std::memory_order_seq_cst);
@@ -131,8 +144,16 @@ void ParallelChunks::held_thread(uint32_t session, uint32_t part) {
             t.inside.fetch_sub(1, std::memory_order_seq_cst);
             continue;
         }
-        if (++spin < kSpins) _mm_pause();
-        else std::this_thread::yield();
+        if (++spin < kSpins) {
+            _mm_pause();
+        } else if (std::chrono::steady_clock::now() - since < kHeldAwake) {
+            std::this_thread::yield();
+        } else {
+            // Nothing opened or ended since the bell was read: asleep until it rings.
+            t.bell.wait(bell, std::memory_order_seq_cst);
+            spin = 0;
+            since = std::chrono::steady_clock::now();
+        }
     }
     t.alive.fetch_sub(1, std::memory_order_release);
 }
@@ -218,6 +239,7 @@ void ParallelChunks::go(const Stages& s) {
     t.stages = &s;
     t.parts = parts;
     const uint64_t open = t.job.fetch_add(1, std::memory_order_seq_cst) + 1;
+    t.ring();
     take_part(s, parts, 0);
     t.job.store(open + 1, std::memory_order_seq_cst);
     for (int spin = 0; t.inside.load(std::memory_order_seq_cst) > 0; ++spin) {

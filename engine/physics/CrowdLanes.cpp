@@ -14,6 +14,10 @@ void CrowdLanes::build(const std::vector<CrowdPair>& pairs, const std::vector<ui
     const uint32_t np = static_cast<uint32_t>(pairs.size());
     uint32_t start[kGroups + 1] = {};
     bool crowded = false;  // the last group took a pair whose members were in every group
+    // The pairs go in chunks of kBuildPairs, each counting its pairs of each group, so
+    // that each chunk then knows where its pairs go in the lanes.
+    const uint32_t nb = (np + kBuildPairs - 1) / kBuildPairs;
+    placed_.assign(size_t{nb} * kGroups, 0);
     for (uint32_t k = 0; k < np; ++k) {
         const CrowdPair& p = pairs[k];
         // A member that never moves is only read: any number of pairs may share it.
@@ -25,6 +29,7 @@ void CrowdLanes::build(const std::vector<CrowdPair>& pairs, const std::vector<ui
         if (mb) busy_[p.b] |= uint64_t{1} << g;
         group_[k] = static_cast<uint8_t>(g);
         ++start[g + 1];
+        ++placed_[size_t{k / kBuildPairs} * kGroups + g];
     }
     uint32_t count[kGroups];
     for (uint32_t g = 0; g < kGroups; ++g) count[g] = start[g + 1];
@@ -66,22 +71,34 @@ void CrowdLanes::build(const std::vector<CrowdPair>& pairs, const std::vector<ui
             pair_[at] = kNoPair;
             writes_[at] = 0;
         }
-    uint32_t at[kGroups];
-    std::copy_n(start, kGroups, at);
-    for (uint32_t k = 0; k < np; ++k) {
-        const CrowdPair& p = pairs[k];
-        const uint32_t i = at[group_[k]]++;
-        a_[i] = p.a;
-        b_[i] = p.b;
-        writes_[i] = (moves[p.a] ? 1 : 0) | (moves[p.b] ? 2 : 0);
-        dx_[i] = p.d0.x;
-        dy_[i] = p.d0.y;
-        reach_[i] = p.reach;
-        wa_[i] = p.wa;
-        wb_[i] = p.wb;
-        taken_[i] = p.taken;
-        pair_[i] = k;
+    // Where each chunk's first pair of each group goes; then the chunks side by side, each
+    // writing its own places.
+    for (uint32_t g = 0; g < kGroups; ++g) {
+        uint32_t at = start[g];
+        for (uint32_t c = 0; c < nb; ++c) {
+            const uint32_t here = placed_[size_t{c} * kGroups + g];
+            placed_[size_t{c} * kGroups + g] = at;
+            at += here;
+        }
     }
+    ParallelChunks::run(nb, [&](uint32_t c) {
+        uint32_t* at = &placed_[size_t{c} * kGroups];
+        const uint32_t last = std::min(np, (c + 1) * kBuildPairs);
+        for (uint32_t k = c * kBuildPairs; k < last; ++k) {
+            const CrowdPair& p = pairs[k];
+            const uint32_t i = at[group_[k]]++;
+            a_[i] = p.a;
+            b_[i] = p.b;
+            writes_[i] = (moves[p.a] ? 1 : 0) | (moves[p.b] ? 2 : 0);
+            dx_[i] = p.d0.x;
+            dy_[i] = p.d0.y;
+            reach_[i] = p.reach;
+            wa_[i] = p.wa;
+            wb_[i] = p.wb;
+            taken_[i] = p.taken;
+            pair_[i] = k;
+        }
+    }, np >= kSideBySideBuild ? nb : 1);
 }
 
 int CrowdLanes::rounds(CrowdMoverState* movers, size_t stride, const CrowdRoundSettings& s, int most) {

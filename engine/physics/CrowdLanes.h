@@ -62,6 +62,10 @@ private:
     // from which a round's chunks go on several threads (about 5,000 members).
     static constexpr uint32_t kChunkPairs = 512;
     static constexpr uint32_t kSideBySide = 4;
+    // Pairs a chunk of build()'s laying out, and the pairs from which those chunks go on
+    // several threads (a crowd of about 1,000).
+    static constexpr uint32_t kBuildPairs = 1024;
+    static constexpr uint32_t kSideBySideBuild = 3072;
     struct Group {
         uint32_t from, to;  // its pairs
         uint32_t chunk;     // its first chunk among a round's
@@ -74,6 +78,7 @@ private:
     std::vector<uint8_t> moved_;   // by round and chunk: whether a pair moved
     std::vector<uint64_t> busy_;   // by mover: the groups its pairs are in
     std::vector<uint8_t> group_;   // by pair
+    std::vector<uint32_t> placed_;  // by chunk of build() and group: its pairs, then where they go
     // One array per field, in the order the rounds visit them.
     std::vector<uint32_t> a_, b_, pair_;  // pair_: the index given, kNoPair for a fill
     std::vector<float> dx_, dy_, reach_, wa_, wb_, taken_;

@@ -330,21 +330,36 @@ void CrowdSeparation::apply() {
     // that a new pose reads.
     constexpr uint32_t kAhead = 8;
     const uint32_t n = static_cast<uint32_t>(movers_.size());
+    // First, in chunks of movers side by side, each body's own: a small shift of a body
+    // without contacts goes with its velocity through the step, so that Box2D moves its
+    // proxies once, in the step, not here and again there; without a shift only the
+    // velocity changes. A shift that cannot go that way is left for the second pass.
+    posed_.resize(n);
+    const uint32_t chunks = (n + kChunkMembers - 1) / kChunkMembers;
+    ParallelChunks::run(chunks, [&](uint32_t c) {
+        const uint32_t last = std::min(n, (c + 1) * kChunkMembers);
+        for (uint32_t k = std::max(c * kChunkMembers, 1u); k < last; ++k) {
+            if (k + 3 * kAhead < last) prefetch(&w_.bodies[mover_body_[k + 3 * kAhead]]);
+            if (k + 2 * kAhead < last) prefetch(w_.bodies[mover_body_[k + 2 * kAhead]].b, sizeof(b2Body));
+            posed_[k] = 0;
+            const Mover& m = movers_[k];
+            if (m.shift == b2Vec2(0.0f, 0.0f) && m.v == start_v_[k]) continue;
+            if (m.shift != b2Vec2(0.0f, 0.0f)) {
+                posed_[k] = !w_.carry_shift(mover_body_[k], m.shift, m.v, dt_);
+                continue;
+            }
+            b2Body* b = w_.bodies[mover_body_[k]].b;
+            b->SetLinearVelocity(m.v);
+            b->SetAwake(true);
+        }
+    }, movers_.size() >= kSideBySideMembers ? chunks : 1);
+    // Then, in order, the shifts that move the body now (and its proxies with it).
     for (uint32_t k = 1; k < n; ++k) {
-        if (k + 3 * kAhead < n) prefetch(&w_.bodies[mover_body_[k + 3 * kAhead]]);
-        if (k + 2 * kAhead < n) prefetch(w_.bodies[mover_body_[k + 2 * kAhead]].b, sizeof(b2Body));
-        if (k + kAhead < n)
-            if (const b2Fixture* f = w_.bodies[mover_body_[k + kAhead]].b->GetFixtureList()) prefetch(f, sizeof(b2Fixture));
+        if (!posed_[k]) continue;
         const Mover& m = movers_[k];
-        if (m.shift == b2Vec2(0.0f, 0.0f) && m.v == start_v_[k]) continue;
-        // A small shift of a body without contacts goes with its velocity through the
-        // step, so that Box2D moves its proxies once, in the step, not here and again
-        // there. Without a shift only the velocity changes.
-        const bool shifted = m.shift != b2Vec2(0.0f, 0.0f);
-        if (shifted && w_.carry_shift(mover_body_[k], m.shift, m.v, dt_)) continue;
         PhysicsBodies::Body& body = w_.bodies[mover_body_[k]];
         b2Body* b = body.b;
-        if (shifted) w_.set_pose(body, b->GetPosition() + m.shift, b->GetAngle(), true);
+        w_.set_pose(body, b->GetPosition() + m.shift, b->GetAngle(), true);
         b->SetLinearVelocity(m.v);
         b->SetAwake(true);
     }

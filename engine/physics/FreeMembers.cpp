@@ -246,14 +246,18 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
 
 void FreeMembers::end() {
     if (free_.empty()) return;
-    b2BroadPhase& broad = broad_phase(w_.world);
-    for (const Free& f : free_) {
-        PhysicsBodies::Body& body = w_.bodies[f.body];
-        b2Body* x = body.b;
-        const b2Transform from = x->GetTransform();
-        const b2Transform to(f.c, from.q);
-        if (body.parked) {
-            // No proxies: their boxes follow as Box2D's step would move them.
+    // A parked member has no proxies: its boxes follow as Box2D's step would move them,
+    // each member's from its own records, in chunks of members side by side.
+    const uint32_t nf = static_cast<uint32_t>(free_.size());
+    const uint32_t chunks = (nf + kChunkBodies - 1) / kChunkBodies;
+    ParallelChunks::run(chunks, [&](uint32_t k) {
+        const uint32_t last = std::min(nf, (k + 1) * kChunkBodies);
+        for (uint32_t i = k * kChunkBodies; i < last; ++i) {
+            const Free& f = free_[i];
+            const PhysicsBodies::Body& body = w_.bodies[f.body];
+            if (!body.parked) continue;
+            const b2Transform from = body.b->GetTransform();
+            const b2Transform to(f.c, from.q);
             for (uint32_t ci : body.cols) {
                 PhysicsBodies::Col& c = w_.cols[ci];
                 if (!c.fixture) continue;
@@ -264,6 +268,15 @@ void FreeMembers::end() {
                 swept.Combine(a, b);
                 PhysicsBodies::follow(c, swept, b.GetCenter() - a.GetCenter());
             }
+        }
+    }, nf >= kSideBySideBodies ? chunks : 1);
+    b2BroadPhase& broad = broad_phase(w_.world);
+    for (const Free& f : free_) {
+        PhysicsBodies::Body& body = w_.bodies[f.body];
+        b2Body* x = body.b;
+        const b2Transform from = x->GetTransform();
+        const b2Transform to(f.c, from.q);
+        if (body.parked) {
             x->SetTransform(f.c, x->GetAngle());
             x->SetLinearVelocity(f.v);
             continue;

@@ -65,9 +65,10 @@ private:
         enum State : uint8_t { kBoxed, kAlone, kParkable } state = kBoxed;
         b2Vec2 v{0.0f, 0.0f}, c{0.0f, 0.0f};
     };
-    // Bodies a chunk of begin()'s judgements, and the bodies from which those chunks go
-    // on several threads: small chunks, so that the calling thread, starting at once, is
-    // left waiting for little work of a thread that woke late.
+    // Bodies a chunk of begin()'s judgements and of end()'s parked members, and the
+    // bodies from which those chunks go on several threads: small chunks, so that the
+    // calling thread, starting at once, is left waiting for little work of a thread that
+    // woke late.
     static constexpr uint32_t kChunkBodies = 128;
     static constexpr uint32_t kSideBySideBodies = 1025;
     Look look(uint32_t bi, uint32_t crowd_layers, float h) const;

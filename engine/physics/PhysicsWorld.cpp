@@ -93,14 +93,14 @@ void PhysicsWorld::simulate(float dt) {
     b.flush();
     b.sync_before(dt);
     {
-        // The crowd pass and the free members' judgement are runs close together: the
-        // threads that join the first stay for the rest.
+        // The crowd pass and the free members' runs are close together: the threads that
+        // join the first stay for the rest.
         ParallelChunks::Hold hold;
         if (b.crowds) w.crowd.run(b.crowds, dt);
         w.free.begin(b.crowds, dt);
+        b.world.Step(dt, kVelocityIterations, kPositionIterations);
+        w.free.end();
     }
-    b.world.Step(dt, kVelocityIterations, kPositionIterations);
-    w.free.end();
     b.sync_after();
     auto alive = [&](uint32_t slot, uint32_t gen) { return b.alive(slot, gen); };
     w.solids.begin();
