@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/JsonPreload.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
 
@@ -221,7 +222,17 @@ void Engine::dispatch(HookList& list, const char* what, F&& hook) {
     if (list.dispatching) return;
     list.dispatching = true;
     const uint64_t end = next_order_;
+    // Components lie anywhere in memory: the one several places on is asked for early,
+    // and its object once it is in.
+    constexpr size_t kAhead = 8, kNear = 4;
     for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
+        if (list.cursor + kAhead < list.items.size())
+            if (const Component* f = list.items[list.cursor + kAhead].c) {
+                prefetch(&f->owner_);
+                prefetch(&f->destroy_pending_);
+            }
+        if (list.cursor + kNear < list.items.size())
+            if (const Component* f = list.items[list.cursor + kNear].c) prefetch(&f->owner_->destroy_pending_);
         const Listed entry = list.items[list.cursor];
         if (entry.order >= end) break;
         Component* c = entry.c;
