@@ -25,8 +25,10 @@ constexpr int kMostThreads = 4;
 constexpr int kMostThreadsEver = 16;
 // Waits between stages this many pauses, then gives the core away between looks.
 constexpr int kSpins = 2000;
-// A held thread that has waited this long for the next run sleeps until one comes.
-constexpr auto kHeldAwake = std::chrono::microseconds(300);
+// A held thread that has waited this long for the next run sleeps until one comes: long
+// enough for the serial parts of a large crowd's step (its rounds, Box2D's step), whose
+// end would otherwise wake it, a cost to the caller and a late start.
+constexpr auto kHeldAwake = std::chrono::milliseconds(2);
 
 int default_threads() {
     const int hw = static_cast<int>(std::thread::hardware_concurrency());
