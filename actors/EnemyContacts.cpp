@@ -50,13 +50,19 @@ void EnemyContacts::trigger_stay(EnemyLogic& e, eng::Collider2D& other) {
         return;
     }
     if (!other.game_object().compare_tag("Player")) return;
-    // A stay report counts when the enemy's own trigger area (its trigger colliders, or
-    // any of its colliders when it has none) really touches the hero.
-    bool touching = false, any_trigger = false;
-    auto colliders = e.game_object().get_components_in_children<eng::Collider2D>();
-    for (eng::Collider2D* c : colliders) any_trigger = any_trigger || c->is_trigger();
-    for (eng::Collider2D* c : colliders)
-        if ((!any_trigger || c->is_trigger()) && c->is_touching(other)) touching = true;
+    // A flocker's stay counts while its trigger area really touches the hero (the wide
+    // flock circle round it reports stays too); another enemy's while any of its trigger
+    // colliders, or any of its colliders when it has none, does.
+    bool touching = false;
+    if (eng::Collider2D* area = e.trigger_collider()) {
+        touching = area->is_touching(other);
+    } else {
+        bool any_trigger = false;
+        auto colliders = e.game_object().get_components_in_children<eng::Collider2D>();
+        for (eng::Collider2D* c : colliders) any_trigger = any_trigger || c->is_trigger();
+        for (eng::Collider2D* c : colliders)
+            if ((!any_trigger || c->is_trigger()) && c->is_touching(other)) touching = true;
+    }
     hero_contact_stay(e, other.game_object(), touching);
 }
 

@@ -185,6 +185,8 @@ public:
     virtual eng::Vec2 calculateFrameDisplacement();
     virtual void EnableColliders(bool) {}
     virtual void EnableAllColliders(bool) {}
+    // The trigger area whose stays with the hero hurt it, when it has one of its own.
+    virtual eng::Collider2D* trigger_collider() const { return nullptr; }
 
     // Steering.
     void SetControlDirection(eng::Vec2 v, bool also_set_last);

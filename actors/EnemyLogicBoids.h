@@ -55,7 +55,7 @@ public:
     void start_fear(float duration);
 
     eng::CircleCollider2D* flock_collider() const { return flock_collider_.get(); }
-    eng::Collider2D* trigger_collider() const { return trigger_collider_.get(); }
+    eng::Collider2D* trigger_collider() const override { return trigger_collider_.get(); }
 
     void on_destroy() override;
     // It reads no trigger enters (its contact damage comes from the hero's stays).
