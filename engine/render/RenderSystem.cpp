@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/GameObject.h"
@@ -14,6 +15,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Light2D.h"
 #include "engine/render/PostProcess.h"
+#include "engine/render/QuadBatcher.h"
 #include "engine/render/ScreenTint.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
@@ -23,25 +25,6 @@ namespace eng {
 
 namespace {
 constexpr float kTextUnitPixels = 32.0f;  // text sizes are given at 32 pixels per unit
-
-uint8_t to_byte(float c) {
-    c = c < 0 ? 0 : c > 1 ? 1 : c;
-    return static_cast<uint8_t>(std::nearbyint(c * 255.0f));
-}
-
-// A quad's corners: bottom-left, bottom-right, top-right, top-left of the image region.
-void quad_vertices(const Vec2 s[4], const Rect& uv, Color color, Vertex out[4]) {
-    const uint8_t r = to_byte(color.r), g = to_byte(color.g), b = to_byte(color.b), a = to_byte(color.a);
-    out[0] = {s[0].x, s[0].y, r, g, b, a, uv.x, uv.y + uv.h};
-    out[1] = {s[1].x, s[1].y, r, g, b, a, uv.x + uv.w, uv.y + uv.h};
-    out[2] = {s[2].x, s[2].y, r, g, b, a, uv.x + uv.w, uv.y};
-    out[3] = {s[3].x, s[3].y, r, g, b, a, uv.x, uv.y};
-}
-
-// An image region's pixels in its atlas, as texture coordinates where the atlas lies.
-Rect atlas_uv(const TexturePlace& p, const Rect& px) {
-    return {(p.x + px.x) * p.inv_w, (p.y + px.y) * p.inv_h, px.w * p.inv_w, px.h * p.inv_h};
-}
 
 // Item::corners of a sprite whose quad the collect made: the flag, its chunk and its
 // place in the chunk's quads.
@@ -109,7 +92,7 @@ struct alignas(64) RenderSystem::Collected {
 };
 
 RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<RenderBackend> backend)
-    : engine_(engine), backend_(std::move(backend)) {
+    : engine_(engine), backend_(std::move(backend)), batcher_(*backend_) {
     if (current_) throw std::logic_error("a RenderSystem already exists");
     current_ = this;
     engine_.add_system(this);
@@ -203,13 +186,14 @@ void RenderSystem::collect(Camera* cam, const Rect& view, const Look* look) {
                 // The atlas's place is only read here: one not placed yet is placed
                 // when the sprite is drawn, on the calling thread.
                 const SpriteData* d = s->sprite.data();
-                const size_t atlas = d->atlas ? static_cast<size_t>(d->atlas->index()) : placed_.size();
+                const size_t atlas = d->atlas ? static_cast<size_t>(d->atlas->index()) : SIZE_MAX;
                 const bool tiled = s->tiled && [&] {
                     const Vec2 own = s->sprite.size();
                     return own.x > 0.0f && own.y > 0.0f;
                 }();
-                if (look && !(s->integrity < 1.0f) && !tiled && atlas < placed_.size() && placed_[atlas]) {
-                    const TexturePlace& p = places_[atlas];
+                const TexturePlace* placed = batcher_.placed(atlas);
+                if (look && !(s->integrity < 1.0f) && !tiled && placed) {
+                    const TexturePlace& p = *placed;
                     Quad q;
                     q.texture = p.texture;
                     q.id = r->id();
@@ -217,7 +201,7 @@ void RenderSystem::collect(Camera* cam, const Rect& view, const Look* look) {
                     if (p.texture >= 0) {
                         Vec2 sc[4];
                         for (int j = 0; j < 4; ++j) sc[j] = look->to_screen(c[j]);
-                        quad_vertices(sc, atlas_uv(p, d->rect), col, q.v);
+                        QuadBatcher::quad_vertices(sc, QuadBatcher::atlas_uv(p, d->rect), col, q.v);
                     }
                     it.corners = kMadeQuad | k << kQuadPlaceBits | static_cast<uint32_t>(out.quads.size());
                     out.quads.push_back(q);
@@ -289,130 +273,8 @@ void RenderSystem::collect(Camera* cam, const Rect& view, const Look* look) {
     }
 }
 
-void RenderSystem::flush() {
-    if (verts_.empty()) return;
-    backend_->draw_triangles(batch_texture_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
-                             static_cast<int>(indices_.size()), batch_lit_);
-    ++stats_.batches;
-    verts_.clear();
-    indices_.clear();
-}
-
-const TexturePlace& RenderSystem::place(const Atlas& atlas) {
-    size_t i = static_cast<size_t>(atlas.index());
-    if (i >= places_.size()) places_.resize(i + 1), placed_.resize(i + 1, false);
-    if (!placed_[i]) {
-        places_[i] = backend_->place(atlas);
-        placed_[i] = true;
-    }
-    return places_[i];
-}
-
-bool RenderSystem::push_quad(const Atlas* atlas, bool lit, const Vec2 s[4], const Rect& px, Color color) {
-    if (!atlas) return false;
-    const TexturePlace& p = place(*atlas);
-    if (p.texture < 0) return false;  // its image failed to load (reported once)
-    push_vertices(p.texture, lit, s, atlas_uv(p, px), color);
-    return true;
-}
-
 const RenderSystem::Quad& RenderSystem::made_quad(uint32_t at) const {
     return collected_[(at & ~kMadeQuad) >> kQuadPlaceBits].quads[at & kQuadPlaceMask];
-}
-
-void RenderSystem::push_made(const Quad& q) {
-    if (q.texture != batch_texture_ || q.lit != batch_lit_) {
-        flush();
-        batch_texture_ = q.texture;
-        batch_lit_ = q.lit;
-    }
-    const int base = static_cast<int>(verts_.size());
-    verts_.insert(verts_.end(), q.v, q.v + 4);
-    const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-    indices_.insert(indices_.end(), idx, idx + 6);
-}
-
-namespace {
-// A stable value in [0, 1) for a cell of a sprite.
-float cell_noise(uint32_t x, uint32_t y, uint32_t seed) {
-    uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return static_cast<float>(h >> 8) * (1.0f / 16777216.0f);
-}
-}  // namespace
-
-bool RenderSystem::push_dissolved(const Atlas* atlas, bool lit, const Vec2 s[4], const Rect& px, Color color,
-                                  float integrity, uint64_t seed) {
-    if (!atlas || !(integrity > 0.0f)) return false;
-    const TexturePlace& p = place(*atlas);
-    if (p.texture < 0) return false;
-    // Cells of about four texels, at most 16 a side.
-    const int nx = std::clamp(static_cast<int>(px.w / 4.0f), 1, kDissolveCells);
-    const int ny = std::clamp(static_cast<int>(px.h / 4.0f), 1, kDissolveCells);
-    const float threshold = 1.0f - integrity;
-    constexpr float kEdge = 0.12f;  // width of the fading band above the threshold
-    // Bilinear over the quad: corners bottom-left, bottom-right, top-right, top-left.
-    auto at = [&](float u, float v) {
-        const Vec2 bottom = s[0] + (s[1] - s[0]) * u, top = s[3] + (s[2] - s[3]) * u;
-        return bottom + (top - bottom) * v;
-    };
-    bool any = false;
-    for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i) {
-            const float n = cell_noise(static_cast<uint32_t>(i), static_cast<uint32_t>(j), static_cast<uint32_t>(seed));
-            if (n < threshold) continue;
-            const float fade = std::min(1.0f, (n - threshold) / kEdge);
-            const float u0 = float(i) / nx, u1 = float(i + 1) / nx, v0 = float(j) / ny, v1 = float(j + 1) / ny;
-            const Vec2 q[4] = {at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1)};
-            // v runs up the image; texture rows run down.
-            const Rect uv{(p.x + px.x + px.w * u0) * p.inv_w, (p.y + px.y + px.h * (1.0f - v1)) * p.inv_h,
-                          px.w * (u1 - u0) * p.inv_w, px.h * (v1 - v0) * p.inv_h};
-            push_vertices(p.texture, lit, q, uv, {color.r, color.g, color.b, color.a * fade});
-            any = true;
-        }
-    return any;
-}
-
-bool RenderSystem::push_tiled(const Atlas* atlas, bool lit, const Vec2 s[4], const Rect& px, Color color, Vec2 tiles) {
-    if (!atlas || !(tiles.x > 0.0f) || !(tiles.y > 0.0f)) return false;
-    const TexturePlace& p = place(*atlas);
-    if (p.texture < 0) return false;
-    constexpr float kMaxTiles = 256.0f;  // a side; a larger count is drawn stretched to it
-    tiles = {std::min(tiles.x, kMaxTiles), std::min(tiles.y, kMaxTiles)};
-    auto at = [&](float u, float v) {
-        const Vec2 bottom = s[0] + (s[1] - s[0]) * u, top = s[3] + (s[2] - s[3]) * u;
-        return bottom + (top - bottom) * v;
-    };
-    const int nx = static_cast<int>(std::ceil(tiles.x)), ny = static_cast<int>(std::ceil(tiles.y));
-    for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i) {
-            const float fw = std::min(1.0f, tiles.x - static_cast<float>(i));
-            const float fh = std::min(1.0f, tiles.y - static_cast<float>(j));
-            const float u0 = static_cast<float>(i) / tiles.x, u1 = (static_cast<float>(i) + fw) / tiles.x;
-            const float v0 = static_cast<float>(j) / tiles.y, v1 = (static_cast<float>(j) + fh) / tiles.y;
-            const Vec2 q[4] = {at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1)};
-            // A cut tile keeps the image's left and bottom part; texture rows run down.
-            const Rect uv{(p.x + px.x) * p.inv_w, (p.y + px.y + px.h * (1.0f - fh)) * p.inv_h, px.w * fw * p.inv_w,
-                          px.h * fh * p.inv_h};
-            push_vertices(p.texture, lit, q, uv, color);
-        }
-    return true;
-}
-
-void RenderSystem::push_vertices(int texture, bool lit, const Vec2 s[4], const Rect& uv, Color color) {
-    if (texture != batch_texture_ || lit != batch_lit_) {
-        flush();
-        batch_texture_ = texture;
-        batch_lit_ = lit;
-    }
-    const int base = static_cast<int>(verts_.size());
-    Vertex v[4];
-    quad_vertices(s, uv, color, v);
-    verts_.insert(verts_.end(), v, v + 4);
-    const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-    indices_.insert(indices_.end(), idx, idx + 6);
 }
 
 void RenderSystem::draw_text_renderer(const TextRenderer& t, Camera* cam, bool lit) {
@@ -433,7 +295,7 @@ void RenderSystem::draw_text_renderer(const TextRenderer& t, Camera* cam, bool l
     float x = t.alignment == TextAlign::Left ? anchor.x : t.alignment == TextAlign::Right ? anchor.x - size.x
                                                                                           : anchor.x - size.x * 0.5f;
     float y = t.screen_space ? anchor.y : anchor.y - size.y * 0.5f;
-    flush();
+    batcher_.flush();
     backend_->draw_text(t.font, ipx, t.text, {x, y}, t.color, lit);
     ++stats_.texts;
 }
@@ -452,10 +314,10 @@ void RenderSystem::draw_item(const Item& it, Camera& cam, const Rect& view, cons
         Color c = lit_color(s->color, s->material, lit);
         const Vec2 own = s->sprite.size(), drawn = s->drawn_size();
         if (s->integrity < 1.0f) {
-            if (push_dissolved(d->atlas, lit, sc, d->rect, c, s->integrity, it.tie)) ++stats_.sprites;
+            if (batcher_.push_dissolved(d->atlas, lit, sc, d->rect, c, s->integrity, it.tie)) ++stats_.sprites;
         } else if (s->tiled && own.x > 0.0f && own.y > 0.0f) {
-            if (push_tiled(d->atlas, lit, sc, d->rect, c, {drawn.x / own.x, drawn.y / own.y})) ++stats_.sprites;
-        } else if (push_quad(d->atlas, lit, sc, d->rect, c)) {
+            if (batcher_.push_tiled(d->atlas, lit, sc, d->rect, c, {drawn.x / own.x, drawn.y / own.y})) ++stats_.sprites;
+        } else if (batcher_.push_quad(d->atlas, lit, sc, d->rect, c)) {
             ++stats_.sprites;
         }
         break;
@@ -481,7 +343,7 @@ void RenderSystem::draw_item(const Item& it, Camera& cam, const Rect& view, cons
                 Vec2 w0{origin.x + x * cw, origin.y + y * ch};
                 Vec2 sc[4] = {to_screen(w0), to_screen({w0.x + cw, w0.y}), to_screen({w0.x + cw, w0.y + ch}),
                               to_screen({w0.x, w0.y + ch})};
-                if (push_quad(d->atlas, lit, sc, d->rect, c)) ++stats_.tiles;
+                if (batcher_.push_quad(d->atlas, lit, sc, d->rect, c)) ++stats_.tiles;
             }
         break;
     }
@@ -501,7 +363,7 @@ void RenderSystem::draw_item(const Item& it, Camera& cam, const Rect& view, cons
             const Vec2 ay = Vec2{0, size * 0.5f * aspect}.rotated(p.rotation);
             Vec2 sc[4] = {to_screen(center - ax - ay), to_screen(center + ax - ay), to_screen(center + ax + ay),
                           to_screen(center - ax + ay)};
-            if (!push_quad(d->atlas, lit, sc, d->rect, c)) break;
+            if (!batcher_.push_quad(d->atlas, lit, sc, d->rect, c)) break;
             ++stats_.particles;
         }
         break;
@@ -570,8 +432,7 @@ void RenderSystem::render() {
     times_.collect_ms = ms_since(collect_from);
 
     backend_->begin_frame(setup);
-    batch_texture_ = -1;
-    batch_lit_ = false;
+    batcher_.begin_frame();
     if (cam) {
         // The made quads lie in the chunks' order, the items in the drawing order.
         constexpr size_t kQuadAhead = 8;
@@ -582,7 +443,7 @@ void RenderSystem::render() {
             if (it.corners & kMadeQuad) {
                 const Quad& q = made_quad(it.corners);
                 if (q.texture >= 0) {
-                    push_made(q);
+                    batcher_.push_made(q.v, q.texture, q.lit);
                     ++stats_.sprites;
                 }
                 draw_order_.push_back(q.id);
@@ -592,7 +453,7 @@ void RenderSystem::render() {
             }
         }
     }
-    flush();
+    batcher_.flush();
     backend_->end_world();
     for (const Item& it : screen_items_) {
         draw_text_renderer(*static_cast<TextRenderer*>(it.renderer), cam, false);
@@ -601,13 +462,13 @@ void RenderSystem::render() {
     in_ui_pass_ = true;
     const Clock::time_point ui_from = Clock::now();
     ui_pass(*this);
-    flush();
+    batcher_.flush();
     times_.ui_ms = ms_since(ui_from);
     if (clip_set_) backend_->set_clip(nullptr);
     clip_set_ = false;
     in_ui_pass_ = false;
     overlay(*this);
-    flush();
+    batcher_.flush();
     if (!screenshot_path_.empty()) {
         std::string path = std::move(screenshot_path_);
         screenshot_path_.clear();
@@ -619,6 +480,7 @@ void RenderSystem::render() {
             log_error("screenshot " + path + " failed: " + screenshot_error_);
         }
     }
+    stats_.batches = batcher_.batches();
     backend_->present();
     ++frames_;
     deliver_visibility();
@@ -648,22 +510,22 @@ void RenderSystem::draw_screen_sprite(const Sprite& sprite, Rect px, Color color
     const SpriteData* d = sprite.data();
     if (!d) return;
     Vec2 sc[4] = {{px.x, px.y + px.h}, {px.x + px.w, px.y + px.h}, {px.x + px.w, px.y}, {px.x, px.y}};
-    if (push_quad(d->atlas, false, sc, d->rect, color)) ++stats_.sprites;
+    if (batcher_.push_quad(d->atlas, false, sc, d->rect, color)) ++stats_.sprites;
 }
 
 void RenderSystem::draw_screen_quad(const SpriteData* d, const Vec2 corners[4], const Rect& region, Color color) {
     if (color.a <= 0.0f) return;
     if (d) {
-        if (!push_quad(d->atlas, false, corners, region, color)) return;
+        if (!batcher_.push_quad(d->atlas, false, corners, region, color)) return;
     } else {
-        push_vertices(-1, false, corners, Rect{}, color);
+        batcher_.push_vertices(-1, false, corners, Rect{}, color);
     }
     if (in_ui_pass_) ++stats_.ui_quads;
     else ++stats_.sprites;
 }
 
 void RenderSystem::set_screen_clip(const Rect* pixels) {
-    flush();
+    batcher_.flush();
     backend_->set_clip(pixels);
     clip_set_ = pixels != nullptr;
 }
@@ -672,7 +534,7 @@ void RenderSystem::draw_screen_text(const std::string& font, float pixel_size, c
                                     Color color) {
     int px = static_cast<int>(std::nearbyint(pixel_size));
     if (px <= 0 || text.empty()) return;
-    flush();
+    batcher_.flush();
     backend_->draw_text(font, px, text, top_left, color, false);
     ++stats_.texts;
     if (in_ui_pass_) ++stats_.ui_texts;

@@ -4,13 +4,15 @@
 // against the main camera, sorts (sorting layer, order in layer, then lower y in
 // front when y sorting is on), culls what is out of view, and draws through its
 // back end in batches by atlas. Then the post-processing step, the screen
-// overlays, an optional screenshot, and the present.
+// overlays, an optional screenshot, and the present. The quads go in batches through a
+// QuadBatcher.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
+#include "engine/render/QuadBatcher.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Sprite.h"
 
@@ -52,8 +54,6 @@ public:
     RenderSystem& operator=(const RenderSystem&) = delete;
 
     static RenderSystem* current() { return current_; }
-    // A dissolving sprite is cut into at most this many cells a side.
-    static constexpr int kDissolveCells = 16;
     RenderBackend& backend() { return *backend_; }
 
     void render() override;
@@ -104,22 +104,13 @@ private:
     void collect(Camera* cam, const Rect& view, const Look* look);
     void draw_item(const Item& it, Camera& cam, const Rect& view, const Look& look);
     const Quad& made_quad(uint32_t at) const;
-    void push_made(const Quad& q);
-    const TexturePlace& place(const Atlas& atlas);
-    bool push_quad(const Atlas* atlas, bool lit, const Vec2 screen[4], const Rect& uv_px, Color color);
-    void push_vertices(int texture, bool lit, const Vec2 screen[4], const Rect& uv, Color color);
-    // The sprite quad cut into cells, those whose noise is under 1 - integrity left out.
-    bool push_dissolved(const Atlas* atlas, bool lit, const Vec2 screen[4], const Rect& uv_px, Color color,
-                        float integrity, uint64_t seed);
-    // The sprite repeated over the quad, `tiles` copies across and up (the last ones cut).
-    bool push_tiled(const Atlas* atlas, bool lit, const Vec2 screen[4], const Rect& uv_px, Color color, Vec2 tiles);
-    void flush();
     void draw_text_renderer(const TextRenderer& t, Camera* cam, bool lit);
     void deliver_visibility();
 
     static inline RenderSystem* current_ = nullptr;
     Engine& engine_;
     std::unique_ptr<RenderBackend> backend_;
+    QuadBatcher batcher_;  // draws through backend_
     RenderStats stats_;
     RenderTimes times_;
     uint64_t frames_ = 0;
@@ -135,12 +126,6 @@ private:
     std::vector<Vec2> corners_;
     std::vector<ObjectId> draw_order_;
     std::vector<std::pair<ObjectId, bool>> visibility_changes_;
-    std::vector<Vertex> verts_;
-    std::vector<int> indices_;
-    std::vector<TexturePlace> places_;  // by atlas index
-    std::vector<bool> placed_;
-    int batch_texture_ = -1;
-    bool batch_lit_ = false;
     bool in_ui_pass_ = false;
     bool clip_set_ = false;
 };

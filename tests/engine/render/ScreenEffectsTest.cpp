@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "RenderFixture.h"
+#include "engine/render/QuadBatcher.h"
 #include "engine/render/ScreenTint.h"
 
 namespace vexlo_test {
@@ -28,7 +29,7 @@ TEST_F(ScreenEffectsTest, DissolveDropsMoreCellsAsIntegrityFallsAndTheSameOnesEa
     auto* s = sprite("dying", {0, 0});
     frame();
     EXPECT_EQ(backend->triangles(), 2);  // whole: one quad
-    const int cells = eng::RenderSystem::kDissolveCells;
+    const int cells = eng::QuadBatcher::kDissolveCells;
     std::vector<int> triangles;
     for (float integrity : {0.999f, 0.75f, 0.5f, 0.25f, 0.02f}) {
         s->integrity = integrity;
