@@ -112,9 +112,8 @@ void ContactFinder::grouped(const Tree& x) {
         } else if (!km->room.Contains(b)) {
             moved = true;
         } else {
-            const bool ignored = (PhysicsWorld::group_ignores(c.group) & cell.tag) != 0;
-            k.now[m - 1] = {b, cell.c, cell.radius, c.gen, k.step, circle, c.is_static, ignored};
-            k.hot[m - 1] = Kept::hot_of(k.now[m - 1]);
+            k.now[m - 1] = {b, c.gen, k.step};
+            k.hot[m - 1] = Kept::hot_of(cell);
         }
     }
     if (cells_.size() < 2) return;
@@ -164,16 +163,16 @@ uint32_t ContactFinder::add_member(Kept& k, const Cell& c) {
     if (k.at.size() <= c.slot) k.at.resize(c.slot + 1, 0);
     k.at[c.slot] = m + 1;
     k.members.push_back({c.slot, c.body, c.group, room});
-    const bool ignored = (PhysicsWorld::group_ignores(c.group) & c.tag) != 0;
-    k.now.push_back({c.box, c.c, c.radius, c.gen, k.step, c.circle, c.is_static, ignored});
-    k.hot.push_back(Kept::hot_of(k.now.back()));
+    k.now.push_back({c.box, c.gen, k.step});
+    k.hot.push_back(Kept::hot_of(c));
     return m;
 }
 
-ContactFinder::Kept::Hot ContactFinder::Kept::hot_of(const Now& n) {
-    const auto state = static_cast<uint8_t>(kHere | (n.circle ? kCircle : 0) | (n.is_static ? kStatic : 0) |
-                                            (n.ignored ? 0 : kUsable));
-    return {n.c.x, n.c.y, n.radius, n.gen, state};
+ContactFinder::Kept::Hot ContactFinder::Kept::hot_of(const Cell& c) {
+    const bool ignored = (PhysicsWorld::group_ignores(c.group) & c.tag) != 0;
+    const auto state = static_cast<uint8_t>(kHere | (c.circle ? kCircle : 0) | (c.is_static ? kStatic : 0) |
+                                            (ignored ? 0 : kUsable));
+    return {c.c.x, c.c.y, c.radius, c.gen, state};
 }
 
 static bool rooms_meet(const b2AABB& a, const b2AABB& b) {

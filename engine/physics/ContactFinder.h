@@ -71,11 +71,8 @@ private:
         // A member as it stands in the step.
         struct Now {
             b2AABB box;
-            b2Vec2 c;
-            float radius;
             uint32_t gen;
             uint64_t seen;  // the step it was last found within its room
-            bool circle, is_static, ignored;
         };
         // What the pass over the kept pairs reads of a member, packed: its centre and
         // radius (a circle's), its generation, and its state in this step.
@@ -88,7 +85,8 @@ private:
         static constexpr uint8_t kCircle = 2;
         static constexpr uint8_t kStatic = 4;
         static constexpr uint8_t kUsable = 8;    // here and its own tag not ignored
-        static Hot hot_of(const Now& n);
+        // A member found in its room this step; its own tag ignored by its group or not.
+        static Hot hot_of(const Cell& c);
         std::vector<Member> members;
         std::vector<Now> now;      // by member
         std::vector<Hot> hot;      // by member, as now
