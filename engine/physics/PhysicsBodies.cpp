@@ -26,10 +26,6 @@ b2BodyType to_b2(BodyType t) {
 // four times its travel, and a larger shift would widen it past the box's own margin.
 constexpr float kCarriedShift = b2_aabbExtension / b2_aabbMultiplier;
 
-// The records are walked in order, the objects they point at lie anywhere: those of
-// the record a few places ahead are asked for early.
-constexpr uint32_t kAhead = 8;
-
 int clamp_layer(int l) { return l >= 0 && l < kLayerCount ? l : 0; }
 
 float damping_of(float d) { return std::isfinite(d) && d > 0 ? d : 0.0f; }
@@ -244,85 +240,6 @@ void PhysicsBodies::detach(uint32_t ci) {
 
 // ---- The step ---------------------------------------------------------------------
 
-void PhysicsBodies::sync_before(float dt) {
-    const uint32_t nb = static_cast<uint32_t>(bodies.size());
-    for (uint32_t bi = 0; bi < nb; ++bi) {
-        if (bi + kAhead < nb && bodies[bi + kAhead].tf) prefetch(bodies[bi + kAhead].tf, sizeof(Transform));
-        Body& b = bodies[bi];
-        if (!b.comp) continue;
-        b.moved = false;
-        Vec2 p, s;
-        float a;
-        compose(b.tf, nullptr, {}, p, a, s);
-        if (finite(s)) b.scale = s;
-        if ((p != b.obj_pos || a != b.obj_rot) && refuse("object position", finite(p) && std::isfinite(a))) {
-            // Put the object back where its body is.
-            Transform& t = *b.tf;
-            t.set_position({b.b2_pos.x, b.b2_pos.y});
-            t.set_rotation(b.b2_angle * kRad2Deg);
-            compose(&t, nullptr, {}, b.obj_pos, b.obj_rot, s);
-        } else if (p != b.obj_pos || a != b.obj_rot) {
-            // The object was placed since the last step: a move asked for from the old
-            // place keeps its displacement from the new one, so the placement holds.
-            if (b.moving) b.move_target += b2Vec2{p.x - b.obj_pos.x, p.y - b.obj_pos.y};
-            set_pose(b, {p.x, p.y}, a * kDeg2Rad);
-            if (b.comp->type_ != BodyType::Static) b.b->SetAwake(true);
-            b.obj_pos = p;
-            b.obj_rot = a;
-            b.b2_pos = b.b->GetPosition();
-            b.b2_angle = b.b->GetAngle();
-            b.moved = true;
-        }
-        if (b.moving && refuse("move target", finite(b.move_target))) b.moving = false;
-        if (b.moving && b.comp->type_ != BodyType::Static) {
-            b.saved_velocity = b.b->GetLinearVelocity();
-            b.b->SetLinearVelocity((1.0f / dt) * (b.move_target - b.b->GetPosition()));
-        }
-    }
-    const uint32_t nc = static_cast<uint32_t>(cols.size());
-    for (uint32_t ci = 0; ci < nc; ++ci) {
-        if (ci + kAhead < nc && cols[ci + kAhead].comp) {
-            const Col& next = cols[ci + kAhead];
-            prefetch(next.comp, sizeof(Collider2D));
-            prefetch(next.obj, sizeof(GameObject));
-        }
-        Col& c = cols[ci];
-        if (!c.comp || c.proxy < 0) continue;
-        c.skip = c.obj->destroy_pending();
-        const int layer = clamp_layer(c.obj->layer());
-        if (layer != c.layer) {
-            c.layer = layer;
-            c.retree = true;
-            filter_layer(ci);
-        }
-        b2Vec2 rc, ext;
-        float ra;
-        if (!local_shape(c, rc, ra, ext)) {
-            // Moved out from under its body (or a broken value: the old shape stays).
-            if (c.body != kNoSlot && !under(c)) queue(ci, true);
-            continue;
-        }
-        const bool pose = rc != c.rel_c || ra != c.rel_a;
-        const bool size = ext != c.ext;
-        if (!pose && !size) continue;
-        c.rel_c = rc;
-        c.rel_a = ra;
-        c.rel_q.Set(ra);
-        c.ext = ext;
-        c.dirty = true;
-        if (size && c.comp->shape_ == ColliderShape::Edge) edge_chain(ci);
-        if (!c.fixture) continue;
-        if (c.own && !size) {
-            c.own->SetTransform(rc, ra);
-        } else {
-            drop_fixture(c);
-            if (c.own) c.own->SetTransform(rc, ra);
-            make_fixture(ci);
-        }
-    }
-    flush();
-}
-
 bool PhysicsBodies::carry_shift(uint32_t bi, b2Vec2 shift, b2Vec2 v, float dt) {
     Body& body = bodies[bi];
     b2Body* b = body.b;
@@ -339,63 +256,6 @@ bool PhysicsBodies::carry_shift(uint32_t bi, b2Vec2 shift, b2Vec2 v, float dt) {
     body.carried = (1.0f / dt) * shift;  // what is left of it after the damping
     body.carrying = true;
     return true;
-}
-
-void PhysicsBodies::sync_after() {
-    const uint32_t nb = static_cast<uint32_t>(bodies.size());
-    for (uint32_t bi = 0; bi < nb; ++bi) {
-        if (bi + kAhead < nb && bodies[bi + kAhead].b) {
-            prefetch(bodies[bi + kAhead].b, 64);
-            prefetch(bodies[bi + kAhead].tf, sizeof(Transform));
-        }
-        Body& b = bodies[bi];
-        if (!b.comp) continue;
-        if (b.carrying) {
-            // The shift is behind it: the body keeps the step's own velocity (none when
-            // it fell asleep).
-            b.carrying = false;
-            if (b.b->IsAwake()) b.b->SetLinearVelocity(b.b->GetLinearVelocity() - b.carried);
-        }
-        bool moved_by_target = false;
-        if (b.moving) {
-            b.moving = false;
-            if (b.comp->type_ != BodyType::Dynamic) b.b->SetTransform(b.move_target, b.b->GetAngle());
-            if (b.comp->type_ != BodyType::Static) b.b->SetLinearVelocity(b.saved_velocity);
-            moved_by_target = true;
-        }
-        if (!moved_by_target && (b.b->GetType() == b2_staticBody || !b.b->IsAwake())) continue;
-        const b2Vec2 p = b.b->GetPosition();
-        const float a = b.b->GetAngle();
-        if (p == b.b2_pos && a == b.b2_angle) continue;
-        Transform& t = *b.tf;
-        if (p != b.b2_pos) t.set_position({p.x, p.y});
-        if (a != b.b2_angle) t.set_rotation(a * kRad2Deg);
-        b.b2_pos = p;
-        b.b2_angle = a;
-        if (!t.parent()) {
-            // What compose gives for a root.
-            b.obj_pos = t.local_position();
-            b.obj_rot = t.local_rotation();
-        } else {
-            Vec2 s;
-            compose(&t, nullptr, {}, b.obj_pos, b.obj_rot, s);
-        }
-        b.moved = true;
-    }
-    for (uint32_t ci = 0; ci < cols.size(); ++ci) {
-        Col& c = cols[ci];
-        if (!c.comp || c.proxy < 0) continue;
-        if (!c.dirty && !c.retree && !(c.body != kNoSlot && bodies[c.body].moved)) continue;
-        const b2Vec2 old = c.ws.c;
-        world_shape(c);
-        if (c.retree) {
-            remove_proxy(ci);
-            insert_proxy(ci);
-        } else {
-            move_proxy(c, c.ws.c - old);
-        }
-        c.dirty = c.retree = false;
-    }
 }
 
 // ---- Registration ------------------------------------------------------------

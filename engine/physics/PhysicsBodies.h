@@ -2,8 +2,8 @@
 // The bookkeeping behind a PhysicsWorld: bodies and colliders in slots, their Box2D
 // bodies and fixtures, broad-phase trees per layer (solids, triggers and grouped
 // triggers apart),
-// and the poses read from the objects before a step and written back after it.
-// Engine-internal (Box2D types).
+// and the poses read from the objects before a step and written back after it (those
+// in PhysicsBodiesSync.cpp). Engine-internal (Box2D types).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -235,7 +235,16 @@ private:
     void drop_fixture(Col& c);
     void insert_proxy(uint32_t ci);
     void remove_proxy(uint32_t ci);
+    // Whether its tree keeps the proxy's box for the shape as it is now (move_proxy
+    // then leaves it).
+    bool keeps_proxy(const Col& c) const;
     void move_proxy(Col& c, b2Vec2 displacement);
+    // One body's or collider's part of sync_before and sync_after, as a pass in slot
+    // order does it.
+    void body_before(Body& b, float dt);
+    bool col_unchanged(Col& c) const;
+    void col_before(uint32_t ci);
+    void body_after(Body& b);
     void attach(uint32_t ci, uint32_t bi);
     void detach(uint32_t ci);
 
@@ -250,6 +259,13 @@ private:
     std::unordered_map<uint32_t, Chain> chains_;
 
     std::vector<std::pair<uint32_t, uint32_t>> pending_;  // colliders to (re)attach: slot, generation
+    // The syncs go in chunks of this many bodies or colliders, side by side from
+    // kSideBySideSync; by slot, what a chunk left to the pass in order after it, and a
+    // collider's motion in the step.
+    static constexpr uint32_t kChunkSync = 256;
+    static constexpr uint32_t kSideBySideSync = 1025;
+    std::vector<uint8_t> later_;
+    std::vector<b2Vec2> shifts_;
     std::vector<uint32_t> mass_dirty_;
 };
 

@@ -232,21 +232,26 @@ void PhysicsBodies::insert_proxy(uint32_t ci) {
 
 // The tree keeps a proxy where it is while its box holds the shape and is not too
 // large for it: where the copy of the box says so for sure, the tree is not touched.
+bool PhysicsBodies::keeps_proxy(const Col& c) const {
+    const b2AABB box = aabb_of(c.ws);
+    if (!c.fat.Contains(box)) return false;
+    // The least the tree allows a box to outgrow the shape by: its margin, and four
+    // margins more, on each side (and the slack on both).
+    const float slack = c.group ? kGroupedSlack : 0.0f;
+    const b2Vec2 r(5.0f * b2_aabbExtension + 2.0f * slack, 5.0f * b2_aabbExtension + 2.0f * slack);
+    b2AABB roomy;
+    roomy.lowerBound = box.lowerBound - r;
+    roomy.upperBound = box.upperBound + r;
+    return roomy.Contains(c.fat);
+}
+
 void PhysicsBodies::move_proxy(Col& c, b2Vec2 displacement) {
+    if (keeps_proxy(c)) return;
     b2AABB box = aabb_of(c.ws);
     // Grouped triggers meet their group by a sweep of their own: their tree is asked only
     // by other layers and by queries, and keeps them in boxes wider by this much, so that
     // a flock in flight seldom moves its proxies.
     const float slack = c.group ? kGroupedSlack : 0.0f;
-    if (c.fat.Contains(box)) {
-        // The least the tree allows a box to outgrow the shape by: its margin, and four
-        // margins more, on each side (and the slack on both).
-        const b2Vec2 r(5.0f * b2_aabbExtension + 2.0f * slack, 5.0f * b2_aabbExtension + 2.0f * slack);
-        b2AABB roomy;
-        roomy.lowerBound = box.lowerBound - r;
-        roomy.upperBound = box.upperBound + r;
-        if (roomy.Contains(c.fat)) return;
-    }
     box.lowerBound -= b2Vec2(slack, slack);
     box.upperBound += b2Vec2(slack, slack);
     b2DynamicTree& t = trees[c.tree].t;

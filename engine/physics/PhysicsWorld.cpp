@@ -91,17 +91,17 @@ void PhysicsWorld::simulate(float dt) {
     if (!(dt > 0)) return;
     PhysicsBodies& b = w.bodies;
     b.flush();
-    b.sync_before(dt);
     {
-        // The crowd pass and the free members' runs are close together: the threads that
-        // join the first stay for the rest.
+        // From the poses read to the poses written, the runs are close together: the
+        // threads that join the first stay for the rest.
         ParallelChunks::Hold hold;
+        b.sync_before(dt);
         if (b.crowds) w.crowd.run(b.crowds, dt);
         w.free.begin(b.crowds, dt);
         b.world.Step(dt, kVelocityIterations, kPositionIterations);
         w.free.end();
+        b.sync_after();
     }
-    b.sync_after();
     auto alive = [&](uint32_t slot, uint32_t gen) { return b.alive(slot, gen); };
     w.solids.begin();
     w.finder.solids(w.solids);

@@ -325,4 +325,69 @@ TEST(CrowdRuns, GiveTheSameBitsOnOneThreadAndOnSeveral) {
     ParallelChunks::set_threads(before);
 }
 
+// A jam whose poses are read and written in chunks on several threads, with what those
+// chunks leave to the pass in order after them: members placed by hand, a kinematic
+// mover, members carrying others as children (the carried ones created first, so slot
+// order and the tree's order differ), members changing layer, a collider's offset
+// changing. Same bits on one thread and on several.
+std::vector<Vec2> run_busy_crowd() {
+    Engine engine;
+    PhysicsWorld world;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> coord(-20.0f, 20.0f);
+    GameObject* hero = GameObject::create("Hero");
+    hero->set_layer(layer_from_name("Player"));
+    auto* hero_body = hero->add_component<Rigidbody2D>();
+    hero_body->set_body_type(BodyType::Kinematic);
+    hero->add_component<CircleCollider2D>()->set_radius(1.0f);
+    auto member = [&](GameObject* parent) {
+        GameObject* g = GameObject::create("M", parent);
+        g->set_layer(layer_from_name("Enemy"));
+        g->transform().set_position({coord(rng), coord(rng)});
+        auto* rb = g->add_component<Rigidbody2D>();
+        rb->set_gravity_scale(0.0f);
+        g->add_component<CircleCollider2D>()->set_radius(0.3f);
+        return rb;
+    };
+    std::vector<Rigidbody2D*> bodies;
+    for (int i = 0; i < 3000; ++i) bodies.push_back(member(nullptr));
+    for (int i = 0; i < 40; ++i) {
+        Rigidbody2D* carried = member(nullptr);
+        Rigidbody2D* carrier = member(nullptr);
+        carried->game_object().transform().set_parent(&carrier->game_object().transform());
+        bodies.push_back(carried);
+        bodies.push_back(carrier);
+    }
+    for (int s = 0; s < 16; ++s) {
+        for (Rigidbody2D* rb : bodies) rb->set_velocity(rb->position() * -0.5f);
+        hero_body->move_position({0.1f * static_cast<float>(s), 0.0f});
+        for (size_t i = static_cast<size_t>(s); i < bodies.size(); i += 97) {
+            Transform& t = bodies[i]->game_object().transform();
+            t.set_position(t.position() + Vec2{0.05f, -0.05f});
+        }
+        if (s == 4)
+            for (size_t i = 11; i < bodies.size(); i += 301) bodies[i]->game_object().set_layer(layer_from_name("Default"));
+        if (s == 8) bodies[1500]->game_object().get_component<CircleCollider2D>()->set_offset({0.1f, 0.0f});
+        world.simulate(kStep);
+    }
+    std::vector<Vec2> out;
+    for (Rigidbody2D* rb : bodies) {
+        out.push_back(rb->position());
+        out.push_back(rb->velocity());
+        out.push_back(rb->game_object().transform().position());
+    }
+    return out;
+}
+
+TEST(CrowdRuns, GiveTheSameBitsOnOneThreadAndOnSeveralWhilePlacedMovedAndCarried) {
+    const int before = ParallelChunks::threads();
+    ParallelChunks::set_threads(1);
+    const std::vector<Vec2> one = run_busy_crowd();
+    for (int n : {2, 5}) {
+        ParallelChunks::set_threads(n);
+        expect_same_bits(one, run_busy_crowd());
+    }
+    ParallelChunks::set_threads(before);
+}
+
 }  // namespace
