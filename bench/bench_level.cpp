@@ -6,7 +6,9 @@
 //   drops (gems and coins the hero collects as it walks), and as many come back at the
 //   edge of the crowd; each iteration is one frame of one fixed step, run by the engine
 //   as the game runs it, deaths and respawns included (the search for the nearest,
-//   standing in for the weapons' aim, is not timed).
+//   standing in for the weapons' aim, is not timed). A headless renderer looks through
+//   the game's camera, so the enemies in view animate and those leaving it stop, as in
+//   the game; its pass is timed apart (render_ms).
 // - still: one kind closing in on a hero that stands still, nothing dying (the jam the
 //   crowd pass was first judged by); the overlap depths are sampled here.
 // Its anchors (bench_physics.cpp) are the same crowd in a bare Box2D world
@@ -40,6 +42,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/HeadlessBackend.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundations/DropSet.h"
 #include "presentation/GameObjectPool.h"
@@ -55,6 +59,7 @@ constexpr int kKillsPerStep = 2;
 constexpr float kHeroSpeed = 3.5f;  // tiles a second
 constexpr float kLoopRadius = 8.0f;
 constexpr const char* kKinds[] = {"Wisp", "Beetle", "Mushroom"};
+constexpr float kGameView = 7.0f;  // the levels' camera: half its height, in tiles
 
 using Clock = std::chrono::steady_clock;
 
@@ -154,14 +159,19 @@ void BM_LevelUpdateCrowdPlayed(benchmark::State& state) {
     GameLogic::run.Player = hero;
     auto* body = hero->get_component<eng::Rigidbody2D>();
     auto* level = eng::GameObject::create("Level")->add_component<vexlo::LevelSettings>();
-    eng::Camera* cam = bench::crowd_camera(30.0f);
+    // The level's camera: an enemy animates only while it is in view, and only a
+    // renderer says so. Its pass runs after the frame, outside the step's time.
+    eng::Camera* cam = bench::crowd_camera(kGameView);
     level->camera = cam;
+    eng::RenderSystem renderer(engine, std::make_unique<eng::HeadlessBackend>(1280, 720));
+    engine.remove_system(&renderer);
     auto* pool = eng::GameObject::create("GameObjectPool")->add_component<vexlo::GameObjectPool>();
     pool->goldCoinTemplate = &engine.templates().get("Coin");
     pool->damageNumberTemplate = &engine.templates().get("DamageDigit");
     level->drops.exp20prefab = &engine.templates().get("XpGemLarge");
     level->drops.gold20prefab = &engine.templates().get("CoinPile");
     engine.step_frame(0.0f);  // start hooks
+    renderer.render();
     logic->set_hp(1e9f);
 
     // The level's common drops without the pickups that change the fight (hearts,
@@ -202,7 +212,8 @@ void BM_LevelUpdateCrowdPlayed(benchmark::State& state) {
     };
     long step_index = 0;
     std::vector<vexlo::EnemyLogic*> nearest;
-    double aim_s = 0.0;  // the last frame's choice of who dies
+    double aim_s = 0.0;     // the last frame's choice of who dies
+    double render_s = 0.0;  // the last frame's render pass
     // One frame; returns the seconds the game spent in it. Choosing who dies stands in for
     // the weapons' aim, whose cost BM_WeaponsFight measures: it is left out of the time
     // (reported apart as aim_ms), while the deaths and the respawns are the game's own
@@ -217,6 +228,9 @@ void BM_LevelUpdateCrowdPlayed(benchmark::State& state) {
         const auto t0 = Clock::now();
         engine.step_frame(kDt);
         const auto t1 = Clock::now();
+        renderer.render();
+        const auto tr = Clock::now();
+        render_s = std::chrono::duration<double>(tr - t1).count();
         // The nearest die, as the weapons would kill them, and as many come back.
         nearest.clear();
         for (vexlo::EnemyLogic* e : level->registry.all_enemies.live())
@@ -228,7 +242,7 @@ void BM_LevelUpdateCrowdPlayed(benchmark::State& state) {
                                      (y->transform().position() - at).sqr_magnitude();
                           });
         const auto t2 = Clock::now();
-        aim_s = std::chrono::duration<double>(t2 - t1).count();
+        aim_s = std::chrono::duration<double>(t2 - tr).count();
         for (size_t i = 0; i < kills; ++i) {
             vexlo::EnemyLogic* e = nearest[i];
             e->applyDamage(e->hp() + 1.0f, false, e->transform().position() - at, false, 1);
@@ -238,17 +252,20 @@ void BM_LevelUpdateCrowdPlayed(benchmark::State& state) {
         return std::chrono::duration<double>((t1 - t0) + (Clock::now() - t2)).count();
     };
     for (int i = 0; i < bench::kCrowdWarmupSteps; ++i) step();
-    std::vector<double> ms, aim_ms;
+    std::vector<double> ms, aim_ms, render_ms;
     for (auto _ : state) {
         const double s = step();
         state.SetIterationTime(s);
         ms.push_back(s * 1000.0);
         aim_ms.push_back(aim_s * 1000.0);
+        render_ms.push_back(render_s * 1000.0);
     }
     report(state, "BM_LevelUpdateCrowd.played", n, ms, *level);
     bench::Figures fig(state, "BM_LevelUpdateCrowd.played/" + std::to_string(n));
     fig.add("kills_per_s", kKillsPerStep / kDt);
     fig.add("aim_ms", bench::summarize(aim_ms));
+    fig.add("render_ms", bench::summarize(render_ms));
+    fig.add("in_view", static_cast<double>(renderer.stats().visible));
     fig.add("gold_collected", static_cast<double>(vexlo::Statistics::run.gold_earned));
     fig.add("exp_collected", static_cast<double>(logic->exp));
     eng::remove_log_sink(quiet);
