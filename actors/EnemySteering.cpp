@@ -137,7 +137,6 @@ void EnemySteering::update_animation_direction(EnemyLogic& e) {
     if (!a) return;
     a->set_direction(facing_code(e.control_direction));
     if (!e.override_movement && a->current_animation_key != "Move" && a->has_animation("Move")) a->try_play("Move", true, nullptr);
-    a->refresh();
 }
 
 void EnemySteering::PlayAnimation(EnemyLogic& e, const std::string& name) {

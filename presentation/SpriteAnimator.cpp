@@ -109,6 +109,7 @@ void SpriteAnimator::set_direction(int code) {
     if (animations[static_cast<size_t>(animation_index)].directions <= 1) return;
     direction_ = code;
     ani_frames_dirty_ = true;
+    refresh();
 }
 
 void SpriteAnimator::refresh() {

@@ -47,11 +47,12 @@ public:
     void resume() { paused = false; }
 
     int direction() const { return direction_; }
+    // Turns to a facing, its frames shown at once: the animator needs no hook of its own
+    // each frame (thousands of enemies have one).
     void set_direction(int code);
-    // Loads the frames of a new facing (also run once per rendered frame).
+    // Loads the frames of a new facing, if any is pending.
     void refresh();
 
-    void update() override { refresh(); }
     void fixed_update() override;
 
 private:

@@ -104,6 +104,21 @@ TEST_F(SpriteAnimatorTest, ForwardOneShotOfFourFramesEndsOnTheTwentiethStep) {
     EXPECT_EQ(ended, 1);
 }
 
+// The animator has no per-frame hook: a turn made in a fixed step (the hero's, an
+// enemy's steering) shows the new facing's frame at once, at the same place in its block.
+TEST_F(SpriteAnimatorTest, ATurnShowsTheNewFacingAtOnce) {
+    clip("Move4", sprites({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), AnimationType::ABCABC, 4);
+    animator->play("Move4", true, nullptr);
+    step(5);
+    EXPECT_EQ(shown(), 1);
+    animator->set_direction(8);
+    EXPECT_EQ(shown(), 10);
+    animator->set_direction(8);  // the same facing again: nothing moves
+    EXPECT_EQ(shown(), 10);
+    step(5);
+    EXPECT_EQ(shown(), 11);
+}
+
 TEST_F(SpriteAnimatorTest, FacingPicksTheDirectionBlockAtTheNextFrame) {
     clip("Move4", sprites({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), AnimationType::ABCABC, 4);
     animator->set_direction(4);  // no effect: the selected clip ("Move" by default) has one direction
