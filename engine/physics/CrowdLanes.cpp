@@ -133,9 +133,15 @@ int CrowdLanes::rounds(CrowdMoverState* movers, size_t stride, const CrowdRoundS
     return done;
 }
 
+// In chunks of places side by side: each pair has one place.
 void CrowdLanes::taken_into(std::vector<CrowdPair>& pairs) const {
-    for (size_t i = 0; i < pair_.size(); ++i)
-        if (pair_[i] != kNoPair) pairs[pair_[i]].taken = taken_[i];
+    const uint32_t n = static_cast<uint32_t>(pair_.size());
+    const uint32_t chunks = (n + kBuildPairs - 1) / kBuildPairs;
+    ParallelChunks::run(chunks, [&](uint32_t c) {
+        const uint32_t last = std::min(n, (c + 1) * kBuildPairs);
+        for (uint32_t i = c * kBuildPairs; i < last; ++i)
+            if (pair_[i] != kNoPair) pairs[pair_[i]].taken = taken_[i];
+    }, n >= kSideBySideBuild ? chunks : 1);
 }
 
 // Four pairs of one group, side by side. A pair apart and not held moves nothing.

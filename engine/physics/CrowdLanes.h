@@ -62,8 +62,8 @@ private:
     // from which a round's chunks go on several threads (about 5,000 members).
     static constexpr uint32_t kChunkPairs = 512;
     static constexpr uint32_t kSideBySide = 4;
-    // Pairs a chunk of build()'s laying out, and the pairs from which those chunks go on
-    // several threads (a crowd of about 1,000).
+    // Pairs a chunk of build()'s laying out (and of taken_into()'s), and the pairs from
+    // which those chunks go on several threads (a crowd of about 1,000).
     static constexpr uint32_t kBuildPairs = 1024;
     static constexpr uint32_t kSideBySideBuild = 3072;
     struct Group {

@@ -29,8 +29,7 @@ void CrowdSeparation::run(uint32_t crowd_layers, float dt) {
     }
     build_grid();
     find_pairs();
-    for (Pair& p : pairs_)
-        if (p.taken > 0) warm_start(p);
+    warm_start();
     moves_.resize(movers_.size());
     for (size_t k = 0; k < movers_.size(); ++k) moves_[k] = movers_[k].inv_mass > 0;
     lanes_.build(pairs_, moves_, skin_);
@@ -189,17 +188,13 @@ void CrowdSeparation::build_grid() {
 void CrowdSeparation::find_pairs() {
     const uint32_t n = static_cast<uint32_t>(members_.size());
     const uint32_t chunks = (n + kChunkMembers - 1) / kChunkMembers;
-    if (found_.size() < std::max(chunks, 1u)) found_.resize(std::max(chunks, 1u));
-    ParallelChunks::run(chunks, [&](uint32_t k) { find_row_pairs(k, found_[k]); }, n >= kSideBySideMembers ? chunks : 1);
-    pairs_.clear();
-    keys_.clear();
-    for (uint32_t k = 0; k < chunks; ++k) {
-        pairs_.insert(pairs_.end(), found_[k].pairs.begin(), found_[k].pairs.end());
-        keys_.insert(keys_.end(), found_[k].keys.begin(), found_[k].keys.end());
-    }
-    Found& out = found_[0];
+    if (found_.size() < chunks) found_.resize(chunks);
+    const uint32_t widest = n >= kSideBySideMembers ? chunks : 1;
+    ParallelChunks::run(chunks, [&](uint32_t k) { find_row_pairs(k, found_[k]); }, widest);
+    Found& out = obstacles_;
     out.pairs.clear();
     out.keys.clear();
+    out.warms.clear();
     // An obstacle may be larger than a cell: the cells its reach covers.
     for (const Member& a : members_) {
         if (!a.obstacle) continue;
@@ -221,14 +216,27 @@ void CrowdSeparation::find_pairs() {
             }
         }
     }
-    pairs_.insert(pairs_.end(), out.pairs.begin(), out.pairs.end());
-    keys_.insert(keys_.end(), out.keys.begin(), out.keys.end());
+    // The chunks' pairs in chunk order, then the obstacles': each chunk copies its own.
+    pair_from_.resize(size_t{chunks} + 2);
+    pair_from_[0] = 0;
+    for (uint32_t k = 0; k < chunks; ++k)
+        pair_from_[k + 1] = pair_from_[k] + static_cast<uint32_t>(found_[k].pairs.size());
+    pair_from_[chunks + 1] = pair_from_[chunks] + static_cast<uint32_t>(out.pairs.size());
+    pairs_.resize(pair_from_[chunks + 1]);
+    keys_.resize(pair_from_[chunks + 1]);
+    auto copy = [&](const Found& f, uint32_t at) {
+        std::copy(f.pairs.begin(), f.pairs.end(), pairs_.begin() + at);
+        std::copy(f.keys.begin(), f.keys.end(), keys_.begin() + at);
+    };
+    ParallelChunks::run(chunks, [&](uint32_t k) { copy(found_[k], pair_from_[k]); }, widest);
+    copy(out, pair_from_[chunks]);
 }
 
 // The rows that start among chunk k's members.
 void CrowdSeparation::find_row_pairs(uint32_t k, Found& out) const {
     out.pairs.clear();
     out.keys.clear();
+    out.warms.clear();
     // Each pair by its own radii, with a skin of the larger one: the cells hold the
     // largest member's reach, but a few large members must not draw every small pair of
     // the crowd into the rounds.
@@ -270,8 +278,16 @@ void CrowdSeparation::add_pair(const Member& a, const Member& b, Found& out) con
     const float keep = std::min(movers_[a.mover].keep, movers_[b.mover].keep);
     // At an obstacle a member stops within Box2D's slop, so that their contact holds.
     const float reach = a.r + b.r - (a.obstacle || b.obstacle ? b2_linearSlop : 0.0f);
-    out.pairs.push_back({a.mover, b.mover, b.c - a.c, reach, ia / (ia + ib), ib / (ia + ib), keep * kept_speed(a, b)});
+    const Pair& p = out.pairs.emplace_back(
+        Pair{a.mover, b.mover, b.c - a.c, reach, ia / (ia + ib), ib / (ia + ib), keep * kept_speed(a, b)});
     out.keys.push_back({a.col, b.col, a.gen, b.gen, static_cast<uint32_t>(&a - members_.data())});
+    if (!(p.taken > 0)) return;
+    // The speed the pair had taken away by the end of the last step, taken away again
+    // along the line between them now (no member has moved yet in this pass).
+    const b2Vec2 d = p.d0 + movers_[p.b].shift - movers_[p.a].shift;
+    const float dist = d.Length();
+    const b2Vec2 n = dist > 1e-6f ? b2Vec2(d.x / dist, d.y / dist) : b2Vec2(1.0f, 0.0f);
+    out.warms.push_back({p.a, p.b, (p.taken * p.wa) * n, (p.taken * p.wb) * n});
 }
 
 // Members keep their order from step to step: a pair is most often found again from
@@ -290,38 +306,58 @@ float CrowdSeparation::kept_speed(const Member& a, const Member& b) const {
     return 0.0f;
 }
 
-// The speed the pair had taken away by the end of the last step, taken away again
-// along the line between them now.
-void CrowdSeparation::warm_start(Pair& p) {
-    Mover& a = movers_[p.a];
-    Mover& b = movers_[p.b];
-    const b2Vec2 d = p.d0 + b.shift - a.shift;
-    const float dist = d.Length();
-    const b2Vec2 n = dist > 1e-6f ? b2Vec2(d.x / dist, d.y / dist) : b2Vec2(1.0f, 0.0f);
-    a.v -= (p.taken * p.wa) * n;
-    b.v += (p.taken * p.wb) * n;
+// The pairs' warm starts, in pair order: chunk by chunk, then the obstacles'.
+void CrowdSeparation::warm_start() {
+    auto give = [&](const Found& f) {
+        for (const Warm& w : f.warms) {
+            movers_[w.a].v -= w.va;
+            movers_[w.b].v += w.vb;
+        }
+    };
+    const uint32_t chunks = static_cast<uint32_t>(pair_from_.size()) - 2;
+    for (uint32_t k = 0; k < chunks; ++k) give(found_[k]);
+    give(obstacles_);
 }
 
 // This step's pair speeds, by the place of the member that found the pair, for the
-// next step to start from.
+// next step to start from. A chunk's pairs were found from members of its own rows
+// (an obstacle's, last, from the obstacle, which no chunk's pair is): each chunk counts
+// and lists its own, around a count of them all in order.
 void CrowdSeparation::keep_speeds() {
-    kept_start_.assign(members_.size() + 1, 0);
-    size_t n = 0;
-    for (size_t k = 0; k < pairs_.size(); ++k)
-        if (pairs_[k].taken > 0) {
-            ++kept_start_[keys_[k].at + 1];
-            ++n;
-        }
-    for (size_t c = 1; c < kept_start_.size(); ++c) kept_start_[c] += kept_start_[c - 1];
-    kept_.resize(n);
-    kept_fill_.assign(kept_start_.begin(), kept_start_.end() - 1);
-    for (size_t k = 0; k < pairs_.size(); ++k) {
-        if (!(pairs_[k].taken > 0)) continue;
-        const Key& key = keys_[k];
-        kept_[kept_fill_[key.at]++] = {key.other, key.gen_first, key.gen_other, pairs_[k].taken};
-    }
+    const uint32_t n = static_cast<uint32_t>(members_.size());
+    const uint32_t chunks = static_cast<uint32_t>(pair_from_.size()) - 2;
+    kept_start_.assign(size_t{n} + 1, 0);
     last_at_.assign(w_.cols.size(), UINT32_MAX);
-    for (uint32_t i = 0; i < members_.size(); ++i) last_at_[members_[i].col] = i;
+    auto count = [&](uint32_t from, uint32_t to) {
+        for (uint32_t k = from; k < to; ++k)
+            if (pairs_[k].taken > 0) ++kept_start_[keys_[k].at + 1];
+    };
+    auto list = [&](uint32_t from, uint32_t to) {
+        for (uint32_t k = from; k < to; ++k) {
+            if (!(pairs_[k].taken > 0)) continue;
+            const Key& key = keys_[k];
+            kept_[kept_fill_[key.at]++] = {key.other, key.gen_first, key.gen_other, pairs_[k].taken};
+        }
+    };
+    auto stage_chunks = [&](uint32_t stage) -> uint32_t {
+        if (stage == 1) {
+            count(pair_from_[chunks], pair_from_[chunks + 1]);
+            for (size_t c = 1; c < kept_start_.size(); ++c) kept_start_[c] += kept_start_[c - 1];
+            kept_.resize(kept_start_.back());
+            kept_fill_.assign(kept_start_.begin(), kept_start_.end() - 1);
+            list(pair_from_[chunks], pair_from_[chunks + 1]);
+        }
+        return chunks;
+    };
+    ParallelChunks::run_stages(2, stage_chunks, [&](uint32_t stage, uint32_t k) {
+        if (stage == 0) {
+            count(pair_from_[k], pair_from_[k + 1]);
+            return;
+        }
+        list(pair_from_[k], pair_from_[k + 1]);
+        const uint32_t last = std::min(n, (k + 1) * kChunkMembers);
+        for (uint32_t i = k * kChunkMembers; i < last; ++i) last_at_[members_[i].col] = i;
+    }, n >= kSideBySideMembers ? chunks : 1);
 }
 
 void CrowdSeparation::apply() {

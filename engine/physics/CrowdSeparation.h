@@ -83,10 +83,18 @@ private:
     void gather(uint32_t crowd_layers);
     void gather_cols(uint32_t k, uint32_t crowd_layers, Gathered& out) const;
     void build_grid();
-    // The pairs found from a run of rows, with their keys.
+    // What a pair's warm start takes from its first member's velocity and gives the
+    // other's.
+    struct Warm {
+        uint32_t a, b;
+        b2Vec2 va, vb;
+    };
+    // The pairs found from a run of rows, with their keys and the warm starts of those
+    // that start from a kept speed.
     struct alignas(64) Found {  // a line of its own: chunks fill theirs side by side
         std::vector<Pair> pairs;
         std::vector<Key> keys;
+        std::vector<Warm> warms;
     };
     static constexpr uint32_t kChunkMembers = 256;
     static constexpr uint32_t kSideBySideMembers = 1025;
@@ -94,7 +102,7 @@ private:
     void find_row_pairs(uint32_t k, Found& out) const;
     void add_pair(const Member& a, const Member& b, Found& out) const;
     float kept_speed(const Member& a, const Member& b) const;
-    void warm_start(Pair& p);
+    void warm_start();
     void keep_speeds();
     void apply();
 
@@ -112,6 +120,10 @@ private:
     std::vector<Pair> pairs_;
     std::vector<Key> keys_;             // by pair
     std::vector<Found> found_;          // by chunk of members
+    Found obstacles_;                   // the obstacles' pairs
+    // By chunk of members, where its pairs start among pairs_; then where the
+    // obstacles' start, and the end.
+    std::vector<uint32_t> pair_from_;
     std::vector<Gathered> gathered_;    // by chunk of collider slots
     uint32_t gathered_chunks_ = 0;
     size_t gathered_count_ = 0;         // members in them

@@ -27,6 +27,8 @@ constexpr float kLookAhead = b2_aabbMultiplier + 1.0f;
 // Past that reach, a band in which a member stays as it is, parked or not.
 constexpr float kParkRoom = 0.5f;
 
+constexpr uint32_t kAhead = 8;
+
 b2AABB grown(b2AABB a, float r) {
     a.lowerBound -= b2Vec2(r, r);
     a.upperBound += b2Vec2(r, r);
@@ -233,6 +235,7 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
         for (uint32_t bi = k * kChunkBodies; bi < end; ++bi) looks_[bi] = look(bi, crowd_layers, h);
     }, widest);
     for (uint32_t bi = 0; bi < nb; ++bi) {
+        if (bi + kAhead < nb && looks_[bi + kAhead].state != Look::kBoxed) prefetch(w_.bodies[bi + kAhead].b, sizeof(b2Body));
         PhysicsBodies::Body& body = w_.bodies[bi];
         body.forced = false;  // Box2D clears the forces at the end of its step
         const Look& l = looks_[bi];
@@ -271,7 +274,12 @@ void FreeMembers::end() {
         }
     }, nf >= kSideBySideBodies ? chunks : 1);
     b2BroadPhase& broad = broad_phase(w_.world);
-    for (const Free& f : free_) {
+    for (uint32_t i = 0; i < nf; ++i) {
+        // The records lie anywhere: a member's record is asked for a few places ahead,
+        // then its Box2D body.
+        if (i + 2 * kAhead < nf) prefetch(&w_.bodies[free_[i + 2 * kAhead].body]);
+        if (i + kAhead < nf) prefetch(w_.bodies[free_[i + kAhead].body].b, sizeof(b2Body));
+        const Free& f = free_[i];
         PhysicsBodies::Body& body = w_.bodies[f.body];
         b2Body* x = body.b;
         const b2Transform from = x->GetTransform();
