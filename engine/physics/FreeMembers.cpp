@@ -55,6 +55,37 @@ struct FreeMembers::NearQuery {
     }
 };
 
+// Whether the box meets the reach of a solid on one of the layers.
+bool FreeMembers::meets_solid(const b2AABB& box, uint32_t layers) const {
+    struct Query {
+        const FreeMembers* f;
+        const b2AABB& box;
+        uint32_t layers;
+        bool met = false;
+        bool QueryCallback(int32 proxy) {
+            const Solid& s = f->solids_[static_cast<size_t>(reinterpret_cast<uintptr_t>(f->near_tree_.GetUserData(proxy)))];
+            met = ((layers >> s.layer) & 1u) && b2TestOverlap(box, s.reach);
+            return !met;
+        }
+    } q{this, box, layers};
+    if (!solids_.empty()) near_tree_.Query(&q, box);
+    return q.met;
+}
+
+void FreeMembers::drop_lone_moves() const {
+    b2BroadPhase& broad = broad_phase(w_.world);
+    const MoveBuffer moves = move_buffer(broad);
+    for (int32 i = 0; i < moves.count; ++i) {
+        const int32 id = moves.ids[i];
+        if (id == b2BroadPhase::e_nullProxy) continue;
+        // The layer the contact filter reads, the fixture's own.
+        const int layer = static_cast<const b2FixtureProxy*>(broad.GetUserData(id))->fixture->GetFilterData().groupIndex;
+        if (!((w_.crowds >> layer) & 1u) || meets_solid(broad.GetFatAABB(id), w_.matrix[layer] & ~w_.crowds)) continue;
+        moves.ids[i] = b2BroadPhase::e_nullProxy;
+        moves.tree.ClearMoved(id);
+    }
+}
+
 bool FreeMembers::steps_here(uint32_t bi, uint32_t crowd_layers) const {
     const PhysicsBodies::Body& b = w_.bodies[bi];
     if (!b.comp || b.moving || b.forced) return false;
@@ -226,6 +257,7 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
         if (leaves_[bi]) w_.unpark(w_.bodies[bi]);
     // The pairs of the boxes moved since the last step, as the step would find them
     // first: a member with a new one is not free.
+    drop_lone_moves();
     contacts_of(w_.world).FindNewContacts();
     // Each body is judged from its own records alone, in chunks of bodies side by side;
     // then, in order, the free ones are taken out (parking one changes no other's).
@@ -325,6 +357,7 @@ void FreeMembers::end() {
     // pair it found there for a member's box before the move that overlaps no more
     // would not have been made: it goes (Box2D's next step would drop it).
     b2ContactManager& contacts = contacts_of(w_.world);
+    drop_lone_moves();
     contacts.FindNewContacts();
     for (const Free& f : free_)
         for (b2ContactEdge* e = w_.bodies[f.body].b->GetContactList(); e;) {

@@ -85,6 +85,13 @@ private:
     // may pair them), kBand within the parking room of one, else kClear.
     uint8_t nearness(const PhysicsBodies::Body& b, b2Vec2 v, float h) const;
 
+    // Takes out of Box2D's coming pair search the moves of crowd members' proxies whose
+    // boxes meet the reach of no solid their layer meets: every pair they could find is
+    // one the layer filter refuses (a crowd's own pairs, layers apart), so the same
+    // contacts come of it, in the same order, without their tree queries.
+    void drop_lone_moves() const;
+    bool meets_solid(const b2AABB& box, uint32_t layers) const;
+
     // Whether putting the body's centre at c would shrink one of its broad-phase boxes
     // (kept, while it is parked, as Box2D would keep them).
     bool shrunk_at(const PhysicsBodies::Body& b, b2Vec2 c) const;

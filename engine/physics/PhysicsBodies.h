@@ -36,6 +36,16 @@ b2FixtureProxy& proxy_of(b2Fixture& f, int32 child);
 // What Box2D's broad-phase tree does with a proxy's box, which it keeps private: the
 // free members and the parking work it out alike.
 b2BroadPhase& broad_phase(b2World& w);
+// The proxies whose moves the broad phase's next pair search starts from, which it
+// keeps private too: a move may be taken out (its entry set to e_nullProxy, its proxy's
+// moved mark cleared, as the search leaves it) when every pair it could find is one the
+// contact filter refuses.
+struct MoveBuffer {
+    int32* ids;
+    int32 count;
+    b2DynamicTree& tree;
+};
+MoveBuffer move_buffer(b2BroadPhase& broad);
 // The box the tree makes for a proxy moved to aabb by displacement.
 b2AABB tree_box(const b2AABB& aabb, b2Vec2 displacement);
 // Whether the tree, holding `kept` for a proxy moved to aabb by displacement, keeps it:

@@ -28,6 +28,36 @@ b2FixtureProxy& proxy_of(b2Fixture& f, int32 child) {
 
 b2BroadPhase& broad_phase(b2World& w) { return const_cast<b2ContactManager&>(w.GetContactManager()).m_broadPhase; }
 
+namespace {
+
+// A private member of the broad phase, named through an explicit instantiation (where
+// access is not checked).
+template <class Tag, typename Tag::type M>
+struct Named {
+    friend typename Tag::type member(Tag) { return M; }
+};
+struct MoveIds {
+    using type = int32* b2BroadPhase::*;
+    friend type member(MoveIds);
+};
+struct MoveCount {
+    using type = int32 b2BroadPhase::*;
+    friend type member(MoveCount);
+};
+struct BroadTree {
+    using type = b2DynamicTree b2BroadPhase::*;
+    friend type member(BroadTree);
+};
+template struct Named<MoveIds, &b2BroadPhase::m_moveBuffer>;
+template struct Named<MoveCount, &b2BroadPhase::m_moveCount>;
+template struct Named<BroadTree, &b2BroadPhase::m_tree>;
+
+}  // namespace
+
+MoveBuffer move_buffer(b2BroadPhase& broad) {
+    return {broad.*member(MoveIds{}), broad.*member(MoveCount{}), broad.*member(BroadTree{})};
+}
+
 // As b2DynamicTree::MoveProxy makes it.
 b2AABB tree_box(const b2AABB& aabb, b2Vec2 displacement) {
     const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);

@@ -129,6 +129,40 @@ TEST_F(FreeMembersTest, AMemberFromOutsideTheIslandsStillMeetsWallsTheHeroAndTri
     EXPECT_EQ(rec(shot).take(), Log{"enter Member"});
 }
 
+// Box2D's search for the pairs of moved boxes skips a member's move that can only find
+// pairs the layer filter refuses: a member placed in the open, then a solid made before
+// it placed onto it, still meet at once, as the member placed among them and a member
+// placed onto a solid do.
+TEST_F(FreeMembersTest, MembersAndSolidsPlacedOntoEachOtherMeetAtOnce) {
+    struct Case {
+        const char* name;
+        bool member_moves;  // the member is placed onto the solid, else the solid onto it
+    };
+    for (const Case& k : {Case{"solid placed onto a member", false}, Case{"member placed onto a solid", true}}) {
+        SCOPED_TRACE(k.name);
+        GameObject* door = object("Door", {10.0f, 0.0f}, BodyType::Kinematic);
+        box(door, {1.0f, 1.0f}, false);
+        GameObject* g = member({0.0f, 0.0f}, {});
+        GameObject* other = member({-3.0f, 0.0f}, {});
+        auto* rb = g->get_component<Rigidbody2D>();
+        for (int s = 0; s < 3; ++s) {
+            // A force of nothing keeps it Box2D's (never free, never parked), at rest.
+            rb->add_force({0.0f, 0.0f});
+            if (s == 1) g->transform().set_position({0.5f, 0.0f});  // in the open, among the crowd
+            step();
+        }
+        EXPECT_TRUE(rec(g).take().empty());
+        if (k.member_moves) g->transform().set_position({10.3f, 0.2f});
+        else door->transform().set_position({0.9f, 0.2f});
+        rb->add_force({0.0f, 0.0f});
+        step();
+        EXPECT_EQ(rec(g).take(), Log{"hit Door"});
+        EXPECT_EQ(rec(door).take(), Log{"hit Member"});
+        for (GameObject* o : {other, g, door}) destroy(o);
+        engine.step_frame(0.0f);
+    }
+}
+
 // A crowd pressed against a wall and the hero, members walking in and out of Box2D's
 // islands, moves to the last bit and reports as it does when Box2D steps every member
 // (a force, even of nothing, keeps a member in Box2D's islands).
