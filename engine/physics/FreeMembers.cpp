@@ -1,6 +1,7 @@
 #include "engine/physics/FreeMembers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/core/ParallelChunks.h"
@@ -43,8 +44,8 @@ struct FreeMembers::NearQuery {
     b2AABB reach, band;
     uint32_t meets = 0;  // the layers of the solids it meets
     uint8_t level = kClear;
-    bool QueryCallback(int32 proxy) {
-        const Solid& s = f->solids_[static_cast<size_t>(reinterpret_cast<uintptr_t>(f->near_tree_.GetUserData(proxy)))];
+    // False once the level is the nearest.
+    bool look_at(const Solid& s) {
         if (!((meets >> s.layer) & 1u)) return true;
         if (b2TestOverlap(reach, s.reach)) {
             level = kNear;
@@ -57,19 +58,12 @@ struct FreeMembers::NearQuery {
 
 // Whether the box meets the reach of a solid on one of the layers.
 bool FreeMembers::meets_solid(const b2AABB& box, uint32_t layers) const {
-    struct Query {
-        const FreeMembers* f;
-        const b2AABB& box;
-        uint32_t layers;
-        bool met = false;
-        bool QueryCallback(int32 proxy) {
-            const Solid& s = f->solids_[static_cast<size_t>(reinterpret_cast<uintptr_t>(f->near_tree_.GetUserData(proxy)))];
-            met = ((layers >> s.layer) & 1u) && b2TestOverlap(box, s.reach);
-            return !met;
-        }
-    } q{this, box, layers};
-    if (!solids_.empty()) near_tree_.Query(&q, box);
-    return q.met;
+    bool met = false;
+    in_cells(box, [&](const Solid& s) {
+        met = ((layers >> s.layer) & 1u) && b2TestOverlap(box, s.reach);
+        return !met;
+    });
+    return met;
 }
 
 void FreeMembers::drop_lone_moves() const {
@@ -168,16 +162,56 @@ void FreeMembers::gather_solids(uint32_t crowd_layers, float dt) {
             next_.push_back(s);
         }
     }
-    // The tree follows the list, entry by entry: an entry keeps its proxy, moved only
-    // when its reach changed (the tree holds a box round each reach, and the query
-    // tests the reach itself), so that still solids cost the tree nothing.
-    const size_t kept = std::min(solids_.size(), next_.size());
-    for (size_t k = 0; k < kept; ++k)
-        if (!same_box(solids_[k].reach, next_[k].reach)) near_tree_.MoveProxy(near_proxies_[k], next_[k].reach, b2Vec2(0.0f, 0.0f));
-    for (size_t k = kept; k < next_.size(); ++k)
-        near_proxies_.push_back(near_tree_.CreateProxy(next_[k].reach, reinterpret_cast<void*>(k)));
-    for (; near_proxies_.size() > next_.size(); near_proxies_.pop_back()) near_tree_.DestroyProxy(near_proxies_.back());
     solids_.swap(next_);
+    grid_solids();
+}
+
+// A grid over the solids' reaches, of square cells at least kCell wide and at most
+// kCells along a side; each cell lists the solids whose reach covers it.
+void FreeMembers::grid_solids() {
+    Grid& g = grid_;
+    g.starts.clear();
+    g.ids.clear();
+    if (solids_.empty()) return;
+    b2AABB all = solids_.front().reach;
+    for (const Solid& s : solids_) all.Combine(s.reach);
+    const b2Vec2 size = all.upperBound - all.lowerBound;
+    g.origin = all.lowerBound;
+    g.cell = std::max({kCell, size.x / kCells, size.y / kCells});
+    g.cols = std::min(kCells, static_cast<int32_t>(size.x / g.cell) + 1);
+    g.rows = std::min(kCells, static_cast<int32_t>(size.y / g.cell) + 1);
+    g.starts.assign(static_cast<size_t>(g.cols) * static_cast<size_t>(g.rows) + 1, 0);
+    // Counted, then placed, solid by solid in order.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (uint32_t k = 0; k < solids_.size(); ++k) {
+            int32_t x0, y0, x1, y1;
+            g.cells_of(solids_[k].reach, x0, y0, x1, y1);
+            for (int32_t y = y0; y <= y1; ++y)
+                for (int32_t x = x0; x <= x1; ++x) {
+                    const size_t c = static_cast<size_t>(y) * static_cast<size_t>(g.cols) + static_cast<size_t>(x);
+                    if (pass == 0) ++g.starts[c + 1];
+                    else g.ids[g.fill[c]++] = k;
+                }
+        }
+        if (pass == 0) {
+            for (size_t c = 1; c < g.starts.size(); ++c) g.starts[c] += g.starts[c - 1];
+            g.ids.resize(g.starts.back());
+            g.fill.assign(g.starts.begin(), g.starts.end() - 1);
+        }
+    }
+}
+
+// The cells a box covers, clamped to the grid (a box beyond it covers its edge cells,
+// whose solids it then fails to meet).
+void FreeMembers::Grid::cells_of(const b2AABB& box, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const {
+    auto at = [&](float v, float o, int32_t n) {
+        const float c = std::floor((v - o) / cell);
+        return !(c >= 0.0f) ? 0 : c >= static_cast<float>(n) ? n - 1 : static_cast<int32_t>(c);
+    };
+    x0 = at(box.lowerBound.x, origin.x, cols);
+    x1 = at(box.upperBound.x, origin.x, cols);
+    y0 = at(box.lowerBound.y, origin.y, rows);
+    y1 = at(box.upperBound.y, origin.y, rows);
 }
 
 uint8_t FreeMembers::nearness(const PhysicsBodies::Body& b, b2Vec2 v, float h) const {
@@ -194,7 +228,7 @@ uint8_t FreeMembers::nearness(const PhysicsBodies::Body& b, b2Vec2 v, float h) c
         q.reach = grown(tight, grow);
         if (b2AABB fat; w_.box2d_box(ci, fat)) q.reach.Combine(fat);
         q.band = grown(q.reach, kParkRoom);
-        near_tree_.Query(&q, q.band);
+        in_cells(q.band, [&](const Solid& s) { return q.look_at(s); });
         if (q.level == kNear) break;
     }
     return q.level;

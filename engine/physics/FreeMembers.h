@@ -107,8 +107,32 @@ private:
         int layer;
     };
     std::vector<Solid> solids_, next_;
-    b2DynamicTree near_tree_;  // of solids_, proxy k for entry k
-    std::vector<int32> near_proxies_;
+    // The solids by cell of a grid over their reaches (see grid_solids).
+    struct Grid {
+        b2Vec2 origin{0.0f, 0.0f};
+        float cell = 1.0f;
+        int32_t cols = 0, rows = 0;
+        std::vector<uint32_t> starts, ids, fill;  // by cell, its solids' entries in ids
+        void cells_of(const b2AABB& box, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const;
+    };
+    static constexpr float kCell = 2.0f;
+    static constexpr int32_t kCells = 64;
+    Grid grid_;
+    void grid_solids();
+    // Calls f with each solid listed in the cells the box covers (some more than once)
+    // until f returns false.
+    template <class F>
+    void in_cells(const b2AABB& box, F&& f) const {
+        if (grid_.ids.empty()) return;
+        int32_t x0, y0, x1, y1;
+        grid_.cells_of(box, x0, y0, x1, y1);
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                const size_t c = static_cast<size_t>(y) * static_cast<size_t>(grid_.cols) + static_cast<size_t>(x);
+                for (uint32_t i = grid_.starts[c]; i < grid_.starts[c + 1]; ++i)
+                    if (!f(solids_[grid_.ids[i]])) return;
+            }
+    }
     size_t count_ = 0, parked_ = 0;
 };
 
