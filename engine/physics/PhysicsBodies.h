@@ -1,9 +1,8 @@
 #pragma once
 // The bookkeeping behind a PhysicsWorld: bodies and colliders in slots, their Box2D
 // bodies and fixtures, broad-phase trees per layer (solids, triggers and grouped
-// triggers apart),
-// and the poses read from the objects before a step and written back after it (those
-// in PhysicsBodiesSync.cpp). Engine-internal (Box2D types).
+// triggers apart). The poses read from the objects before a step and written back
+// after it are a PhysicsPoseSync's. Engine-internal (Box2D types).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -158,9 +157,6 @@ public:
 
     // Colliders waiting to (re)attach are attached, masses brought up to date.
     void flush();
-    // Poses and shapes from the objects before the step, and back after it.
-    void sync_before(float dt);
-    void sync_after();
     // The fixtures' layer filters after a change of the matrix.
     void refilter();
     // Moves a dynamic body by `shift` through the coming step, as velocity v plus the
@@ -231,6 +227,10 @@ public:
     uint64_t epoch = 0;
 
 private:
+    // Reads the objects' poses and shapes and writes the step's back, through the
+    // members below.
+    friend class PhysicsPoseSync;
+
     void queue(uint32_t ci, bool force);
     uint32_t nearest_body(const Collider2D& k) const;
     void mark_mass(uint32_t bi);
@@ -249,12 +249,6 @@ private:
     // then leaves it).
     bool keeps_proxy(const Col& c) const;
     void move_proxy(Col& c, b2Vec2 displacement);
-    // One body's or collider's part of sync_before and sync_after, as a pass in slot
-    // order does it.
-    void body_before(Body& b, float dt);
-    bool col_unchanged(Col& c) const;
-    void col_before(uint32_t ci);
-    void body_after(Body& b);
     void attach(uint32_t ci, uint32_t bi);
     void detach(uint32_t ci);
 
@@ -269,13 +263,6 @@ private:
     std::unordered_map<uint32_t, Chain> chains_;
 
     std::vector<std::pair<uint32_t, uint32_t>> pending_;  // colliders to (re)attach: slot, generation
-    // The syncs go in chunks of this many bodies or colliders, side by side from
-    // kSideBySideSync; by slot, what a chunk left to the pass in order after it, and a
-    // collider's motion in the step.
-    static constexpr uint32_t kChunkSync = 256;
-    static constexpr uint32_t kSideBySideSync = 1025;
-    std::vector<uint8_t> later_;
-    std::vector<b2Vec2> shifts_;
     std::vector<uint32_t> mass_dirty_;
 };
 

@@ -18,6 +18,7 @@
 #include "engine/physics/FreeMembers.h"
 #include "engine/physics/LayerTable.h"
 #include "engine/physics/PhysicsBodies.h"
+#include "engine/physics/PhysicsPoseSync.h"
 #include "engine/physics/PhysicsQueries.h"
 #include "engine/physics/ReportDelivery.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -37,8 +38,9 @@ constexpr int32 kPositionIterations = 3;
 
 struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld* s)
-        : bodies(s), crowd(bodies), free(bodies), finder(bodies), reports(bodies), queries(bodies) {}
+        : bodies(s), poses(bodies), crowd(bodies), free(bodies), finder(bodies), reports(bodies), queries(bodies) {}
     PhysicsBodies bodies;
+    PhysicsPoseSync poses;
     CrowdSeparation crowd;
     FreeMembers free;
     ContactTracker triggers, grouped, solids;
@@ -95,12 +97,12 @@ void PhysicsWorld::simulate(float dt) {
         // From the poses read to the poses written, the runs are close together: the
         // threads that join the first stay for the rest.
         ParallelChunks::Hold hold;
-        b.sync_before(dt);
+        w.poses.before(dt);
         if (b.crowds) w.crowd.run(b.crowds, dt);
         w.free.begin(b.crowds, dt);
         b.world.Step(dt, kVelocityIterations, kPositionIterations);
         w.free.end();
-        b.sync_after();
+        w.poses.after();
     }
     auto alive = [&](uint32_t slot, uint32_t gen) { return b.alive(slot, gen); };
     w.solids.begin();
