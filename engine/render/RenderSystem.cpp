@@ -83,7 +83,7 @@ struct alignas(64) RenderSystem::Collected {
         ObjectId id;
         bool visible;
     };
-    std::vector<Item> items, screen;
+    std::vector<Item> items;  // the chunk's sprites in view, sorted
     std::vector<Vec2> corners;
     std::vector<Quad> quads;
     std::vector<Change> changes, later_changes;
@@ -125,10 +125,10 @@ uint64_t rank_of(int layer, int order) {
 
 // The sprites, nearly all the renderers of a crowded level, go in chunks of the live list
 // on several threads (a sprite's quad only reads its objects); the others (texts measure
-// through the back end) on the calling thread. Each chunk sorts its own items, and the
-// chunks are merged in order: the order is total (creation order breaks ties), so the
-// result is the one a single sort gives, and so are the corners and the visibility
-// changes, put together in the order of the live list.
+// through the back end) on the calling thread. Each chunk sorts its own sprites, the
+// others are sorted apart, and the sorted runs are merged two by two: the order is total
+// (creation order breaks ties), so the result is the one a single sort gives, and so are
+// the corners and the visibility changes, put together in the order of the live list.
 void RenderSystem::collect(Camera* cam, const Rect& view, const Look* look) {
     items_.clear();
     screen_items_.clear();
@@ -140,20 +140,24 @@ void RenderSystem::collect(Camera* cam, const Rect& view, const Look* look) {
     const uint32_t chunks = (n + kChunkRenderers - 1) / kChunkRenderers;
     static_assert(kChunkRenderers <= kQuadPlaceMask + 1, "a chunk's quads are told apart by kQuadPlaceBits");
     if (collected_.size() < chunks) collected_.resize(chunks);
-    auto seen = [](Collected& out, Renderer* r, Item& it, bool in_view, bool screen, uint32_t at,
-                   std::vector<Collected::Change>& changes) {
+    const bool ys = y_sort_;
+    auto less = [ys](const Item& a, const Item& b) {
+        if (a.rank != b.rank) return a.rank < b.rank;
+        if (ys && a.y != b.y) return a.y > b.y;  // lower y drawn later, in front
+        return a.tie < b.tie;
+    };
+    auto seen = [](Collected& out, Renderer* r, bool in_view, uint32_t at, std::vector<Collected::Change>& changes) {
         if (in_view != r->is_visible()) changes.push_back({at, r->id(), in_view});
         if (!in_view) {
             ++out.culled;
-            return;
+            return false;
         }
         ++out.visible;
-        (screen ? out.screen : out.items).push_back(it);
+        return true;
     };
     ParallelChunks::run(chunks, [&](uint32_t k) {
         Collected& out = collected_[k];
         out.items.clear();
-        out.screen.clear();
         out.corners.clear();
         out.quads.clear();
         out.changes.clear();
@@ -210,9 +214,11 @@ void RenderSystem::collect(Camera* cam, const Rect& view, const Look* look) {
                     out.corners.insert(out.corners.end(), c, c + 4);
                 }
             }
-            seen(out, r, it, in_view, false, i, out.changes);
+            if (seen(out, r, in_view, i, out.changes)) out.items.push_back(it);
         }
+        std::sort(out.items.begin(), out.items.end(), less);
     });
+    later_items_.clear();
     uint32_t corners = 0;
     for (uint32_t k = 0; k < chunks; ++k) {
         Collected& out = collected_[k];
@@ -230,34 +236,41 @@ void RenderSystem::collect(Camera* cam, const Rect& view, const Look* look) {
                 it.y = r->transform().position().y;
                 in_view = cam && r->bounds().overlaps(view);
             }
-            seen(out, r, it, in_view, screen, i, out.later_changes);
+            if (seen(out, r, in_view, i, out.later_changes)) (screen ? screen_items_ : later_items_).push_back(it);
         }
         // The sprites' corners follow those of the chunks before.
         for (Item& it : out.items)
             if (!(it.corners & kMadeQuad)) it.corners += corners;
         corners += static_cast<uint32_t>(out.corners.size());
     }
-    const bool ys = y_sort_;
-    auto less = [ys](const Item& a, const Item& b) {
-        if (a.rank != b.rank) return a.rank < b.rank;
-        if (ys && a.y != b.y) return a.y > b.y;  // lower y drawn later, in front
-        return a.tie < b.tie;
-    };
-    ParallelChunks::run(chunks, [&](uint32_t k) {
-        std::sort(collected_[k].items.begin(), collected_[k].items.end(), less);
-        std::sort(collected_[k].screen.begin(), collected_[k].screen.end(), less);
-    });
-    auto merged = [&](std::vector<Item>& into, std::vector<Item> Collected::*list) {
-        for (uint32_t k = 0; k < chunks; ++k) {
-            const std::vector<Item>& part = collected_[k].*list;
-            if (part.empty()) continue;
-            merging_.resize(into.size() + part.size());
-            std::merge(into.begin(), into.end(), part.begin(), part.end(), merging_.begin(), less);
-            into.swap(merging_);
+    std::sort(later_items_.begin(), later_items_.end(), less);
+    std::sort(screen_items_.begin(), screen_items_.end(), less);
+    // The runs side by side, then each two neighbours merged into one until one is left.
+    run_ends_.clear();
+    for (uint32_t k = 0; k < chunks; ++k) {
+        const std::vector<Item>& part = collected_[k].items;
+        if (part.empty()) continue;
+        items_.insert(items_.end(), part.begin(), part.end());
+        run_ends_.push_back(items_.size());
+    }
+    if (!later_items_.empty()) {
+        items_.insert(items_.end(), later_items_.begin(), later_items_.end());
+        run_ends_.push_back(items_.size());
+    }
+    merging_.resize(items_.size());
+    while (run_ends_.size() > 1) {
+        size_t from = 0, kept = 0;
+        for (size_t r = 0; r < run_ends_.size(); r += 2) {
+            const size_t mid = run_ends_[r], to = r + 1 < run_ends_.size() ? run_ends_[r + 1] : mid;
+            std::merge(items_.begin() + static_cast<long>(from), items_.begin() + static_cast<long>(mid),
+                       items_.begin() + static_cast<long>(mid), items_.begin() + static_cast<long>(to),
+                       merging_.begin() + static_cast<long>(from), less);
+            run_ends_[kept++] = to;
+            from = to;
         }
-    };
-    merged(items_, &Collected::items);
-    merged(screen_items_, &Collected::screen);
+        run_ends_.resize(kept);
+        items_.swap(merging_);
+    }
     for (uint32_t k = 0; k < chunks; ++k) {
         const Collected& out = collected_[k];
         corners_.insert(corners_.end(), out.corners.begin(), out.corners.end());

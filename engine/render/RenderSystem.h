@@ -122,6 +122,8 @@ private:
     std::vector<Item> items_;
     std::vector<Collected> collected_;  // by chunk of the live renderers
     std::vector<Item> merging_;
+    std::vector<Item> later_items_;  // renderers in view but not sprites, on the world's pass
+    std::vector<size_t> run_ends_;   // the sorted runs of items_ being merged
     std::vector<Item> screen_items_;
     std::vector<Vec2> corners_;
     std::vector<ObjectId> draw_order_;

@@ -277,8 +277,9 @@ public:
     void on_became_invisible() override { log->emplace_back(game_object().id(), false); }
 };
 
-// A crowd of renderers larger than a chunk of the collect, of mixed layers, orders and
-// heights, with texts and a tilemap among the sprites: on one thread and on several,
+// A crowd of renderers over five chunks of the collect (an odd number of sorted runs to
+// merge, with the texts' and the tilemap's), of mixed layers, orders and heights, with
+// texts and a tilemap among the sprites: on one thread and on several,
 // drawn in the order of one sort over them all, each sprite's quad at its own place,
 // and the visibility reports in the order the renderers were made.
 TEST_F(RenderSystemTest, ACrowdInChunksIsSortedAndReportedAsOneList) {
@@ -294,7 +295,7 @@ TEST_F(RenderSystemTest, ACrowdInChunksIsSortedAndReportedAsOneList) {
         bool sprite;
     };
     std::vector<Made> made;
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 2100; ++i) {
         const float x = static_cast<float>((i * 37) % 61) * 0.5f - 15.0f;  // about half in view
         const float y = static_cast<float>((i * 53) % 19) * 0.5f - 4.5f;
         const int layer = (i * 7) % 3, order = (i * 11) % 5 - 2;
@@ -349,8 +350,8 @@ TEST_F(RenderSystemTest, ACrowdInChunksIsSortedAndReportedAsOneList) {
     std::vector<ObjectId> expect;
     for (size_t i : in_view) expect.push_back(made[i].r->id());
     for (size_t i : on_screen) expect.push_back(made[i].r->id());
-    ASSERT_GT(in_view.size(), 600u);
-    ASSERT_LT(in_view.size(), 1400u);
+    ASSERT_GT(in_view.size(), 800u);
+    ASSERT_LT(in_view.size(), 1900u);
     EXPECT_EQ(one.order, expect);
     // Each sprite's four corners centre on its place on the screen, in the order drawn.
     size_t v = 0;
