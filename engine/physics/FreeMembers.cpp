@@ -175,6 +175,7 @@ void FreeMembers::grid_solids() {
     if (solids_.empty()) return;
     b2AABB all = solids_.front().reach;
     for (const Solid& s : solids_) all.Combine(s.reach);
+    g.bounds = all;
     const b2Vec2 size = all.upperBound - all.lowerBound;
     g.origin = all.lowerBound;
     g.cell = std::max({kCell, size.x / kCells, size.y / kCells});
@@ -316,16 +317,19 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
 void FreeMembers::end() {
     if (free_.empty()) return;
     // A parked member has no proxies: its boxes follow as Box2D's step would move them,
-    // each member's from its own records, in chunks of members side by side.
+    // and it is put in place, each member from its own records, in chunks of members
+    // side by side.
     const uint32_t nf = static_cast<uint32_t>(free_.size());
     const uint32_t chunks = (nf + kChunkBodies - 1) / kChunkBodies;
     ParallelChunks::run(chunks, [&](uint32_t k) {
         const uint32_t last = std::min(nf, (k + 1) * kChunkBodies);
         for (uint32_t i = k * kChunkBodies; i < last; ++i) {
+            if (i + kAhead < last) prefetch(w_.bodies[free_[i + kAhead].body].b, sizeof(b2Body));
             const Free& f = free_[i];
             const PhysicsBodies::Body& body = w_.bodies[f.body];
             if (!body.parked) continue;
-            const b2Transform from = body.b->GetTransform();
+            b2Body* x = body.b;
+            const b2Transform from = x->GetTransform();
             const b2Transform to(f.c, from.q);
             for (uint32_t ci : body.cols) {
                 PhysicsBodies::Col& c = w_.cols[ci];
@@ -337,8 +341,11 @@ void FreeMembers::end() {
                 swept.Combine(a, b);
                 PhysicsBodies::follow(c, swept, b.GetCenter() - a.GetCenter());
             }
+            place_unproxied(*x, f.c, x->GetAngle());
+            x->SetLinearVelocity(f.v);
         }
     }, nf >= kSideBySideBodies ? chunks : 1);
+    if (parked_) mark_new_contacts(w_.world);
     b2BroadPhase& broad = broad_phase(w_.world);
     for (uint32_t i = 0; i < nf; ++i) {
         // The records lie anywhere: a member's record is asked for a few places ahead,
@@ -347,14 +354,10 @@ void FreeMembers::end() {
         if (i + kAhead < nf) prefetch(w_.bodies[free_[i + kAhead].body].b, sizeof(b2Body));
         const Free& f = free_[i];
         PhysicsBodies::Body& body = w_.bodies[f.body];
+        if (body.parked) continue;
         b2Body* x = body.b;
         const b2Transform from = x->GetTransform();
         const b2Transform to(f.c, from.q);
-        if (body.parked) {
-            x->SetTransform(f.c, x->GetAngle());
-            x->SetLinearVelocity(f.v);
-            continue;
-        }
         sweeps_.clear();
         for (b2Fixture* k = x->GetFixtureList(); k; k = k->GetNext())
             for (int32 i = 0; i < k->GetShape()->GetChildCount(); ++i) {

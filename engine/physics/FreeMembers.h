@@ -109,6 +109,7 @@ private:
     std::vector<Solid> solids_, next_;
     // The solids by cell of a grid over their reaches (see grid_solids).
     struct Grid {
+        b2AABB bounds{};  // of every solid's reach: a box apart from it meets none
         b2Vec2 origin{0.0f, 0.0f};
         float cell = 1.0f;
         int32_t cols = 0, rows = 0;
@@ -123,7 +124,7 @@ private:
     // until f returns false.
     template <class F>
     void in_cells(const b2AABB& box, F&& f) const {
-        if (grid_.ids.empty()) return;
+        if (grid_.ids.empty() || !b2TestOverlap(box, grid_.bounds)) return;
         int32_t x0, y0, x1, y1;
         grid_.cells_of(box, x0, y0, x1, y1);
         for (int32_t y = y0; y <= y1; ++y)

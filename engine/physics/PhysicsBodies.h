@@ -45,6 +45,12 @@ struct MoveBuffer {
     b2DynamicTree& tree;
 };
 MoveBuffer move_buffer(b2BroadPhase& broad);
+// What b2Body::SetTransform does to a body that has no proxies (a disabled one), but
+// for the world's mark that new contacts are to be looked for: it writes the body's
+// own records alone, so that bodies apart may be placed side by side. The mark, which
+// SetTransform sets, is then set once (mark_new_contacts).
+void place_unproxied(b2Body& b, b2Vec2 p, float angle);
+void mark_new_contacts(b2World& w);
 // The box the tree makes for a proxy moved to aabb by displacement.
 b2AABB tree_box(const b2AABB& aabb, b2Vec2 displacement);
 // Whether the tree, holding `kept` for a proxy moved to aabb by displacement, keeps it:

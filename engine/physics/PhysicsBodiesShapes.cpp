@@ -48,15 +48,43 @@ struct BroadTree {
     using type = b2DynamicTree b2BroadPhase::*;
     friend type member(BroadTree);
 };
+struct BodyPose {
+    using type = b2Transform b2Body::*;
+    friend type member(BodyPose);
+};
+struct BodySweep {
+    using type = b2Sweep b2Body::*;
+    friend type member(BodySweep);
+};
+struct NewContacts {
+    using type = bool b2World::*;
+    friend type member(NewContacts);
+};
 template struct Named<MoveIds, &b2BroadPhase::m_moveBuffer>;
 template struct Named<MoveCount, &b2BroadPhase::m_moveCount>;
 template struct Named<BroadTree, &b2BroadPhase::m_tree>;
+template struct Named<BodyPose, &b2Body::m_xf>;
+template struct Named<BodySweep, &b2Body::m_sweep>;
+template struct Named<NewContacts, &b2World::m_newContacts>;
 
 }  // namespace
 
 MoveBuffer move_buffer(b2BroadPhase& broad) {
     return {broad.*member(MoveIds{}), broad.*member(MoveCount{}), broad.*member(BroadTree{})};
 }
+
+void place_unproxied(b2Body& b, b2Vec2 p, float angle) {
+    b2Transform& xf = b.*member(BodyPose{});
+    b2Sweep& sweep = b.*member(BodySweep{});
+    xf.q.Set(angle);
+    xf.p = p;
+    sweep.c = b2Mul(xf, sweep.localCenter);
+    sweep.a = angle;
+    sweep.c0 = sweep.c;
+    sweep.a0 = angle;
+}
+
+void mark_new_contacts(b2World& w) { w.*member(NewContacts{}) = true; }
 
 // As b2DynamicTree::MoveProxy makes it.
 b2AABB tree_box(const b2AABB& aabb, b2Vec2 displacement) {
