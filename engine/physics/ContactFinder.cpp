@@ -304,12 +304,27 @@ void ContactFinder::triggers(ContactTracker& out, ContactTracker& grouped_out) {
     out_ = grouped_ = nullptr;
 }
 
-void ContactFinder::solids(ContactTracker& out) {
+// A prop and a member near it touch as Box2D has it: a circle within the radii, a box
+// within its skin (its polygon radius), for which the boxes are grown by theirs. A
+// member that was not near enough to be met by the pass goes unmet, and so unreported,
+// until the next pass meets it.
+void ContactFinder::solids(ContactTracker& out, const std::vector<NearProp>& near_props) {
     for (const PhysicsBodies::Touching::Entry& e : w_.touching.list) {
         const Col& a = w_.cols[e.a];
         const Col& b = w_.cols[e.b];
         if (a.skip || b.skip || ((w_.quiet[a.layer] >> b.layer) & 1u)) continue;
         out.add(e.a, a.gen, e.b, b.gen);
+    }
+    auto grown = [](WorldShape s) {
+        if (s.kind == ColliderShape::Box) s.h += b2Vec2(b2_polygonRadius, b2_polygonRadius);
+        return s;
+    };
+    for (const NearProp& p : near_props) {
+        if (!w_.alive(p.prop, p.prop_gen) || !w_.alive(p.member, p.member_gen)) continue;
+        const Col& a = w_.cols[p.prop];
+        const Col& m = w_.cols[p.member];
+        if (((w_.quiet[a.layer] >> m.layer) & 1u) || !overlap(grown(a.ws), grown(m.ws))) continue;
+        out.add(p.prop, a.gen, p.member, m.gen);
     }
 }
 

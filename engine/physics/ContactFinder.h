@@ -1,7 +1,9 @@
 #pragma once
 // Finds the step's contacts: trigger pairs by our own overlap pass over the layer
 // trees (every pair of body types but two static ones, only layers that touch), and
-// solid pairs from the contacts Box2D keeps touching. Quiet layer pairs are left
+// solid pairs from the contacts Box2D keeps touching, and those of crowd members and
+// props (which Box2D leaves to the crowd pass) from our own test, touching as Box2D
+// has it. Quiet layer pairs are left
 // out. Grouped triggers meet their own layer's triggers of their group in a sweep
 // of their own, and the rest of their own layer not at all; nowhere do they meet the
 // objects whose tags their group ignores. A group's sweep is kept for the steps after
@@ -14,6 +16,7 @@
 
 #include "engine/core/Tags.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/CrowdSeparation.h"
 #include "engine/physics/PhysicsBodies.h"
 
 namespace eng {
@@ -24,8 +27,9 @@ public:
     // Every trigger pair overlapping now, into `out`, but the pairs of a group in its
     // own layer, into `grouped` (after begin() of each).
     void triggers(ContactTracker& out, ContactTracker& grouped);
-    // Every solid pair touching now, into `out` (after out.begin()).
-    void solids(ContactTracker& out);
+    // Every solid pair touching now, into `out` (after out.begin()): Box2D's, and
+    // those of the crowd pass's pairs of props and members that touch.
+    void solids(ContactTracker& out, const std::vector<NearProp>& near_props);
 
 private:
     struct PairQuery;

@@ -21,6 +21,7 @@ bool CrowdSeparation::before(const Member& a, const Member& b) {
 void CrowdSeparation::run(uint32_t crowd_layers, float dt) {
     dt_ = dt;
     gather(crowd_layers);
+    near_props_.clear();
     if (crowd_ == 0 || gathered_count_ < 2) {
         kept_.clear();
         kept_start_.clear();
@@ -74,13 +75,18 @@ void CrowdSeparation::gather_cols(uint32_t k, uint32_t crowd_layers, Gathered& o
         if (!c.fixture || c.skip) continue;
         const bool member = (crowd_layers >> c.layer) & 1u;
         // A solid kinematic circle the crowd runs into (the hero): the crowd stops at
-        // it here, instead of being pushed into it and shoved back out by Box2D.
-        const bool obstacle = !member && (w_.matrix[c.layer] & crowd_layers) && c.body != kNoSlot &&
-                              c.ws.kind == ColliderShape::Circle &&
-                              w_.bodies[c.body].comp->body_type() == BodyType::Kinematic;
+        // it here, instead of being pushed into it and shoved back out by Box2D. A prop
+        // Box2D leaves to this pass altogether.
+        const bool prop = !member && (w_.matrix[c.layer] & crowd_layers) && w_.crowd_obstacle(c);
+        const bool obstacle = prop || (!member && (w_.matrix[c.layer] & crowd_layers) && c.body != kNoSlot &&
+                                       c.ws.kind == ColliderShape::Circle &&
+                                       w_.bodies[c.body].comp->body_type() == BodyType::Kinematic);
         if (!member && !obstacle) continue;
-        Member m{c.body, ci, c.gen, c.rel_c, std::max(c.ext.x, c.ext.y), c.layer};
+        const bool box = prop && c.fixture->GetType() == b2Shape::e_polygon;
+        Member m{c.body, ci, c.gen, c.rel_c, box ? c.ext.Length() : std::max(c.ext.x, c.ext.y), c.layer};
         m.obstacle = obstacle;
+        m.prop = prop;
+        m.box = box;
         if (c.body != kNoSlot) {
             // What the movers are made of, read here where the body is met anyway.
             const PhysicsBodies::Body& body = w_.bodies[c.body];
@@ -211,8 +217,14 @@ void CrowdSeparation::find_pairs() {
             for (; it != members_.end() && it->cy == y && it->cx <= x1; ++it) {
                 const Member& o = *it;
                 if (o.obstacle || o.body == a.body) continue;
-                const float near_o = a.r + o.r + skin_;
-                if ((o.c - a.c).LengthSquared() < near_o * near_o) add_pair(a, o, out);
+                const size_t had = out.pairs.size();
+                if (a.box) {
+                    add_box_pair(a, o, out);
+                } else {
+                    const float near_o = a.r + o.r + skin_;
+                    if ((o.c - a.c).LengthSquared() < near_o * near_o) add_pair(a, o, out);
+                }
+                if (a.prop && out.pairs.size() > had) near_props_.push_back({a.col, a.gen, o.col, o.gen});
             }
         }
     }
@@ -272,14 +284,42 @@ void CrowdSeparation::find_row_pairs(uint32_t k, Found& out) const {
 }
 
 void CrowdSeparation::add_pair(const Member& a, const Member& b, Found& out) const {
+    // At an obstacle a member stops within Box2D's slop, so that their contact holds.
+    add_pair(a, b, b.c - a.c, a.r + b.r - (a.obstacle || b.obstacle ? b2_linearSlop : 0.0f), out);
+}
+
+// A box meets a member at its side nearest the member's centre (the corner, past one):
+// as a circle far behind that side, reaching it, so that the member slides along a
+// side as along a wall. The box's skin is Box2D's polygon radius.
+void CrowdSeparation::add_box_pair(const Member& box, const Member& o, Found& out) const {
+    constexpr float kBehind = 16.0f;
+    const PhysicsBodies::Col& c = w_.cols[box.col];
+    const b2Rot q = b2Mul(w_.bodies[c.body].b->GetTransform().q, c.rel_q);
+    const b2Vec2 local = b2MulT(q, o.c - box.c);
+    const b2Vec2 h = c.ext;
+    const b2Vec2 in(std::clamp(local.x, -h.x, h.x), std::clamp(local.y, -h.y, h.y));
+    b2Vec2 n = local - in;
+    float gap = n.Length();
+    if (gap > b2_epsilon) {
+        n *= 1.0f / gap;
+    } else {
+        // Inside, or on a side: out by the nearest side.
+        const float dx = h.x - std::abs(local.x), dy = h.y - std::abs(local.y);
+        n = dx <= dy ? b2Vec2(local.x < 0.0f ? -1.0f : 1.0f, 0.0f) : b2Vec2(0.0f, local.y < 0.0f ? -1.0f : 1.0f);
+        gap = -std::min(dx, dy);
+    }
+    if (gap >= o.r + b2_polygonRadius + skin_) return;
+    n = b2Mul(q, n);
+    add_pair(box, o, (kBehind + gap) * n, kBehind + b2_polygonRadius + o.r - b2_linearSlop, out);
+}
+
+void CrowdSeparation::add_pair(const Member& a, const Member& b, b2Vec2 d0, float reach, Found& out) const {
     if (!((w_.matrix[a.layer] >> b.layer) & 1u)) return;
     const float ia = movers_[a.mover].inv_mass, ib = movers_[b.mover].inv_mass;
     if (ia + ib <= 0) return;
     const float keep = std::min(movers_[a.mover].keep, movers_[b.mover].keep);
-    // At an obstacle a member stops within Box2D's slop, so that their contact holds.
-    const float reach = a.r + b.r - (a.obstacle || b.obstacle ? b2_linearSlop : 0.0f);
     const Pair& p = out.pairs.emplace_back(
-        Pair{a.mover, b.mover, b.c - a.c, reach, ia / (ia + ib), ib / (ia + ib), keep * kept_speed(a, b)});
+        Pair{a.mover, b.mover, d0, reach, ia / (ia + ib), ib / (ia + ib), keep * kept_speed(a, b)});
     out.keys.push_back({a.col, b.col, a.gen, b.gen, static_cast<uint32_t>(&a - members_.data())});
     if (!(p.taken > 0)) return;
     // The speed the pair had taken away by the end of the last step, taken away again

@@ -4,8 +4,9 @@
 // and moves each pair apart to contact distance in inverse proportion to their
 // masses; members about to meet close no faster than their gap allows in the step
 // (the speed taken away is shared the same way). Kinematic and static bodies never
-// move; a solid kinematic circle of another layer that the crowd touches (the hero)
-// takes part as a member that never moves, stopping the crowd within Box2D's slop.
+// move; a solid kinematic circle of another layer that the crowd touches (the hero),
+// and a static body's circle or box there (a prop, which Box2D leaves to this pass),
+// take part as members that never move, stopping the crowd within Box2D's slop.
 // Each pair starts from the closing speed it had taken away by the end of the last
 // step (a crowd pressing on one spot presses about the same again), in the share of
 // their own velocities its members still have; later rounds may give it back, never
@@ -23,10 +24,18 @@
 
 namespace eng {
 
+// A prop and a crowd member that may push on it, by collider slot and generation.
+struct NearProp {
+    uint32_t prop, prop_gen, member, member_gen;
+};
+
 class CrowdSeparation {
 public:
     explicit CrowdSeparation(PhysicsBodies& w) : w_(w) {}
     void run(uint32_t crowd_layers, float dt);
+    // The pairs of the last pass between a prop and a member near it: every member that
+    // the pass kept from passing into a prop, for the collision pass to test.
+    const std::vector<NearProp>& near_props() const { return near_props_; }
 
 private:
     struct Member {
@@ -37,8 +46,10 @@ private:
         int layer;
         int32_t cx = 0, cy = 0;  // its cell
         uint32_t mover = 0;
-        bool obstacle = false;  // not of the crowd: a kinematic circle it stops at
+        bool obstacle = false;  // not of the crowd: a kinematic circle or a prop it stops at
         bool dynamic = false;   // its body's, with the body's velocity and inverse mass
+        bool prop = false;      // an obstacle Box2D leaves to this pass
+        bool box = false;       // a prop's shape; r is then its half diagonal
         b2Vec2 v{0.0f, 0.0f};
         float inv_mass = 0;
     };
@@ -101,6 +112,10 @@ private:
     void find_pairs();
     void find_row_pairs(uint32_t k, Found& out) const;
     void add_pair(const Member& a, const Member& b, Found& out) const;
+    // A pair by its centres' offset at the start and the distance it keeps.
+    void add_pair(const Member& a, const Member& b, b2Vec2 d0, float reach, Found& out) const;
+    // A box obstacle and a member near it, met at the box's side nearest the member.
+    void add_box_pair(const Member& box, const Member& o, Found& out) const;
     float kept_speed(const Member& a, const Member& b) const;
     void warm_start();
     void keep_speeds();
@@ -121,6 +136,7 @@ private:
     std::vector<Key> keys_;             // by pair
     std::vector<Found> found_;          // by chunk of members
     Found obstacles_;                   // the obstacles' pairs
+    std::vector<NearProp> near_props_;
     // By chunk of members, where its pairs start among pairs_; then where the
     // obstacles' start, and the end.
     std::vector<uint32_t> pair_from_;

@@ -140,6 +140,7 @@ void FreeMembers::gather_solids(uint32_t crowd_layers, float dt) {
             // A member whose layer just changed is in its old tree until after the step.
             if (crowd_tree && !c.retree) continue;
             if (!c.fixture || ((crowd_layers >> c.layer) & 1u) || !(w_.matrix[c.layer] & crowd_layers)) continue;
+            if (w_.crowd_obstacle(c)) continue;  // met in the crowd pass, not in Box2D
             // Where its broad-phase box may be by the end of the step: a static solid's
             // stays the box it has now; a moving one's may also be made again round its
             // shape's box grown by the margins and its travel (a dynamic body's

@@ -13,9 +13,9 @@
 // slowing to sleep.
 //
 // A free member far from every solid of another layer that it meets in Box2D (walls,
-// the hero, breakables, solid shots) is parked besides: its Box2D body is disabled, so
-// that it has no broad-phase proxy for Box2D to move and pair with the rest of the
-// crowd, and it is stepped here as any free member. Our own layer trees keep it, so
+// the hero, solid shots; not the props, which the crowd pass meets) is parked besides:
+// its Box2D body is disabled, so that it has no broad-phase proxy for Box2D to move and
+// pair with the rest of the crowd, and it is stepped here as any free member. Our own layer trees keep it, so
 // triggers, queries and the crowd pass see it as before. Meanwhile the broad-phase
 // boxes its proxies would have are kept as Box2D would move them; it gets its body
 // back, with those boxes, before Box2D's step looks for pairs, as soon as its box and a

@@ -81,8 +81,13 @@ bool PhysicsBodies::LayerFilter::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     // Box2D asks this for every pair of boxes that begin to overlap, crowd members'
     // included: the layers are read from the fixtures it holds, not from our records.
     const int la = fa->GetFilterData().groupIndex, lb = fb->GetFilterData().groupIndex;
-    // Crowd members meet each other in the crowd pass, never here.
-    if ((w->crowds >> la) & (w->crowds >> lb) & 1u) return false;
+    // Crowd members meet each other and the props in the crowd pass, never here.
+    const bool ca = (w->crowds >> la) & 1u, cb = (w->crowds >> lb) & 1u;
+    if (ca && cb) return false;
+    if (ca != cb) {
+        b2Fixture* other = ca ? fb : fa;
+        if (w->crowd_obstacle(w->cols[static_cast<uint32_t>(other->GetUserData().pointer)])) return false;
+    }
     return (w->matrix[la] >> lb) & 1u;
 }
 

@@ -211,6 +211,14 @@ public:
         const Col& c = cols[ci];
         return c.gen == gen && c.comp && !c.skip;
     }
+    // A solid circle or box of a static body on a layer apart from the crowds (a prop):
+    // the crowd pass stops crowd members at it, and the collision pass finds their
+    // touching, in Box2D's stead (the layer filter keeps them apart there).
+    bool crowd_obstacle(const Col& c) const {
+        return c.fixture && c.body != kNoSlot && c.fixture->GetType() != b2Shape::e_edge &&
+               !((crowds >> c.fixture->GetFilterData().groupIndex) & 1u) &&
+               bodies[c.body].b->GetType() == b2_staticBody;
+    }
 
     PhysicsWorld* self;
     LayerFilter filter;  // before the world: it outlives it

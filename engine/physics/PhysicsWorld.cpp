@@ -106,7 +106,7 @@ void PhysicsWorld::simulate(float dt) {
     }
     auto alive = [&](uint32_t slot, uint32_t gen) { return b.alive(slot, gen); };
     w.solids.begin();
-    w.finder.solids(w.solids);
+    w.finder.solids(w.solids, w.crowd.near_props());
     w.solids.finish(alive, [&](ContactTracker::Change c, const ContactTracker::Pair& p) { w.reports.add(c, p, true); });
     w.triggers.begin();
     w.grouped.begin();

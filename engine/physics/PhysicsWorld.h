@@ -3,7 +3,8 @@
 //
 // Box2D resolves the solid contacts of dynamic bodies, except between members of
 // crowd layers: those are parted by our own push-apart pass before each Box2D step
-// (see CrowdSeparation). Trigger contacts come from our own overlap pass, once per
+// (see CrowdSeparation), which also stops them at the props (a static body's circles
+// and boxes), whose touching with them our collision pass finds. Trigger contacts come from our own overlap pass, once per
 // step, for every pair of body types except two static ones: one broad-phase tree
 // per layer (triggers and solids apart), and a layer pair is visited only when the
 // collision matrix lets the layers touch.

@@ -74,5 +74,28 @@ TEST_F(FlockersAmongBreakablesTest, BatsMeetBreakablesWithTheirBodiesOnlyAndAreH
     EXPECT_LT(b.hp(), hp);
 }
 
+// A bat flying into a crate is stopped at its side by the crowd pass (Box2D leaves the
+// props to it) and its push is still reported where the game reads it: the crate is
+// damaged on the enemy's sixteenth update, and the bat never passes into it.
+TEST_F(FlockersAmongBreakablesTest, ABatFlyingIntoACrateIsStoppedAtItAndStillDamagesIt) {
+    EnemyLogicBoids& a = bat({28, 0.4f});
+    eng::GameObject& crate = breakable("Crate", {30, 0});  // its box: 0.75 by 0.7 about (30, 0.3)
+    a.damageToDestructable = 4;
+    auto* rb = a.game_object().get_component<eng::Rigidbody2D>();
+    const float side = 30 - 0.375f - 0.25f;  // the bat's body has a radius of 0.25
+    for (int i = 0; i < 40; ++i) {
+        rb->set_velocity({3, 0.2f});
+        world->simulate(0.02f);
+        EXPECT_LT(a.transform().position().x, side + 0.01f) << i;
+    }
+    EXPECT_GT(a.transform().position().x, side - 0.01f) << "stopped at the crate's side";
+    ASSERT_EQ(a.collided_destructables.size(), 1u);
+    EXPECT_EQ(a.collided_destructables[0].get(), &crate);
+    const Destructable& box = *crate.get_component<Destructable>();
+    const float crate_hp = box.hp();
+    for (int i = 0; i < 16; ++i) a.FixedUpdateGamelogic();
+    EXPECT_LT(box.hp(), crate_hp);
+}
+
 }  // namespace
 }  // namespace vexlo

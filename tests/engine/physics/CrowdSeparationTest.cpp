@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cmath>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -267,13 +268,159 @@ TEST_F(CrowdTest, MembersPressedIntoAWallStopAtItAndAreNotSentBack) {
     for (int i = 1; i < 3; ++i) EXPECT_GE(pos(line[i]).x - pos(line[i - 1]).x, 0.59f) << i;
 }
 
+// Logs the solid contacts it gets: enter, stay and exit, with the other side's name.
+class Touches : public ComponentOf<Touches> {
+public:
+    static constexpr const char* TypeName = "TestCrowdTouches";
+    int enters = 0, stays = 0, exits = 0;
+    std::string other;
+    void on_collision_enter(const Collision2D& c) override { seen(c, enters); }
+    void on_collision_stay(const Collision2D& c) override { seen(c, stays); }
+    void on_collision_exit(const Collision2D& c) override { seen(c, exits); }
+
+private:
+    void seen(const Collision2D& c, int& n) {
+        ++n;
+        other = c.game_object() ? c.game_object()->name() : "";
+    }
+};
+
+// A prop: a static body's box (turned by `angle` degrees) or circle, on the default layer.
+GameObject* prop(Vec2 at, Vec2 box, float radius, float angle = 0.0f) {
+    GameObject* g = GameObject::create("Prop");
+    g->transform().set_position(at);
+    g->transform().set_rotation(angle);
+    g->add_component<Rigidbody2D>()->set_body_type(BodyType::Static);
+    if (radius > 0) g->add_component<CircleCollider2D>()->set_radius(radius);
+    else g->add_component<BoxCollider2D>()->set_size(box);
+    return g;
+}
+
+// How far a point is outside a prop made by prop() (negative: inside).
+float outside(Vec2 p, Vec2 at, Vec2 box, float radius, float angle) {
+    const Vec2 d = p - at;
+    if (radius > 0) return d.magnitude() - radius;
+    const float a = -angle * 3.14159265f / 180.0f;
+    const float lx = std::abs(d.x * std::cos(a) - d.y * std::sin(a)) - 0.5f * box.x;
+    const float ly = std::abs(d.x * std::sin(a) + d.y * std::cos(a)) - 0.5f * box.y;
+    const float ox = std::max(lx, 0.0f), oy = std::max(ly, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(lx, ly), 0.0f);
+}
+
+// Props are met in the crowd pass, not in Box2D: a member walking into one, onto a
+// side, a corner, a turned box or a circle, slides along it or stops at it within
+// Box2D's slop, outside Box2D's islands, and the touching is reported to both sides as
+// Box2D reports it: entered when it begins, staying while it lasts, ended when it ends,
+// touching within Box2D's skin of a box (its polygon radius) and at a circle's edge.
+TEST_F(CrowdTest, MembersMeetPropsOutsideBox2DAndStillReportTouchingThem) {
+    struct Case {
+        const char* name;
+        Vec2 box;
+        float radius, angle;
+        Vec2 from, velocity;
+    };
+    const Case cases[] = {
+        {"onto a side, sliding", {0.75f, 0.7f}, 0, 0, {-2.0f, 0.1f}, {3.0f, 0.4f}},
+        {"onto a corner", {0.75f, 0.7f}, 0, 0, {-2.0f, -1.7f}, {2.0f, 1.6f}},
+        {"onto a turned box", {1.0f, 0.5f}, 0, 30, {0.2f, -2.0f}, {0.3f, 3.0f}},
+        {"onto a circle", {}, 0.4f, 0, {-2.0f, 0.2f}, {3.0f, 0.0f}},
+        {"from inside a box", {0.75f, 0.7f}, 0, 0, {0.1f, 0.15f}, {0.0f, 0.0f}},
+    };
+    constexpr float r = 0.3f;
+    struct Seen {
+        Touches* t;
+        int enters = 0, stays = 0, exits = 0;
+        bool was = false;
+    };
+    // One step's reports on one side: an enter after none, a stay after one, an exit
+    // after one and then none.
+    auto check = [](Seen& k, int s) {
+        const int entered = k.t->enters - k.enters, stayed = k.t->stays - k.stays, exited = k.t->exits - k.exits;
+        k.enters = k.t->enters;
+        k.stays = k.t->stays;
+        k.exits = k.t->exits;
+        const bool now = entered + stayed > 0;
+        EXPECT_EQ(entered, now && !k.was ? 1 : 0) << "step " << s;
+        EXPECT_EQ(stayed, now && k.was ? 1 : 0) << "step " << s;
+        EXPECT_EQ(exited, !now && k.was ? 1 : 0) << "step " << s;
+        k.was = now;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Vec2 at{5.0f, 5.0f};
+        GameObject* p = prop(at, k.box, k.radius, k.angle);
+        GameObject* m = member(at + k.from, r);
+        Seen sides[2] = {{p->add_component<Touches>()}, {m->add_component<Touches>()}};
+        auto* rb = m->get_component<Rigidbody2D>();
+        // Clearly touching and clearly apart, as Box2D has it (a box's square corners
+        // grown by its skin reach a little further than the skin).
+        const float touching = k.radius > 0 ? -0.002f : 0.008f, apart = k.radius > 0 ? 0.002f : 0.0145f;
+        int touched = 0, free_touching = 0;
+        for (int s = 0; s < 60; ++s) {
+            rb->set_velocity(k.velocity);
+            world.simulate(kStep);
+            for (Seen& side : sides) check(side, s);
+            const float gap = outside(pos(m), at, k.box, k.radius, k.angle) - r;
+            EXPECT_GT(gap, -0.01f) << "step " << s;
+            if (gap < touching) {
+                EXPECT_TRUE(sides[1].was) << "step " << s;
+                ++touched;
+                free_touching += world.last_step().free_members == 1;
+            }
+            if (gap > apart) EXPECT_FALSE(sides[1].was) << "step " << s;
+            EXPECT_EQ(sides[0].was, sides[1].was) << "step " << s;
+        }
+        EXPECT_GT(touched, 10);
+        if (k.velocity.y != 0) EXPECT_GT(free_touching, 0) << "sliding along it outside Box2D's islands";
+        EXPECT_EQ(pos(p), at);
+        EXPECT_EQ(sides[0].t->other, "Member");
+        EXPECT_EQ(sides[1].t->other, "Prop");
+        // Taken away: the touching ends, on both sides.
+        m->transform().set_position(at + Vec2{0.0f, 3.0f});
+        rb->set_velocity({0, 0});
+        world.simulate(kStep);
+        for (Seen& side : sides) {
+            check(side, 60);
+            EXPECT_GT(side.enters, 0);
+            EXPECT_EQ(side.exits, side.enters);
+        }
+        destroy(p);
+        destroy(m);
+        engine.step_frame(0.0f);
+    }
+}
+
+// A line pressed into a prop holds at it: the front member stops at its side, none is
+// pushed into it or sent back, and the line stays at contact distance.
+TEST_F(CrowdTest, APressedLineHoldsAtAProp) {
+    GameObject* p = prop({0, 0}, {0.75f, 0.7f}, 0);
+    std::vector<GameObject*> line;
+    for (int i = 0; i < 5; ++i) line.push_back(member({0.8f + 0.65f * static_cast<float>(i), 0.05f}, 0.3f));
+    for (int s = 0; s < 150; ++s) {
+        std::vector<float> before;
+        for (GameObject* g : line) {
+            g->get_component<Rigidbody2D>()->set_velocity({-1, 0});
+            before.push_back(pos(g).x);
+        }
+        world.simulate(kStep);
+        EXPECT_GT(pos(line[0]).x, 0.375f + 0.3f - 0.01f) << s;
+        for (size_t i = 0; i < line.size(); ++i) EXPECT_LE(pos(line[i]).x, before[i] + 1e-3f) << s << " " << i;
+    }
+    EXPECT_NEAR(pos(line[0]).x, 0.375f + 0.3f, 0.01f);
+    for (int i = 1; i < 5; ++i) EXPECT_GE(pos(line[i]).x - pos(line[i - 1]).x, 0.6f - 2e-3f) << i;
+    EXPECT_EQ(pos(p), (Vec2{0, 0}));
+}
+
 // A crowd of members of several masses closing on the origin; the positions after it.
-std::vector<Vec2> run_crowd(unsigned seed, int count = 300, float spread = 4.0f, int steps = 60) {
+// Props (turned boxes and circles) among them, when asked.
+std::vector<Vec2> run_crowd(unsigned seed, int count = 300, float spread = 4.0f, int steps = 60, int props = 0) {
     Engine engine;
     PhysicsWorld world;
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> coord(-spread, spread), mass(0.5f, 3.0f);
     std::vector<Rigidbody2D*> bodies;
+    for (int i = 0; i < props; ++i)
+        prop({coord(rng), coord(rng)}, {0.75f, 0.7f}, i % 3 == 2 ? 0.4f : 0.0f, 20.0f * static_cast<float>(i));
     // A kinematic circle of another layer at the centre, which every pair near it shares.
     GameObject* hero = GameObject::create("Hero");
     hero->set_layer(layer_from_name("Player"));
@@ -321,6 +468,18 @@ TEST(CrowdRuns, GiveTheSameBitsOnOneThreadAndOnSeveral) {
     for (int n : {2, 5}) {
         ParallelChunks::set_threads(n);
         expect_same_bits(one, run_crowd(11, 5000, 22.0f, 12));
+    }
+    ParallelChunks::set_threads(before);
+}
+
+// The same among props, which every pair near one shares.
+TEST(CrowdRuns, GiveTheSameBitsOnOneThreadAndOnSeveralAmongProps) {
+    const int before = ParallelChunks::threads();
+    ParallelChunks::set_threads(1);
+    const std::vector<Vec2> one = run_crowd(13, 5000, 22.0f, 12, 60);
+    for (int n : {2, 5}) {
+        ParallelChunks::set_threads(n);
+        expect_same_bits(one, run_crowd(13, 5000, 22.0f, 12, 60));
     }
     ParallelChunks::set_threads(before);
 }
