@@ -34,6 +34,13 @@ void PhysicsPoseSync::in_chunks(uint32_t n, A&& ahead, F&& fn) {
     }, n >= kSideBySide ? chunks : 1);
 }
 
+std::pair<uint32_t, uint32_t> PhysicsPoseSync::slots() {
+    const uint32_t nb = static_cast<uint32_t>(w_.bodies.size());
+    const uint32_t nc = static_cast<uint32_t>(w_.cols.size());
+    later_.resize(std::max(nb, nc));
+    return {nb, nc};
+}
+
 // A body's pose and velocity before the step, as one body at a time reads them.
 void PhysicsPoseSync::body_before(Body& b, float dt) {
     b.moved = false;
@@ -117,9 +124,7 @@ void PhysicsPoseSync::col_before(uint32_t ci) {
 void PhysicsPoseSync::before(float dt) {
     std::vector<Body>& bodies = w_.bodies;
     std::vector<Col>& cols = w_.cols;
-    const uint32_t nb = static_cast<uint32_t>(bodies.size());
-    const uint32_t nc = static_cast<uint32_t>(cols.size());
-    later_.resize(std::max(nb, nc));
+    const auto [nb, nc] = slots();
     in_chunks(nb, [&](uint32_t j) {
         if (bodies[j].tf) prefetch(bodies[j].tf, sizeof(Transform));
     }, [&](uint32_t bi) {
@@ -198,9 +203,7 @@ void PhysicsPoseSync::body_after(Body& b) {
 void PhysicsPoseSync::after() {
     std::vector<Body>& bodies = w_.bodies;
     std::vector<Col>& cols = w_.cols;
-    const uint32_t nb = static_cast<uint32_t>(bodies.size());
-    const uint32_t nc = static_cast<uint32_t>(cols.size());
-    later_.resize(std::max(nb, nc));
+    const auto [nb, nc] = slots();
     in_chunks(nb, [&](uint32_t j) {
         if (!bodies[j].b) return;
         prefetch(bodies[j].b, 64);

@@ -5,6 +5,7 @@
 // order after, so a sync gives what one pass in slot order gives, on any number of
 // threads. Engine-internal (Box2D types).
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -33,6 +34,9 @@ private:
     // in the same chunk, so its records can be asked for early.
     template <class A, class F>
     void in_chunks(uint32_t n, A&& ahead, F&& fn);
+
+    // The body and collider slots there are, later_ made as long as both.
+    std::pair<uint32_t, uint32_t> slots();
 
     // One body's or collider's part of a sync, as a pass in slot order does it.
     void body_before(Body& b, float dt);
