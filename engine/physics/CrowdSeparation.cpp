@@ -435,7 +435,7 @@ void CrowdSeparation::apply() {
         const Mover& m = movers_[k];
         PhysicsBodies::Body& body = w_.bodies[mover_body_[k]];
         b2Body* b = body.b;
-        w_.set_pose(body, b->GetPosition() + m.shift, b->GetAngle(), true);
+        parking_.set_pose(body, b->GetPosition() + m.shift, b->GetAngle(), true);
         b->SetLinearVelocity(m.v);
         b->SetAwake(true);
     }

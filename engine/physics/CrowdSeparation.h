@@ -20,6 +20,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/physics/CrowdLanes.h"
+#include "engine/physics/BodyParking.h"
 #include "engine/physics/PhysicsBodies.h"
 
 namespace eng {
@@ -122,6 +123,7 @@ private:
     void apply();
 
     PhysicsBodies& w_;
+    BodyParking parking_{w_};
     std::vector<Member> members_, sorted_;
     std::vector<Mover> movers_;
     std::vector<b2Vec2> start_v_;          // by mover: its velocity before the pass

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "engine/core/ParallelChunks.h"
+#include "engine/physics/Box2DPrivate.h"
 
 namespace eng {
 
@@ -103,7 +104,7 @@ bool FreeMembers::shrunk_at(const PhysicsBodies::Body& b, b2Vec2 c) const {
         if (!k.fixture) continue;
         b2AABB a2, box;
         k.fixture->GetShape()->ComputeAABB(&a2, to, 0);
-        if (w_.box2d_box(ci, box) && shrinks(box, a2)) return true;
+        if (parking_.box2d_box(ci, box) && shrinks(box, a2)) return true;
     }
     return false;
 }
@@ -146,7 +147,7 @@ void FreeMembers::gather_solids(uint32_t crowd_layers, float dt) {
             // shape's box grown by the margins and its travel (a dynamic body's
             // contacts may speed it up to Box2D's cap in the step).
             b2AABB fat{};
-            const bool boxed = w_.box2d_box(ci, fat);
+            const bool boxed = parking_.box2d_box(ci, fat);
             bool still = true;
             float travel = 0.0f;
             if (c.body != kNoSlot) {
@@ -228,7 +229,7 @@ uint8_t FreeMembers::nearness(const PhysicsBodies::Body& b, b2Vec2 v, float h) c
         b2AABB tight;
         c.fixture->GetShape()->ComputeAABB(&tight, b.b->GetTransform(), 0);
         q.reach = grown(tight, grow);
-        if (b2AABB fat; w_.box2d_box(ci, fat)) q.reach.Combine(fat);
+        if (b2AABB fat; parking_.box2d_box(ci, fat)) q.reach.Combine(fat);
         q.band = grown(q.reach, kParkRoom);
         in_cells(q.band, [&](const Solid& s) { return q.look_at(s); });
         if (q.level == kNear) break;
@@ -262,7 +263,7 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
     if (!crowd_layers) {
         for (PhysicsBodies::Body& body : w_.bodies) {
             body.forced = false;
-            w_.unpark(body);
+            parking_.unpark(body);
         }
         return;
     }
@@ -283,14 +284,14 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
             PhysicsBodies::Body& body = w_.bodies[bi];
             leaves_[bi] = false;
             if (!body.parked) continue;
-            w_.settle(body);  // after the crowd pass
+            parking_.settle(body);  // after the crowd pass
             b2Vec2 v;
             leaves_[bi] = !steps_here(bi, crowd_layers) || !free_velocity(*body.b, h, v) ||
                           shrunk_at(body, body.b->GetWorldCenter() + h * v) || nearness(body, v, h) == kNear;
         }
     }, widest);
     for (uint32_t bi = 0; bi < nb; ++bi)
-        if (leaves_[bi]) w_.unpark(w_.bodies[bi]);
+        if (leaves_[bi]) parking_.unpark(w_.bodies[bi]);
     // The pairs of the boxes moved since the last step, as the step would find them
     // first: a member with a new one is not free.
     drop_lone_moves();
@@ -308,7 +309,7 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
         body.forced = false;  // Box2D clears the forces at the end of its step
         const Look& l = looks_[bi];
         if (l.state == Look::kBoxed) continue;
-        if (!body.parked && (l.state == Look::kAlone || !w_.park(body))) body.b->SetAwake(false);
+        if (!body.parked && (l.state == Look::kAlone || !parking_.park(body))) body.b->SetAwake(false);
         parked_ += body.parked;
         free_.push_back({bi, l.v, l.c});
     }
@@ -340,7 +341,7 @@ void FreeMembers::end() {
                 c.fixture->GetShape()->ComputeAABB(&b, to, 0);
                 b2AABB swept;
                 swept.Combine(a, b);
-                PhysicsBodies::follow(c, swept, b.GetCenter() - a.GetCenter());
+                BodyParking::follow(c, swept, b.GetCenter() - a.GetCenter());
             }
             place_unproxied(*x, f.c, x->GetAngle());
             x->SetLinearVelocity(f.v);
@@ -384,7 +385,7 @@ void FreeMembers::end() {
             broad.MoveProxy(p.proxyId, p.aabb, shift);
             if (s.left && same_box(kept, broad.GetFatAABB(p.proxyId))) remake_proxy(broad, p.proxyId, p.aabb, shift);
             // A box made again here is made from the sweep: what parking it needs.
-            if (!same_box(s.before, broad.GetFatAABB(p.proxyId))) PhysicsBodies::made_from(w_.cols[s.col], p.aabb, shift);
+            if (!same_box(s.before, broad.GetFatAABB(p.proxyId))) BodyParking::made_from(w_.cols[s.col], p.aabb, shift);
         }
         // Fast through the step (slow ones stay Box2D's): awake, with its sleep timer
         // at zero, as Box2D leaves it.

@@ -27,6 +27,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/physics/BodyParking.h"
 #include "engine/physics/PhysicsBodies.h"
 
 namespace eng {
@@ -97,6 +98,7 @@ private:
     bool shrunk_at(const PhysicsBodies::Body& b, b2Vec2 c) const;
 
     PhysicsBodies& w_;
+    BodyParking parking_{w_};
     std::vector<Free> free_;
     std::vector<Look> looks_;     // by body slot
     std::vector<uint8_t> leaves_;  // by body slot: a parked member that must be unparked

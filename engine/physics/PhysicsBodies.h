@@ -2,7 +2,7 @@
 // The bookkeeping behind a PhysicsWorld: bodies and colliders in slots, their Box2D
 // bodies and fixtures, broad-phase trees per layer (solids, triggers and grouped
 // triggers apart). The poses read from the objects before a step and written back
-// after it are a PhysicsPoseSync's. Engine-internal (Box2D types).
+// after it are a PhysicsPoseSync's, parking a BodyParking's. Engine-internal (Box2D types).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,39 +27,6 @@ constexpr uint32_t kNoSlot = 0xffffffffu;
 
 // Box2D asserts on non-finite input: such values are refused at the door.
 bool refuse(const char* what, bool ok);
-
-// A fixture's broad-phase proxy. Box2D keeps them private, but hands out the first
-// member of each (its box) through GetAABB: the proxy is found from it.
-b2FixtureProxy& proxy_of(b2Fixture& f, int32 child);
-
-// What Box2D's broad-phase tree does with a proxy's box, which it keeps private: the
-// free members and the parking work it out alike.
-b2BroadPhase& broad_phase(b2World& w);
-// The proxies whose moves the broad phase's next pair search starts from, which it
-// keeps private too: a move may be taken out (its entry set to e_nullProxy, its proxy's
-// moved mark cleared, as the search leaves it) when every pair it could find is one the
-// contact filter refuses.
-struct MoveBuffer {
-    int32* ids;
-    int32 count;
-    b2DynamicTree& tree;
-};
-MoveBuffer move_buffer(b2BroadPhase& broad);
-// What b2Body::SetTransform does to a body that has no proxies (a disabled one), but
-// for the world's mark that new contacts are to be looked for: it writes the body's
-// own records alone, so that bodies apart may be placed side by side. The mark, which
-// SetTransform sets, is then set once (mark_new_contacts).
-void place_unproxied(b2Body& b, b2Vec2 p, float angle);
-void mark_new_contacts(b2World& w);
-// The box the tree makes for a proxy moved to aabb by displacement.
-b2AABB tree_box(const b2AABB& aabb, b2Vec2 displacement);
-// Whether the tree, holding `kept` for a proxy moved to aabb by displacement, keeps it:
-// it holds the new box and is not far too large for it.
-bool tree_keeps(const b2AABB& kept, const b2AABB& aabb, b2Vec2 displacement);
-bool same_box(const b2AABB& a, const b2AABB& b);
-// The proxy's box made again from aabb and displacement, even where the tree would keep
-// its own (by way of a box far off, which it cannot keep).
-void remake_proxy(b2BroadPhase& broad, int32 proxy, const b2AABB& aabb, b2Vec2 displacement);
 
 class PhysicsBodies {
 public:
@@ -172,28 +139,6 @@ public:
     // as motion in the step, met by walls as any motion is. False: nothing was done,
     // move it now.
     bool carry_shift(uint32_t bi, b2Vec2 shift, b2Vec2 v, float dt);
-
-    // Parking: a dynamic body without contacts or joints, all of whose fixtures are
-    // circles or boxes, is disabled in Box2D (no proxies) while keeping, per fixture,
-    // the box Box2D's broad phase would keep for it; unparked, its proxies get those
-    // boxes back, so Box2D goes on as if they had never left. park() fails while a
-    // box's making is not known (see made_from). Apart from the game's `simulated`.
-    bool park(Body& b);
-    void unpark(Body& b);
-    // The box the broad phase kept for a fixture was made from aabb and displacement
-    // (FreeMembers sees it made): what park() needs to know.
-    static void made_from(Col& c, const b2AABB& aabb, b2Vec2 displacement);
-    // A parked body's boxes moved as Box2D moves a proxy, with aabb the new box of
-    // collider c's fixture and displacement its motion.
-    static void follow(Col& c, const b2AABB& aabb, b2Vec2 displacement);
-    // Sets a body's pose outside the step, as b2Body::SetTransform, parked or not.
-    // Parked, its boxes follow at once, or with `later`, at the next settle() (which
-    // must come before anything else moves the body).
-    void set_pose(Body& b, b2Vec2 p, float angle, bool later = false);
-    void settle(Body& b);
-    // The broad-phase box Box2D keeps (or, parked, would keep) for a collider's
-    // fixtures, over all of an edge's; false when it has no proxy.
-    bool box2d_box(uint32_t ci, b2AABB& out) const;
 
     Body* body_of(const Rigidbody2D& rb);
     const Body* body_of(const Rigidbody2D& rb) const;

@@ -58,7 +58,7 @@ void PhysicsPoseSync::body_before(Body& b, float dt) {
         // The object was placed since the last step: a move asked for from the old
         // place keeps its displacement from the new one, so the placement holds.
         if (b.moving) b.move_target += b2Vec2{p.x - b.obj_pos.x, p.y - b.obj_pos.y};
-        w_.set_pose(b, {p.x, p.y}, a * kDeg2Rad);
+        parking_.set_pose(b, {p.x, p.y}, a * kDeg2Rad);
         if (b.comp->body_type() != BodyType::Static) b.b->SetAwake(true);
         b.obj_pos = p;
         b.obj_rot = a;

@@ -10,6 +10,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/physics/BodyParking.h"
 #include "engine/physics/PhysicsBodies.h"
 
 namespace eng {
@@ -48,6 +49,7 @@ private:
     static constexpr uint32_t kSideBySide = 1025;
 
     PhysicsBodies& w_;
+    BodyParking parking_{w_};
     // By slot: what a chunk left to the pass in order after it, and a collider's
     // motion in the step.
     std::vector<uint8_t> later_;
