@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <thread>
 
@@ -137,7 +138,8 @@ TEST_F(CloudSaveScreenTest, FilesGoUpComeBackAfterALocalDeleteAndTheLogShowsEach
     EXPECT_TRUE(std::regex_match(newest(), std::regex("Metadata managed : .* copied to disk"))) << infos();
 
     // Back: the menu again with Play selected; a new opening starts with an empty log.
-    MyLogger* first_log = screen->mLog.get();
+    // Held, so that a new log cannot take the old one's address.
+    std::shared_ptr<MyLogger> first_log = screen->mLog;
     tap("Back Button");
     EXPECT_FALSE(shown("xCloudSave"));
     EXPECT_TRUE(shown("Main"));
@@ -146,7 +148,7 @@ TEST_F(CloudSaveScreenTest, FilesGoUpComeBackAfterALocalDeleteAndTheLogShowsEach
     press("SaveInCloud");
     frames(1);
     EXPECT_TRUE(shown("xCloudSave"));
-    EXPECT_NE(screen->mLog.get(), first_log);
+    EXPECT_NE(screen->mLog, first_log);
     EXPECT_TRUE(screen->mLog->RecentMessages.empty());
     EXPECT_EQ(infos(), "");
     // The keyboard's back key leaves it too.
