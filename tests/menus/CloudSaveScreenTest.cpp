@@ -86,6 +86,16 @@ TEST_F(CloudSaveScreenTest, FilesGoUpComeBackAfterALocalDeleteAndTheLogShowsEach
 
     // An empty folder first, then the three test files.
     std::ofstream(dir / "Extra.txt") << "x";
+    // The title's own save may still be in flight (its temporary file in the folder):
+    // the delete lets it land first, and so does the count.
+    SaveSystem::WaitForSaves();
+    // That save goes up to the cloud on the service's own thread: it is let finish
+    // before the delete takes the file away.
+    for (int i = 0; i < 300 && !service->saved_games()->stored_bytes("save_data.dat"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        frames(1);
+    }
+    ASSERT_TRUE(service->saved_games()->stored_bytes("save_data.dat"));
     const size_t before = local_files().size();
     tap("xDeleteLocal");
     EXPECT_TRUE(local_files().empty());
