@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -60,7 +61,7 @@ TEST_P(ParallelChunksTest, StagesGoInOrderAndEndAtOneWithoutChunks) {
         for (uint64_t x : want) sum += x;
         std::vector<uint64_t> next(kWidth, 0);
         for (uint32_t k = 0; k < kWidth - s % 3; ++k) next[k] = sum + k + 1;
-        want = next;
+        want = std::move(next);
         EXPECT_EQ(v[s], want) << "stage " << s;
         EXPECT_EQ(asked[s], 1) << "stage " << s;
     }
