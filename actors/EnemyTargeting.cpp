@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "actors/EnemyLogic.h"
+#include "actors/EnemyLogicBoids.h"
 #include "control/LevelSettings.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -32,7 +33,11 @@ bool EnemyTargeting::query(Vec2 from, float radius, std::vector<Candidate>& out)
     if (radius < 0.0f) return true;  // nothing lies closer than 0
     const auto& set = level->registry.all_enemies;
     for (eng::Collider2D* c : world->overlap_circle(from, radius + kPad, level->registry.collider_layers())) {
-        EnemyLogic* e = c->game_object().get_component_in_parent<EnemyLogic>();
+        // A flocker's triggers hold their flocker: no search of the object's components.
+        eng::Component* m = c->group() == EnemyLogicBoids::kFlockGroup ? c->group_member() : nullptr;
+        EnemyLogic* e = m && !m->destroyed_pending() && &m->game_object() == &c->game_object()
+                            ? static_cast<EnemyLogicBoids*>(m)
+                            : c->game_object().get_component_in_parent<EnemyLogic>();
         if (!live(e)) continue;
         const std::optional<size_t> slot = set.slot_of(e);
         if (!slot) continue;

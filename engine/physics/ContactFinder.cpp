@@ -256,7 +256,28 @@ void ContactFinder::sweep_rooms(Kept& k) {
             for (size_t j = lo; j < ne && rooms_[j].box.lowerBound.x <= right; ++j) meet(a, rooms_[j]);
         }
     }
-    ContactTracker::sort_by_key(k.candidates, tmp_);
+    sort_candidates(k);
+}
+
+// The members' ranks by slot stand for their slots: two counting passes over the ranks,
+// the higher slot's then the lower's, put the candidates in key order.
+void ContactFinder::sort_candidates(Kept& k) {
+    const auto n = static_cast<uint32_t>(k.members.size());
+    by_slot_.resize(n);
+    for (uint32_t m = 0; m < n; ++m) by_slot_[m] = m;
+    std::sort(by_slot_.begin(), by_slot_.end(),
+              [&k](uint32_t a, uint32_t b) { return k.members[a].slot < k.members[b].slot; });
+    rank_.resize(n);
+    for (uint32_t r = 0; r < n; ++r) rank_[by_slot_[r]] = r;
+    tmp_.resize(k.candidates.size());
+    auto pass = [&](const std::vector<ContactTracker::Pair>& from, std::vector<ContactTracker::Pair>& to, bool lower) {
+        count_.assign(n + 1, 0);
+        for (const ContactTracker::Pair& p : from) ++count_[rank_[lower ? p.ga : p.gb] + 1];
+        for (uint32_t r = 1; r <= n; ++r) count_[r] += count_[r - 1];
+        for (const ContactTracker::Pair& p : from) to[count_[rank_[lower ? p.ga : p.gb]]++] = p;
+    };
+    pass(k.candidates, tmp_, false);
+    pass(tmp_, k.candidates, true);
 }
 
 void ContactFinder::triggers(ContactTracker& out, ContactTracker& grouped_out) {

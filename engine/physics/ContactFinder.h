@@ -101,6 +101,8 @@ private:
     };
     // The members are this step's cells, swept anew.
     void sweep_rooms(Kept& k);
+    // The kept candidates in key order.
+    void sort_candidates(Kept& k);
     // A cell that is no member yet joins, meeting every member found in the step.
     void join(Kept& k, const Cell& c);
     uint32_t add_member(Kept& k, const Cell& c);
@@ -113,6 +115,7 @@ private:
     std::vector<Room> rooms_;
     std::vector<uint32_t> joins_;  // cells
     std::vector<ContactTracker::Pair> found_, tmp_;
+    std::vector<uint32_t> by_slot_, rank_, count_;  // by member of a kept sweep
 };
 
 }  // namespace eng

@@ -40,6 +40,10 @@ void ContactTracker::sort_by_key(std::vector<Pair>& v, std::vector<Pair>& tmp) {
 // they are.
 void ContactTracker::sort_current() {
     std::vector<Pair>& v = cur_;
+    // In key order without repeats, as a group's kept pairs come: one look is enough.
+    if (std::adjacent_find(v.begin(), v.end(), [](const Pair& x, const Pair& y) { return !(x.key < y.key); }) ==
+        v.end())
+        return;
     if (!std::is_sorted(v.begin(), v.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; }))
         sort_by_key(v, tmp_);
     v.erase(std::unique(v.begin(), v.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }), v.end());

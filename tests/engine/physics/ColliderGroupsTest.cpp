@@ -326,6 +326,89 @@ TEST_F(ColliderGroupsTest, MembersOfEveryKindMeetAsTheyTouch) {
         EXPECT_EQ(touching.count({"A" + std::to_string(i), "B" + std::to_string(i)}) > 0, cases[i].meet) << cases[i].what;
 }
 
+// Each group's members meet exactly the touching members of their own group, on any
+// grid the pass makes of them: near the origin or far out (where the positions round
+// coarsely), with or without one member far wider than the rest, circles and boxes
+// packed so that many pairs only just touch or only just miss, some objects holding a
+// second member on a child (on the parent's body, so never meeting it). Then again once
+// each has moved its own way.
+TEST_F(ColliderGroupsTest, EachGroupMeetsTheTouchingMembersOfItsOwnWhereverTheyLie) {
+    constexpr uint8_t kOther = kGroup + 1;
+    PhysicsWorld::set_group_handler(kOther, &record);
+    struct Placed {
+        Collider2D* c;
+        uint8_t group;
+    };
+    std::vector<Placed> placed;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> jitter(-0.002f, 0.002f), shift(-0.3f, 0.3f);
+    struct Field {
+        Vec2 origin;
+        bool wide;
+    };
+    const Field fields[] = {{{0, 0}, false}, {{5000.0f, 0}, true}, {{1.0e5f, -3.0e4f}, false}, {{-2.0e5f, 1.0e5f}, true}};
+    int n = 0;
+    for (const Field& f : fields) {
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 9; ++j) {
+                const std::string name = "M" + std::to_string(n++);
+                const Vec2 at = f.origin + Vec2{0.5f * static_cast<float>(i) + jitter(rng), 0.5f * static_cast<float>(j) + jitter(rng)};
+                GameObject* g = object(name, at, BodyType::Kinematic);
+                g->set_layer(enemy);
+                const uint8_t group = j % 2 == 0 ? kOther : kGroup;  // rows of one group each
+                Collider2D* c = (i * 9 + j) % 4 == 1 ? static_cast<Collider2D*>(box(g, {0.5f, 0.4f}, true))
+                                                     : circle(g, 0.2f + 0.05f * static_cast<float>((i + 2 * j) % 3), true);
+                c->set_group(group, &rec(g));
+                placed.push_back({c, group});
+                if ((i * 9 + j) % 5 == 0) {
+                    GameObject* child = object(name + "c", {0.15f, 0.1f}, std::nullopt, g);
+                    child->set_layer(enemy);
+                    Collider2D* k = circle(child, 0.12f, true);
+                    k->set_group(group, &rec(child));
+                    placed.push_back({k, group});
+                }
+            }
+        if (f.wide) {
+            GameObject* g = object("Wide" + std::to_string(n++), f.origin + Vec2{2.0f, 2.0f}, BodyType::Kinematic);
+            g->set_layer(enemy);
+            Collider2D* c = circle(g, 1.7f, true);
+            c->set_group(kGroup, &rec(g));
+            placed.push_back({c, kGroup});
+        }
+    }
+    std::set<std::pair<std::string, std::string>> touching;
+    auto check = [&](const char* when) {
+        step();
+        for (const Meeting& m : meetings) {
+            if (m.began) EXPECT_TRUE(touching.insert({m.a, m.b}).second) << when << " " << m.a << " " << m.b;
+            else EXPECT_EQ(touching.erase({m.a, m.b}), 1u) << when << " " << m.a << " " << m.b;
+        }
+        meetings.clear();
+        std::set<std::pair<std::string, std::string>> want;
+        size_t other_group = 0;
+        for (size_t i = 0; i < placed.size(); ++i)
+            for (size_t j = i + 1; j < placed.size(); ++j) {
+                if (!placed[i].c->is_touching(*placed[j].c)) continue;
+                EXPECT_EQ(placed[i].group, placed[j].group) << when;
+                std::string x = placed[i].c->game_object().name(), y = placed[j].c->game_object().name();
+                if (y < x) std::swap(x, y);
+                want.insert({x, y});
+                other_group += placed[i].group == kOther;
+            }
+        EXPECT_GT(want.size(), 150u) << when;
+        EXPECT_GT(other_group, 50u) << when;
+        EXPECT_EQ(touching, want) << when;
+    };
+    check("placed");
+    for (const Placed& p : placed)
+        if (!p.c->game_object().transform().parent()) {
+            Transform& t = p.c->game_object().transform();
+            t.set_position(t.position() + Vec2{shift(rng), shift(rng)});
+        }
+    check("moved");
+    PhysicsWorld::set_group_handler(kOther, nullptr);
+}
+
 // Step after step, while members drift, jump, grow, shrink, turn off and on, hop to a
 // layer of their own and back, and new ones join (a few at a time or many at once), the
 // meetings that began and have not ended are exactly the touching pairs of the members
