@@ -219,7 +219,7 @@ void ContactFinder::sweep_rooms(Kept& k) {
         const b2AABB& room = k.members[m].room;
         row = std::max(row, room.upperBound.y - room.lowerBound.y);
         wide = std::max(wide, room.upperBound.x - room.lowerBound.x);
-        rooms_.push_back({0, m, room});
+        rooms_.push_back({0, m, c.slot, c.body, c.group, room});
     }
     for (Room& r : rooms_)  // far beyond any level: clamped, which only fills one row more
         r.row = static_cast<int32_t>(std::clamp(std::floor(r.box.GetCenter().y / row), -1.0e9f, 1.0e9f));
@@ -229,12 +229,10 @@ void ContactFinder::sweep_rooms(Kept& k) {
         return a.m < b.m;
     });
     auto meet = [&](const Room& a, const Room& b) {
-        const Kept::Member& x = k.members[a.m];
-        const Kept::Member& y = k.members[b.m];
-        if (x.group != y.group || (x.body == y.body && x.body != kNoSlot)) return;
         if (b.box.lowerBound.y > a.box.upperBound.y || a.box.lowerBound.y > b.box.upperBound.y) return;
         if (b.box.upperBound.x < a.box.lowerBound.x) return;
-        k.candidates.push_back(candidate(x.slot, a.m, y.slot, b.m));
+        if (a.group != b.group || (a.body == b.body && a.body != kNoSlot)) return;
+        k.candidates.push_back(candidate(a.slot, a.m, b.slot, b.m));
     };
     const size_t n = rooms_.size();
     auto row_end = [&](size_t i) {

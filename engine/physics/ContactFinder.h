@@ -107,9 +107,11 @@ private:
     void join(Kept& k, const Cell& c);
     uint32_t add_member(Kept& k, const Cell& c);
     std::vector<Kept> kept_;  // by tree
+    // A member's room in the sweep, with what a pair is judged by before its boxes.
     struct Room {
         int32_t row;
-        uint32_t m;
+        uint32_t m, slot, body;
+        uint8_t group;
         b2AABB box;
     };
     std::vector<Room> rooms_;
