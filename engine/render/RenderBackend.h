@@ -77,6 +77,8 @@ public:
     // Returns when every frame presented so far is on the target (a back end that
     // draws elsewhere than on the calling thread waits for it here).
     virtual void finish() {}
+    // Draws the frame before on a thread of its own while the next one is made.
+    virtual bool draws_meanwhile() const { return false; }
 };
 
 }  // namespace eng

@@ -155,6 +155,10 @@ void RenderSystem::collect(Camera* cam, const Rect& view, const Look* look) {
         ++out.visible;
         return true;
     };
+    // While the frame before is drawn on a thread of its own, a software rasteriser's
+    // threads take the cores: the collect's threads would wait behind them for a chunk
+    // already taken, for longer than the calling thread takes alone.
+    const uint32_t widest = backend_->draws_meanwhile() ? 1 : chunks;
     ParallelChunks::run(chunks, [&](uint32_t k) {
         Collected& out = collected_[k];
         out.items.clear();
@@ -217,7 +221,7 @@ void RenderSystem::collect(Camera* cam, const Rect& view, const Look* look) {
             if (seen(out, r, in_view, i, out.changes)) out.items.push_back(it);
         }
         std::sort(out.items.begin(), out.items.end(), less);
-    });
+    }, widest);
     later_items_.clear();
     uint32_t corners = 0;
     for (uint32_t k = 0; k < chunks; ++k) {

@@ -54,6 +54,7 @@ public:
     bool save_png(const std::string& path, std::string& error) override;
     void present() override;
     void finish() override;
+    bool draws_meanwhile() const override { return true; }
 
     // Runs on the calling thread at each hand-over of a frame, once the frames before
     // are drawn whole and before this one starts (the window polls its events there).
