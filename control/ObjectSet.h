@@ -1,7 +1,11 @@
 #pragma once
 // A set of handles kept in insertion order, with constant-time membership.
 // Removal leaves a hole that compact() closes, so indices stay valid while the
-// owner walks the set by index and members are removed under it.
+// owner walks the set by index and members are removed under it. Each member keeps
+// the number of its insertion, found by its id; the slots hold those numbers in
+// increasing order, so a member's slot is found by a search over them, and closing the
+// holes rewrites no entry of the index.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -18,16 +22,16 @@ public:
     bool add(T* p) {
         if (!p) return false;
         uint64_t k = key(eng::Ref<T>(p).id());
-        if (index_.count(k)) return false;
-        index_[k] = items_.size();
+        if (!index_.try_emplace(k, next_).second) return false;
         items_.push_back(eng::Ref<T>(p));
+        numbers_.push_back(next_++);
         ++count_;
         return true;
     }
     bool remove(eng::ObjectId id) {
         auto it = index_.find(key(id));
         if (it == index_.end()) return false;
-        items_[it->second].reset();
+        items_[slot_at(it->second)].reset();
         index_.erase(it);
         --count_;
         return true;
@@ -41,6 +45,7 @@ public:
     bool empty() const { return count_ == 0; }
     void clear() {
         items_.clear();
+        numbers_.clear();
         index_.clear();
         count_ = 0;
     }
@@ -53,7 +58,7 @@ public:
         if (!p) return std::nullopt;
         auto it = index_.find(key(static_cast<const eng::Object*>(p)->id()));
         if (it == index_.end()) return std::nullopt;
-        return it->second;
+        return slot_at(it->second);
     }
 
     // Removes the members for which pred(T* or nullptr when destroyed) holds.
@@ -74,8 +79,7 @@ public:
             if (T* p = r.get()) out.push_back(p);
         return out;
     }
-    // Closes the holes in place: only the members that move down get their index
-    // entry rewritten.
+    // Closes the holes in place, the members and their numbers moving down together.
     void compact() {
         if (items_.size() == count_) return;
         size_t to = 0;
@@ -83,17 +87,24 @@ public:
             if (!items_[from].id().valid()) continue;
             if (to != from) {
                 items_[to] = items_[from];
-                index_.find(key(items_[to].id()))->second = to;
+                numbers_[to] = numbers_[from];
             }
             ++to;
         }
         items_.resize(to);
+        numbers_.resize(to);
     }
 
 private:
     static uint64_t key(eng::ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
+    // The slot holding the member of insertion number n (a member's is always there).
+    size_t slot_at(uint64_t n) const {
+        return static_cast<size_t>(std::lower_bound(numbers_.begin(), numbers_.end(), n) - numbers_.begin());
+    }
     std::vector<eng::Ref<T>> items_;
-    std::unordered_map<uint64_t, size_t> index_;
+    std::vector<uint64_t> numbers_;  // by slot: its member's insertion number
+    std::unordered_map<uint64_t, uint64_t> index_;  // id key -> insertion number
+    uint64_t next_ = 0;
     size_t count_ = 0;
 };
 

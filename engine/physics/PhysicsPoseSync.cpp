@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <type_traits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ParallelChunks.h"
@@ -233,8 +235,18 @@ void PhysicsPoseSync::after() {
         shifts_[ci] = c.ws.c - old;
         later_[ci] = !w_.keeps_proxy(c);
     });
-    for (uint32_t ci = 0; ci < nc; ++ci) {
-        if (!later_[ci]) continue;
+    moves_.clear();
+    for (uint32_t ci = 0; ci < nc; ++ci)
+        if (later_[ci]) moves_.push_back(ci);
+    const uint32_t nm = static_cast<uint32_t>(moves_.size());
+    for (uint32_t i = 0; i < nm; ++i) {
+        // A proxy the tree moves is taken out where it is, its parent and grandparent
+        // made again around its sibling, and put back nearby: those nodes are asked for
+        // a few moves ahead, level by level as each comes in.
+        if (i + kAhead < nm) ask_tree_ahead(moves_[i + kAhead], 0);
+        if (i + kAhead / 2 < nm) ask_tree_ahead(moves_[i + kAhead / 2], 1);
+        if (i + kAhead / 4 < nm) ask_tree_ahead(moves_[i + kAhead / 4], 2);
+        const uint32_t ci = moves_[i];
         Col& c = cols[ci];
         if (later_[ci] == 1) {
             w_.move_proxy(c, shifts_[ci]);
@@ -245,6 +257,32 @@ void PhysicsPoseSync::after() {
         w_.insert_proxy(ci);
         c.dirty = c.retree = false;
     }
+}
+
+// The tree's nodes near a collider's proxy: at depth 0 its own, at 1 its parent, at 2
+// the parent's parent and children. Each level reads the one below it, asked for
+// earlier; nodes are read as the tree is now, and only asked for.
+void PhysicsPoseSync::ask_tree_ahead(uint32_t ci, int depth) const {
+    const Col& c = w_.cols[ci];
+    if (c.proxy < 0 || c.tree < 0) return;
+    const b2DynamicTree& t = w_.trees[static_cast<size_t>(c.tree)].t;
+    // A node's box comes first in it: a proxy's box is where its node is.
+    static_assert(std::is_standard_layout_v<b2TreeNode> && offsetof(b2TreeNode, aabb) == 0);
+    auto node = [&](int32 id) { return reinterpret_cast<const b2TreeNode*>(&t.GetFatAABB(id)); };
+    const b2TreeNode* leaf = node(c.proxy);
+    if (depth == 0) {
+        prefetch(leaf, sizeof(b2TreeNode));
+        return;
+    }
+    if (leaf->parent < 0) return;
+    const b2TreeNode* parent = node(leaf->parent);
+    if (depth == 1) {
+        prefetch(parent, sizeof(b2TreeNode));
+        return;
+    }
+    if (parent->parent >= 0) prefetch(node(parent->parent), sizeof(b2TreeNode));
+    const int32 sibling = parent->child1 == c.proxy ? parent->child2 : parent->child1;
+    if (sibling >= 0) prefetch(node(sibling), sizeof(b2TreeNode));
 }
 
 }  // namespace eng

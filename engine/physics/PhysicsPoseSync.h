@@ -44,6 +44,8 @@ private:
     bool col_unchanged(Col& c) const;
     void col_before(uint32_t ci);
     void body_after(Body& b);
+    // Asks early for the tree nodes that moving collider ci's proxy will read.
+    void ask_tree_ahead(uint32_t ci, int depth) const;
 
     static constexpr uint32_t kChunk = 256;
     static constexpr uint32_t kSideBySide = 1025;
@@ -54,6 +56,7 @@ private:
     // motion in the step.
     std::vector<uint8_t> later_;
     std::vector<b2Vec2> shifts_;
+    std::vector<uint32_t> moves_;  // the colliders whose proxies move after the step, in order
 };
 
 }  // namespace eng

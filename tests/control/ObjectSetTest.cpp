@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "control/ObjectSet.h"
@@ -42,6 +44,46 @@ TEST(ObjectSetTest, CompactionKeepsOrderAndEverySlotIndex) {
     check({1, 2, 5, 7, 8, 9, 10, 3});
     set.compact();  // nothing to close
     check({1, 2, 5, 7, 8, 9, 10, 3});
+}
+
+// Long runs of adds, removes (some before a compaction, some after), re-adds, clears and
+// compactions agree with a plain list kept beside: the same members in the same slots,
+// each found at its slot, the removed ones nowhere.
+TEST(ObjectSetTest, ManyChangesAgreeWithAPlainList) {
+    eng::Engine engine;
+    std::vector<eng::GameObject*> go;
+    for (int i = 0; i < 64; ++i) go.push_back(eng::GameObject::create("m" + std::to_string(i)));
+    ObjectSet<eng::GameObject> set;
+    std::vector<eng::GameObject*> slots;  // nullptr: a hole not yet closed
+    std::mt19937 rng(11);
+    auto member = [&](eng::GameObject* g) { return std::find(slots.begin(), slots.end(), g) != slots.end(); };
+    for (int step = 0; step < 4000; ++step) {
+        eng::GameObject* g = go[rng() % go.size()];
+        const unsigned what = rng() % 100;
+        if (what < 50) {
+            EXPECT_EQ(set.add(g), !member(g));
+            if (!member(g)) slots.push_back(g);
+        } else if (what < 85) {
+            const bool was = member(g);
+            EXPECT_EQ(set.remove(g), was);
+            if (was) *std::find(slots.begin(), slots.end(), g) = nullptr;
+        } else if (what < 99) {
+            set.compact();
+            slots.erase(std::remove(slots.begin(), slots.end(), nullptr), slots.end());
+        } else {
+            set.clear();
+            slots.clear();
+        }
+        ASSERT_EQ(set.slots(), slots.size()) << "step " << step;
+        ASSERT_EQ(set.size(), static_cast<size_t>(std::count_if(slots.begin(), slots.end(), [](auto* p) { return p; })));
+        for (size_t k = 0; k < slots.size(); ++k) ASSERT_EQ(set.slot(k).get(), slots[k]) << "step " << step;
+        for (eng::GameObject* o : go) {
+            const auto it = std::find(slots.begin(), slots.end(), o);
+            ASSERT_EQ(set.contains(o), it != slots.end());
+            if (it == slots.end()) ASSERT_FALSE(set.slot_of(o).has_value());
+            else ASSERT_EQ(set.slot_of(o), static_cast<size_t>(it - slots.begin())) << "step " << step;
+        }
+    }
 }
 
 }  // namespace
