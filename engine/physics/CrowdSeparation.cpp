@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/ParallelChunks.h"
+#include "engine/core/Prefetch.h"
+#include "engine/physics/Box2DPrivate.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace eng {
@@ -429,9 +431,27 @@ void CrowdSeparation::apply() {
             b->SetAwake(true);
         }
     }, movers_.size() >= kSideBySideMembers ? chunks : 1);
-    // Then, in order, the shifts that move the body now (and its proxies with it).
-    for (uint32_t k = 1; k < n; ++k) {
-        if (!posed_[k]) continue;
+    // Then, in order, the shifts that move the body now (and its proxies with it). Each
+    // reads its record, its Box2D body, the body's fixture and the fixture's proxy and
+    // shape, each found from the one before: those of the moves a few places ahead are
+    // asked for one step of that chain at a time.
+    posed_list_.clear();
+    for (uint32_t k = 1; k < n; ++k)
+        if (posed_[k]) posed_list_.push_back(k);
+    const uint32_t np = static_cast<uint32_t>(posed_list_.size());
+    for (uint32_t i = 0; i < np; ++i) {
+        if (i + 4 * kPoseAhead < np) prefetch(&w_.bodies[mover_body_[posed_list_[i + 4 * kPoseAhead]]]);
+        if (i + 3 * kPoseAhead < np) prefetch(w_.bodies[mover_body_[posed_list_[i + 3 * kPoseAhead]]].b, sizeof(b2Body));
+        if (i + 2 * kPoseAhead < np)
+            if (const b2Fixture* f = w_.bodies[mover_body_[posed_list_[i + 2 * kPoseAhead]]].b->GetFixtureList())
+                prefetch(f, sizeof(b2Fixture));
+        if (i + kPoseAhead < np)
+            if (b2Body* x = w_.bodies[mover_body_[posed_list_[i + kPoseAhead]]].b; x->IsEnabled() && x->GetFixtureList()) {
+                b2Fixture* f = x->GetFixtureList();  // an enabled body's fixtures have their proxies
+                prefetch(&proxy_of(*f, 0), sizeof(b2FixtureProxy));
+                prefetch(f->GetShape(), sizeof(b2CircleShape));
+            }
+        const uint32_t k = posed_list_[i];
         const Mover& m = movers_[k];
         PhysicsBodies::Body& body = w_.bodies[mover_body_[k]];
         b2Body* b = body.b;

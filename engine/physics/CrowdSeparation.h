@@ -147,6 +147,8 @@ private:
     size_t gathered_count_ = 0;         // members in them
     std::vector<uint8_t> moves_;  // by mover: whether it can move
     std::vector<uint8_t> posed_;  // by mover: its shift is to be set as its pose
+    std::vector<uint32_t> posed_list_;  // those movers, in order
+    static constexpr uint32_t kPoseAhead = 2;
     CrowdLanes lanes_;
     std::vector<uint32_t> kept_start_;  // by member place, one past the end for the last
     std::vector<uint32_t> last_at_;     // by collider slot: its member place in the last pass
