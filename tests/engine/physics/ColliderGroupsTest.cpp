@@ -55,6 +55,15 @@ protected:
         circle(g, r, trigger);
         return g;
     }
+    // Takes the step's meetings into the pairs touching: each begins while apart and ends
+    // while touching.
+    static void follow_meetings(std::set<std::pair<std::string, std::string>>& touching, const char* when) {
+        for (const Meeting& m : meetings) {
+            if (m.began) EXPECT_TRUE(touching.insert({m.a, m.b}).second) << when << " " << m.a << " " << m.b;
+            else EXPECT_EQ(touching.erase({m.a, m.b}), 1u) << when << " " << m.a << " " << m.b;
+        }
+        meetings.clear();
+    }
 };
 
 TEST_F(ColliderGroupsTest, MembersMeetInBulkAndTheRestOfTheirLayerNotAtAll) {
@@ -296,11 +305,7 @@ TEST_F(ColliderGroupsTest, MembersOfEveryKindMeetAsTheyTouch) {
     std::set<std::pair<std::string, std::string>> touching;
     auto follow = [&](const char* when) {
         step();
-        for (const Meeting& m : meetings) {
-            if (m.began) EXPECT_TRUE(touching.insert({m.a, m.b}).second) << when << " " << m.a << " " << m.b;
-            else EXPECT_EQ(touching.erase({m.a, m.b}), 1u) << when << " " << m.a << " " << m.b;
-        }
-        meetings.clear();
+        follow_meetings(touching, when);
         for (size_t i = 0; i < pairs.size(); ++i) {
             const bool met = touching.count({"A" + std::to_string(i), "B" + std::to_string(i)}) > 0;
             EXPECT_EQ(met, pairs[i].first->is_touching(*pairs[i].second)) << when << ": " << cases[i].what;
@@ -379,11 +384,7 @@ TEST_F(ColliderGroupsTest, EachGroupMeetsTheTouchingMembersOfItsOwnWhereverTheyL
     std::set<std::pair<std::string, std::string>> touching;
     auto check = [&](const char* when) {
         step();
-        for (const Meeting& m : meetings) {
-            if (m.began) EXPECT_TRUE(touching.insert({m.a, m.b}).second) << when << " " << m.a << " " << m.b;
-            else EXPECT_EQ(touching.erase({m.a, m.b}), 1u) << when << " " << m.a << " " << m.b;
-        }
-        meetings.clear();
+        follow_meetings(touching, when);
         std::set<std::pair<std::string, std::string>> want;
         size_t other_group = 0;
         for (size_t i = 0; i < placed.size(); ++i)
