@@ -28,6 +28,16 @@ protected:
         level->destructables.add(*go->get_component<Destructable>());
         return *go;
     }
+    // The enemy's body pushes the crate alone, and the push damages it on the enemy's
+    // sixteenth update.
+    static void expect_push_damages(EnemyLogicBoids& a, eng::GameObject& crate) {
+        ASSERT_EQ(a.collided_destructables.size(), 1u);
+        EXPECT_EQ(a.collided_destructables[0].get(), &crate);
+        const Destructable& box = *crate.get_component<Destructable>();
+        const float crate_hp = box.hp();
+        for (int i = 0; i < 16; ++i) a.FixedUpdateGamelogic();
+        EXPECT_LT(box.hp(), crate_hp);
+    }
     void steps(int n) {
         for (int i = 0; i < n; ++i) {
             frames(1);
@@ -54,12 +64,7 @@ TEST_F(FlockersAmongBreakablesTest, BatsMeetBreakablesWithTheirBodiesOnlyAndAreH
         }
     }
     // The body's push damages the crate on the enemy's sixteenth update.
-    ASSERT_EQ(a.collided_destructables.size(), 1u);
-    EXPECT_EQ(a.collided_destructables[0].get(), &crate);
-    const Destructable& box = *crate.get_component<Destructable>();
-    const float crate_hp = box.hp();
-    for (int i = 0; i < 16; ++i) a.FixedUpdateGamelogic();
-    EXPECT_LT(box.hp(), crate_hp);
+    expect_push_damages(a, crate);
 
     // A still projectile inside b's flock circle, outside its contact area.
     auto d = std::make_shared<WeaponStats>();
@@ -89,12 +94,7 @@ TEST_F(FlockersAmongBreakablesTest, ABatFlyingIntoACrateIsStoppedAtItAndStillDam
         EXPECT_LT(a.transform().position().x, side + 0.01f) << i;
     }
     EXPECT_GT(a.transform().position().x, side - 0.01f) << "stopped at the crate's side";
-    ASSERT_EQ(a.collided_destructables.size(), 1u);
-    EXPECT_EQ(a.collided_destructables[0].get(), &crate);
-    const Destructable& box = *crate.get_component<Destructable>();
-    const float crate_hp = box.hp();
-    for (int i = 0; i < 16; ++i) a.FixedUpdateGamelogic();
-    EXPECT_LT(box.hp(), crate_hp);
+    expect_push_damages(a, crate);
 }
 
 }  // namespace
