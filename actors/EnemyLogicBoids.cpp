@@ -201,4 +201,10 @@ void EnemyLogicBoids::meet(eng::Component& a, eng::Component& b, bool began) {
     }
 }
 
+EnemyLogicBoids* EnemyLogicBoids::holding(const eng::Collider2D& c) {
+    eng::Component* m = c.group() == kFlockGroup ? c.group_member() : nullptr;
+    return m && !m->destroyed_pending() && &m->game_object() == &c.game_object() ? static_cast<EnemyLogicBoids*>(m)
+                                                                                : nullptr;
+}
+
 }  // namespace vexlo

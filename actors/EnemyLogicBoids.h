@@ -39,6 +39,10 @@ public:
     static constexpr size_t kThinFlock = 4;
     // The collider group of the flockers' triggers.
     static constexpr uint8_t kFlockGroup = 1;
+    // The flocker one of whose triggers c is, found without a search of the object's
+    // components (shots and the enemy search meet flock circles every step); nullptr
+    // when c is none of a live flocker's.
+    static EnemyLogicBoids* holding(const eng::Collider2D& c);
 
     void Initialize() override;
     eng::Vec2 calculateFrameDisplacement() override;

@@ -33,11 +33,8 @@ bool EnemyTargeting::query(Vec2 from, float radius, std::vector<Candidate>& out)
     if (radius < 0.0f) return true;  // nothing lies closer than 0
     const auto& set = level->registry.all_enemies;
     for (eng::Collider2D* c : world->overlap_circle(from, radius + kPad, level->registry.collider_layers())) {
-        // A flocker's triggers hold their flocker: no search of the object's components.
-        eng::Component* m = c->group() == EnemyLogicBoids::kFlockGroup ? c->group_member() : nullptr;
-        EnemyLogic* e = m && !m->destroyed_pending() && &m->game_object() == &c->game_object()
-                            ? static_cast<EnemyLogicBoids*>(m)
-                            : c->game_object().get_component_in_parent<EnemyLogic>();
+        EnemyLogic* e = EnemyLogicBoids::holding(*c);
+        if (!e) e = c->game_object().get_component_in_parent<EnemyLogic>();
         if (!live(e)) continue;
         const std::optional<size_t> slot = set.slot_of(e);
         if (!slot) continue;

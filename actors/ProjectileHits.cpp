@@ -51,11 +51,8 @@ IDamageable* ProjectileHits::target_of(const ProjectileBehaviour& pb, eng::Colli
     eng::GameObject& go = other.game_object();
     IDamageable* d = nullptr;
     if (go.compare_tag("Enemy") && pb.data_->player) {
-        // A flocker's triggers hold their flocker (its flock circle meets every shot
-        // that crosses it, each step): no search of the object's components.
-        eng::Component* member = other.group() == EnemyLogicBoids::kFlockGroup ? other.group_member() : nullptr;
-        const bool held = member && !member->destroyed_pending() && &member->game_object() == &go;
-        auto* e = held ? static_cast<EnemyLogicBoids*>(member) : go.get_component_in_parent<EnemyLogic>();
+        EnemyLogic* e = EnemyLogicBoids::holding(other);
+        if (!e) e = go.get_component_in_parent<EnemyLogic>();
         d = e;
         component = e;
     } else if (go.compare_tag("Player") && pb.data_->enemy.id().valid() && !pb.data_->player) {

@@ -3,6 +3,9 @@
 // engine needs it: the free members and the parking work out the broad phase's boxes
 // alike, and place parked bodies side by side. Tied to Box2D 2.4's members: another
 // version fails to compile rather than misbehave. Engine-internal.
+#include <cstddef>
+#include <type_traits>
+
 #include <box2d/box2d.h>
 
 namespace eng {
@@ -10,6 +13,13 @@ namespace eng {
 // A fixture's broad-phase proxy. Box2D keeps them private, but hands out the first
 // member of each (its box) through GetAABB: the proxy is found from it.
 b2FixtureProxy& proxy_of(b2Fixture& f, int32 child);
+
+// A tree's node, found from its box, which comes first in it and is what the tree hands
+// out (GetFatAABB).
+inline const b2TreeNode& tree_node(const b2DynamicTree& t, int32 id) {
+    static_assert(std::is_standard_layout_v<b2TreeNode> && offsetof(b2TreeNode, aabb) == 0);
+    return *reinterpret_cast<const b2TreeNode*>(&t.GetFatAABB(id));
+}
 
 b2BroadPhase& broad_phase(b2World& w);
 // The proxies whose moves the broad phase's next pair search starts from: a move may

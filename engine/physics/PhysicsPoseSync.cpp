@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-#include <type_traits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ParallelChunks.h"
 #include "engine/core/Prefetch.h"
+#include "engine/physics/Box2DPrivate.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/ShapeGeometry.h"
@@ -266,9 +265,7 @@ void PhysicsPoseSync::ask_tree_ahead(uint32_t ci, int depth) const {
     const Col& c = w_.cols[ci];
     if (c.proxy < 0 || c.tree < 0) return;
     const b2DynamicTree& t = w_.trees[static_cast<size_t>(c.tree)].t;
-    // A node's box comes first in it: a proxy's box is where its node is.
-    static_assert(std::is_standard_layout_v<b2TreeNode> && offsetof(b2TreeNode, aabb) == 0);
-    auto node = [&](int32 id) { return reinterpret_cast<const b2TreeNode*>(&t.GetFatAABB(id)); };
+    auto node = [&t](int32 id) { return &tree_node(t, id); };
     const b2TreeNode* leaf = node(c.proxy);
     if (depth == 0) {
         prefetch(leaf, sizeof(b2TreeNode));
