@@ -2,6 +2,7 @@
 // The crowd the benchmarks measure: spawn points on a spiral and an enemy template as
 // the level's templates make them (a dynamic body with one solid circle).
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "actors/EnemyLogic.h"
@@ -18,6 +19,8 @@ namespace bench {
 constexpr float kCrowdRadius = 0.3f;
 constexpr int kCrowdWarmupSteps = 250;  // long enough for the crowd to pile up
 constexpr int kCrowdMeasuredSteps = 200;
+// The engine's random source is seeded with this in the fights that play as the game does.
+constexpr uint32_t kRandomSeed = 7;
 
 // Point i of n on a spiral around the origin, 4 to 24 tiles away.
 inline eng::Vec2 crowd_spawn_point(int i, int n) {

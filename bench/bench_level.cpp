@@ -35,6 +35,7 @@
 #include "control/Statistics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/GlobalRandom.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
@@ -142,6 +143,8 @@ void BM_LevelUpdateCrowdPlayed(benchmark::State& state) {
     using vexlo::GameLogic;
     GameLogic::ResetClassState();
     vexlo::Statistics::ResetClassState();
+    // The same drops and headings every run, so that two builds play the same steps.
+    eng::GlobalRandom::seed(bench::kRandomSeed);
     const int quiet = eng::add_log_sink([](eng::LogLevel, const std::string&) {});
     eng::Engine engine;
     engine.set_fixed_delta_time(kDt);

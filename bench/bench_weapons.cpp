@@ -40,6 +40,7 @@
 #include "control/Statistics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/GlobalRandom.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -80,6 +81,8 @@ void BM_WeaponsFight(benchmark::State& state) {
     using vexlo::GameLogic;
     GameLogic::ResetClassState();
     vexlo::Statistics::ResetClassState();
+    // The same drops, aim and headings every run, so that two builds play the same steps.
+    eng::GlobalRandom::seed(bench::kRandomSeed);
     const bench::TempFolder saves("fight");
     eng::EngineConfig config;
     config.persistent_data_dir = saves.path().string();
