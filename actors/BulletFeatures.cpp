@@ -21,7 +21,7 @@
 #include "foundations/Extensions.h"
 #include "foundations/NetworkLogic.h"
 #include "foundations/NumberFormat.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 
 namespace vexlo {
 

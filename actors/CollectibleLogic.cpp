@@ -13,7 +13,7 @@
 #include "foundations/NetworkLogic.h"
 #include "presentation/ArrowBehaviour.h"
 #include "presentation/Camera_Effects.h"
-#include "presentation/GameObjectPool.h"
+#include "control/GameObjectPool.h"
 #include "presentation/ParticleEffects.h"
 #include "presentation/SoundManager.h"
 

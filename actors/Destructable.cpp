@@ -16,7 +16,7 @@
 #include "foundations/Extensions.h"
 #include "foundations/NetworkLogic.h"
 #include "presentation/DamageBehaviour.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 #include "presentation/SoundManager.h"
 
 namespace vexlo {

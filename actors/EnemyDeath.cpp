@@ -14,10 +14,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "foundations/NetworkLogic.h"
-#include "presentation/GameObjectPool.h"
+#include "control/GameObjectPool.h"
 #include "presentation/ParticleBehaviour.h"
 #include "presentation/ParticleEffects.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 #include "presentation/SoundManager.h"
 #include "presentation/SpriteAnimator.h"
 

@@ -27,7 +27,7 @@
 #include "presentation/Camera_Effects.h"
 #include "presentation/DamageBehaviour.h"
 #include "presentation/ParticleEffects.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 #include "presentation/SoundManager.h"
 #include "presentation/SpriteAnimator.h"
 

@@ -30,7 +30,7 @@
 #include "foundations/GM.h"
 #include "foundations/LocalizationHelper.h"
 #include "presentation/DamageBehaviour.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 #include "presentation/SoundManager.h"
 #include "presentation/ParticleEffects.h"
 

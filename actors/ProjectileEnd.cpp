@@ -23,7 +23,7 @@
 #include "foundations/Extensions.h"
 #include "foundations/NetworkLogic.h"
 #include "presentation/DamageBehaviour.h"
-#include "presentation/GameObjectPool.h"
+#include "control/GameObjectPool.h"
 #include "presentation/SoundManager.h"
 #include "presentation/SpriteAnimator.h"
 

@@ -19,7 +19,7 @@
 #include "engine/core/Log.h"
 #include "foundations/Extensions.h"
 #include "foundations/LocalizationHelper.h"
-#include "presentation/GameObjectPool.h"
+#include "control/GameObjectPool.h"
 
 namespace vexlo {
 

@@ -24,7 +24,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "foundations/Extensions.h"
 #include "foundations/NetworkLogic.h"
-#include "presentation/GameObjectPool.h"
+#include "control/GameObjectPool.h"
 #include "presentation/ParticleEffects.h"
 
 namespace vexlo {

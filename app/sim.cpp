@@ -85,7 +85,7 @@
 #include "interface/PauseScreen.h"
 #include "foundations/GameOptions.h"
 #include "presentation/Camera_Effects.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 
 namespace {
 

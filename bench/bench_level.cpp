@@ -47,7 +47,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundations/DropSet.h"
-#include "presentation/GameObjectPool.h"
+#include "control/GameObjectPool.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "presentation/GameObjectPool.h"
+#include "control/GameObjectPool.h"
 
 namespace {
 

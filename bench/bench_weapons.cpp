@@ -53,8 +53,8 @@
 #include "bench/Stats.h"
 #include "bench/TempFolder.h"
 #include "foundations/SaveSystem.h"
-#include "presentation/GameObjectPool.h"
-#include "presentation/PerformanceOptions.h"
+#include "control/GameObjectPool.h"
+#include "foundations/PerformanceOptions.h"
 
 namespace {
 

@@ -6,7 +6,9 @@
 #include "actors/PlayerLogic.h"
 #include "actors/ProjectileBehaviour.h"
 #include "actors/WeaponController.h"
+#include "control/AnimationView.h"
 #include "control/GameLogic.h"
+#include "control/GameObjectPool.h"
 #include "control/LevelSettings.h"
 #include "control/TriggeredAction.h"
 #include "engine/core/Log.h"
@@ -14,10 +16,6 @@
 #include "engine/core/Templates.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundations/NetworkLogic.h"
-#include "presentation/ArrowBehaviour.h"
-#include "presentation/Camera_Effects.h"
-#include "presentation/GameObjectPool.h"
-#include "presentation/SpriteAnimator.h"
 
 namespace vexlo {
 
@@ -82,15 +80,9 @@ void ActionEffects::perform(TriggeredAction& t, const ActivatedAction& a) {
             break;
         case AT::ForceDown:
             break;
-        case AT::ChangeWeatherToXPowerY: {
-            const int type = static_cast<int>(a.X);
-            Camera_Effects* fx = Camera_Effects::Instance.get();
-            if (!fx || type < 0 || type > static_cast<int>(WeatherType::cloudy))
-                eng::log_warning("Scripted weather change on " + self.name() + ": no camera weather or no weather " +
-                                 std::to_string(type));
-            else fx->ChangeWeather(static_cast<WeatherType>(type), a.Y, a.Z);
+        case AT::ChangeWeatherToXPowerY:
+            WeatherRequested(self, static_cast<int>(a.X), a.Y, a.Z);
             break;
-        }
         case AT::StopProjectile:
             if (ProjectileBehaviour* p = self.get_component<ProjectileBehaviour>()) p->stop_for_time(a.X);
             break;
@@ -182,11 +174,11 @@ void ActionEffects::shoot_weapon(TriggeredAction& t, const ActivatedAction& a) {
     eng::Ref<eng::GameObject> carrier(&t.game_object());
     const uint64_t token = wc->ProjectileFired.subscribe([carrier](ProjectileBehaviour*) {
         eng::GameObject* c = carrier.get();
-        SpriteAnimator* anim = c ? c->get_component<SpriteAnimator>() : nullptr;
+        AnimationView* anim = c ? c->get_component<AnimationView>() : nullptr;
         if (!anim) return;
-        eng::Ref<SpriteAnimator> ref(anim);
-        anim->try_play("Fire", false, [ref] {
-            if (SpriteAnimator* s = ref.get()) s->try_play("Move", true, nullptr);
+        anim->view_play("Fire", false, [carrier] {
+            eng::GameObject* o = carrier.get();
+            if (AnimationView* s = o ? o->get_component<AnimationView>() : nullptr) s->view_play("Move", true, nullptr);
         });
     });
     t.watches_.weapons.emplace_back(w, token);
@@ -200,10 +192,9 @@ void ActionEffects::play_animation(TriggeredAction& t, const ActivatedAction& a)
         e->PlayAnimation(a.S);
         return;
     }
-    if (SpriteAnimator* anim = self.get_component<SpriteAnimator>()) {
-        if (!anim->initialized())
-            if (eng::SpriteRenderer* r = self.get_component<eng::SpriteRenderer>()) anim->Setup(r);
-        anim->try_play(a.S, true, nullptr);
+    if (AnimationView* anim = self.get_component<AnimationView>()) {
+        anim->view_bind_renderer();
+        anim->view_play(a.S, true, nullptr);
         return;
     }
     if (eng::GameObject* parent = self.parent())
@@ -220,8 +211,7 @@ void ActionEffects::switch_component(TriggeredAction& t, const ActivatedAction& 
 }
 
 void ActionEffects::create_arrow(TriggeredAction& t) {
-    if (!ArrowBehaviour::CreateFor(t.game_object()))
-        eng::log_warning("Scripted arrow on " + t.game_object().name() + ": the camera has no arrow template");
+    ArrowRequested(t.game_object());
 }
 
 }  // namespace vexlo

@@ -15,8 +15,8 @@
 #include "engine/core/Templates.h"
 #include "engine/particles/ParticleSystem.h"
 #include "foundations/NetworkLogic.h"
-#include "presentation/GameObjectPool.h"
-#include "presentation/PerformanceOptions.h"
+#include "control/GameObjectPool.h"
+#include "foundations/PerformanceOptions.h"
 
 namespace vexlo {
 

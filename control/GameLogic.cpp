@@ -36,12 +36,8 @@
 #include "foundations/LocalizationHelper.h"
 #include "foundations/SaveSystem.h"
 #include "foundations/NotificationManager.h"
-#include "presentation/AudioOptions.h"
-#include "presentation/Camera_Effects.h"
-#include "presentation/DamageBehaviour.h"
-#include "presentation/GameObjectPool.h"
-#include "presentation/PerformanceOptions.h"
-#include "presentation/SoundManager.h"
+#include "foundations/AudioOptions.h"
+#include "foundations/PerformanceOptions.h"
 #include "services/AnalitycsManager.h"
 #include "services/ServiceWrapper.h"
 
@@ -296,8 +292,7 @@ void GameLogic::PostCloudDownloadInitialization() {
     if (starts_with(scene, "TitleScreen")) AudioOptions::Load();
     else AudioOptions::Apply();
     // The title's music; the title screen takes this over when it exists.
-    if (scene == "TitleScreen")
-        if (SoundManager* sound = SoundManager::Instance.get()) sound->PlayBGMTitle(-1);
+    if (scene == "TitleScreen") TitleReached();
 
     // Completions first, so that registering attaches the stored ones to their elements;
     // then the statistics, whose loaded counts complete what they already meet.
@@ -379,8 +374,7 @@ void GameLogic::OnNewSceneLoaded() {
 
     auto* engine = eng::Engine::current();
     const std::string scene = active_scene_name();
-    if (engine && starts_with(scene, "TitleScreen"))
-        if (SoundManager* sound = SoundManager::Instance.get()) sound->PlayBGMTitle(-1);
+    if (engine && starts_with(scene, "TitleScreen")) TitleReached();
     if (engine && !starts_with(scene, "TitleScreen")) {
         run.Player.reset();
         for_each_object(engine->scenes().active_scene(), [](eng::GameObject& go) {
@@ -540,8 +534,7 @@ void GameLogic::ResetClassState() {
     LevelSettings::one_play_completed = false;
     LevelSettings::benchmark_current_fps = 0.0f;
     AsyncManager::Instance = nullptr;
-    Camera_Effects::Instance = nullptr;
-    DamageBehaviour::alldamages.clear();
+    ClassStateReset();
     EnemyLogic::UPDATE_INDEX_ENEMY_COUNTER = -1;
     WeaponController::all_usable_weapons.clear();
     ForgeManager::Reset();

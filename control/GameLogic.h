@@ -128,6 +128,8 @@ public:
     static void UnPause();
     // Raised by Pause (true) and UnPause (false).
     static inline eng::Event<bool> PauseChanged;
+    // The title scene starts (at start-up or back from a run): its music is due.
+    static inline eng::Event<> TitleReached;
     static void Slowmo(int multiplier);
     static bool CanPause();
     // Debug mode with the left Control key or the left trigger held: lets a debugging
@@ -165,8 +167,9 @@ public:
     static int HeroTemplateIndex(const std::vector<HeroEntry>& heroes, int selected_id);
 
     // Resets the class-level state of the game's controllers to its value at process
-    // start (tests).
+    // start (tests); the effects reset theirs on ClassStateReset, raised on the way.
     static void ResetClassState();
+    static inline eng::Event<> ClassStateReset;
 
     void awake() override;
     void fixed_update() override;

@@ -2,7 +2,6 @@
 
 #include "actors/EnemyLogic.h"
 #include "control/LevelSettings.h"
-#include "presentation/GameObjectPool.h"
 
 namespace vexlo {
 
@@ -12,23 +11,19 @@ Game_EnemySpawnEvent::Game_EnemySpawnEvent(const EnemySpawnEvent* d, std::array<
     ignore_enemy_cap = enemy && enemy->isBoss;
 }
 
-namespace {
-std::vector<const eng::GameObject*> death_bursts(const EnemySpawnEvent* data) {
+std::vector<const eng::GameObject*> Game_EnemySpawnEvent::death_bursts() const {
     const eng::GameObject* prefab = data ? data->enemyPrefab.get() : nullptr;
     const EnemyLogic* enemy = prefab ? prefab->get_component<EnemyLogic>() : nullptr;
     return enemy ? enemy->death_particle_templates() : std::vector<const eng::GameObject*>{};
 }
-}  // namespace
 
 void Game_EnemySpawnEvent::Start() {
-    if (GameObjectPool* pool = GameObjectPool::SharedInstance())
-        for (const eng::GameObject* t : death_bursts(data)) pool->PrepareParticleCannon(this, t);
+    Running(*this, true);
     started = true;
 }
 
 void Game_EnemySpawnEvent::Finish() {
-    if (GameObjectPool* pool = GameObjectPool::SharedInstance())
-        for (const eng::GameObject* t : death_bursts(data)) pool->WithdrawParticleCannon(this, t);
+    Running(*this, false);
 }
 
 void Game_EnemySpawnEvent::Update() {

@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "control/EnemySpawnEvent.h"
 #include "control/ObjectSet.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 
@@ -27,10 +29,13 @@ public:
     bool elapsed = false;
     bool block_placed = false;  // a SpawnBlock event places its batch once
 
-    // Registers the event for its enemy's death particles with the object pool;
-    // Finish withdraws it.
+    // Start raises Running(true), Finish Running(false): the object pool keeps the
+    // queues of the event's enemy's death particles while it runs.
     void Start();
     void Finish();
+    static inline eng::Event<const Game_EnemySpawnEvent&, bool> Running;
+    // The templates of the particle bursts its enemy leaves at death.
+    std::vector<const eng::GameObject*> death_bursts() const;
     // A FlockFollow flock turns toward the hero (members leave on the level's
     // enemy events).
     void Update();

@@ -8,8 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/render/SpriteRenderer.h"
-#include "presentation/GameObjectPool.h"
-#include "presentation/PerformanceOptions.h"
+#include "control/GameObjectPool.h"
+#include "foundations/PerformanceOptions.h"
 
 namespace vexlo {
 

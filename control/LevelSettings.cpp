@@ -9,9 +9,11 @@
 #include "actors/PlayerLogic.h"
 #include "actors/SimpleGameObject.h"
 #include "actors/CollectibleLogic.h"
+#include "control/AnimationView.h"
 #include "control/ChallengeManager.h"
 #include "control/DesignJson.h"
 #include "control/GameLogic.h"
+#include "control/GameObjectPool.h"
 #include "control/LevelStateRestore.h"
 #include "control/LevelRestore.h"
 #include "control/LevelStateManager.h"
@@ -28,12 +30,7 @@
 #include "foundations/Extensions.h"
 #include "foundations/NetworkLogic.h"
 #include "foundations/SaveSystem.h"
-#include "presentation/Camera_Effects.h"
-#include "presentation/DamageBehaviour.h"
-#include "presentation/FadeInOut.h"
-#include "presentation/GameObjectPool.h"
-#include "presentation/PerformanceOptions.h"
-#include "presentation/SpriteAnimator.h"
+#include "foundations/PerformanceOptions.h"
 #include "services/AnalitycsManager.h"
 
 namespace vexlo {
@@ -258,7 +255,7 @@ void LevelSettings::OnGameLogicAndLevelSettingsInitialized() {
                     eng::SpriteRenderer* s = d->sprite_renderer();
                     if (s && d->AlternativePerformanceModeSprite.valid()) {
                         s->sprite = d->AlternativePerformanceModeSprite;
-                        if (auto* a = d->game_object().get_component<SpriteAnimator>()) eng::destroy(a);
+                        if (auto* a = d->game_object().get_component<AnimationView>()) a->view_remove();
                     }
                 }
             if (PlayerLogic* p = hero()) p->setDefaultColor(performanceModeColor);
@@ -311,7 +308,7 @@ void LevelSettings::start() {
         }
     _initialized = true;
     waves.bucket_waves(spawnWaves);
-    if (Camera_Effects* fx = Camera_Effects::Instance.get()) fx->SetupCameraEffectsForLevel();
+    Started(*this);
 }
 
 bool LevelSettings::debug_key_pressed(const char* control) {
@@ -344,6 +341,22 @@ void LevelSettings::ReloadStoredRun() {
     GameLogic::Instance->state_to_load = std::move(stored);
     LevelStateRestore::ResumePending();
 }
+
+namespace {
+// The level's caps follow the performance flags at once.
+const auto kCaps = PerformanceOptions::Changed.subscribe([](PerformanceOptions::Live flag) {
+    using Live = PerformanceOptions::Live;
+    LevelSettings* level = LevelSettings::Instance.get();
+    if (!level) return;
+    if (flag == Live::ManyDrops) {
+        const bool many = PerformanceOptions::ManyDrops;
+        level->_max_exp_drops = many ? level->max_exp_drops_quality : level->max_exp_drops_performance;
+        level->_max_gold_drops = many ? level->max_gold_drops_quality : level->max_gold_drops_performance;
+    } else if (flag == Live::ManyEnemies) {
+        level->_enemy_cap = PerformanceOptions::ManyEnemies ? level->enemy_cap_quality : level->enemy_cap_performance;
+    }
+});
+}  // namespace
 
 void LevelSettings::apply_performance_caps() {
     if (Instance != this) return;
@@ -419,11 +432,8 @@ void LevelSettings::FixedUpdateGamelogicUpdate() {
     if (GameLogic::run.slow_second_update_round == FixedUpdateRounds::WaveUpdate) {
         waves.update(*this);
         drops.slow_update_effects();
-    } else if (GameLogic::run.slow_second_update_round == FixedUpdateRounds::CleanupFaders) {
-        FadeInOut::maintenance_static_update();
     }
-    if (GameLogic::run.slow3_update_round == FixedUpdate3Rounds::UpdateDamages) DamageBehaviour::UpdateAll();
-    if (GameLogic::run.slow12_update_round == FixedUpdate12Rounds::UpdateFaders) FadeInOut::UpdateAll();
+    Stepped();
     destructables.update_dead_features();
 }
 

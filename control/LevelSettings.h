@@ -26,7 +26,7 @@
 #include "engine/render/Tilemap.h"
 #include "foundations/ChallengeData.h"
 #include "foundations/EnemyChanges.h"
-#include "presentation/BGM.h"
+#include "foundations/BGM.h"
 
 namespace vexlo {
 
@@ -107,6 +107,11 @@ public:
     static inline float benchmark_current_fps = 0.0f;
     // Debug F7: the in-run interface shows or hides the benchmark overlay.
     static inline eng::Event<> benchmark_key_pressed;
+    // Raised at the end of start, once the level is set up: the camera readies its effects.
+    static inline eng::Event<LevelSettings&> Started;
+    // Raised in each fixed step after the enemies and waves: the effects keep their own
+    // rounds (damage numbers, decal faders).
+    static inline eng::Event<> Stepped;
 
     bool IsInitialized() const { return _initialized; }
     void processVictory() { waves.spawn_paused = true; }

@@ -17,11 +17,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Camera.h"
 #include "foundations/NumberFormat.h"
 #include "foundations/SaveSystem.h"
 #include "foundations/NotificationManager.h"
-#include "presentation/ParticleEffects.h"
 
 namespace vexlo {
 
@@ -49,8 +47,7 @@ void RunVictory::begin() {
     GameLogic::run.victory_begun = true;
     LevelSettings* level = LevelSettings::Instance.get();
     Statistics::Victory(level ? level->unique_level_id : 0);
-    if (eng::Camera* camera = eng::Camera::main())
-        ParticleEffects::AtVictory(camera->transform().position() + eng::Vec2{0.0f, -5.0f});
+    VictoryEvents::Reached(VictoryEvents::Moment::Won);
     GameLogic::DeleteSavedRun();
     if (level) level->processVictory();
     VictoryEvents::Reached(VictoryEvents::Moment::Begun);

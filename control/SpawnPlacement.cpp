@@ -10,7 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "foundations/Extensions.h"
 #include "foundations/NetworkLogic.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 
 namespace vexlo {
 

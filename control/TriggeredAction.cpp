@@ -14,7 +14,7 @@
 #include "engine/render/TextRenderer.h"
 #include "foundations/NetworkLogic.h"
 #include "foundations/NumberFormat.h"
-#include "presentation/GameObjectPool.h"
+#include "control/GameObjectPool.h"
 
 namespace vexlo {
 

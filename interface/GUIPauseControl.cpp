@@ -11,7 +11,7 @@
 #include "interface/kit/ScreenStack.h"
 #include "interface/kit/UIAnimator.h"
 #include "interface/kit/UIScreen.h"
-#include "presentation/AudioOptions.h"
+#include "foundations/AudioOptions.h"
 #include "presentation/SoundManager.h"
 
 namespace vexlo {

@@ -25,8 +25,8 @@
 #include "interface/kit/ButtonClicks.h"
 #include "interface/kit/ScreenStack.h"
 #include "interface/kit/UIAnimator.h"
-#include "presentation/AudioOptions.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/AudioOptions.h"
+#include "foundations/PerformanceOptions.h"
 #include "presentation/SoundManager.h"
 
 namespace vexlo {

@@ -11,7 +11,7 @@
 #include "foundations/SaveSystem.h"
 #include "interface/GUIPauseControl.h"
 #include "interface/kit/ButtonClicks.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 
 namespace vexlo {
 

@@ -16,7 +16,7 @@
 #include "interface/GameOverScreen.h"
 #include "interface/kit/ButtonClicks.h"
 #include "presentation/Camera_Effects.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 #include "presentation/SoundManager.h"
 
 namespace vexlo {

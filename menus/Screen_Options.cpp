@@ -24,8 +24,8 @@
 #include "menus/LanguageDropdown.h"
 #include "menus/ProgressReset.h"
 #include "menus/TitleScreenLogic.h"
-#include "presentation/AudioOptions.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/AudioOptions.h"
+#include "foundations/PerformanceOptions.h"
 #include "presentation/SoundManager.h"
 
 namespace vexlo {

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "control/ActionEffects.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/EdgeCollider2D.h"
@@ -16,6 +18,14 @@ void ArrowBehaviour::describe(eng::Fields<ArrowBehaviour>& f) {
         .add("barraXPSize", &ArrowBehaviour::barraXPSize, eng::Range<float>{0.0f, 100.0f});
 }
 VEXLO_REGISTER_COMPONENT(ArrowBehaviour);
+
+namespace {
+// Scripted arrows.
+const auto kScripted = ActionEffects::ArrowRequested.subscribe([](eng::GameObject& target) {
+    if (!ArrowBehaviour::CreateFor(target))
+        eng::log_warning("Scripted arrow on " + target.name() + ": the camera has no arrow template");
+});
+}  // namespace
 
 eng::GameObject* ArrowBehaviour::CreateFor(eng::GameObject& target) {
     eng::Engine* e = eng::Engine::current();

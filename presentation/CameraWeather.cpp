@@ -12,7 +12,7 @@
 #include "foundations/GM.h"
 #include "foundations/GameOptions.h"
 #include "presentation/Camera_Effects.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 #include "presentation/WeatherPgenBehaviour.h"
 
 namespace vexlo {

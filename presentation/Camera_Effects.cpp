@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "control/ActionEffects.h"
+#include "control/GameLogic.h"
 #include "control/LevelSettings.h"
 #include "presentation/HeroView.h"
 #include "engine/render/Light2D.h"
@@ -16,7 +18,7 @@
 #include "foundations/MathHelper.h"
 #include "foundations/SaveSystem.h"
 #include "presentation/BossBulletTimeEffect.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 #include "presentation/WeatherPgenBehaviour.h"
 #include "presentation/cameraFollow.h"
 
@@ -40,6 +42,28 @@ void Camera_Effects::describe(eng::Fields<Camera_Effects>& f) {
 }
 
 VEXLO_REGISTER_COMPONENT(Camera_Effects);
+
+namespace {
+const auto kReset = GameLogic::ClassStateReset.subscribe([] { Camera_Effects::Instance = nullptr; });
+const auto kLevel = LevelSettings::Started.subscribe([](LevelSettings&) {
+    if (Camera_Effects* fx = Camera_Effects::Instance.get()) fx->SetupCameraEffectsForLevel();
+});
+// Scripted weather changes.
+const auto kWeather = ActionEffects::WeatherRequested.subscribe([](const eng::GameObject& by, int type, float power,
+                                                                  float time) {
+    Camera_Effects* fx = Camera_Effects::Instance.get();
+    if (!fx || type < 0 || type > static_cast<int>(WeatherType::cloudy))
+        eng::log_warning("Scripted weather change on " + by.name() + ": no camera weather or no weather " +
+                         std::to_string(type));
+    else fx->ChangeWeather(static_cast<WeatherType>(type), power, time);
+});
+const auto kPerformance = PerformanceOptions::Changed.subscribe([](PerformanceOptions::Live flag) {
+    Camera_Effects* c = Camera_Effects::Instance.get();
+    if (!c) return;
+    if (flag == PerformanceOptions::Live::PostProcessing) c->RefreshPostprocessingEnabled();
+    else if (flag == PerformanceOptions::Live::ToneChangeEnabled) c->RefreshToneEnabled();
+});
+}  // namespace
 
 void Camera_Effects::awake() {
     if (!Instance) Instance = this;

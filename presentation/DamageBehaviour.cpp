@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include "control/FixedUpdateRounds.h"
+#include "control/GameLogic.h"
+#include "control/LevelSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/render/SpriteRenderer.h"
-#include "presentation/GameObjectPool.h"
-#include "presentation/PerformanceOptions.h"
+#include "control/GameObjectPool.h"
+#include "foundations/PerformanceOptions.h"
 
 namespace vexlo {
 
@@ -23,6 +26,14 @@ void DamageBehaviour::describe(eng::Fields<DamageBehaviour>& f) {
 }
 
 VEXLO_REGISTER_COMPONENT(DamageBehaviour);
+
+namespace {
+const auto kReset = GameLogic::ClassStateReset.subscribe([] { DamageBehaviour::alldamages.clear(); });
+// The numbers' round of the level's step.
+const auto kStep = LevelSettings::Stepped.subscribe([] {
+    if (GameLogic::run.slow3_update_round == FixedUpdate3Rounds::UpdateDamages) DamageBehaviour::UpdateAll();
+});
+}  // namespace
 
 float DamageBehaviour::game_time() {
     eng::Engine* e = eng::Engine::current();

@@ -3,11 +3,33 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "presentation/GameObjectPool.h"
+#include "control/GameObjectPool.h"
+#include "control/FixedUpdateRounds.h"
+#include "control/GameLogic.h"
+#include "control/LevelSettings.h"
+#include "foundations/PerformanceOptions.h"
 
 namespace vexlo {
 
 VEXLO_REGISTER_COMPONENT(FadeInOut);
+
+namespace {
+// The decal thresholds follow the level's percentage for the dirt flag.
+const auto kDirt = PerformanceOptions::Changed.subscribe([](PerformanceOptions::Live flag) {
+    if (flag != PerformanceOptions::Live::DirtMorePersistent) return;
+    const LevelSettings* level = LevelSettings::Instance.get();
+    if (!level) return;
+    FadeInOut::SetThresholdsPercent(PerformanceOptions::DirtMorePersistent ? level->particle_limits_percent_quality
+                                                                           : level->particle_limits_percent_performance);
+});
+
+// The faders' own rounds of the level's step.
+const auto kStep = LevelSettings::Stepped.subscribe([] {
+    if (GameLogic::run.slow_second_update_round == FixedUpdateRounds::CleanupFaders)
+        FadeInOut::maintenance_static_update();
+    if (GameLogic::run.slow12_update_round == FixedUpdate12Rounds::UpdateFaders) FadeInOut::UpdateAll();
+});
+}  // namespace
 
 float FadeInOut::now() {
     eng::Engine* e = eng::Engine::current();

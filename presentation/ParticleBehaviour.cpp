@@ -4,16 +4,44 @@
 #include <cmath>
 
 #include "control/GameLogic.h"
+#include "control/GameObjectPool.h"
+#include "control/Game_EnemySpawnEvent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "foundations/Extensions.h"
 #include "foundations/NetworkLogic.h"
 #include "presentation/FadeInOut.h"
-#include "presentation/GameObjectPool.h"
 
 namespace vexlo {
 
 VEXLO_REGISTER_COMPONENT(ParticleBehaviour);
+
+namespace {
+// A spawn event holds the pools of its enemies' death bursts while it runs.
+const auto kSpawnEventPools = Game_EnemySpawnEvent::Running.subscribe([](const Game_EnemySpawnEvent& ev, bool on) {
+    for (const eng::GameObject* t : ev.death_bursts()) {
+        if (on) ParticleBehaviour::PreparePools(&ev, t);
+        else ParticleBehaviour::WithdrawPools(&ev, t);
+    }
+});
+}  // namespace
+
+void ParticleBehaviour::PreparePools(const void* owner, const eng::GameObject* template_object) {
+    GameObjectPool* pool = GameObjectPool::SharedInstance();
+    auto* pb = template_object ? template_object->get_component<ParticleBehaviour>() : nullptr;
+    if (!pool || !pb) return;
+    pool->CreateDynamicPool(owner, GameObjectPool::ParticleCannonPoolKey);
+    for (size_t i = 0; i < pb->spritePrefab.size(); ++i) pool->CreateDynamicPool(owner, GameObjectPool::ParticleDirtPoolKey);
+}
+
+void ParticleBehaviour::WithdrawPools(const void* owner, const eng::GameObject* template_object) {
+    GameObjectPool* pool = GameObjectPool::SharedInstance();
+    auto* pb = template_object ? template_object->get_component<ParticleBehaviour>() : nullptr;
+    if (!pool || !pb) return;
+    pool->MarkDynamicPoolNotNeeded(GameObjectPool::ParticleCannonPoolKey, owner);
+    for (size_t i = 0; i < pb->spritePrefab.size(); ++i)
+        pool->MarkDynamicPoolNotNeeded(GameObjectPool::ParticleDirtPoolKey, owner);
+}
 
 namespace {
 constexpr float kRadToDeg = 57.29577951f;

@@ -41,6 +41,11 @@ public:
     static ParticleBehaviour* Spawn(const eng::GameObject& burst_template, eng::Vec2 position, float angle,
                                     float intensity = 1.0f);
 
+    // The keyed queues a burst template uses: the bursts and one registration of the
+    // dirt decals per decal template. Withdraw undoes one Prepare.
+    static void PreparePools(const void* owner, const eng::GameObject* template_object);
+    static void WithdrawPools(const void* owner, const eng::GameObject* template_object);
+
     // Leaves the decals of particles about to die (the frame's late hook).
     void LeaveDecals();
     void late_update() override { LeaveDecals(); }

@@ -2,14 +2,25 @@
 
 #include "control/GameLogic.h"
 #include "control/LevelSettings.h"
+#include "control/VictoryEvents.h"
+#include "engine/render/Camera.h"
 #include "presentation/HeroView.h"
-#include "presentation/GameObjectPool.h"
+#include "control/GameObjectPool.h"
 #include "presentation/ParticleBehaviour.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 
 namespace vexlo {
 
 VEXLO_REGISTER_COMPONENT(ParticleEffects);
+
+namespace {
+// The celebration burst, below the middle of the view.
+const auto kVictory = VictoryEvents::Reached.subscribe([](VictoryEvents::Moment m) {
+    if (m != VictoryEvents::Moment::Won) return;
+    if (eng::Camera* camera = eng::Camera::main())
+        ParticleEffects::AtVictory(camera->transform().position() + eng::Vec2{0.0f, -5.0f});
+});
+}  // namespace
 
 void ParticleEffects::awake() {
     if (!Instance) Instance = this;
@@ -26,7 +37,7 @@ void ParticleEffects::start() {
     follow_hero();
     GameObjectPool* pool = GameObjectPool::SharedInstance();
     if (!pool || Instance.get() != this) return;
-    for_each_template([&](eng::GameObject& t) { pool->PrepareParticleCannon(this, &t); });
+    for_each_template([&](eng::GameObject& t) { ParticleBehaviour::PreparePools(this, &t); });
     prepared_ = true;
 }
 
@@ -47,7 +58,7 @@ void ParticleEffects::on_destroy() {
     if (Instance.get() == this) Instance.reset();
     GameObjectPool* pool = GameObjectPool::SharedInstance();
     if (!prepared_ || !pool) return;
-    for_each_template([&](eng::GameObject& t) { pool->WithdrawParticleCannon(this, &t); });
+    for_each_template([&](eng::GameObject& t) { ParticleBehaviour::WithdrawPools(this, &t); });
 }
 
 void ParticleEffects::burst(eng::Ref<eng::GameObject> ParticleEffects::*which, eng::Vec2 position, float angle) {

@@ -31,6 +31,9 @@ VEXLO_REGISTER_COMPONENT(SoundManager);
 namespace {
 // The interface sounds the live manager answers.
 eng::Event<int>::Token cursor_token = 0, ok_token = 0;
+// The level's music and the title's.
+eng::Event<const BGM&>::Token music_token = 0;
+eng::Event<>::Token title_token = 0;
 
 float octaves_to_speed(float octaves) { return std::exp2(octaves); }
 }  // namespace
@@ -45,6 +48,12 @@ void SoundManager::awake() {
     Instance = this;
     cursor_token = InterfaceSounds::Cursor.subscribe([](int delay_ms) { PlayCursor(delay_ms); });
     ok_token = InterfaceSounds::Ok.subscribe([](int delay_ms) { PlayOk(delay_ms); });
+    music_token = BGM::PlayRequested.subscribe([](const BGM& music) {
+        if (SoundManager* m = Instance.get()) m->playBGM(music, {0, 0}, -1.0f);
+    });
+    title_token = GameLogic::TitleReached.subscribe([] {
+        if (SoundManager* m = Instance.get()) m->PlayBGMTitle(-1);
+    });
     delayedSound = 0;  // a call id of an earlier engine means nothing here
     eng::dont_destroy_on_load(&game_object());
     syssounds = {&SE_buzzer, &SE_cursor, &SE_back, &SE_ok};
@@ -65,6 +74,8 @@ void SoundManager::on_destroy() {
     if (Instance.get() != this) return;
     InterfaceSounds::Cursor.unsubscribe(cursor_token);
     InterfaceSounds::Ok.unsubscribe(ok_token);
+    BGM::PlayRequested.unsubscribe(music_token);
+    GameLogic::TitleReached.unsubscribe(title_token);
     cancel_delayed();
     Instance.reset();
 }

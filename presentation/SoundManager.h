@@ -14,7 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
-#include "presentation/BGM.h"
+#include "foundations/BGM.h"
 #include "presentation/BGS.h"
 #include "presentation/SoundEffect.h"
 

@@ -9,6 +9,13 @@ namespace vexlo {
 
 VEXLO_REGISTER_COMPONENT(SpriteAnimator);
 
+void SpriteAnimator::view_bind_renderer() {
+    if (initialized_) return;
+    if (eng::SpriteRenderer* r = game_object().get_component<eng::SpriteRenderer>()) Setup(r);
+}
+
+void SpriteAnimator::view_remove() { eng::destroy(this); }
+
 SpriteAnimator::SpriteAnimator() {
     animations.push_back(AnimationData("Move", {}, 12, AnimationType::ABCBA_PingPong, true));
     animations.push_back(AnimationData("Destroy", {}, 12, AnimationType::ABCABC, false));

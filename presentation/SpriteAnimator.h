@@ -4,8 +4,10 @@
 // Frames step once per fixed step; a facing change is taken at the next frame.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "control/AnimationView.h"
 #include "engine/core/Registry.h"
 #include "presentation/AnimationData.h"
 #include "presentation/SimpleAnimationScript.h"
@@ -16,7 +18,7 @@ class SpriteRenderer;
 
 namespace vexlo {
 
-class SpriteAnimator : public eng::ComponentOf<SpriteAnimator> {
+class SpriteAnimator : public eng::ComponentOf<SpriteAnimator>, public AnimationView {
 public:
     static constexpr const char* TypeName = "SpriteAnimator";
     static void describe(eng::Fields<SpriteAnimator>& f) { f.add("animations", &SpriteAnimator::animations); }
@@ -54,6 +56,12 @@ public:
     void refresh();
 
     void fixed_update() override;
+
+    bool view_play(const std::string& key, bool loop, std::function<void()> finished) override {
+        return try_play(key, loop, std::move(finished));
+    }
+    void view_bind_renderer() override;
+    void view_remove() override;
 
 private:
     int find(const std::string& key) const;

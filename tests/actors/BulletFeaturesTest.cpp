@@ -7,7 +7,7 @@
 #include "actors/BulletFeatures.h"
 #include "control/TriggeredAction.h"
 #include "engine/render/SpriteRenderer.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 
 namespace vexlo {
 namespace {

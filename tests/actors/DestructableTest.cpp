@@ -7,7 +7,7 @@
 #include "actors/SimpleGameObject.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/SortingLayers.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 
 namespace vexlo {
 namespace {

@@ -8,7 +8,7 @@
 #include "foundations/NetworkLogic.h"
 #include "presentation/ParticleBehaviour.h"
 #include "presentation/SpriteAnimator.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 
 namespace vexlo {
 namespace {

@@ -8,7 +8,7 @@
 #include "control/Statistics.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "presentation/GameObjectPool.h"
+#include "control/GameObjectPool.h"
 
 namespace vexlo::testing {
 

@@ -15,7 +15,7 @@
 #include "engine/core/Templates.h"
 #include "engine/render/SpriteRenderer.h"
 #include "actors/PlayerMovement.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 #include "presentation/SpriteAnimator.h"
 
 namespace vexlo {

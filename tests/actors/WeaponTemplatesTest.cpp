@@ -3,8 +3,8 @@
 #include "WeaponsFixture.h"
 #include "engine/core/Templates.h"
 #include "presentation/DamageBehaviour.h"
-#include "presentation/GameObjectPool.h"
-#include "presentation/PerformanceOptions.h"
+#include "control/GameObjectPool.h"
+#include "foundations/PerformanceOptions.h"
 
 namespace vexlo {
 namespace {

@@ -18,7 +18,7 @@
 #include "control/Statistics.h"
 #include "interface/NotificationPanel.h"
 #include "foundations/LocalizationHelper.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 
 namespace vexlo {
 namespace {

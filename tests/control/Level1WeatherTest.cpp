@@ -18,7 +18,7 @@
 #include "presentation/BossBulletTimeEffect.h"
 #include "presentation/Camera_Effects.h"
 #include "presentation/ParticleWrapBehaviour.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 #include "presentation/WeatherPgenBehaviour.h"
 
 namespace vexlo {

@@ -16,6 +16,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "interface/GameOverScreen.h"
@@ -124,6 +125,12 @@ TEST_F(VictoryTest, TheLastGameEndingDeathRunsTheSequenceInOrder) {
     EXPECT_FALSE(LevelStateManager::cansave);
     last->die({}, 0);
     EXPECT_TRUE(GameLogic::run.victory_begun);
+    // The celebration burst, five below the middle of the view.
+    eng::GameObject* burst = engine->scenes().find("BurstVictory");
+    ASSERT_NE(burst, nullptr);
+    ASSERT_NE(eng::Camera::main(), nullptr);
+    const eng::Vec2 below = eng::Camera::main()->transform().position() + eng::Vec2{0.0f, -5.0f};
+    EXPECT_EQ(burst->transform().position(), below);
     EXPECT_EQ(Statistics::lifetime.victories_by_level_id[level->unique_level_id], 1);
     EXPECT_FALSE(SaveSystem::HasKey("SavedScene"));
     EXPECT_FALSE(GameLogic::Instance->state_to_load.has_value());

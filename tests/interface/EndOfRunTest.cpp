@@ -25,7 +25,7 @@
 #include "engine/ui/Text.h"
 #include "interface/GameOverScreen.h"
 #include "interface/PreGameOverScreen.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 #include "services/AnalitycsManager.h"
 #include "services/ServiceWrapper.h"
 #include "services/ServiceSettings.h"

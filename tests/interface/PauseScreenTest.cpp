@@ -19,7 +19,7 @@
 #include "interface/MapController.h"
 #include "interface/kit/ScreenStack.h"
 #include "interface/kit/UIAnimator.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 #include "presentation/SoundManager.h"
 
 namespace vexlo {

@@ -16,7 +16,7 @@
 #include "interface/GUILogic.h"
 #include "interface/GUIPauseControl.h"
 #include "interface/kit/ScreenStack.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 
 namespace vexlo {
 namespace {

@@ -21,7 +21,7 @@
 #include "interface/NotificationPanel.h"
 #include "menus/AchievementSync.h"
 #include "menus/OptionsFixture.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 #include "presentation/SoundManager.h"
 #include "services/AchievementIds.h"
 #include "services/ServiceWrapper.h"

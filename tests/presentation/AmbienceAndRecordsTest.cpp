@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "engine/tween/TweenManager.h"
-#include "presentation/BGM.h"
+#include "foundations/BGM.h"
 #include "presentation/BGS.h"
 #include "presentation/Sound.h"
 #include "presentation/SoundEffect.h"

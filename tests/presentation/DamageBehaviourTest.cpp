@@ -4,8 +4,8 @@
 #include "engine/core/Templates.h"
 #include "engine/render/SpriteRenderer.h"
 #include "presentation/DamageBehaviour.h"
-#include "presentation/GameObjectPool.h"
-#include "presentation/PerformanceOptions.h"
+#include "control/GameObjectPool.h"
+#include "foundations/PerformanceOptions.h"
 
 namespace vexlo {
 namespace {

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "presentation/FadeInOut.h"
-#include "presentation/GameObjectPool.h"
+#include "control/GameObjectPool.h"
 
 namespace vexlo {
 namespace {
@@ -123,6 +124,17 @@ TEST_F(FadeInOutTest, RefreshKeepsTheFractionOfLifePassedForDirtOnly) {
     FadeInOut::maintenance_static_update();
     EXPECT_FLOAT_EQ(plain->life_c, 10.0f);
     EXPECT_FLOAT_EQ(dirt->life_c, 8.0f);
+}
+
+TEST_F(FadeInOutTest, DecalThresholdsScaleByTheLevelPercentageTruncated) {
+    FadeInOut::SetThresholdsPercent(40.0f);
+    EXPECT_EQ((std::array<int, 6>{FadeInOut::option_defcon3_start, FadeInOut::option_defcon3_end,
+                                  FadeInOut::option_defcon2_start, FadeInOut::option_defcon2_end,
+                                  FadeInOut::option_defcon1_start, FadeInOut::option_defcon1_end}),
+              (std::array<int, 6>{200, 100, 400, 240, 600, 440}));
+    FadeInOut::SetThresholdsPercent(33.3f);
+    EXPECT_EQ(FadeInOut::option_defcon3_start, 166);
+    FadeInOut::ResetClassState();
 }
 
 }  // namespace

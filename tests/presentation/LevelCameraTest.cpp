@@ -11,7 +11,7 @@
 #include "engine/render/Light2D.h"
 #include "foundations/GM.h"
 #include "presentation/Camera_Effects.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 #include "presentation/WeatherPgenBehaviour.h"
 #include "presentation/cameraFollow.h"
 

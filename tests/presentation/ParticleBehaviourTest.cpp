@@ -8,7 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
 #include "presentation/FadeInOut.h"
-#include "presentation/GameObjectPool.h"
+#include "control/GameObjectPool.h"
 #include "presentation/ParticleBehaviour.h"
 
 namespace vexlo {

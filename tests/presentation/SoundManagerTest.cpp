@@ -192,6 +192,32 @@ TEST_F(SoundManagerTest, MusicStartsWhateverTheOptionsAndReplaysOnlyWhenAllowed)
     EXPECT_EQ(src.clip(), manager->BGM_titlescreen.audioClip);
 }
 
+// A level's start plays its music, the title's hand-over the title's, through the live
+// manager; a destroyed manager has let go of both.
+TEST_F(SoundManagerTest, LevelAndTitleMusicReachTheLiveManagerOnly) {
+    eng::AudioSource& src = *manager->BGMSource;
+    auto* lgo = eng::GameObject::create("Level");
+    lgo->set_active(false);
+    auto* level = lgo->add_component<LevelSettings>();
+    level->music = make_music(test_tone("t_level_start", 5.0f), 0.5f, 0.0f);
+    lgo->set_active(true);
+    frame(0.02f);
+    EXPECT_TRUE(src.is_playing());
+    EXPECT_EQ(src.clip(), level->music.audioClip);
+    EXPECT_FLOAT_EQ(src.volume(), 0.5f);
+    GameLogic::TitleReached();
+    EXPECT_EQ(src.clip(), manager->BGM_titlescreen.audioClip);
+
+    const size_t music = BGM::PlayRequested.size(), title = GameLogic::TitleReached.size();
+    eng::destroy(&manager->game_object());
+    frame(0.02f);
+    EXPECT_EQ(SoundManager::Instance.get(), nullptr);
+    EXPECT_EQ(BGM::PlayRequested.size(), music - 1);
+    EXPECT_EQ(GameLogic::TitleReached.size(), title - 1);
+    level->music.Play();
+    GameLogic::TitleReached();
+}
+
 TEST_F(SoundManagerTest, DuckTwiceThenResumeLeavesHalfVolume) {
     eng::AudioSource& src = *manager->BGMSource;
     BGM level = make_music(test_tone("t_duck", 5.0f), 0.8f, 0.0f);

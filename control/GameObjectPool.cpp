@@ -1,10 +1,9 @@
-#include "presentation/GameObjectPool.h"
+#include "control/GameObjectPool.h"
 
 #include <algorithm>
 
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
-#include "presentation/ParticleBehaviour.h"
 
 namespace vexlo {
 
@@ -171,20 +170,6 @@ eng::Routine GameObjectPool::empty_queue(Queue queue) {
             co_await eng::NextFrame{};
         }
     }
-}
-
-void GameObjectPool::PrepareParticleCannon(Owner owner, const GameObject* template_object) {
-    auto* pb = template_object ? template_object->get_component<ParticleBehaviour>() : nullptr;
-    if (!pb) return;
-    CreateDynamicPool(owner, ParticleCannonPoolKey);
-    for (size_t i = 0; i < pb->spritePrefab.size(); ++i) CreateDynamicPool(owner, ParticleDirtPoolKey);
-}
-
-void GameObjectPool::WithdrawParticleCannon(Owner owner, const GameObject* template_object) {
-    auto* pb = template_object ? template_object->get_component<ParticleBehaviour>() : nullptr;
-    if (!pb) return;
-    MarkDynamicPoolNotNeeded(ParticleCannonPoolKey, owner);
-    for (size_t i = 0; i < pb->spritePrefab.size(); ++i) MarkDynamicPoolNotNeeded(ParticleDirtPoolKey, owner);
 }
 
 }  // namespace vexlo

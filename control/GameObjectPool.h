@@ -74,11 +74,6 @@ public:
     void ReleaseObjectToDynamicPool(const std::string& key, eng::GameObject* go);
     void MarkDynamicPoolNotNeeded(const std::string& key, Owner owner);
 
-    // The keyed queues a particle burst template uses: the bursts and one registration
-    // of the dirt decals per decal template. Withdraw undoes one Prepare.
-    void PrepareParticleCannon(Owner owner, const eng::GameObject* template_object);
-    void WithdrawParticleCannon(Owner owner, const eng::GameObject* template_object);
-
     void on_enable() override;
 
 private:

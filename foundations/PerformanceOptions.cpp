@@ -1,11 +1,6 @@
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 
-#include "control/GameLogic.h"
-#include "control/LevelSettings.h"
-#include "presentation/HeroView.h"
 #include "foundations/SaveSystem.h"
-#include "presentation/Camera_Effects.h"
-#include "presentation/FadeInOut.h"
 
 namespace vexlo {
 
@@ -63,39 +58,6 @@ void PerformanceOptions::Setup(GameOptions::PerformanceMode mode) {
             set_flags(true, true, true, true, true, true, true, true, true, false, true, true);
             return;
     }
-}
-
-void PerformanceOptions::DirtMorePersistentChanged() {
-    const LevelSettings* level = LevelSettings::Instance.get();
-    if (!level) return;
-    FadeInOut::SetThresholdsPercent(DirtMorePersistent ? level->particle_limits_percent_quality
-                                                       : level->particle_limits_percent_performance);
-}
-
-void PerformanceOptions::ManyDropsChanged() {
-    LevelSettings* level = LevelSettings::Instance.get();
-    if (!level) return;
-    level->_max_exp_drops = ManyDrops ? level->max_exp_drops_quality : level->max_exp_drops_performance;
-    level->_max_gold_drops = ManyDrops ? level->max_gold_drops_quality : level->max_gold_drops_performance;
-}
-
-void PerformanceOptions::ManyEnemiesChanged() {
-    LevelSettings* level = LevelSettings::Instance.get();
-    if (!level) return;
-    level->_enemy_cap = ManyEnemies ? level->enemy_cap_quality : level->enemy_cap_performance;
-}
-
-void PerformanceOptions::PlayerTrailChanged() {
-    eng::GameObject* hero = GameLogic::run.Player.get();
-    if (HeroView* p = hero ? hero->get_component<HeroView>() : nullptr) p->view_refresh_trail();
-}
-
-void PerformanceOptions::PostProcessingChanged() {
-    if (Camera_Effects* c = Camera_Effects::Instance.get()) c->RefreshPostprocessingEnabled();
-}
-
-void PerformanceOptions::ToneChangeEnabledChanged() {
-    if (Camera_Effects* c = Camera_Effects::Instance.get()) c->RefreshToneEnabled();
 }
 
 }  // namespace vexlo

@@ -1,8 +1,7 @@
-#include "presentation/BGM.h"
+#include "foundations/BGM.h"
 
 #include <nlohmann/json.hpp>
 
-#include "presentation/SoundManager.h"
 
 namespace vexlo {
 
@@ -13,9 +12,7 @@ void BGM::Initialize() {
 }
 
 void BGM::Play() {
-    SoundManager* m = SoundManager::Instance.get();
-    if (!audioClip || !m) return;
-    m->playBGM(*this, {0, 0}, -1.0f);
+    if (audioClip) PlayRequested(*this);
 }
 
 void to_json(nlohmann::json& j, const BGM& b) {

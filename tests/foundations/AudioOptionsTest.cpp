@@ -1,4 +1,4 @@
-#include "presentation/AudioOptions.h"
+#include "foundations/AudioOptions.h"
 
 #include <gtest/gtest.h>
 

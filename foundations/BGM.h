@@ -4,6 +4,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Event.h"
 
 namespace vexlo {
 
@@ -19,6 +20,8 @@ public:
     // Starts this music whatever the mute and music-volume options say; the mixer
     // decides whether it is heard. Nothing without a clip or an audio manager.
     void Play();
+    // Raised by Play with a record that has a clip; the audio manager plays it.
+    static inline eng::Event<const BGM&> PlayRequested;
 
 private:
     bool isInitialized = false;

@@ -2,8 +2,7 @@
 
 #include <array>
 
-#include "presentation/FadeInOut.h"
-#include "presentation/PerformanceOptions.h"
+#include "foundations/PerformanceOptions.h"
 
 namespace vexlo {
 namespace {
@@ -56,17 +55,6 @@ TEST(PerformanceOptionsTest, HooksThatCannotApplyAtOnceAskForARestart) {
         EXPECT_TRUE(P::RestartRequired);
     }
     P::RestartRequired = false;
-}
-
-TEST(PerformanceOptionsTest, DecalThresholdsScaleByTheLevelPercentageTruncated) {
-    FadeInOut::SetThresholdsPercent(40.0f);
-    EXPECT_EQ((std::array<int, 6>{FadeInOut::option_defcon3_start, FadeInOut::option_defcon3_end,
-                                  FadeInOut::option_defcon2_start, FadeInOut::option_defcon2_end,
-                                  FadeInOut::option_defcon1_start, FadeInOut::option_defcon1_end}),
-              (std::array<int, 6>{200, 100, 400, 240, 600, 440}));
-    FadeInOut::SetThresholdsPercent(33.3f);
-    EXPECT_EQ(FadeInOut::option_defcon3_start, 166);
-    FadeInOut::ResetClassState();
 }
 
 }  // namespace

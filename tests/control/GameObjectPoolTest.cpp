@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
-#include "presentation/GameObjectPool.h"
+#include "control/GameObjectPool.h"
 #include "presentation/ParticleBehaviour.h"
 
 namespace vexlo {

@@ -1,5 +1,6 @@
 #pragma once
 // Process-wide quality flags, set from the chosen preset at every scene hand-over.
+#include "engine/core/Event.h"
 #include "foundations/GameOptions.h"
 
 namespace vexlo {
@@ -23,19 +24,24 @@ public:
 
     static void Setup(GameOptions::PerformanceMode mode);
 
+    // The flags whose change the level, the camera or the hero takes at once.
+    enum class Live { DirtMorePersistent, ManyDrops, ManyEnemies, PlayerTrail, PostProcessing, ToneChangeEnabled };
+    // Raised by their change hooks; each is taken by the one that owns what it changes.
+    static inline eng::Event<Live> Changed;
+
     // Change hooks: applied at once where they can be, else RestartRequired.
-    static void DirtMorePersistentChanged();
+    static void DirtMorePersistentChanged() { Changed(Live::DirtMorePersistent); }
     static void EnemyDeathParticlesChanged() {}
     static void LightingEnabledChanged() { RestartRequired = true; }
-    static void ManyDropsChanged();
-    static void ManyEnemiesChanged();
+    static void ManyDropsChanged() { Changed(Live::ManyDrops); }
+    static void ManyEnemiesChanged() { Changed(Live::ManyEnemies); }
     static void ParticlesOnDropsChanged() { RestartRequired = true; }
-    static void PlayerTrailChanged();
+    static void PlayerTrailChanged() { Changed(Live::PlayerTrail); }
     static void ProjectileTrailsChanged() {}
-    static void PostProcessingChanged();
+    static void PostProcessingChanged() { Changed(Live::PostProcessing); }
     static void ShowDamageChanged() {}
     static void ShowDestructableShadersChanged() {}
-    static void ToneChangeEnabledChanged();
+    static void ToneChangeEnabledChanged() { Changed(Live::ToneChangeEnabled); }
     static void WeatherEnabledChanged() { RestartRequired = true; }
 };
 
