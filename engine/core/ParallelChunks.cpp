@@ -35,34 +35,60 @@ int default_threads() {
     return std::clamp(hw, 1, kMostThreads);
 }
 
-// The counts of one stage, each on a line of its own.
-struct alignas(64) Count {
-    std::atomic<uint32_t> n{0};
+// A run's shared counts carry its tag (the run's number) in their upper half: a thread
+// still at a run that has ended meets other tags and leaves without touching anything,
+// so the caller waits only for chunks being run, never for a thread that is not.
+constexpr uint64_t tagged(uint32_t tag, uint32_t low = 0) { return uint64_t{tag} << 32 | low; }
+constexpr uint32_t tag_of(uint64_t v) { return static_cast<uint32_t>(v >> 32); }
+constexpr uint32_t low_of(uint64_t v) { return static_cast<uint32_t>(v); }
+// A stage's size: 0 not asked, kAsking being asked, else known (kKnown + chunks).
+constexpr uint32_t kAsking = 1;
+constexpr uint32_t kKnown = 2;
+
+// One stage of a run, each count on a line of its own: how far each part's share has
+// been taken, the chunks done, and its size.
+struct Stage {
+    struct alignas(64) Count {
+        std::atomic<uint64_t> n{0};
+    };
+    Count at[kMostThreadsEver];
+    Count done;
+    Count sized;
 };
 
-// Per stage, how far each part's share has been taken.
-struct alignas(64) Cursors {
-    std::atomic<uint32_t> at[kMostThreadsEver];
+// What a held thread needs of a run, copied while the run stays open; the work itself
+// lies on the caller's stack and is reached only through a chunk taken from the run.
+struct RunView {
+    uint32_t tag = 0, stages = 0, parts = 0;
+    Stage* st = nullptr;
+    uint32_t (*chunks)(void*, uint32_t) = nullptr;
+    void (*call)(void*, uint32_t, uint32_t) = nullptr;
+    void* chunks_fn = nullptr;
+    void* fn = nullptr;
 };
 
 struct Team {
     int threads = default_threads();
     std::unique_ptr<tbb::task_arena> arena;
-    std::vector<Cursors> cursors;
-    std::vector<Count> done;
-    std::vector<uint32_t> size;  // chunks by stage, as the first thread there found
-    std::vector<Count> sized;    // 0: not asked, 1: being asked, 2: known
+    // The stages' counts; those outgrown are kept, since a late thread may still look
+    // at them (and meet old tags).
+    std::unique_ptr<Stage[]> stage;
+    uint32_t capacity = 0;
+    std::vector<std::unique_ptr<Stage[]>> outgrown;
+    uint32_t runs = 0;
     // Holding the threads between runs: the holds alive, and the session of threads they
     // asked for (odd while those may take part; a thread of an older one leaves).
     int holds = 0;
     bool joined = false;  // this hold's threads were asked for
     std::atomic<uint32_t> session{0};
-    // The run open to the held threads (odd while open), its stages and parts, and the
-    // held threads inside it: a run ends only when none is.
+    // The run open to the held threads: its tag times two, plus one while open. What
+    // they need of it is written while none is open.
     std::atomic<uint64_t> job{0};
-    const void* stages = nullptr;
-    uint32_t parts = 0;
-    std::atomic<int> inside{0};
+    std::atomic<Stage*> v_stage{nullptr};
+    std::atomic<uint32_t> v_stages{0}, v_parts{0};
+    std::atomic<uint32_t (*)(void*, uint32_t)> v_chunks{nullptr};
+    std::atomic<void (*)(void*, uint32_t, uint32_t)> v_call{nullptr};
+    std::atomic<void*> v_chunks_fn{nullptr}, v_fn{nullptr};
     // Rung at each run opened to the held threads and when their session ends, for the
     // ones asleep.
     std::atomic<uint32_t> bell{0};
@@ -90,10 +116,60 @@ Team& team() {
     return t;
 }
 
-void wait_until(const std::atomic<uint32_t>& a, uint32_t value) {
-    for (int spin = 0; a.load(std::memory_order_acquire) < value; ++spin) {
+// Spins, then gives the core away between looks, until done(value of a) is true.
+template <class Done>
+uint64_t wait_for(const std::atomic<uint64_t>& a, Done&& done) {
+    for (int spin = 0;; ++spin) {
+        const uint64_t v = a.load(std::memory_order_acquire);
+        if (done(v)) return v;
         if (spin < kSpins) _mm_pause();
         else std::this_thread::yield();
+    }
+}
+
+// One part of run r: the chunks of its own share of each stage first, so that a thread
+// meets the same work (and memory) from stage to stage, then what is left of the
+// others'. The caller's part waits for every stage to be done; a held thread's leaves
+// at the last stage, or as soon as it meets another run's tag.
+void take_part(const RunView& r, uint32_t part, bool caller) {
+    const uint32_t tag = r.tag;
+    // One stage's size is asked by the first thread to get there, the others wait.
+    auto size_of = [&](uint32_t st, uint32_t& n) {
+        std::atomic<uint64_t>& sized = r.st[st].sized.n;
+        uint64_t v = sized.load(std::memory_order_acquire);
+        if (v == tagged(tag) && sized.compare_exchange_strong(v, tagged(tag, kAsking), std::memory_order_acq_rel)) {
+            n = r.chunks(r.chunks_fn, st);
+            sized.store(tagged(tag, kKnown + n), std::memory_order_release);
+            return true;
+        }
+        v = wait_for(sized, [tag](uint64_t x) { return tag_of(x) != tag || low_of(x) >= kKnown; });
+        if (tag_of(v) != tag) return false;
+        n = low_of(v) - kKnown;
+        return true;
+    };
+    for (uint32_t st = 0; st < r.stages; ++st) {
+        uint32_t n = 0;
+        if (!size_of(st, n) || n == 0) return;
+        Stage& stage = r.st[st];
+        for (uint32_t i = 0; i < r.parts; ++i) {
+            const uint32_t q = (part + i) % r.parts;
+            const uint32_t from = static_cast<uint32_t>(uint64_t{n} * q / r.parts);
+            const uint32_t to = static_cast<uint32_t>(uint64_t{n} * (q + 1) / r.parts);
+            std::atomic<uint64_t>& at = stage.at[q].n;
+            for (uint64_t v = at.load(std::memory_order_relaxed);;) {
+                if (tag_of(v) != tag) return;
+                const uint32_t k = from + low_of(v);
+                if (k >= to) break;
+                // Taken: the run cannot end before this chunk is done.
+                if (!at.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel, std::memory_order_relaxed)) continue;
+                r.call(r.fn, st, k);
+                stage.done.n.fetch_add(1, std::memory_order_release);
+                v = at.load(std::memory_order_relaxed);
+            }
+        }
+        if (!caller && st + 1 == r.stages) return;
+        const uint64_t d = wait_for(stage.done.n, [tag, n](uint64_t x) { return tag_of(x) != tag || low_of(x) >= n; });
+        if (tag_of(d) != tag) return;
     }
 }
 
@@ -138,12 +214,17 @@ void ParallelChunks::held_thread(uint32_t session, uint32_t part) {
             seen = j;
             spin = 0;
             since = std::chrono::steady_clock::now();
-            // In, then sure the run is still open: a run that ended may have taken its
-            // stages with it, and its caller waits for no thread that came in after.
-            t.inside.fetch_add(1, std::memory_order_seq_cst);
-            if (t.job.load(std::memory_order_seq_cst) == j && part < t.parts)
-                take_part(*static_cast<const Stages*>(t.stages), t.parts, part);
-            t.inside.fetch_sub(1, std::memory_order_seq_cst);
+            // The run as it was opened, if it is still the one open once read.
+            RunView r;
+            r.tag = static_cast<uint32_t>(j >> 1);
+            r.st = t.v_stage.load(std::memory_order_seq_cst);
+            r.stages = t.v_stages.load(std::memory_order_seq_cst);
+            r.parts = t.v_parts.load(std::memory_order_seq_cst);
+            r.chunks = t.v_chunks.load(std::memory_order_seq_cst);
+            r.call = t.v_call.load(std::memory_order_seq_cst);
+            r.chunks_fn = t.v_chunks_fn.load(std::memory_order_seq_cst);
+            r.fn = t.v_fn.load(std::memory_order_seq_cst);
+            if (t.job.load(std::memory_order_seq_cst) == j && part < r.parts) take_part(r, part, false);
             continue;
         }
         if (++spin < kSpins) {
@@ -160,38 +241,6 @@ void ParallelChunks::held_thread(uint32_t session, uint32_t part) {
     t.alive.fetch_sub(1, std::memory_order_release);
 }
 
-// Each part takes the chunks of its own share of a stage first, so that a thread meets
-// the same work (and memory) from stage to stage, then what is left of the others'.
-void ParallelChunks::take_part(const Stages& s, uint32_t parts, uint32_t part) {
-    Team& t = team();
-    // One stage's size is asked by the first thread to get there, the others wait.
-    auto size_of = [&](uint32_t st) {
-        uint32_t expected = 0;
-        if (t.sized[st].n.compare_exchange_strong(expected, 1, std::memory_order_acq_rel)) {
-            t.size[st] = s.chunks(s.chunks_fn, st);
-            t.sized[st].n.store(2, std::memory_order_release);
-        } else {
-            wait_until(t.sized[st].n, 2);
-        }
-        return t.size[st];
-    };
-    for (uint32_t st = 0; st < s.stages; ++st) {
-        const uint32_t n = size_of(st);
-        if (n == 0) return;
-        Cursors& c = t.cursors[st];
-        for (uint32_t i = 0; i < parts; ++i) {
-            const uint32_t q = (part + i) % parts;
-            const uint32_t from = static_cast<uint32_t>(uint64_t{n} * q / parts);
-            const uint32_t to = static_cast<uint32_t>(uint64_t{n} * (q + 1) / parts);
-            for (uint32_t k; (k = from + c.at[q].fetch_add(1, std::memory_order_relaxed)) < to;) {
-                s.call(s.fn, st, k);
-                t.done[st].n.fetch_add(1, std::memory_order_release);
-            }
-        }
-        wait_until(t.done[st].n, n);
-    }
-}
-
 void ParallelChunks::go(const Stages& s) {
     Team& t = team();
     if (s.stages == 0) return;
@@ -206,24 +255,26 @@ void ParallelChunks::go(const Stages& s) {
         }
         return;
     }
-    if (t.cursors.size() < s.stages) {
-        t.cursors = std::vector<Cursors>(s.stages);
-        t.done = std::vector<Count>(s.stages);
-        t.sized = std::vector<Count>(s.stages);
-        t.size.assign(s.stages, 0);
+    if (t.capacity < s.stages) {
+        if (t.stage) t.outgrown.push_back(std::move(t.stage));
+        t.capacity = std::max(s.stages, 2 * t.capacity);
+        t.stage = std::make_unique<Stage[]>(t.capacity);
     }
+    // A new tag, never 0 (the counts' first value).
+    if (++t.runs == 0) t.runs = 1;
+    const uint32_t tag = t.runs;
     for (uint32_t st = 0; st < s.stages; ++st) {
-        for (std::atomic<uint32_t>& a : t.cursors[st].at) a.store(0, std::memory_order_relaxed);
-        t.done[st].n.store(0, std::memory_order_relaxed);
-        t.sized[st].n.store(0, std::memory_order_relaxed);
+        Stage& g = t.stage[st];
+        for (Stage::Count& a : g.at) a.n.store(tagged(tag), std::memory_order_relaxed);
+        g.done.n.store(tagged(tag), std::memory_order_relaxed);
+        g.sized.n.store(tagged(tag, st == 0 ? kKnown + first : 0), std::memory_order_relaxed);
     }
-    t.size[0] = first;
-    t.sized[0].n.store(2, std::memory_order_relaxed);
+    RunView r{tag, s.stages, parts, t.stage.get(), s.chunks, s.call, s.chunks_fn, s.fn};
     if (t.holds == 0) {
         t.get().execute([&] {
             tbb::parallel_for(
                 tbb::blocked_range<uint32_t>(0, parts, 1),
-                [&](const tbb::blocked_range<uint32_t>& r) { take_part(s, parts, r.begin()); },
+                [&](const tbb::blocked_range<uint32_t>& b) { take_part(r, b.begin(), false); },
                 tbb::simple_partitioner());
         });
         return;
@@ -238,16 +289,19 @@ void ParallelChunks::go(const Stages& s) {
             t.get().enqueue([session, part] { held_thread(session, static_cast<uint32_t>(part)); });
         }
     }
-    t.stages = &s;
-    t.parts = parts;
-    const uint64_t open = t.job.fetch_add(1, std::memory_order_seq_cst) + 1;
+    t.v_stage.store(r.st, std::memory_order_seq_cst);
+    t.v_stages.store(r.stages, std::memory_order_seq_cst);
+    t.v_parts.store(r.parts, std::memory_order_seq_cst);
+    t.v_chunks.store(r.chunks, std::memory_order_seq_cst);
+    t.v_call.store(r.call, std::memory_order_seq_cst);
+    t.v_chunks_fn.store(r.chunks_fn, std::memory_order_seq_cst);
+    t.v_fn.store(r.fn, std::memory_order_seq_cst);
+    t.job.store(uint64_t{tag} << 1 | 1, std::memory_order_seq_cst);
     t.ring();
-    take_part(s, parts, 0);
-    t.job.store(open + 1, std::memory_order_seq_cst);
-    for (int spin = 0; t.inside.load(std::memory_order_seq_cst) > 0; ++spin) {
-        if (spin < kSpins) _mm_pause();
-        else std::this_thread::yield();
-    }
+    take_part(r, 0, true);
+    // Every chunk is done: a held thread still at this run meets a closed job or, at
+    // the counts, the next run's tag.
+    t.job.store(uint64_t{tag} << 1, std::memory_order_seq_cst);
 }
 
 }  // namespace eng

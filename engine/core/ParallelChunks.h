@@ -8,7 +8,8 @@
 // every chunk of the one before is done. The threads are oneTBB's; each that joins
 // takes the next chunk not yet taken, so a run never waits for a thread still waking
 // (the calling one starts at once, and may do everything), and a thread between two
-// stages waits only for chunks that others are running. Engine-internal.
+// stages waits only for chunks that others are running: a run ends as soon as its
+// chunks are done, whatever the threads that took none are doing. Engine-internal.
 #include <cstdint>
 #include <type_traits>
 
@@ -68,7 +69,6 @@ private:
         void* fn;
     };
     static void go(const Stages& s);
-    static void take_part(const Stages& s, uint32_t parts, uint32_t part);
     static void held_thread(uint32_t session, uint32_t part);
 };
 

@@ -70,7 +70,8 @@ TEST_P(ParallelChunksTest, StagesGoInOrderAndEndAtOneWithoutChunks) {
 
 // Under a hold the threads that joined stay between runs: many short runs, one after
 // another, each with its work on the caller's stack, run every chunk once, and never
-// after the run has returned (a thread coming late to a finished run leaves it alone).
+// after the run has returned (a thread coming late to a finished run leaves it alone,
+// whether the run after it has fewer stages, more, or more than were ever asked for).
 TEST_P(ParallelChunksTest, RunsUnderAHoldEachRunWholeAndOnlyWhileItLasts) {
     std::atomic<int> late{0};
     std::set<std::thread::id> seen;
@@ -80,20 +81,22 @@ TEST_P(ParallelChunksTest, RunsUnderAHoldEachRunWholeAndOnlyWhileItLasts) {
         ParallelChunks::Hold nested;  // holds nest: the inner one lets nothing go
         for (int r = 0; r < 2000; ++r) {
             const uint32_t chunks = 1 + static_cast<uint32_t>(r % 13);
+            const uint32_t stages = r % 700 == 699 ? 64 + static_cast<uint32_t>(r / 700) * 64 : 1 + r % 4;
             std::vector<std::atomic<int>> calls(chunks);
             std::atomic<bool> live{true};
             auto fn = [&](uint32_t s, uint32_t k) {
                 if (!live.load()) late.fetch_add(1);
                 calls[k].fetch_add(1);
-                if (s == 1 && k == 0) {
+                if (s == 0 && k == 0) {
                     std::lock_guard<std::mutex> lock(m);
                     seen.insert(std::this_thread::get_id());
                 }
             };
-            // Two stages: the second's chunks each count again.
-            ParallelChunks::run_stages(2, [&](uint32_t) { return chunks; }, fn, chunks);
+            // Every stage's chunks each count again.
+            ParallelChunks::run_stages(stages, [&](uint32_t) { return chunks; }, fn, chunks);
             live.store(false);
-            for (uint32_t k = 0; k < chunks; ++k) ASSERT_EQ(calls[k].load(), 2) << "run " << r << ", chunk " << k;
+            for (uint32_t k = 0; k < chunks; ++k)
+                ASSERT_EQ(calls[k].load(), static_cast<int>(stages)) << "run " << r << ", chunk " << k;
         }
     }
     EXPECT_EQ(late.load(), 0);
