@@ -22,15 +22,18 @@ struct ContactFinder::PairQuery {
     }
 };
 
-void ContactFinder::test_pair(uint32_t i, uint32_t j) {
+inline bool ContactFinder::touches(uint32_t i, uint32_t j) const {
     const Col& a = w_.cols[i];
     const Col& b = w_.cols[j];
-    if (a.skip || b.skip) return;
-    if (a.body == b.body && a.body != kNoSlot) return;
-    if (a.is_static && b.is_static) return;
-    if (!overlap(a.ws, b.ws)) return;
-    if ((a.group | b.group) && ignored(a, b)) return;
-    out_->add(i, a.gen, j, b.gen);
+    if (a.skip || b.skip) return false;
+    if (a.body == b.body && a.body != kNoSlot) return false;
+    if (a.is_static && b.is_static) return false;
+    if (!overlap(a.ws, b.ws)) return false;
+    return !((a.group | b.group) && ignored(a, b));
+}
+
+void ContactFinder::test_pair(uint32_t i, uint32_t j) {
+    if (touches(i, j)) out_->add(i, w_.cols[i].gen, j, w_.cols[j].gen);
 }
 
 bool ContactFinder::ignored(const Col& a, const Col& b) {
@@ -86,9 +89,10 @@ void ContactFinder::grouped(const Tree& x) {
     const auto ti = static_cast<size_t>(&x - w_.trees.data());
     if (kept_.size() <= ti) kept_.resize(ti + 1);
     Kept& k = kept_[ti];
+    k.visited = true;
     ++k.step;
     for (Kept::Hot& h : k.hot) h.state &= static_cast<uint8_t>(~(Kept::kHere | Kept::kUsable));
-    if (x.members.size() < 2) return;
+    if (x.members.size() < 2) return judge(k, true);
     cells_.clear();
     joins_.clear();
     bool moved = false;
@@ -116,43 +120,75 @@ void ContactFinder::grouped(const Tree& x) {
             k.hot[m - 1] = Kept::hot_of(cell);
         }
     }
-    if (cells_.size() < 2) return;
+    if (cells_.size() < 2) return judge(k, true);
     // A few members join the kept ones, each meeting them all; more than kJoinsAlone
     // (whose meetings would cost more than a sweep in a large group), or a member out
     // of its room, and all are swept anew. Members gone since are kept until they are
     // as many as those found.
-    if (moved || joins_.size() > kJoinsAlone || k.members.size() > 2 * cells_.size() + 64) sweep_rooms(k);
-    else
+    if (moved || joins_.size() > kJoinsAlone || k.members.size() > 2 * cells_.size() + 64) {
+        carry_touching(k);
+        sweep_rooms(k);
+        restore_touching(k);
+    } else {
         for (uint32_t j : joins_) join(k, cells_[j]);
-    // Each kept pair judged as it stands now; two circles by their packed records
-    // alone, as test_pair judges them, without a branch on the outcome.
-    found_.resize(k.candidates.size());
-    size_t n = 0;
-    for (const ContactTracker::Pair& p : k.candidates) {
-        const Kept::Hot& a = k.hot[p.ga];
+    }
+    judge(k, false);
+}
+
+// Each kept pair judged as it stands now; two circles by their packed records alone,
+// as test_pair judges them. A pair of a member gone since touches no more.
+void ContactFinder::judge(Kept& k, bool none) {
+    if (none) {
+        for (ContactTracker::Pair& p : k.candidates)
+            if (p.ga & kTouched) {
+                p.ga &= ~kTouched;
+                meetings_.push_back({{p.key, k.hot[p.ga].gen, k.hot[p.gb].gen}, false});
+            }
+        return;
+    }
+    for (ContactTracker::Pair& p : k.candidates) {
+        const uint32_t ma = p.ga & ~kTouched;
+        const Kept::Hot& a = k.hot[ma];
         const Kept::Hot& b = k.hot[p.gb];
         const unsigned both = a.state & b.state;
+        bool hit;
         if (!(both & Kept::kCircle)) {
+            hit = false;
             if (both & Kept::kHere) {
-                const b2AABB& x = k.now[p.ga].box;
+                const b2AABB& x = k.now[ma].box;
                 const b2AABB& y = k.now[p.gb].box;
-                if (!(y.lowerBound.y > x.upperBound.y) && !(x.lowerBound.y > y.upperBound.y) &&
-                    !(y.lowerBound.x > x.upperBound.x) && !(x.lowerBound.x > y.upperBound.x)) {
-                    ContactTracker* out = out_;
-                    out_ = grouped_;
-                    test_pair(p.a(), p.b());
-                    out_ = out;
-                }
+                hit = !(y.lowerBound.y > x.upperBound.y) && !(x.lowerBound.y > y.upperBound.y) &&
+                      !(y.lowerBound.x > x.upperBound.x) && !(x.lowerBound.x > y.upperBound.x) &&
+                      touches(p.a(), p.b());
             }
-            continue;
+        } else {
+            const float r = a.r + b.r;
+            hit = ((both & (Kept::kUsable | Kept::kStatic)) == Kept::kUsable) &
+                  (b2DistanceSquared({a.x, a.y}, {b.x, b.y}) < r * r);
         }
-        const float r = a.r + b.r;
-        const bool hit = ((both & (Kept::kUsable | Kept::kStatic)) == Kept::kUsable) &
-                         (b2DistanceSquared({a.x, a.y}, {b.x, b.y}) < r * r);
-        found_[n] = {p.key, a.gen, b.gen};
-        n += hit;
+        if (hit != (p.ga >> 31)) {
+            p.ga ^= kTouched;
+            meetings_.push_back({{p.key, a.gen, b.gen}, hit});
+        }
     }
-    grouped_->add(found_.data(), n);
+}
+
+void ContactFinder::carry_touching(Kept& k) {
+    touched_.clear();
+    for (const ContactTracker::Pair& p : k.candidates)
+        if (p.ga & kTouched) touched_.push_back({p.key, k.hot[p.ga & ~kTouched].gen, k.hot[p.gb].gen});
+}
+
+// The swept pairs, in key order, take on the touching of the same pairs before; the
+// pairs touching before that are not among them, or are but of other colliders, end.
+void ContactFinder::restore_touching(Kept& k) {
+    size_t j = 0;
+    for (const ContactTracker::Pair& t : touched_) {
+        while (j < k.candidates.size() && k.candidates[j].key < t.key) ++j;
+        ContactTracker::Pair* p = j < k.candidates.size() && k.candidates[j].key == t.key ? &k.candidates[j] : nullptr;
+        if (p && k.hot[p->ga].gen == t.ga && k.hot[p->gb].gen == t.gb) p->ga |= kTouched;
+        else meetings_.push_back({t, false});
+    }
 }
 
 uint32_t ContactFinder::add_member(Kept& k, const Cell& c) {
@@ -278,9 +314,9 @@ void ContactFinder::sort_candidates(Kept& k) {
     pass(tmp_, k.candidates, true);
 }
 
-void ContactFinder::triggers(ContactTracker& out, ContactTracker& grouped_out) {
+void ContactFinder::triggers(ContactTracker& out) {
     out_ = &out;
-    grouped_ = &grouped_out;
+    meetings_.clear();
     using B = PhysicsBodies;
     // The tags that every grouped trigger of a layer ignores.
     std::array<TagMask, kLayerCount> ignored_by{};
@@ -320,8 +356,40 @@ void ContactFinder::triggers(ContactTracker& out, ContactTracker& grouped_out) {
             }
         }
     }
-    out_ = grouped_ = nullptr;
+    // A group not swept this step (its layer empty, or meeting itself no more) touches
+    // nowhere.
+    for (Kept& k : kept_) {
+        if (!k.visited) judge(k, true);
+        k.visited = false;
+    }
+    order_meetings();
+    out_ = nullptr;
 }
+
+// The groups' meetings by key, as the groups come one after another. A pair that ends
+// and begins again with the same colliders (a member joining anew with its pairs, its
+// body or group changed back) stays; one whose collider changed ends unreported.
+void ContactFinder::order_meetings() {
+    for (const Meeting& m : meetings_) touching_ += m.began ? 1 : size_t(-1);
+    auto by_key = [](const Meeting& x, const Meeting& y) { return x.pair.key < y.pair.key; };
+    if (!std::is_sorted(meetings_.begin(), meetings_.end(), by_key))
+        std::stable_sort(meetings_.begin(), meetings_.end(), by_key);
+    size_t n = 0;
+    for (size_t i = 0; i < meetings_.size(); ++i) {
+        const Meeting& m = meetings_[i];
+        if (i + 1 < meetings_.size()) {
+            const Meeting& o = meetings_[i + 1];
+            if (o.pair.key == m.pair.key && o.began != m.began && o.pair.ga == m.pair.ga && o.pair.gb == m.pair.gb) {
+                ++i;
+                continue;
+            }
+        }
+        meetings_[n++] = m;
+    }
+    meetings_.resize(n);
+}
+
+
 
 // A prop and a member near it touch as Box2D has it: a circle within the radii, a box
 // within its skin (its polygon radius), for which the boxes are grown by theirs. A

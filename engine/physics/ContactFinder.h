@@ -9,7 +9,9 @@
 // objects whose tags their group ignores. A group's sweep is kept for the steps after
 // it: each member with room round its box, and the pairs whose rooms overlap; while
 // every member stays within its room, its pairs are among those and those of the few
-// members that joined since, and only they are tested. Engine-internal.
+// members that joined since, and only they are tested. Each kept pair knows whether
+// it touched in the last step, so a group's meetings come out as the pairs that began
+// and ended, without the pairs that stay. Engine-internal.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,9 +26,21 @@ namespace eng {
 class ContactFinder {
 public:
     explicit ContactFinder(PhysicsBodies& w) : w_(w) {}
-    // Every trigger pair overlapping now, into `out`, but the pairs of a group in its
-    // own layer, into `grouped` (after begin() of each).
-    void triggers(ContactTracker& out, ContactTracker& grouped);
+    // A pair of a group that began or ended touching this step; an end is reported only
+    // while both still meet their group (the caller's to judge, after the step's pass).
+    struct Meeting {
+        ContactTracker::Pair pair;
+        bool began;
+    };
+    // Every trigger pair overlapping now, into `out` (after out.begin()), but the pairs
+    // of a group in its own layer, whose changes are meetings().
+    void triggers(ContactTracker& out);
+    // The group pairs that began or ended in the last triggers(), in key order. A pair
+    // whose collider was replaced in its slot may end (the old one's, gone, so never
+    // reported) and begin under one key.
+    const std::vector<Meeting>& meetings() const { return meetings_; }
+    // The group pairs touching after the last triggers().
+    size_t grouped_touching() const { return touching_; }
     // Every solid pair touching now, into `out` (after out.begin()): Box2D's, and
     // those of the crowd pass's pairs of props and members that touch.
     void solids(ContactTracker& out, const std::vector<NearProp>& near_props);
@@ -34,6 +48,8 @@ public:
 private:
     struct PairQuery;
     void test_pair(uint32_t i, uint32_t j);
+    // Whether test_pair would add the pair.
+    bool touches(uint32_t i, uint32_t j) const;
     void cross(const PhysicsBodies::Tree& x, const PhysicsBodies::Tree& y, TagMask y_ignores = 0);
     void within(const PhysicsBodies::Tree& x);
     void grouped(const PhysicsBodies::Tree& x);
@@ -44,7 +60,6 @@ private:
 
     PhysicsBodies& w_;
     ContactTracker* out_ = nullptr;
-    ContactTracker* grouped_ = nullptr;
     // A grouped trigger in the step: its slot and generation, and what a pair is
     // judged by without its record: its body, tag, box, group, and its centre and
     // radius when a circle.
@@ -95,10 +110,22 @@ private:
         std::vector<Now> now;      // by member
         std::vector<Hot> hot;      // by member, as now
         std::vector<uint32_t> at;  // by collider slot: its member + 1; 0: none
-        // By key; the lower slot's member and the other's in place of generations.
+        // By key; the lower slot's member and the other's in place of generations, the
+        // first with kTouched while the pair touched in the last step.
         std::vector<ContactTracker::Pair> candidates;
         uint64_t step = 0;
+        bool visited = false;  // in this step's triggers()
     };
+    static constexpr uint32_t kTouched = 1u << 31;
+    // The kept pairs judged as they stand: the ones whose touching changed become
+    // meetings. With `none`, no pair touches (the group was not swept this step).
+    void judge(Kept& k, bool none);
+    // Before a sweep, the pairs touching, named by generations; after it, the swept
+    // pairs of the same colliders carry on touching, and the rest end.
+    void carry_touching(Kept& k);
+    void restore_touching(Kept& k);
+    // The step's meetings of every group in key order, the pairs that stayed left out.
+    void order_meetings();
     // The members are this step's cells, swept anew.
     void sweep_rooms(Kept& k);
     // The kept candidates in key order.
@@ -116,7 +143,9 @@ private:
     };
     std::vector<Room> rooms_;
     std::vector<uint32_t> joins_;  // cells
-    std::vector<ContactTracker::Pair> found_, tmp_;
+    std::vector<ContactTracker::Pair> tmp_, touched_;
+    std::vector<Meeting> meetings_;
+    size_t touching_ = 0;
     std::vector<uint32_t> by_slot_, rank_, count_;  // by member of a kept sweep
 };
 

@@ -36,11 +36,10 @@ void ContactTracker::sort_by_key(std::vector<Pair>& v, std::vector<Pair>& tmp) {
     }
 }
 
-// By key, repeats dropped; pairs given in key order (a group's kept pairs) are left as
-// they are.
+// By key, repeats dropped; pairs given in key order are left as they are.
 void ContactTracker::sort_current() {
     std::vector<Pair>& v = cur_;
-    // In key order without repeats, as a group's kept pairs come: one look is enough.
+    // Already in key order without repeats: one look is enough.
     if (std::adjacent_find(v.begin(), v.end(), [](const Pair& x, const Pair& y) { return !(x.key < y.key); }) ==
         v.end())
         return;

@@ -29,8 +29,6 @@ public:
         if (i < j) cur_.push_back({(uint64_t(i) << 32) | j, gen_i, gen_j});
         else cur_.push_back({(uint64_t(j) << 32) | i, gen_j, gen_i});
     }
-    // Pairs touching this step, each with its lower slot first.
-    void add(const Pair* p, size_t n) { cur_.insert(cur_.end(), p, p + n); }
     // Compares the step's pairs with the last step's, in key order, and calls
     // emit(change, pair) for each; alive(slot, gen) says whether a collider still
     // reports, for the exits. The step's pairs become the last step's.

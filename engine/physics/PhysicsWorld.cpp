@@ -43,7 +43,7 @@ struct PhysicsWorld::Impl {
     PhysicsPoseSync poses;
     CrowdSeparation crowd;
     FreeMembers free;
-    ContactTracker triggers, grouped, solids;
+    ContactTracker triggers, solids;
     ContactFinder finder;
     ReportDelivery reports;
     PhysicsQueries queries;
@@ -109,16 +109,16 @@ void PhysicsWorld::simulate(float dt) {
     w.finder.solids(w.solids, w.crowd.near_props());
     w.solids.finish(alive, [&](ContactTracker::Change c, const ContactTracker::Pair& p) { w.reports.add(c, p, true); });
     w.triggers.begin();
-    w.grouped.begin();
-    w.finder.triggers(w.triggers, w.grouped);
+    w.finder.triggers(w.triggers);
     w.triggers.finish(alive,
                       [&](ContactTracker::Change c, const ContactTracker::Pair& p) { w.reports.add(c, p, false); });
     // A grouped trigger its cover holds stops meeting its group as if turned off.
     auto meets = [&](uint32_t slot, uint32_t gen) { return b.alive(slot, gen) && !b.cols[slot].covered; };
-    w.grouped.finish(meets, [&](ContactTracker::Change c, const ContactTracker::Pair& p) {
-        if (c != ContactTracker::Change::Stay) w.reports.add_meeting(p, c == ContactTracker::Change::Enter);
-    });
-    w.counts = {w.triggers.pairs().size() + w.grouped.pairs().size(), w.solids.pairs().size(), w.reports.count(),
+    for (const ContactFinder::Meeting& m : w.finder.meetings()) {
+        const ContactTracker::Pair& p = m.pair;
+        if (m.began || (meets(p.a(), p.ga) && meets(p.b(), p.gb))) w.reports.add_meeting(p, m.began);
+    }
+    w.counts = {w.triggers.pairs().size() + w.finder.grouped_touching(), w.solids.pairs().size(), w.reports.count(),
                 w.free.count(), w.free.parked()};
     w.reports.deliver();
 }

@@ -474,5 +474,123 @@ TEST_F(ColliderGroupsTest, MeetingsFollowTheTouchingPairsAsMembersMoveGrowLeaveA
     }
 }
 
+std::vector<Meeting> met;
+void record_met(Component& a, Component& b, bool began) {
+    std::string x = a.game_object().name(), y = b.game_object().name();
+    if (y < x) std::swap(x, y);
+    met.push_back({x, y, began});
+}
+
+// Step after step, the meetings that began and have not ended are the pairs the world's
+// touch test says touch, among the members of one layer that meet their group:
+// while members drift within their rooms or jump out of them (so the kept pairs are swept
+// anew while many touch), grow, turn off and on, hop layers, hide under their covers and
+// come out, and are destroyed and replaced by new members in their slots, and a few or
+// many join at once.
+TEST_F(ColliderGroupsTest, MeetingsFollowTheTouchTestThroughCoversRemovalsAndReusedSlots) {
+    met.clear();
+    PhysicsWorld::set_group_handler(kGroup, &record_met);
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> at(-5.0f, 5.0f), size(0.2f, 0.8f), drift(-0.03f, 0.03f), u(0.0f, 1.0f);
+    struct M {
+        GameObject* g;
+        CircleCollider2D* area;
+        CircleCollider2D* cover = nullptr;  // on a child, round the area while large
+        bool away = false;
+    };
+    std::vector<M> ms;
+    int made = 0;
+    auto add = [&] {
+        const std::string name = "M" + std::to_string(made++);
+        M m{member(name, {at(rng), at(rng)}, size(rng), enemy), nullptr};
+        m.area = m.g->get_component<CircleCollider2D>();
+        if (made % 3 == 0) {
+            GameObject* c = object(name + "c", {0, 0}, std::nullopt, m.g);
+            c->set_layer(enemy);
+            m.cover = circle(c, u(rng) < 0.5f ? 1.5f : 0.1f, true);
+            m.cover->set_group(kGroup, &rec(c));
+            m.area->set_group_cover(m.cover);
+        }
+        ms.push_back(m);
+    };
+    for (int i = 0; i < 100; ++i) add();
+    auto covered = [](const M& m) { return m.cover && m.cover->enabled() && m.cover->radius() >= m.area->radius(); };
+    using Pairs = std::set<std::pair<std::string, std::string>>;
+    Pairs touching;
+    auto unmet = [&](const Collider2D* c) {
+        const std::string& n = c->game_object().name();
+        std::erase_if(touching, [&](const auto& p) { return p.first == n || p.second == n; });
+    };
+    for (int s = 0; s < 120; ++s) {
+        step();
+        for (const Meeting& m : met) {
+            if (m.began) EXPECT_TRUE(touching.insert({m.a, m.b}).second) << "step " << s << " " << m.a << " " << m.b;
+            else EXPECT_EQ(touching.erase({m.a, m.b}), 1u) << "step " << s << " " << m.a << " " << m.b;
+        }
+        met.clear();
+        std::vector<Collider2D*> meeting;  // the colliders meeting their group now, in its layer or away
+        for (const M& m : ms) {
+            if (m.area->enabled() && !covered(m)) meeting.push_back(m.area);
+            if (m.cover && m.cover->enabled()) meeting.push_back(m.cover);
+        }
+        Pairs want;
+        for (size_t i = 0; i < meeting.size(); ++i)
+            for (size_t j = i + 1; j < meeting.size(); ++j)
+                if (meeting[i]->game_object().layer() == meeting[j]->game_object().layer() &&
+                    meeting[i]->is_touching(*meeting[j])) {
+                    std::string x = meeting[i]->game_object().name(), y = meeting[j]->game_object().name();
+                    if (y < x) std::swap(x, y);
+                    want.insert({x, y});
+                }
+        ASSERT_FALSE(want.empty());
+        std::string extra, missing;
+        for (const auto& p : touching)
+            if (!want.count(p)) extra += " " + p.first + "-" + p.second;
+        for (const auto& p : want)
+            if (!touching.count(p)) missing += " " + p.first + "-" + p.second;
+        ASSERT_TRUE(extra.empty() && missing.empty()) << "step " << s << ": met but apart:" << extra
+                                                      << "; touching but not met:" << missing;
+        // The next step's changes; the meetings that end unreported leave `touching` now.
+        bool destroyed = false;
+        for (size_t i = 0; i < ms.size(); ++i) {
+            M& m = ms[i];
+            const float roll = u(rng);
+            Transform& t = m.g->transform();
+            if (roll < 0.004f) {  // its meetings, and its cover's, end unreported
+                unmet(m.area);
+                if (m.cover) unmet(m.cover);
+                destroy(m.g);
+                ms.erase(ms.begin() + static_cast<std::ptrdiff_t>(i--));
+                destroyed = true;
+                continue;
+            }
+            const bool was_covered = covered(m);
+            if (roll < 0.01f) {
+                t.set_position({at(rng), at(rng)});
+            } else if (roll < 0.015f) {
+                m.area->set_radius(size(rng));
+            } else if (roll < 0.025f) {
+                if (m.area->enabled()) unmet(m.area);
+                m.area->set_enabled(!m.area->enabled());
+            } else if (roll < 0.035f && m.cover) {
+                if (m.cover->enabled()) unmet(m.cover);
+                m.cover->set_enabled(!m.cover->enabled());
+            } else if (roll < 0.045f && m.cover) {
+                m.cover->set_radius(m.cover->radius() > 1.0f ? 0.1f : 1.5f);
+            } else if (roll < 0.05f && !m.cover) {
+                m.away = !m.away;
+                m.g->set_layer(m.away ? player : enemy);
+            } else {
+                t.set_position(t.position() + Vec2{drift(rng), drift(rng)});
+            }
+            if (!was_covered && covered(m)) unmet(m.area);
+        }
+        if (destroyed) engine.step_frame(0.0f);
+        for (int i = 0, n = s == 60 ? 40 : s % 4 == 0 ? 3 : 0; i < n; ++i) add();
+        while (ms.size() < 100) add();  // in the slots the destroyed ones left
+    }
+    PhysicsWorld::set_group_handler(kGroup, nullptr);
+}
+
 }  // namespace
 }  // namespace physics_test
