@@ -73,8 +73,10 @@ void EnemyLogicBoids::add_mate(EnemyLogicBoids* mate) {
     _local_flockmates.emplace_back(mate);
 }
 
+// A live mate goes by its handle; none takes the mates already gone.
 void EnemyLogicBoids::OnFlockMateDestroyed(EnemyLogicBoids* mate) {
-    std::erase_if(_local_flockmates, [mate](const eng::Ref<EnemyLogicBoids>& m) { return m.get() == mate; });
+    if (mate) drop_mate(mate->id());
+    else std::erase_if(_local_flockmates, [](const eng::Ref<EnemyLogicBoids>& m) { return !m.get(); });
 }
 
 void EnemyLogicBoids::drop_mate(eng::ObjectId id) {

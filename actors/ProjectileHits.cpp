@@ -72,25 +72,27 @@ IDamageable* ProjectileHits::target_of(const ProjectileBehaviour& pb, eng::Colli
 
 void ProjectileHits::ManageGenericCollision(ProjectileBehaviour& pb, eng::Collider2D& other) {
     if (GameLogic::run.Paused || !pb.data_ || pb.destroy_started) return;
-    // A death this hit causes can end the flight at once (the victory clears the field,
-    // a weapon resets its projectiles), which lets go of data_: the hit keeps its own.
-    const std::shared_ptr<WeaponStats> data = pb.data_;
     eng::Component* comp = nullptr;
     IDamageable* target = target_of(pb, other, comp);
     if (!target || !target->is_alive()) return;
-    float dealt = 0.0f;
-    bool hit = false;
-    if (pb.exploding) {
-        if (std::find(pb.exploded_.begin(), pb.exploded_.end(), comp->id()) == pb.exploded_.end()) {
+    // Most stays are on targets hit already: those take no hit.
+    const bool blast = pb.exploding &&
+                       std::find(pb.exploded_.begin(), pb.exploded_.end(), comp->id()) == pb.exploded_.end();
+    const bool direct = !pb.exploding && pb.life >= 0.0f && !pierced(pb, comp->id());
+    if (blast || direct) {
+        // A death this hit causes can end the flight at once (the victory clears the
+        // field, a weapon resets its projectiles), which lets go of data_: the hit keeps
+        // its own.
+        const std::shared_ptr<WeaponStats> data = pb.data_;
+        float dealt = 0.0f;
+        if (blast) {
             pb.exploded_.push_back(comp->id());
             dealt = ProcessExplodingContactWithDamageable(pb, other, *target);
-            hit = true;
+        } else {
+            dealt = ProcessNonExplodingContactWithDamageable(pb, other, *target);
         }
-    } else if (pb.life >= 0.0f && !pierced(pb, comp->id())) {
-        dealt = ProcessNonExplodingContactWithDamageable(pb, other, *target);
-        hit = true;
+        if (dealt > 0.0f) credit(*data, dealt);
     }
-    if (hit && dealt > 0.0f) credit(*data, dealt);
     if (pb.data_) follow_next_enemy(pb);
 }
 

@@ -58,18 +58,20 @@ Rigidbody2D* ReportDelivery::body_of(const Live& l) const {
     return c.body == kNoSlot ? nullptr : w_.bodies[c.body].comp;
 }
 
-// To the components of the receiving collider's object, or of `body_object`.
+// To the components of the receiving collider's object, or of `body_object`; s and o
+// are the sides as resolved while the epoch was `at`.
 void ReportDelivery::deliver_to(const Ref<GameObject>* body_object, const Side& self_side, const Side& other_side,
-                                Kind kind, Vec2 rel) {
+                                Kind kind, Vec2 rel, Live s, Live o, uint64_t at) {
     const Hook hook = hook_of(kind);
-    uint64_t seen = w_.epoch - 1;
+    uint64_t seen = at;
     GameObject* g = nullptr;
-    Live s, o;
     for (size_t i = 0;; ++i) {
-        if (seen != w_.epoch) {
-            seen = w_.epoch;
-            s = resolve(self_side);
-            o = resolve(other_side);
+        if (i == 0 || seen != w_.epoch) {
+            if (seen != w_.epoch) {
+                seen = w_.epoch;
+                s = resolve(self_side);
+                o = resolve(other_side);
+            }
             if (!s || !o) return;
             g = body_object ? body_object->get() : s.obj;
             if (g && !g->reads(hook, o.obj->tag_bit())) return;
@@ -100,13 +102,20 @@ void ReportDelivery::deliver_to(const Ref<GameObject>* body_object, const Side& 
     }
 }
 
-void ReportDelivery::deliver_side(const Side& self_side, const Side& other_side, Kind kind, Vec2 rel) {
-    const Live s = resolve(self_side);
-    if (!s || !resolve(other_side)) return;
+// s and o as resolved while the epoch was `at`: while it holds, they still name the
+// same colliders (whether they still report is asked again before each handler).
+void ReportDelivery::deliver_side(const Side& self_side, const Side& other_side, Kind kind, Vec2 rel, Live s,
+                                  Live o, uint64_t at) {
+    if (at != w_.epoch) {
+        at = w_.epoch;
+        s = resolve(self_side);
+        o = resolve(other_side);
+    }
+    if (!s.reporting() || !o.reporting()) return;
     Ref<GameObject> body_object;
     if (Rigidbody2D* rb = body_of(s); rb && rb->owner() != s.obj) body_object = Ref<GameObject>(rb->owner());
-    deliver_to(nullptr, self_side, other_side, kind, rel);
-    if (body_object.id().valid()) deliver_to(&body_object, self_side, other_side, kind, rel);
+    deliver_to(nullptr, self_side, other_side, kind, rel, s, o, at);
+    if (body_object.id().valid()) deliver_to(&body_object, self_side, other_side, kind, rel, s, o, at);
 }
 
 void ReportDelivery::add_meeting(const ContactTracker::Pair& p, bool began) {
@@ -137,8 +146,11 @@ void ReportDelivery::deliver() {
     delivering_ = true;
     for (size_t r = 0; r < reports_.size(); ++r) {
         const Report rep = reports_[r];
-        deliver_side(rep.a, rep.b, rep.kind, rep.rel_velocity);
-        deliver_side(rep.b, rep.a, rep.kind, -rep.rel_velocity);
+        const uint64_t at = w_.epoch;
+        const Live a = resolve(rep.a), b = resolve(rep.b);
+        if (!a || !b) continue;
+        deliver_side(rep.a, rep.b, rep.kind, rep.rel_velocity, a, b, at);
+        deliver_side(rep.b, rep.a, rep.kind, -rep.rel_velocity, b, a, at);
     }
     reports_.clear();
     deliver_meetings();

@@ -68,8 +68,9 @@ private:
     Live resolve(const Side& h) const;
     Rigidbody2D* body_of(const Live& l) const;
     void deliver_to(const Ref<GameObject>* body_object, const Side& self_side, const Side& other_side, Kind kind,
-                    Vec2 rel);
-    void deliver_side(const Side& self_side, const Side& other_side, Kind kind, Vec2 rel);
+                    Vec2 rel, Live s, Live o, uint64_t at);
+    void deliver_side(const Side& self_side, const Side& other_side, Kind kind, Vec2 rel, Live s, Live o,
+                      uint64_t at);
 
     PhysicsBodies& w_;
     std::vector<Report> reports_;
