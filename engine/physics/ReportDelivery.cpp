@@ -65,21 +65,27 @@ void ReportDelivery::deliver_to(const Ref<GameObject>* body_object, const Side& 
     const Hook hook = hook_of(kind);
     uint64_t seen = at;
     GameObject* g = nullptr;
+    // Only a handler changes what the checks below read: they are made again after each.
+    bool look = true;
     for (size_t i = 0;; ++i) {
-        if (i == 0 || seen != w_.epoch) {
-            if (seen != w_.epoch) {
-                seen = w_.epoch;
-                s = resolve(self_side);
-                o = resolve(other_side);
+        if (look) {
+            if (i == 0 || seen != w_.epoch) {
+                if (seen != w_.epoch) {
+                    seen = w_.epoch;
+                    s = resolve(self_side);
+                    o = resolve(other_side);
+                }
+                if (!s || !o) return;
+                g = body_object ? body_object->get() : s.obj;
+                if (g && !g->reads(hook, o.obj->tag_bit())) return;
             }
-            if (!s || !o) return;
-            g = body_object ? body_object->get() : s.obj;
-            if (g && !g->reads(hook, o.obj->tag_bit())) return;
+            if (!g || g->destroy_pending() || !s.reporting() || !o.reporting()) return;
+            look = false;
         }
-        if (!g || g->destroy_pending() || !s.reporting() || !o.reporting()) return;
         if (i >= g->components().size()) return;
         Component* c = g->components()[i].get();
         if (!c->handles(hook) || !(c->report_tags(hook) & o.obj->tag_bit()) || !c->is_active_and_enabled()) continue;
+        look = true;
         if (kind <= Kind::TriggerExit) {
             safe_call(c->type_name(), [&] {
                 if (kind == Kind::TriggerEnter) c->on_trigger_enter(*o.k);

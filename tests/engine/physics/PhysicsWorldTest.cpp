@@ -428,6 +428,44 @@ INSTANTIATE_TEST_SUITE_P(Actions, HandlerActions,
                          ::testing::Values(Action::DestroyOther, Action::DeactivateOther, Action::DestroySelf,
                                            Action::RemoveOtherCollider, Action::FreeOtherNow));
 
+// A component that removes the other side ends the report there: the components after
+// it on the same object, and on the body's object, get none of it, on this step or later.
+class RemovingHandlers : public HandlerActions {};
+
+TEST_P(RemovingHandlers, LaterComponentsGetNoReportOfWhatAHandlerRemoved) {
+    const Action action = GetParam();
+    GameObject* hero = object("Hero", {0, 0}, BodyType::Kinematic);
+    GameObject* feet = object("Feet", {0, 0}, std::nullopt, hero);  // the body's object hears its reports too
+    circle(feet, 0.5f, true);
+    Recorder& second = *feet->add_component<Recorder>();
+    GameObject* gem = object("Gem", {0.4f, 0}, std::nullopt);
+    circle(gem, 0.5f, true);
+    Ref<GameObject> hero_ref(hero);
+    rec(feet).on_enter = [&](Collider2D& other) {
+        switch (action) {
+        case Action::DestroyOther: destroy(other.owner()); break;
+        case Action::DestroySelf: destroy(feet); break;
+        case Action::RemoveOtherCollider: destroy(&other); break;
+        case Action::FreeOtherNow:
+            destroy(other.owner());
+            engine.flush_destroyed();
+            break;
+        default: break;
+        }
+    };
+    step();
+    EXPECT_EQ(rec(feet).take(), (Log{"enter Gem"}));
+    EXPECT_TRUE(second.take().empty());
+    if (GameObject* h = hero_ref.get()) EXPECT_TRUE(rec(h).take().empty());
+    engine.step_frame(0.0f);
+    step();
+    if (GameObject* h = hero_ref.get()) EXPECT_TRUE(rec(h).take().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, RemovingHandlers,
+                         ::testing::Values(Action::DestroyOther, Action::DestroySelf, Action::RemoveOtherCollider,
+                                           Action::FreeOtherNow));
+
 TEST_F(PhysicsTest, DestroyedObjectStopsReportingAtOnce) {
     GameObject* hero = object("Hero", {0, 0}, BodyType::Kinematic);
     circle(hero, 0.5f, true);
