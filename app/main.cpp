@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
         eng::JsonPreload::start_scene(scene);  // read while the window opens
         eng::AudioSystem::install(engine, eng::AudioOutput::Auto);  // the sound device opens meanwhile too
         eng::AudioClips::get().read_ahead();                         // and the music files
+        // The music decodes once the first frame is on screen: when the second is made
+        // (a frame is drawn on its own thread while the next one is made).
+        eng::AudioClips::get().hold_decoding(2);
         // The local stand-in for the game service keeps its folder beside the player's data.
         const char* service_home = std::getenv("VEXLO_GAMESERVICE_HOME");
         vexlo::ServiceWrapper::GameService = std::make_shared<eng::LocalGameService>(

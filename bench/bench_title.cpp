@@ -2,10 +2,10 @@
 // bare SDL window showing one image. Each start is a fresh process (this program run
 // again with --first-frame, so that nothing is warm but the system's file cache): the
 // game's case does what the game does at start (the engine, the sound device and the
-// music files opened, the game service's local stand-in, the window, physics, input,
-// the title scene loaded) and runs frames until the renderer has presented one; the
-// anchor opens a window of the same size, loads the title's UI sheet, draws it once
-// and presents. Either tells the time of its present through a pipe and quits; the
+// music files opened, their decoding held until the title is shown, the game service's
+// local stand-in, the window, physics, input, the title scene loaded) and runs frames
+// until the renderer has presented one; the anchor opens a window of the same size,
+// loads the title's UI sheet, draws it once and presents. Either tells the time of its present through a pipe and quits; the
 // time runs from the start of the process to that present (the process's end, which
 // no player waits for, is left out). The two kinds of start alternate in one
 // benchmark. In a window (under Xvfb when there is no display; skipped when none
@@ -74,6 +74,7 @@ int title_child() {
     eng::JsonPreload::start_scene("TitleScreen");
     eng::AudioSystem::install(engine, eng::AudioOutput::Auto);
     eng::AudioClips::get().read_ahead();
+    eng::AudioClips::get().hold_decoding(2);
     // The game service's local stand-in, in the start's own folder.
     const char* service_home = std::getenv("VEXLO_GAMESERVICE_HOME");
     vexlo::ServiceWrapper::GameService = std::make_shared<eng::LocalGameService>(

@@ -19,6 +19,7 @@ bool AudioClipData::decoded(bool wait) const {
     if (!decoding) return true;
     std::future<std::vector<int16_t>>& f = decoding->samples;
     if (!wait && f.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    if (wait) AudioClips::get().release_decoding();
     // Every clip is made as a mutable object (the store's, or a caller's own): the
     // samples are moved in where the worker left them.
     auto& self = const_cast<AudioClipData&>(*this);

@@ -23,8 +23,8 @@ struct AudioClipData {
     // Seconds at normal pitch.
     float length() const { return sample_rate > 0 ? float(frames()) / float(sample_rate) : 0.0f; }
 
-    // Whether the samples are in; `wait` waits for the worker when they are not yet.
-    // Main thread only.
+    // Whether the samples are in; `wait` waits for the worker when they are not yet
+    // (starting the clip store's held decodes). Main thread only.
     bool decoded(bool wait = false) const;
 
     // The worker's result while it is being decoded (set by the clip store).

@@ -30,7 +30,36 @@ struct AudioClips::OpenedFile {
 };
 
 AudioClips::~AudioClips() {
+    release_decoding();  // the clips' workers end before their futures go
     if (reading_.valid()) reading_.wait();
+}
+
+void AudioClips::Gate::wait() {
+    std::unique_lock lock(mutex);
+    opened.wait(lock, [this] { return open; });
+}
+
+void AudioClips::Gate::set(bool now_open) {
+    {
+        std::lock_guard lock(mutex);
+        open = now_open;
+    }
+    if (now_open) opened.notify_all();
+}
+
+void AudioClips::hold_decoding(int frames) {
+    if (frames <= 0) return;
+    held_frames_ = frames;
+    gate_->set(false);
+}
+
+void AudioClips::frame_made() {
+    if (held_frames_ > 0 && --held_frames_ == 0) release_decoding();
+}
+
+void AudioClips::release_decoding() {
+    held_frames_ = 0;
+    gate_->set(true);
 }
 
 std::string AudioClips::folder() const {
@@ -61,15 +90,20 @@ std::vector<int16_t> read_samples(SNDFILE* f, const SF_INFO& info) {
     return samples;
 }
 
-// The clip of an opened file, its samples read on a worker thread (which closes it).
-AudioClipData decode_opened_later(SNDFILE* f, const SF_INFO& info, const std::string& name) {
+// The clip of an opened file, its samples read on a worker thread (which closes it),
+// once `gate` (when given) is open.
+AudioClipData decode_opened_later(SNDFILE* f, const SF_INFO& info, const std::string& name,
+                                  std::shared_ptr<AudioClips::Gate> gate = nullptr) {
     AudioClipData d;
     d.name = name;
     d.channels = info.channels;
     d.sample_rate = info.samplerate;
     d.decoding = std::make_shared<AudioClipData::Decoding>();
     d.decoding->frames = size_t(info.frames);
-    d.decoding->samples = std::async(std::launch::async, [f, info] { return read_samples(f, info); });
+    d.decoding->samples = std::async(std::launch::async, [f, info, gate = std::move(gate)] {
+        if (gate) gate->wait();
+        return read_samples(f, info);
+    });
     return d;
 }
 
@@ -155,9 +189,12 @@ const AudioClipData* AudioClips::load(const std::string& name) {
             d = std::make_unique<AudioClipData>(decode_file(path, name));
         } else if (std::shared_ptr<OpenedFile> ahead = take_ahead(path)) {
             if (!ahead->file) throw DataError(ahead->error);
-            d = std::make_unique<AudioClipData>(decode_opened_later(std::exchange(ahead->file, nullptr), ahead->info, name));
+            d = std::make_unique<AudioClipData>(
+                decode_opened_later(std::exchange(ahead->file, nullptr), ahead->info, name, gate_));
         } else {
-            d = std::make_unique<AudioClipData>(decode_file_later(path, name));
+            SF_INFO info;
+            SNDFILE* f = open_sound(path, name, info);
+            d = std::make_unique<AudioClipData>(decode_opened_later(f, info, name, gate_));
         }
         const AudioClipData* p = d.get();
         clips_[name] = std::move(d);

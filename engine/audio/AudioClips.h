@@ -3,9 +3,11 @@
 // folder (<assets>/sounds/<name>.wav or .ogg, through libsndfile; an .ogg's samples on
 // a worker thread). Clips stay loaded for the process, so AudioClip references never
 // dangle.
+#include <condition_variable>
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -40,6 +42,24 @@ public:
     // error. A second call while one runs is ignored.
     void read_ahead();
 
+    // The compressed clips loaded from now on decode only once `frames` more frames are
+    // made (counted by frame_made()), so that the first frames do not share the machine
+    // with a minute of music. Waiting for one's samples starts them at once.
+    void hold_decoding(int frames);
+    // The engine made a frame (the audio system calls it at each frame's end).
+    void frame_made();
+    // Lets every held decode start, and ends the hold.
+    void release_decoding();
+
+    // Where held decodes wait; shared with their worker threads.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = true;
+        void wait();
+        void set(bool open);
+    };
+
 private:
     struct OpenedFile;
     using OpenedFiles = std::map<std::string, std::shared_ptr<OpenedFile>>;  // by path
@@ -53,6 +73,8 @@ private:
     const AudioClipData* load(const std::string& name);
     std::map<std::string, std::unique_ptr<AudioClipData>> clips_;
     std::string folder_;
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+    int held_frames_ = 0;
 };
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 
 #include <sndfile.h>
 
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/OpenALBackend.h"
 #include "engine/core/GameObject.h"
@@ -315,6 +316,8 @@ float AudioSystem::time(VoiceId id) const {
     const Voice* v = slot(id);
     return v && v->src && v->started ? backend_->offset(v->src) : 0.0f;
 }
+
+void AudioSystem::end_frame() { AudioClips::get().frame_made(); }
 
 void AudioSystem::update(float, float unscaled_dt) {
     adopt_opened_output();

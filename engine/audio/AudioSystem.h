@@ -113,6 +113,8 @@ public:
     // Renders and writes a 16-bit WAV file; false (logged) when it cannot.
     bool render_to_file(const std::string& path, float seconds);
 
+    void end_frame() override;
+
     void update(float scaled_dt, float unscaled_dt) override;
 
 private:

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <sndfile.h>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTestClips.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 
 namespace {
@@ -116,6 +120,52 @@ TEST_F(AudioClipsTest, CompressedFilesReadAheadLoadAsOpenedOnTheSpot) {
     EXPECT_GT(peak, 8000);
     EXPECT_EQ(&store.clip("ahead_tune"), &a);
     EXPECT_NEAR(store.clip("ahead_late").length(), 0.5f, 0.01f);
+}
+
+int peak_of(const eng::AudioClipData& a) {
+    int peak = 0;
+    for (int16_t s : a.samples) peak = std::max(peak, std::abs(int(s)));
+    return peak;
+}
+
+// Held, a compressed clip loads with its length and decodes only once the frames asked
+// for are made by the engine (the audio system counts them); a wait for its samples, or
+// the end of the hold, lets every held one go, and later ones decode at once.
+TEST_F(AudioClipsTest, HeldDecodesStartAfterTheFramesOrWhenWaitedFor) {
+    auto& store = eng::AudioClips::get();
+    for (const char* name : {"held_first", "held_second", "held_waited", "held_after"})
+        ASSERT_TRUE(audiotest::write_ogg_tone((dir / (std::string(name) + ".ogg")).string(), 0.5f));
+    eng::Engine engine;  // headless
+    eng::AudioSystem::install(engine, eng::AudioOutput::Null);
+    store.hold_decoding(2);
+    const eng::AudioClipData& first = store.clip("held_first");
+    const eng::AudioClipData& second = store.clip("held_second");
+    EXPECT_NEAR(first.length(), 0.5f, 0.01f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // time enough to decode, were it let go
+    EXPECT_FALSE(first.decoded());
+    engine.step_frame(1.0f / 60.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(first.decoded());
+    EXPECT_FALSE(second.decoded());
+    engine.step_frame(1.0f / 60.0f);
+    ASSERT_TRUE(first.decoded(true));
+    ASSERT_TRUE(second.decoded(true));
+    EXPECT_EQ(first.samples.size(), first.frames());
+    EXPECT_GT(peak_of(first), 8000);
+    EXPECT_GT(peak_of(second), 8000);
+
+    // Waited for before its frames: decoded then, and the hold is over for the rest.
+    store.hold_decoding(100);
+    const eng::AudioClipData& waited = store.clip("held_waited");
+    ASSERT_TRUE(waited.decoded(true));
+    EXPECT_GT(peak_of(waited), 8000);
+    const eng::AudioClipData& after = store.clip("held_after");
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!after.decoded() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(after.decoded()) << "a clip loaded after the hold ended waits still";
+    EXPECT_GT(peak_of(after), 8000);
+    store.release_decoding();
 }
 
 }  // namespace
