@@ -38,8 +38,9 @@ protected:
         PerformanceOptions::LightingEnabled = false;
         SoundFixture::TearDown();
     }
-    // The hero, the level and its camera with the effects' children.
-    void make_level(const std::function<void(LevelSettings&)>& configure = {}) {
+    // The hero, the level and its camera with the effects' children; the camera
+    // starts after the level unless camera_first, as when the level comes in later.
+    void make_level(const std::function<void(LevelSettings&)>& configure = {}, bool camera_first = false) {
         auto* hero = eng::GameObject::create("Hero");
         hero->add_component<PlayerLogic>();
         GameLogic::run.Player = hero;
@@ -62,6 +63,12 @@ protected:
         level->camera = camera;
         level->weather.weather_start_hour = 8;
         if (configure) configure(*level);
+        if (camera_first) {
+            cam->set_active(true);
+            frame(0.0f);
+            ASSERT_TRUE(fx->IsInitialized());
+            ASSERT_FALSE(level->IsInitialized());
+        }
         lgo->set_active(true);
         cam->set_active(true);
         frame(0.0f);
@@ -182,6 +189,21 @@ TEST_F(LevelCameraTest, LevelStartsItsDefaultWeatherOverOneSecond) {
     EXPECT_FLOAT_EQ(w().weather_power, 6.0f);
     EXPECT_EQ(pgen->sprites.size(), 60u);
     EXPECT_EQ(fx->weather_tone, CameraWeather::ToneOf(WeatherType::rain));
+}
+
+// A camera already running when the level starts takes the level's weather from the
+// level's start.
+TEST_F(LevelCameraTest, ACameraStartedBeforeTheLevelTakesItsDefaultWeatherWhenTheLevelStarts) {
+    make_level(
+        [](LevelSettings& l) {
+            l.weather.default_type = 1;
+            l.weather.default_power = 6.0f;
+        },
+        true);
+    EXPECT_EQ(w().weather_type, WeatherType::rain);
+    EXPECT_FLOAT_EQ(w().weather_power_target, 6.0f);
+    frame(1.1f);
+    EXPECT_FLOAT_EQ(w().weather_power, 6.0f);
 }
 
 TEST_F(LevelCameraTest, ChangesKeepTheWholePowerAndFallToNoneAtZero) {
