@@ -122,10 +122,11 @@ AudioClipData AudioClips::decode_file(const std::string& path, const std::string
 
 // A compressed file takes long to decode (a minute of music, a good part of the time to
 // the title's first frame): its header is read now, its samples on a worker thread.
-AudioClipData AudioClips::decode_file_later(const std::string& path, const std::string& name) {
+AudioClipData AudioClips::decode_file_later(const std::string& path, const std::string& name,
+                                            std::shared_ptr<Gate> gate) {
     SF_INFO info;
     SNDFILE* f = open_sound(path, name, info);
-    return decode_opened_later(f, info, name);
+    return decode_opened_later(f, info, name, std::move(gate));
 }
 
 void AudioClips::read_ahead() {
@@ -192,9 +193,7 @@ const AudioClipData* AudioClips::load(const std::string& name) {
             d = std::make_unique<AudioClipData>(
                 decode_opened_later(std::exchange(ahead->file, nullptr), ahead->info, name, gate_));
         } else {
-            SF_INFO info;
-            SNDFILE* f = open_sound(path, name, info);
-            d = std::make_unique<AudioClipData>(decode_opened_later(f, info, name, gate_));
+            d = std::make_unique<AudioClipData>(decode_file_later(path, name, gate_));
         }
         const AudioClipData* p = d.get();
         clips_[name] = std::move(d);

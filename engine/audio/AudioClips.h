@@ -29,9 +29,6 @@ public:
 
     // Decodes a sound file; throws DataError with the file and libsndfile's reason.
     static AudioClipData decode_file(const std::string& path, const std::string& name);
-    // The same with the samples decoded on a worker thread (see AudioClipData::decoded);
-    // the header is read and checked at once.
-    static AudioClipData decode_file_later(const std::string& path, const std::string& name);
 
     // The folder read from; default: the running engine's assets path + "/sounds".
     void set_folder(const std::string& dir) { folder_ = dir; }
@@ -59,6 +56,10 @@ public:
         void wait();
         void set(bool open);
     };
+    // The same with the samples decoded on a worker thread (see AudioClipData::decoded),
+    // once `gate` (when given) is open; the header is read and checked at once.
+    static AudioClipData decode_file_later(const std::string& path, const std::string& name,
+                                           std::shared_ptr<Gate> gate = nullptr);
 
 private:
     struct OpenedFile;
