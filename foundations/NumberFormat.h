@@ -1,5 +1,5 @@
 #pragma once
-// Text forms of numbers, time spans and dates under the invariant culture: "." as
+// Text forms of numbers under the invariant culture: "." as
 // decimal point, "," as group separator, never the C locale.
 //
 // Floats keep single precision: a float is first written with 7 significant digits
@@ -8,26 +8,17 @@
 //
 // Formats: standard "D[n]" (integers), "F[n]", "N[n]", "P[n]", "G[n]", "R"; custom
 // ones made of 0 # . , % ‰ ; quoted or escaped literals ("0.#", "+#.##;-#.##;0", "000").
-// Composite texts "{0}", "{1:0.0}", "{2,5}" and "{{"/"}}" take a list of arguments.
+// Composite texts "{0}", "{1:0.0}", "{2,5}" and "{{"/"}}" take a list of arguments,
+// time spans and dates among them (see TimeFormat).
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "foundations/TimeFormat.h"
+
 namespace vexlo {
-
-// A duration in whole milliseconds.
-struct TimeSpanValue {
-    int64_t milliseconds = 0;
-    static TimeSpanValue FromSeconds(double s);
-};
-
-// A calendar date and time of day.
-struct DateTimeValue {
-    int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0, millisecond = 0;
-    static DateTimeValue Now();  // local time
-};
 
 // One argument of a composite text.
 struct FormatArg {
@@ -66,12 +57,6 @@ public:
     static std::string Format(double v, std::string_view format);
     static std::string Format(int64_t v, std::string_view format);
     static std::string Format(int v, std::string_view format) { return Format(static_cast<int64_t>(v), format); }
-
-    // Time spans: custom formats with d, h, hh, m, mm, s, ss, f.. and literals ("mm\\:ss");
-    // an empty format or "c" gives [-][d.]hh:mm:ss[.fff].
-    static std::string Format(TimeSpanValue v, std::string_view format);
-    // Dates: yyyy, yy, MM, M, dd, d, HH, H, hh, h, mm, m, ss, s, fff, tt and literals.
-    static std::string Format(const DateTimeValue& v, std::string_view format);
 
     // Composite formatting. Throws std::invalid_argument for a malformed text or an
     // index without an argument.

@@ -122,8 +122,8 @@ TEST(NumberFormat, CompositeTexts) {
 TEST(NumberFormat, TimeSpansAndDates) {
     const TimeSpanValue t = TimeSpanValue::FromSeconds(125);
     EXPECT_EQ(NumberFormat::Composite("{0:mm\\:ss}", {t}), "02:05");
-    EXPECT_EQ(NumberFormat::Format(t, ""), "00:02:05");
-    EXPECT_EQ(NumberFormat::Format(TimeSpanValue::FromSeconds(3725.5), "h\\:mm\\:ss\\.ff"), "1:02:05.50");
+    EXPECT_EQ(TimeFormat::Format(t, ""), "00:02:05");
+    EXPECT_EQ(TimeFormat::Format(TimeSpanValue::FromSeconds(3725.5), "h\\:mm\\:ss\\.ff"), "1:02:05.50");
     const DateTimeValue d{2026, 12, 26, 4, 5, 6, 0};
     EXPECT_EQ(NumberFormat::Composite("{0:yyyy-MM-dd HH:mm:ss} [Network]: {1}", {d, "hi"}),
               "2026-12-26 04:05:06 [Network]: hi");
