@@ -139,7 +139,8 @@ void CrowdSeparation::build_grid() {
     const uint64_t cols = static_cast<uint64_t>(static_cast<int64_t>(xhi) - xlo) + 1;
     const uint64_t rows = static_cast<uint64_t>(static_cast<int64_t>(yhi) - ylo) + 1;
     const uint64_t dense = 4 * n + 1024;
-    if (cols <= dense && rows <= dense && cols * rows <= dense) {
+    grid_ = {cols <= dense && rows <= dense && cols * rows <= dense, xlo, xhi, ylo, yhi, cols};
+    if (grid_.dense) {
         auto cell = [&](const Member& m) {
             return static_cast<uint64_t>(static_cast<int64_t>(m.cy) - ylo) * cols +
                    static_cast<uint64_t>(static_cast<int64_t>(m.cx) - xlo);
@@ -212,12 +213,10 @@ void CrowdSeparation::find_pairs() {
         const int32_t y0 = static_cast<int32_t>(std::floor((a.c.y - reach) / cell_));
         const int32_t y1 = static_cast<int32_t>(std::floor((a.c.y + reach) / cell_));
         for (int32_t y = y0; y <= y1; ++y) {
-            Member from{};
-            from.cx = x0;
-            from.cy = y;
-            auto it = std::lower_bound(members_.begin(), members_.end(), from, before);
-            for (; it != members_.end() && it->cy == y && it->cx <= x1; ++it) {
-                const Member& o = *it;
+            uint32_t from = 0, to = 0;
+            row_span(y, x0, x1, from, to);
+            for (uint32_t j = from; j < to; ++j) {
+                const Member& o = members_[j];
                 if (o.obstacle || o.body == a.body) continue;
                 const size_t had = out.pairs.size();
                 if (a.box) {
@@ -244,6 +243,27 @@ void CrowdSeparation::find_pairs() {
     };
     ParallelChunks::run(chunks, [&](uint32_t k) { copy(found_[k], pair_from_[k]); }, widest);
     copy(out, pair_from_[chunks]);
+}
+
+void CrowdSeparation::row_span(int32_t y, int32_t x0, int32_t x1, uint32_t& from, uint32_t& to) const {
+    const auto n = static_cast<uint32_t>(members_.size());
+    if (!grid_.dense) {
+        Member first{};
+        first.cx = x0;
+        first.cy = y;
+        from = to = static_cast<uint32_t>(std::lower_bound(members_.begin(), members_.end(), first, before) -
+                                          members_.begin());
+        while (to < n && members_[to].cy == y && members_[to].cx <= x1) ++to;
+        return;
+    }
+    from = to = 0;
+    const int32_t lo = std::max(x0, grid_.xlo), hi = std::min(x1, grid_.xhi);
+    if (y < grid_.ylo || y > grid_.yhi || lo > hi) return;
+    const uint64_t row = static_cast<uint64_t>(static_cast<int64_t>(y) - grid_.ylo) * grid_.cols;
+    const uint64_t a = row + static_cast<uint64_t>(static_cast<int64_t>(lo) - grid_.xlo);
+    const uint64_t b = row + static_cast<uint64_t>(static_cast<int64_t>(hi) - grid_.xlo);
+    from = a == 0 ? 0 : cell_start_[a - 1];
+    to = cell_start_[b];
 }
 
 // The rows that start among chunk k's members.
@@ -295,6 +315,10 @@ void CrowdSeparation::add_pair(const Member& a, const Member& b, Found& out) con
 // side as along a wall. The box's skin is Box2D's polygon radius.
 void CrowdSeparation::add_box_pair(const Member& box, const Member& o, Found& out) const {
     constexpr float kBehind = 16.0f;
+    // Farther from the centre than the half diagonal and the reach (with room for
+    // rounding): no side can be near.
+    const float far = box.r + o.r + b2_polygonRadius + skin_ + 1e-3f;
+    if ((o.c - box.c).LengthSquared() > far * far) return;
     const PhysicsBodies::Col& c = w_.cols[box.col];
     const b2Rot q = b2Mul(w_.bodies[c.body].b->GetTransform().q, c.rel_q);
     const b2Vec2 local = b2MulT(q, o.c - box.c);

@@ -130,6 +130,15 @@ private:
     std::vector<uint32_t> mover_body_;     // by mover: its body slot
     std::vector<Seen> seen_;               // by body slot
     std::vector<uint32_t> cell_start_;     // counting sort of members by cell
+    // The grid of that sort (rows and columns of cells from ylo and xlo), when there was
+    // one: then cell_start_[c] is where the members after cell c start.
+    struct Grid {
+        bool dense = false;
+        int32_t xlo = 0, xhi = 0, ylo = 0, yhi = 0;
+        uint64_t cols = 0;
+    } grid_;
+    // The members of row y in the columns x0 to x1, as places among members_.
+    void row_span(int32_t y, int32_t x0, int32_t x1, uint32_t& from, uint32_t& to) const;
     float cell_ = 1.0f;
     float skin_ = 0.0f;
     float rmax_ = 0.0f;   // of the crowd's members

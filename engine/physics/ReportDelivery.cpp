@@ -63,29 +63,27 @@ Rigidbody2D* ReportDelivery::body_of(const Live& l) const {
 void ReportDelivery::deliver_to(const Ref<GameObject>* body_object, const Side& self_side, const Side& other_side,
                                 Kind kind, Vec2 rel, Live s, Live o, uint64_t at) {
     const Hook hook = hook_of(kind);
-    uint64_t seen = at;
     GameObject* g = nullptr;
-    // Only a handler changes what the checks below read: they are made again after each.
-    bool look = true;
-    for (size_t i = 0;; ++i) {
-        if (look) {
-            if (i == 0 || seen != w_.epoch) {
-                if (seen != w_.epoch) {
-                    seen = w_.epoch;
-                    s = resolve(self_side);
-                    o = resolve(other_side);
-                }
-                if (!s || !o) return;
-                g = body_object ? body_object->get() : s.obj;
-                if (g && !g->reads(hook, o.obj->tag_bit())) return;
+    // Whether the receiver still takes the report. Only a handler changes what this reads,
+    // so it is asked first and after each handler; the sides and the receiver are found
+    // again only once something was unregistered.
+    auto receiving = [&](bool first) {
+        if (first || at != w_.epoch) {
+            if (at != w_.epoch) {
+                at = w_.epoch;
+                s = resolve(self_side);
+                o = resolve(other_side);
             }
-            if (!g || g->destroy_pending() || !s.reporting() || !o.reporting()) return;
-            look = false;
+            if (!s || !o) return false;
+            g = body_object ? body_object->get() : s.obj;
+            if (!g || !g->reads(hook, o.obj->tag_bit())) return false;
         }
-        if (i >= g->components().size()) return;
+        return !g->destroy_pending() && s.reporting() && o.reporting();
+    };
+    if (!receiving(true)) return;
+    for (size_t i = 0; i < g->components().size(); ++i) {
         Component* c = g->components()[i].get();
         if (!c->handles(hook) || !(c->report_tags(hook) & o.obj->tag_bit()) || !c->is_active_and_enabled()) continue;
-        look = true;
         if (kind <= Kind::TriggerExit) {
             safe_call(c->type_name(), [&] {
                 if (kind == Kind::TriggerEnter) c->on_trigger_enter(*o.k);
@@ -105,6 +103,7 @@ void ReportDelivery::deliver_to(const Ref<GameObject>* body_object, const Side& 
                 else c->on_collision_exit(col);
             });
         }
+        if (!receiving(false)) return;
     }
 }
 
@@ -118,8 +117,14 @@ void ReportDelivery::deliver_side(const Side& self_side, const Side& other_side,
         o = resolve(other_side);
     }
     if (!s.reporting() || !o.reporting()) return;
+    // A side that reads none of it (a prop pushed by an enemy) is done here.
+    const Hook hook = hook_of(kind);
+    const TagMask other = o.obj->tag_bit();
+    Rigidbody2D* rb = body_of(s);
+    GameObject* body = rb && rb->owner() != s.obj ? rb->owner() : nullptr;
+    if (!s.obj->reads(hook, other) && !(body && body->reads(hook, other))) return;
     Ref<GameObject> body_object;
-    if (Rigidbody2D* rb = body_of(s); rb && rb->owner() != s.obj) body_object = Ref<GameObject>(rb->owner());
+    if (body) body_object = Ref<GameObject>(body);
     deliver_to(nullptr, self_side, other_side, kind, rel, s, o, at);
     if (body_object.id().valid()) deliver_to(&body_object, self_side, other_side, kind, rel, s, o, at);
 }

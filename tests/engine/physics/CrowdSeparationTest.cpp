@@ -390,6 +390,51 @@ TEST_F(CrowdTest, MembersMeetPropsOutsideBox2DAndStillReportTouchingThem) {
     }
 }
 
+// The members near a prop are found through the crowd's grid of cells, or, when the
+// crowd spreads too far for one, by searching its rows: a member walking into a prop
+// takes the same path either way, and stops at it.
+TEST_F(CrowdTest, APropStopsAMemberAlikeHoweverFarTheCrowdSpreads) {
+    struct Case {
+        const char* name;
+        Vec2 box;
+        float radius, angle;
+        Vec2 from, velocity;
+    };
+    const Case cases[] = {
+        {"onto a side, sliding", {0.75f, 0.7f}, 0, 0, {-2.0f, 0.1f}, {3.0f, 0.4f}},
+        {"onto a corner", {0.75f, 0.7f}, 0, 0, {-2.0f, -1.7f}, {2.0f, 1.6f}},
+        {"onto a turned box", {1.0f, 0.5f}, 0, 30, {0.2f, -2.0f}, {0.3f, 3.0f}},
+        {"onto a circle", {}, 0.4f, 0, {-2.0f, 0.2f}, {3.0f, 0.0f}},
+    };
+    constexpr float r = 0.3f;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<Vec2> paths[2];
+        for (int far = 0; far < 2; ++far) {
+            const Vec2 at{5.0f, 5.0f};
+            GameObject* p = prop(at, k.box, k.radius, k.angle);
+            GameObject* m = member(at + k.from, r);
+            // Ten thousand units off: more cells than the grid would hold.
+            GameObject* other = far ? member({1e4f, -1e4f}, r) : nullptr;
+            auto* rb = m->get_component<Rigidbody2D>();
+            for (int s = 0; s < 60; ++s) {
+                rb->set_velocity(k.velocity);
+                world.simulate(kStep);
+                paths[far].push_back(pos(m));
+                EXPECT_GT(outside(pos(m), at, k.box, k.radius, k.angle) - r, -0.01f) << "step " << s;
+            }
+            destroy(p);
+            destroy(m);
+            if (other) destroy(other);
+            engine.step_frame(0.0f);
+        }
+        for (size_t s = 0; s < paths[0].size(); ++s) {
+            EXPECT_EQ(paths[0][s].x, paths[1][s].x) << "step " << s;
+            EXPECT_EQ(paths[0][s].y, paths[1][s].y) << "step " << s;
+        }
+    }
+}
+
 // A line pressed into a prop holds at it: the front member stops at its side, none is
 // pushed into it or sent back, and the line stays at contact distance.
 TEST_F(CrowdTest, APressedLineHoldsAtAProp) {
