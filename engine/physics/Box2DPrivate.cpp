@@ -40,6 +40,8 @@ template struct Named<Private<b2DynamicTree b2BroadPhase::*>, &b2BroadPhase::m_t
 template struct Named<Private<b2Transform b2Body::*>, &b2Body::m_xf>;
 template struct Named<Private<b2Sweep b2Body::*>, &b2Body::m_sweep>;
 template struct Named<Private<bool b2World::*>, &b2World::m_newContacts>;
+template struct Named<Private<b2Vec2 b2Body::*>, &b2Body::m_force>;
+template struct Named<Private<float b2Body::*>, &b2Body::m_torque>;
 
 template <class M>
 M reach() {
@@ -62,6 +64,11 @@ void place_unproxied(b2Body& b, b2Vec2 p, float angle) {
     sweep.a = angle;
     sweep.c0 = sweep.c;
     sweep.a0 = angle;
+}
+
+void clear_force(b2Body& b) {
+    (b.*reach<b2Vec2 b2Body::*>()).SetZero();
+    b.*reach<float b2Body::*>() = 0.0f;
 }
 
 void mark_new_contacts(b2World& w) { w.*reach<bool b2World::*>() = true; }

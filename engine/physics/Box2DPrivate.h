@@ -36,6 +36,8 @@ MoveBuffer move_buffer(b2BroadPhase& broad);
 // own records alone, so that bodies apart may be placed side by side. The mark, which
 // SetTransform sets, is then set once (mark_new_contacts).
 void place_unproxied(b2Body& b, b2Vec2 p, float angle);
+// The force on the body set to none, as b2World::ClearForces leaves every body's.
+void clear_force(b2Body& b);
 void mark_new_contacts(b2World& w);
 // The box the tree makes for a proxy moved to aabb by displacement.
 b2AABB tree_box(const b2AABB& aabb, b2Vec2 displacement);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "engine/core/Float4.h"
 #include "engine/core/ParallelChunks.h"
@@ -195,11 +196,25 @@ bool CrowdLanes::relax(uint32_t i, char* movers, size_t stride, const CrowdRound
     transpose(asx, asy, avx, avy);
     transpose(bsx, bsy, bvx, bvy);
     // A mover that never moves may be shared by several pairs at once: it is only read.
-    const Float4* as[4] = {&asx, &asy, &avx, &avy};
-    const Float4* bs[4] = {&bsx, &bsy, &bvx, &bvy};
-    for (int k = 0; k < 4; ++k) {
-        if (writes_[i + k] & 1) as[k]->store(ma[k]);
-        if (writes_[i + k] & 2) bs[k]->store(mb[k]);
+    // Most often all eight move.
+    uint32_t writes;
+    std::memcpy(&writes, &writes_[i], sizeof writes);
+    if (writes == 0x03030303u) {
+        asx.store(ma[0]);
+        asy.store(ma[1]);
+        avx.store(ma[2]);
+        avy.store(ma[3]);
+        bsx.store(mb[0]);
+        bsy.store(mb[1]);
+        bvx.store(mb[2]);
+        bvy.store(mb[3]);
+    } else {
+        const Float4* as[4] = {&asx, &asy, &avx, &avy};
+        const Float4* bs[4] = {&bsx, &bsy, &bvx, &bvy};
+        for (int k = 0; k < 4; ++k) {
+            if (writes_[i + k] & 1) as[k]->store(ma[k]);
+            if (writes_[i + k] & 2) bs[k]->store(mb[k]);
+        }
     }
     const Float4 settled = Float4::all(s.settled);
     return clear(idle, (depth > settled) | (abs(delta) * Float4::all(s.dt) > settled)).bits() != 0;

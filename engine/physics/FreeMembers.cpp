@@ -274,10 +274,11 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
     // Each parked member is judged from its own records alone (its boxes first follow the
     // pose the crowd pass gave it), in chunks of bodies side by side; then, in order,
     // those that may not stay parked are unparked (unparking one changes no other's
-    // judgement).
+    // judgement). One that stays is free, and what look() would find of it is known here.
     const uint32_t chunks = (nb + kChunkBodies - 1) / kChunkBodies;
     const uint32_t widest = nb >= kSideBySideBodies ? chunks : 1;
     leaves_.resize(nb);
+    looks_.resize(nb);
     ParallelChunks::run(chunks, [&](uint32_t k) {
         const uint32_t end = std::min(nb, (k + 1) * kChunkBodies);
         for (uint32_t bi = k * kChunkBodies; bi < end; ++bi) {
@@ -286,8 +287,12 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
             if (!body.parked) continue;
             parking_.settle(body);  // after the crowd pass
             b2Vec2 v;
-            leaves_[bi] = !steps_here(bi, crowd_layers) || !free_velocity(*body.b, h, v) ||
-                          shrunk_at(body, body.b->GetWorldCenter() + h * v) || nearness(body, v, h) == kNear;
+            leaves_[bi] = true;
+            if (!steps_here(bi, crowd_layers) || !free_velocity(*body.b, h, v)) continue;
+            const b2Vec2 c = body.b->GetWorldCenter() + h * v;
+            if (shrunk_at(body, c) || nearness(body, v, h) == kNear) continue;
+            leaves_[bi] = false;
+            looks_[bi] = {Look::kParkable, v, c};
         }
     }, widest);
     for (uint32_t bi = 0; bi < nb; ++bi)
@@ -296,12 +301,13 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
     // first: a member with a new one is not free.
     drop_lone_moves();
     contacts_of(w_.world).FindNewContacts();
-    // Each body is judged from its own records alone, in chunks of bodies side by side;
+    // Each body is judged from its own records alone, in chunks of bodies side by side
+    // (those still parked were judged above, and nothing of theirs has changed since);
     // then, in order, the free ones are taken out (parking one changes no other's).
-    looks_.resize(nb);
     ParallelChunks::run(chunks, [&](uint32_t k) {
         const uint32_t end = std::min(nb, (k + 1) * kChunkBodies);
-        for (uint32_t bi = k * kChunkBodies; bi < end; ++bi) looks_[bi] = look(bi, crowd_layers, h);
+        for (uint32_t bi = k * kChunkBodies; bi < end; ++bi)
+            if (!w_.bodies[bi].parked) looks_[bi] = look(bi, crowd_layers, h);
     }, widest);
     for (uint32_t bi = 0; bi < nb; ++bi) {
         if (bi + kAhead < nb && looks_[bi + kAhead].state != Look::kBoxed) prefetch(w_.bodies[bi + kAhead].b, sizeof(b2Body));

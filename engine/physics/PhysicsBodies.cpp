@@ -103,6 +103,9 @@ PhysicsBodies::PhysicsBodies(PhysicsWorld* s) : self(s) {
     world.SetContactFilter(&filter);
     world.SetContactListener(&touching);
     world.SetContinuousPhysics(false);
+    // Box2D would clear every body's force after each step, touching every body: the
+    // few given one are cleared instead (clear_forces).
+    world.SetAutoClearForces(false);
 }
 
 void PhysicsBodies::unlink_all() {
@@ -267,6 +270,21 @@ bool PhysicsBodies::carry_shift(uint32_t bi, b2Vec2 shift, b2Vec2 v, float dt) {
     body.carried = (1.0f / dt) * shift;  // what is left of it after the damping
     body.carrying = true;
     return true;
+}
+
+void PhysicsBodies::apply_force(uint32_t bi, b2Vec2 f) {
+    Body& body = bodies[bi];
+    body.b->ApplyForceToCenter(f, true);
+    if (!body.forced) forced_.push_back(bi);
+    body.forced = true;
+}
+
+void PhysicsBodies::clear_forces() {
+    // A slot given a force may hold another body since (its own has no force): cleared
+    // all the same.
+    for (uint32_t bi : forced_)
+        if (bi < bodies.size() && bodies[bi].b) clear_force(*bodies[bi].b);
+    forced_.clear();
 }
 
 // ---- Registration ------------------------------------------------------------

@@ -132,6 +132,11 @@ public:
     void flush();
     // The fixtures' layer filters after a change of the matrix.
     void refilter();
+    // A force for the coming step on the body in slot bi (its Box2D body awake).
+    void apply_force(uint32_t bi, b2Vec2 f);
+    // After Box2D's step: the forces of the step go, as Box2D's own clearing of every
+    // body's would leave them (only the bodies given one have any).
+    void clear_forces();
     // Moves a dynamic body by `shift` through the coming step, as velocity v plus the
     // shift over the step, instead of at once (after the step its velocity is the
     // step's own again), so that Box2D moves its proxies once, in the step. Only for a
@@ -223,6 +228,7 @@ private:
 
     std::vector<std::pair<uint32_t, uint32_t>> pending_;  // colliders to (re)attach: slot, generation
     std::vector<uint32_t> mass_dirty_;
+    std::vector<uint32_t> forced_;  // body slots given a force since the last step
 };
 
 }  // namespace eng

@@ -101,6 +101,7 @@ void PhysicsWorld::simulate(float dt) {
         if (b.crowds) w.crowd.run(b.crowds, dt);
         w.free.begin(b.crowds, dt);
         b.world.Step(dt, kVelocityIterations, kPositionIterations);
+        b.clear_forces();
         w.free.end();
         w.poses.after();
     }
@@ -233,8 +234,7 @@ void PhysicsWorld::body_apply(Rigidbody2D& rb, Vec2 v, bool impulse) {
     if (impulse) {
         b->ApplyLinearImpulseToCenter({v.x, v.y}, true);
     } else {
-        b->ApplyForceToCenter({v.x, v.y}, true);
-        body.forced = true;
+        impl_->bodies.apply_force(rb.link_.slot, {v.x, v.y});
     }
 }
 

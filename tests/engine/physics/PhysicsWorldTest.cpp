@@ -352,6 +352,46 @@ TEST_F(PhysicsTest, VelocityImpulseAndDrag) {
     EXPECT_EQ(g->transform().position(), p);
 }
 
+// A force acts in the step after it is given and in no later one, however often it was
+// given, and whatever became of a body given one before that step.
+TEST_F(PhysicsTest, AForceActsInTheNextStepAlone) {
+    struct Case {
+        const char* name;
+        int pushes;
+        bool other_replaced;  // another body given a force leaves, a new one comes
+    };
+    for (const Case& c : {Case{"once", 1, false}, Case{"three times", 3, false}, Case{"beside a body replaced", 1, true}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* g = object("Pushed", {0, 0}, BodyType::Dynamic);
+        circle(g, 0.1f, false);
+        auto* rb = g->get_component<Rigidbody2D>();
+        rb->set_mass(2);
+        GameObject* other = object("Other", {5, 0}, BodyType::Dynamic);
+        circle(other, 0.1f, false);
+        step();
+        for (int i = 0; i < c.pushes; ++i) {
+            rb->add_force({0, 100});
+            other->get_component<Rigidbody2D>()->add_force({100, 0});
+        }
+        GameObject* next = nullptr;
+        if (c.other_replaced) {
+            other->set_active(false);
+            next = object("Next", {-5, 0}, BodyType::Dynamic);
+            circle(next, 0.1f, false);
+        }
+        const float dv = static_cast<float>(c.pushes) * 100.0f / 2.0f * kStep;
+        step();
+        EXPECT_NEAR(rb->velocity().y, dv, 1e-4f);
+        step(3);
+        EXPECT_NEAR(rb->velocity().y, dv, 1e-4f);
+        if (next) {
+            EXPECT_EQ(next->get_component<Rigidbody2D>()->velocity(), Vec2{});
+        }
+        for (GameObject* o : {g, other, next})
+            if (o) o->set_active(false);
+    }
+}
+
 TEST_F(PhysicsTest, BrokenValuesAreRefusedWithoutHarm) {
     GameObject* g = object("Bat", {1, 2}, BodyType::Kinematic);
     CircleCollider2D* c = circle(g, 0.5f, true);
