@@ -50,6 +50,14 @@ void CrowdLanes::build(const std::vector<CrowdPair>& pairs, const std::vector<ui
             widest_ = std::max(widest_, c);
         }
     chunks_ = chunks;
+    // Groups of one chunk in a row go as one stage, one after another on one thread: a
+    // wait between stages the fewer.
+    spans_.clear();
+    for (uint32_t g = 0; g < groups_.size(); ++g) {
+        const bool one = groups_[g].to - groups_[g].from <= groups_[g].per;
+        if (one && !spans_.empty() && spans_.back().one) ++spans_.back().last;
+        else spans_.push_back({g, g + 1, one});
+    }
     const size_t n = start[kGroups];
     a_.resize(n);
     b_.resize(n);
@@ -103,33 +111,38 @@ void CrowdLanes::build(const std::vector<CrowdPair>& pairs, const std::vector<ui
 }
 
 int CrowdLanes::rounds(CrowdMoverState* movers, size_t stride, const CrowdRoundSettings& s, int most) {
-    const uint32_t ng = static_cast<uint32_t>(groups_.size());
-    if (ng == 0 || most <= 0) return 0;
+    const uint32_t ns = static_cast<uint32_t>(spans_.size());
+    if (ns == 0 || most <= 0) return 0;
     char* base = reinterpret_cast<char*>(movers);
     moved_.assign(static_cast<size_t>(most) * chunks_, 0);
     int done = 0;
     // Stage by stage: the groups of a round in turn, each cut in chunks that go side by
     // side (a group's pairs share no moving member) when some group is large enough to
-    // be worth the waits between groups. A round starts only if the last moved
-    // something.
+    // be worth the waits between groups; a run of groups of one chunk each is one
+    // stage. A round starts only if the last moved something.
     auto chunks = [&](uint32_t stage) -> uint32_t {
-        const uint32_t round = stage / ng, g = stage % ng;
-        if (g == 0) {
+        const uint32_t round = stage / ns, sp = stage % ns;
+        if (sp == 0) {
             if (round > 0) {
                 const uint8_t* last = &moved_[(round - 1) * size_t{chunks_}];
                 if (std::find(last, last + chunks_, 1) == last + chunks_) return 0;
             }
             done = static_cast<int>(round) + 1;
         }
-        return (groups_[g].to - groups_[g].from + groups_[g].per - 1) / groups_[g].per;
+        const Span& p = spans_[sp];
+        const Group& g = groups_[p.first];
+        return p.one ? 1 : (g.to - g.from + g.per - 1) / g.per;
     };
-    ParallelChunks::run_stages(static_cast<uint32_t>(most) * ng, chunks, [&](uint32_t stage, uint32_t c) {
-        const uint32_t round = stage / ng;
-        const Group& g = groups_[stage % ng];
-        const uint32_t from = g.from + c * g.per, to = std::min(g.to, from + g.per);
-        bool m = false;
-        for (uint32_t i = from; i < to; i += 4) m = relax(i, base, stride, s) || m;
-        moved_[round * size_t{chunks_} + g.chunk + c] = m;
+    ParallelChunks::run_stages(static_cast<uint32_t>(most) * ns, chunks, [&](uint32_t stage, uint32_t c) {
+        const uint32_t round = stage / ns;
+        const Span& p = spans_[stage % ns];
+        for (uint32_t k = p.first; k < p.last; ++k) {
+            const Group& g = groups_[k];
+            const uint32_t from = g.from + c * g.per, to = std::min(g.to, from + g.per);
+            bool m = false;
+            for (uint32_t i = from; i < to; i += 4) m = relax(i, base, stride, s) || m;
+            moved_[round * size_t{chunks_} + g.chunk + c] = m;
+        }
     }, widest_ >= kSideBySide ? widest_ : 1);
     return done;
 }

@@ -73,6 +73,12 @@ private:
         uint32_t per;       // pairs a chunk
     };
     std::vector<Group> groups_;  // those with pairs, in order
+    // A round's stages: one group, or a run of groups of one chunk each.
+    struct Span {
+        uint32_t first, last;  // its groups
+        bool one;              // each of them one chunk
+    };
+    std::vector<Span> spans_;
     uint32_t chunks_ = 0;        // a round's
     uint32_t widest_ = 0;        // the most chunks of a group
     std::vector<uint8_t> writes_;  // by pair: 1 writes mover a, 2 mover b
