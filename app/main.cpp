@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/GamepadsAfterFirstFrame.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -75,7 +76,11 @@ int main(int argc, char** argv) {
         eng::PhysicsWorld physics;
         eng::InputSystem input(&engine);  // after the window: it reads the events the window polls
         std::unique_ptr<eng::SdlInput> sdl_input;
-        if (!platform->headless()) sdl_input = std::make_unique<eng::SdlInput>(input);
+        std::unique_ptr<vexlo::GamepadsAfterFirstFrame> gamepads;
+        if (!platform->headless()) {
+            sdl_input = std::make_unique<eng::SdlInput>(input);
+            gamepads = std::make_unique<vexlo::GamepadsAfterFirstFrame>(engine, platform->renderer(), *sdl_input);
+        }
         eng::Font::find_file("DejaVu Sans");  // a clear error now rather than blank text later
         engine.scenes().load_scene_now(scene);
         engine.run();

@@ -3,15 +3,15 @@
 // again with --first-frame, so that nothing is warm but the system's file cache): the
 // game's case does what the game does at start (the engine, the sound device and the
 // music files opened, their decoding held until the title is shown, the game service's
-// local stand-in, the window, physics, input, the title scene loaded) and runs frames
-// until the renderer has presented one; the anchor opens a window of the same size,
-// loads the title's UI sheet, draws it once and presents. Either tells the time of its present through a pipe and quits; the
-// time runs from the start of the process to that present (the process's end, which
-// no player waits for, is left out). The two kinds of start alternate in one
-// benchmark. In a window (under Xvfb when there is no display; skipped when none
-// opens), with the player's files in a fresh temporary folder. Counters give the
-// median, mean and 99th percentile of each; the end of the run sets the two side by
-// side.
+// local stand-in, the window, physics, input with its gamepads started after the first
+// frame, the title scene loaded) and runs frames until the renderer has presented one;
+// the anchor opens a window of the same size, loads the title's UI sheet, draws it once
+// and presents. Either tells the time of its present through a pipe and quits; the time
+// runs from the start of the process to that present (the process's end, which no
+// player waits for, is left out). The two kinds of start alternate in one benchmark. In
+// a window (under Xvfb when there is no display; skipped when none opens), with the
+// player's files in a fresh temporary folder. Counters give the median, mean and 99th
+// percentile of each; the end of the run sets the two side by side.
 #include "bench/FirstFrame.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GamepadsAfterFirstFrame.h"
 #include "bench/Stats.h"
 #include "bench/TempFolder.h"
 #include "engine/audio/AudioClips.h"
@@ -84,6 +85,7 @@ int title_child() {
     eng::PhysicsWorld physics;
     eng::InputSystem input(&engine);
     eng::SdlInput sdl_input(input);
+    const vexlo::GamepadsAfterFirstFrame gamepads(engine, platform->renderer(), sdl_input);  // after the first frame
     eng::Font::find_file("DejaVu Sans");
     engine.scenes().load_scene_now("TitleScreen");
     while (platform->renderer().frames_drawn() == 0 && !engine.quit_requested()) engine.step_frame(1.0f / 60.0f);

@@ -87,12 +87,6 @@ const char* SdlInput::key_control(int scancode) {
 SdlInput::SdlInput(InputSystem& input) : input_(input) {
     keyboard_ = input_.add_device("Keyboard").id();
     mouse_ = input_.add_device("Mouse").id();
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-        controller_subsystem_ = true;
-        // Controllers plugged in before start also arrive as device-added events.
-    } else {
-        log_warning(std::string("input: no game controller support: ") + SDL_GetError());
-    }
     subscription_ = Window::sdl_events().subscribe(
         [this](const void* e) { handle_sdl_event(*static_cast<const SDL_Event*>(e)); });
 }
@@ -106,6 +100,19 @@ SdlInput::~SdlInput() {
     input_.remove_device(mouse_);
     input_.remove_device(keyboard_);
     if (controller_subsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void SdlInput::start_gamepads() {
+    if (gamepads_started_) return;
+    gamepads_started_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        log_warning(std::string("input: no game controller support: ") + SDL_GetError());
+        return;
+    }
+    controller_subsystem_ = true;
+    // SDL also sends a device-added event for each of these when its subsystem starts
+    // here; a pad already added is not added twice.
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) add_controller(i);
 }
 
 void SdlInput::add_controller(int joystick_index) {
@@ -190,7 +197,9 @@ void SdlInput::handle_sdl_event(const SDL_Event& e) {
             input_.queue_text(e.text.text);
             return;
         case SDL_CONTROLLERDEVICEADDED:
-            add_controller(e.cdevice.which);
+            // Before the start, another part of the program may have started SDL's
+            // controllers: their pads are added at the start.
+            if (controller_subsystem_) add_controller(e.cdevice.which);
             return;
         case SDL_CONTROLLERDEVICEREMOVED:
             remove_controller(e.cdevice.which);

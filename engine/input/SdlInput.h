@@ -2,12 +2,17 @@
 // Feeds SDL's keyboard, mouse, game controller and touch events into an InputSystem.
 // It listens to the events the window polls (Window::sdl_events); add the input
 // system to the engine after the window, so a frame's events count in that frame.
-// Keyboard and mouse exist from the start; game controllers come and go with
-// SDL's device events, touch screens appear with their first touch.
+// Keyboard and mouse exist from the start, touch screens appear with their first
+// touch. Game controllers wait for start_gamepads() (SDL's controller start scans
+// the system's devices, which a program may rather do once its first frame is
+// shown); then the pads plugged in already are there, and later ones come and go
+// with SDL's device events.
 //
 //   auto platform = eng::Platform::init(engine);
 //   eng::InputSystem input(&engine);
 //   eng::SdlInput sdl_input(input);
+//   ...
+//   sdl_input.start_gamepads();
 #include <cstdint>
 #include <vector>
 
@@ -22,11 +27,17 @@ class InputSystem;
 
 class SdlInput {
 public:
-    // Initialises SDL's game controller subsystem (and the controllers already plugged in).
+    // Keyboard and mouse; no game controllers until start_gamepads().
     explicit SdlInput(InputSystem& input);
     ~SdlInput();
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;
+
+    // Initialises SDL's game controller subsystem and adds the controllers plugged in
+    // already. Once: later calls do nothing. Without controller support it warns, and
+    // the keyboard and mouse go on alone.
+    void start_gamepads();
+    bool gamepads_started() const { return gamepads_started_; }
 
     void handle_sdl_event(const SDL_Event& e);
 
@@ -45,6 +56,7 @@ private:
 
     InputSystem& input_;
     Event<const void*>::Token subscription_ = 0;
+    bool gamepads_started_ = false;
     bool controller_subsystem_ = false;
     uint32_t keyboard_ = 0, mouse_ = 0;
     std::vector<Pad> pads_;

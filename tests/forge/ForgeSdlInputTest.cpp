@@ -48,6 +48,7 @@ TEST_F(ForgeSdlInputTest, AGamepadDuplicatesEditsSavesAndActivatesADesignThatARu
         GTEST_SKIP() << e.what();
     }
     open_title();
+    sdl->start_gamepads();  // as the game does once its first frame is shown
     auto* forge_weapon = GameLogic::Instance->weaponObjects[14]->get_component<WeaponController>();
     ChallengeManager::DebugUnlock(&forge_weapon->locking_challenge);
     // The title's menu is rebuilt with the forge unlocked.

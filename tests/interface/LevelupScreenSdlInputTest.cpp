@@ -103,6 +103,8 @@ TEST_F(LevelupScreenSdlInputTest, GamepadKeysAndMouseChooseACard) {
         GTEST_SKIP() << e.what();
     }
     frame();
+    sdl->start_gamepads();  // as the game does once its first frame is shown
+    frame();
     ASSERT_NE(input->find_device("Gamepad"), nullptr) << "SDL reported the virtual gamepad";
     open_offer();
     EXPECT_EQ(selected(), "xButton 1");

@@ -34,6 +34,7 @@ TEST_F(TitleSdlInputTest, AGamepadTakesThePlayerFromTheTitleIntoALevel) {
         GTEST_SKIP() << e.what();
     }
     open_title();
+    sdl->start_gamepads();  // as the game does once its first frame is shown
     frames(5);
     ASSERT_NE(input->find_device("Gamepad"), nullptr);
     ASSERT_EQ(selected(), "Play Button");
@@ -70,6 +71,7 @@ TEST_F(TitleSdlInputTest, TheHeroChosenOnTheGridIsTheOneThatPlays) {
         GTEST_SKIP() << e.what();
     }
     open_title();
+    sdl->start_gamepads();  // as the game does once its first frame is shown
     frames(5);
     using B = eng::SdlVirtualGamepad::Button;
     tap(B::South);
