@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
         config.headless = false;
         config.content_root = content_root;
         eng::Engine engine(config);
+        eng::Platform::start_video(engine);    // before the threads below, which would slow it
         eng::JsonPreload::start_scene(scene);  // read while the window opens
         eng::AudioSystem::install(engine, eng::AudioOutput::Auto);  // the sound device opens meanwhile too
         eng::AudioClips::get().read_ahead();                         // and the music files

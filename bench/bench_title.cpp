@@ -1,17 +1,18 @@
 // From a program's start to the title's first frame on screen, beside its anchor: a
 // bare SDL window showing one image. Each start is a fresh process (this program run
 // again with --first-frame, so that nothing is warm but the system's file cache): the
-// game's case does what the game does at start (the engine, the sound device and the
-// music files opened, their decoding held until the title is shown, the game service's
-// local stand-in, the window, physics, input with its gamepads started after the first
-// frame, the title scene loaded) and runs frames until the renderer has presented one;
-// the anchor opens a window of the same size, loads the title's UI sheet, draws it once
-// and presents. Either tells the time of its present through a pipe and quits; the time
-// runs from the start of the process to that present (the process's end, which no
-// player waits for, is left out). The two kinds of start alternate in one benchmark. In
-// a window (under Xvfb when there is no display; skipped when none opens), with the
-// player's files in a fresh temporary folder. Counters give the median, mean and 99th
-// percentile of each; the end of the run sets the two side by side.
+// game's case does what the game does at start (the engine, the video system, the sound
+// device and the music files opened, their decoding held until the title is shown, the
+// game service's local stand-in, the window, physics, input with its gamepads started
+// after the first frame, the title scene loaded) and runs frames until the renderer has
+// presented one; the anchor opens a window of the same size, loads the title's UI
+// sheet, draws it once and presents. Either tells the time of its present through a
+// pipe and quits; the time runs from the start of the process to that present (the
+// process's end, which no player waits for, is left out). The two kinds of start
+// alternate in one benchmark. In a window (under Xvfb when there is no display; skipped
+// when none opens), with the player's files in a fresh temporary folder. Counters give
+// the median, mean and 99th percentile of each; the end of the run sets the two side by
+// side.
 #include "bench/FirstFrame.h"
 
 #include <benchmark/benchmark.h>
@@ -72,6 +73,7 @@ int title_child() {
     eng::EngineConfig config;
     config.headless = false;
     eng::Engine engine(config);
+    eng::Platform::start_video(engine);
     eng::JsonPreload::start_scene("TitleScreen");
     eng::AudioSystem::install(engine, eng::AudioOutput::Auto);
     eng::AudioClips::get().read_ahead();

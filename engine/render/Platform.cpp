@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include <SDL.h>
 
@@ -75,11 +76,25 @@ std::unique_ptr<RenderBackend> window_backend(Window& window) {
 
 }  // namespace
 
+bool Platform::window_wanted(const Engine& engine, const PlatformOptions& o) {
+    return (!engine.headless() || o.window) && !headless_forced();
+}
+
+void Platform::start_video(const Engine& engine, const PlatformOptions& options) {
+    if (video_started_ || current_ || !window_wanted(engine, options)) return;
+    video_started_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+}
+
 std::unique_ptr<Platform> Platform::init(Engine& engine, PlatformOptions o) {
     if (current_) throw std::logic_error("the platform is already started");
     std::unique_ptr<Platform> p(new Platform(engine));
-    bool headless = (engine.headless() && !o.window) || headless_forced();
-    if (headless) {
+    // The window holds the video system from here on; an early start lets it go.
+    struct EarlyVideo {
+        ~EarlyVideo() {
+            if (std::exchange(video_started_, false)) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+    } early_video;
+    if (!window_wanted(engine, o)) {
         p->renderer_ = std::make_unique<RenderSystem>(engine, std::make_unique<HeadlessBackend>(o.width, o.height));
     } else {
         p->window_ = std::make_unique<Window>(engine, o.title, o.width, o.height);

@@ -28,6 +28,13 @@ class Platform {
 public:
     // Throws std::runtime_error when a window was wanted and cannot be opened.
     static std::unique_ptr<Platform> init(Engine& engine, PlatformOptions options = {});
+    // Starts SDL's video system ahead of init() when init() will open a window; init()
+    // takes it over. For a program's start, before it starts threads of its own: X's
+    // input method setup reads its tables through stdio a character at a time, and
+    // each read takes a lock once the process has a second thread (a sixth more
+    // instructions). Nothing happens when the video system cannot start: init() then
+    // says why.
+    static void start_video(const Engine& engine, const PlatformOptions& options = {});
     static Platform* current() { return current_; }
     static bool headless_forced();  // VEXLO_HEADLESS=1
     static bool drawing_thread_wanted();  // not VEXLO_RENDER_THREAD=0
@@ -42,7 +49,9 @@ public:
 
 private:
     explicit Platform(Engine& e);
+    static bool window_wanted(const Engine& engine, const PlatformOptions& options);
     static inline Platform* current_ = nullptr;
+    static inline bool video_started_ = false;  // by start_video(), for init() to take over
     Engine& engine_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<RenderSystem> renderer_;
