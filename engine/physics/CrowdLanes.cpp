@@ -43,7 +43,9 @@ void CrowdLanes::build(const std::vector<CrowdPair>& pairs, const std::vector<ui
         if (start[g + 1] > start[g]) {
             // Pairs of a last group that took every pair left may share a member: one chunk.
             const uint32_t size = start[g + 1] - start[g];
-            const uint32_t per = crowded && g == kGroups - 1 ? size : kChunkPairs;
+            const uint32_t per = crowded && g == kGroups - 1          ? size
+                                 : size >= kSideBySide * kChunkPairs ? kChunkPairs
+                                                                     : kSmallChunkPairs;
             groups_.push_back({start[g], start[g + 1], chunks, per});
             const uint32_t c = (size + per - 1) / per;
             chunks += c;

@@ -58,10 +58,12 @@ private:
 
     static constexpr uint32_t kGroups = 64;
     static constexpr uint32_t kNoPair = UINT32_MAX;
-    // Pairs a chunk of a round, a multiple of four, and the chunks of the largest group
-    // from which a round's chunks go on several threads (about 1,600 members: the rounds
-    // are most of the pass's work, and a played crowd of thousands is worth the waits).
-    static constexpr uint32_t kChunkPairs = 256;
+    // Pairs a chunk of a round, a multiple of four (half as many in a group too small for
+    // kSideBySide full chunks), and the chunks of the largest group from which a round's
+    // chunks go on several threads (about 1,600 members: the rounds are most of the
+    // pass's work, and a played crowd of thousands is worth the waits).
+    static constexpr uint32_t kChunkPairs = 512;
+    static constexpr uint32_t kSmallChunkPairs = 256;
     static constexpr uint32_t kSideBySide = 4;
     // Pairs a chunk of build()'s laying out (and of taken_into()'s), and the pairs from
     // which those chunks go on several threads (a crowd of about 1,000).
