@@ -13,13 +13,6 @@ namespace {
 
 b2ContactManager& contacts_of(b2World& world) { return const_cast<b2ContactManager&>(world.GetContactManager()); }
 
-// Whether the tree, keeping `box` for a proxy, shrinks it when the proxy is moved to
-// `aabb` without motion, as b2Body::SetTransform moves it: a box far larger than the
-// proxy's is made again.
-bool shrinks(const b2AABB& box, const b2AABB& aabb) {
-    return box.Contains(aabb) && !tree_keeps(box, aabb, b2Vec2(0.0f, 0.0f));
-}
-
 // How far a broad-phase box can reach past its shape once the tree has moved it: the
 // box it keeps is the one it holds now (read beside), and one it makes again has a
 // margin (a little more, for rounding), and the travel in the step four times over
@@ -95,18 +88,6 @@ bool FreeMembers::steps_here(uint32_t bi, uint32_t crowd_layers) const {
         if (c.ws.kind == ColliderShape::Edge || (c.fixture && !((crowd_layers >> c.layer) & 1u))) return false;
     }
     return true;
-}
-
-bool FreeMembers::shrunk_at(const PhysicsBodies::Body& b, b2Vec2 c) const {
-    const b2Transform to(c, b.b->GetTransform().q);
-    for (uint32_t ci : b.cols) {
-        const PhysicsBodies::Col& k = w_.cols[ci];
-        if (!k.fixture) continue;
-        b2AABB a2, box;
-        k.fixture->GetShape()->ComputeAABB(&a2, to, 0);
-        if (parking_.box2d_box(ci, box) && shrinks(box, a2)) return true;
-    }
-    return false;
 }
 
 bool FreeMembers::free_velocity(const b2Body& x, float h, b2Vec2& v) const {
@@ -249,9 +230,6 @@ FreeMembers::Look FreeMembers::look(uint32_t bi, uint32_t crowd_layers, float h)
         l.state = Look::kParkable;
         return l;
     }
-    // Putting the body at its new pose must leave its broad-phase boxes as Box2D's step
-    // leaves them (see end()): one that the pose alone would shrink stays Box2D's.
-    if (shrunk_at(body, l.c)) return l;
     l.state = nearness(body, l.v, h) != kClear ? Look::kAlone : Look::kParkable;
     return l;
 }
@@ -290,7 +268,7 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
             leaves_[bi] = true;
             if (!steps_here(bi, crowd_layers) || !free_velocity(*body.b, h, v)) continue;
             const b2Vec2 c = body.b->GetWorldCenter() + h * v;
-            if (shrunk_at(body, c) || nearness(body, v, h) == kNear) continue;
+            if (nearness(body, v, h) == kNear) continue;
             leaves_[bi] = false;
             looks_[bi] = {Look::kParkable, v, c};
         }
@@ -353,7 +331,7 @@ void FreeMembers::end() {
             x->SetLinearVelocity(f.v);
         }
     }, nf >= kSideBySideBodies ? chunks : 1);
-    if (parked_) mark_new_contacts(w_.world);
+    mark_new_contacts(w_.world);
     b2BroadPhase& broad = broad_phase(w_.world);
     for (uint32_t i = 0; i < nf; ++i) {
         // The records lie anywhere: a member's record is asked for a few places ahead,
@@ -366,33 +344,23 @@ void FreeMembers::end() {
         b2Body* x = body.b;
         const b2Transform from = x->GetTransform();
         const b2Transform to(f.c, from.q);
-        sweeps_.clear();
+        // The pose, then its proxies swept from the old pose to the new, as Box2D
+        // synchronises a body it stepped (the world's mark for new contacts is set once).
+        place_unproxied(*x, f.c, x->GetAngle());
         for (b2Fixture* k = x->GetFixtureList(); k; k = k->GetNext())
             for (int32 i = 0; i < k->GetShape()->GetChildCount(); ++i) {
                 b2FixtureProxy& p = proxy_of(*k, i);
-                Sweep s{&p, static_cast<uint32_t>(k->GetUserData().pointer), {}, {}, {}, false};
-                k->GetShape()->ComputeAABB(&s.from, from, p.childIndex);
-                k->GetShape()->ComputeAABB(&s.to, to, p.childIndex);
-                s.before = broad.GetFatAABB(p.proxyId);
-                s.left = !s.before.Contains(s.to);
-                sweeps_.push_back(s);
+                b2AABB a, b;
+                k->GetShape()->ComputeAABB(&a, from, p.childIndex);
+                k->GetShape()->ComputeAABB(&b, to, p.childIndex);
+                p.aabb.Combine(a, b);
+                const b2Vec2 shift = b.GetCenter() - a.GetCenter();
+                const b2AABB before = broad.GetFatAABB(p.proxyId);
+                broad.MoveProxy(p.proxyId, p.aabb, shift);
+                // A box made again here is made from the sweep: what parking it needs.
+                if (!same_box(before, broad.GetFatAABB(p.proxyId)))
+                    BodyParking::made_from(w_.cols[k->GetUserData().pointer], p.aabb, shift);
             }
-        // The pose first: it makes a box again around a proxy that left it, and leaves
-        // every other box as it is (begin() saw that none would shrink).
-        x->SetTransform(f.c, x->GetAngle());
-        // Then the proxies swept from the old pose to the new, as Box2D synchronises a
-        // body it stepped. A box Box2D would make again round the sweep, made here round
-        // the new pose only and holding the sweep, is made again here too.
-        for (const Sweep& s : sweeps_) {
-            b2FixtureProxy& p = *s.proxy;
-            p.aabb.Combine(s.from, s.to);
-            const b2Vec2 shift = s.to.GetCenter() - s.from.GetCenter();
-            const b2AABB kept = broad.GetFatAABB(p.proxyId);
-            broad.MoveProxy(p.proxyId, p.aabb, shift);
-            if (s.left && same_box(kept, broad.GetFatAABB(p.proxyId))) remake_proxy(broad, p.proxyId, p.aabb, shift);
-            // A box made again here is made from the sweep: what parking it needs.
-            if (!same_box(s.before, broad.GetFatAABB(p.proxyId))) BodyParking::made_from(w_.cols[s.col], p.aabb, shift);
-        }
         // Fast through the step (slow ones stay Box2D's): awake, with its sleep timer
         // at zero, as Box2D leaves it.
         x->SetAwake(true);

@@ -49,15 +49,6 @@ private:
         b2Vec2 v;  // its velocity at the end of the step
         b2Vec2 c;  // its centre at the end of the step
     };
-    // A proxy of a member put at its new pose: its boxes at the old pose and the new,
-    // and whether the new one is out of the box the tree keeps for it.
-    struct Sweep {
-        b2FixtureProxy* proxy;
-        uint32_t col;  // the collider slot of its fixture
-        b2AABB from, to;
-        b2AABB before;  // the tree's box before the move
-        bool left;
-    };
     struct NearQuery;
     // What begin() finds of a body: stays Box2D's (kBoxed), is free and steps alone
     // within a solid's reach or parking room (kAlone), or is free and may be parked
@@ -93,16 +84,11 @@ private:
     void drop_lone_moves() const;
     bool meets_solid(const b2AABB& box, uint32_t layers) const;
 
-    // Whether putting the body's centre at c would shrink one of its broad-phase boxes
-    // (kept, while it is parked, as Box2D would keep them).
-    bool shrunk_at(const PhysicsBodies::Body& b, b2Vec2 c) const;
-
     PhysicsBodies& w_;
     BodyParking parking_{w_};
     std::vector<Free> free_;
     std::vector<Look> looks_;     // by body slot
     std::vector<uint8_t> leaves_;  // by body slot: a parked member that must be unparked
-    std::vector<Sweep> sweeps_;
     enum Near : uint8_t { kClear = 0, kBand = 1, kNear = 2 };
     struct Solid {
         b2AABB reach;

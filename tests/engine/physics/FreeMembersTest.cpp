@@ -37,12 +37,13 @@ TEST_F(FreeMembersTest, ALoneMemberMovesExactlyAsBox2DMovesIt) {
     struct Case {
         Vec2 velocity;
         float drag;
-        bool rests = false;       // asleep by the end
-        bool mostly_free = true;  // outside the islands in most of its fast steps
+        bool rests = false;  // asleep by the end
+        int turn_every = 0;  // steps between turns by a quarter, if it turns
     };
-    // The fastest one's broad-phase box is made again at every pose: it stays Box2D's.
-    for (const Case& k : {Case{{2.0f, -1.0f}, 0.0f}, Case{{-3.5f, 0.25f}, 1.5f}, Case{{150.0f, 0.0f}, 0.0f, false, false},
-                          Case{{0.4f, 0.2f}, 8.0f, true}}) {
+    // The fastest one's broad-phase box is made again at every pose.
+    for (const Case& k : {Case{{2.0f, -1.0f}, 0.0f}, Case{{-3.5f, 0.25f}, 1.5f}, Case{{150.0f, 0.0f}, 0.0f},
+                          Case{{0.4f, 0.2f}, 8.0f, true}, Case{{3.0f, 0.5f}, 0.0f, false, 7},
+                          Case{{-2.5f, 2.0f}, 0.5f, false, 3}}) {
         SCOPED_TRACE(std::to_string(k.velocity.x) + " drag " + std::to_string(k.drag));
         GameObject* g = member({1.0f, 2.0f}, k.velocity, k.drag);
         auto* rb = g->get_component<Rigidbody2D>();
@@ -58,16 +59,21 @@ TEST_F(FreeMembersTest, ALoneMemberMovesExactlyAsBox2DMovesIt) {
         b->CreateFixture(&s, 1.0f);
         b->SetLinearDamping(rb->linear_drag());
         b->SetLinearVelocity({k.velocity.x, k.velocity.y});
-        size_t fast_steps = 0, free_steps = 0;
+        size_t fast_steps = 0;
         for (int i = 0; i < 80; ++i) {
+            // A turning one leaves behind the boxes its broad phase made ahead of it.
+            if (k.turn_every && i % k.turn_every == 0) {
+                const b2Vec2 v = b->GetLinearVelocity();
+                rb->set_velocity({-v.y, v.x});
+                b->SetLinearVelocity({-v.y, v.x});
+            }
             step();
             bare.Step(kStep, 8, 3);
-            // Slow, it stays Box2D's; fast, it is stepped outside unless putting it at its
-            // new pose would shrink its broad-phase box where Box2D's step would not.
+            // Slow, it stays Box2D's; fast, it is stepped outside (a step longer than the
+            // broad phase's margin stays Box2D's, for its time of impact).
             const bool fast = b->GetLinearVelocity().Length() > b2_linearSleepTolerance;
-            ASSERT_LE(world.last_step().free_members, fast ? 1u : 0u) << "step " << i;
+            ASSERT_EQ(world.last_step().free_members, fast ? 1u : 0u) << "step " << i;
             fast_steps += fast;
-            free_steps += world.last_step().free_members;
             // A body falling asleep leaves its object where it was before the step.
             const Vec2 at = b->IsAwake() ? g->transform().position() : rb->position();
             ASSERT_EQ(at.x, b->GetPosition().x) << "step " << i;
@@ -76,9 +82,7 @@ TEST_F(FreeMembersTest, ALoneMemberMovesExactlyAsBox2DMovesIt) {
             ASSERT_EQ(rb->velocity().y, b->GetLinearVelocity().y) << "step " << i;
         }
         EXPECT_EQ(b->IsAwake(), !k.rests);
-        if (k.mostly_free) {
-            EXPECT_GT(2 * free_steps, fast_steps);
-        }
+        EXPECT_GT(fast_steps, 0u);
         destroy(g);
         engine.step_frame(0.0f);
     }
