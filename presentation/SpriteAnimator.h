@@ -18,7 +18,7 @@ class SpriteRenderer;
 
 namespace vexlo {
 
-class SpriteAnimator : public eng::ComponentOf<SpriteAnimator>, public AnimationView {
+class SpriteAnimator : public eng::ComponentOf<SpriteAnimator, AnimationView> {
 public:
     static constexpr const char* TypeName = "SpriteAnimator";
     static void describe(eng::Fields<SpriteAnimator>& f) { f.add("animations", &SpriteAnimator::animations); }

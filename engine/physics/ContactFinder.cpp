@@ -135,6 +135,15 @@ void ContactFinder::grouped(const Tree& x) {
     judge(k, false);
 }
 
+// Whether a kept pair of members not both circles touches now, as test_pair judges it.
+bool ContactFinder::boxes_touch(const Kept& k, const ContactTracker::Pair& p, unsigned both) const {
+    if (!(both & Kept::kHere)) return false;
+    const b2AABB& x = k.now[p.ga & ~kTouched].box;
+    const b2AABB& y = k.now[p.gb].box;
+    return !(y.lowerBound.y > x.upperBound.y) && !(x.lowerBound.y > y.upperBound.y) &&
+           !(y.lowerBound.x > x.upperBound.x) && !(x.lowerBound.x > y.upperBound.x) && touches(p.a(), p.b());
+}
+
 // Each kept pair judged as it stands now; two circles by their packed records alone,
 // as test_pair judges them. A pair of a member gone since touches no more.
 void ContactFinder::judge(Kept& k, bool none) {
@@ -146,28 +155,21 @@ void ContactFinder::judge(Kept& k, bool none) {
             }
         return;
     }
+    const Kept::Hot* hot = k.hot.data();
     for (ContactTracker::Pair& p : k.candidates) {
-        const uint32_t ma = p.ga & ~kTouched;
-        const Kept::Hot& a = k.hot[ma];
-        const Kept::Hot& b = k.hot[p.gb];
+        const uint32_t ga = p.ga;
+        const Kept::Hot& a = hot[ga & ~kTouched];
+        const Kept::Hot& b = hot[p.gb];
         const unsigned both = a.state & b.state;
         bool hit;
-        if (!(both & Kept::kCircle)) {
-            hit = false;
-            if (both & Kept::kHere) {
-                const b2AABB& x = k.now[ma].box;
-                const b2AABB& y = k.now[p.gb].box;
-                hit = !(y.lowerBound.y > x.upperBound.y) && !(x.lowerBound.y > y.upperBound.y) &&
-                      !(y.lowerBound.x > x.upperBound.x) && !(x.lowerBound.x > y.upperBound.x) &&
-                      touches(p.a(), p.b());
-            }
+        if (both & Kept::kCircle) [[likely]] {
+            const float dx = a.x - b.x, dy = a.y - b.y, r = a.r + b.r;
+            hit = ((both & (Kept::kUsable | Kept::kStatic)) == Kept::kUsable) & (dx * dx + dy * dy < r * r);
         } else {
-            const float r = a.r + b.r;
-            hit = ((both & (Kept::kUsable | Kept::kStatic)) == Kept::kUsable) &
-                  (b2DistanceSquared({a.x, a.y}, {b.x, b.y}) < r * r);
+            hit = boxes_touch(k, p, both);
         }
-        if (hit != (p.ga >> 31)) {
-            p.ga ^= kTouched;
+        if (hit != static_cast<bool>(ga >> 31)) [[unlikely]] {
+            p.ga = ga ^ kTouched;
             meetings_.push_back({{p.key, a.gen, b.gen}, hit});
         }
     }

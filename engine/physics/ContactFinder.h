@@ -120,6 +120,7 @@ private:
     // The kept pairs judged as they stand: the ones whose touching changed become
     // meetings. With `none`, no pair touches (the group was not swept this step).
     void judge(Kept& k, bool none);
+    [[gnu::noinline]] bool boxes_touch(const Kept& k, const ContactTracker::Pair& p, unsigned both) const;
     // Before a sweep, the pairs touching, named by generations; after it, the swept
     // pairs of the same colliders carry on touching, and the rest end.
     void carry_touching(Kept& k);
