@@ -113,7 +113,7 @@ void ContactFinder::grouped(const Tree& x) {
         if (!km || km->body != c.body || km->group != c.group || k.now[m - 1].gen != c.gen ||
             k.now[m - 1].seen + 1 != k.step) {
             joins_.push_back(static_cast<uint32_t>(cells_.size() - 1));
-        } else if (!km->room.Contains(b)) {
+        } else if (!within_room(*km, cell)) {
             moved = true;
         } else {
             k.now[m - 1] = {b, c.gen, k.step};
@@ -200,7 +200,7 @@ uint32_t ContactFinder::add_member(Kept& k, const Cell& c) {
     const auto m = static_cast<uint32_t>(k.members.size());
     if (k.at.size() <= c.slot) k.at.resize(c.slot + 1, 0);
     k.at[c.slot] = m + 1;
-    k.members.push_back({c.slot, c.body, c.group, room});
+    k.members.push_back({c.slot, c.body, c.group, room, c.c, c.circle ? c.radius + kRoom : 0.0f});
     k.now.push_back({c.box, c.gen, k.step});
     k.hot.push_back(Kept::hot_of(c));
     return m;
@@ -213,9 +213,23 @@ ContactFinder::Kept::Hot ContactFinder::Kept::hot_of(const Cell& c) {
     return {c.c.x, c.c.y, c.radius, c.gen, state};
 }
 
-static bool rooms_meet(const b2AABB& a, const b2AABB& b) {
-    return !(b.lowerBound.y > a.upperBound.y) && !(a.lowerBound.y > b.upperBound.y) &&
-           !(b.lowerBound.x > a.upperBound.x) && !(a.lowerBound.x > b.upperBound.x);
+bool ContactFinder::within_room(const Kept::Member& m, const Cell& c) {
+    if (!(m.reach > 0.0f)) return m.room.Contains(c.box);
+    return c.circle && b2Distance(c.c, m.c0) + c.radius <= m.reach - kSlop;
+}
+
+// Two circles held within their discs, whose discs were apart, are apart by more than
+// their radii.
+bool ContactFinder::discs_meet(const Kept::Member& a, const Kept::Member& b) {
+    if (!(a.reach > 0.0f) || !(b.reach > 0.0f)) return true;
+    const float r = a.reach + b.reach;
+    return b2DistanceSquared(a.c0, b.c0) < r * r;
+}
+
+bool ContactFinder::rooms_meet(const Kept::Member& a, const Kept::Member& b) {
+    return !(b.room.lowerBound.y > a.room.upperBound.y) && !(a.room.lowerBound.y > b.room.upperBound.y) &&
+           !(b.room.lowerBound.x > a.room.upperBound.x) && !(a.room.lowerBound.x > b.room.upperBound.x) &&
+           discs_meet(a, b);
 }
 
 static ContactTracker::Pair candidate(uint32_t sa, uint32_t ma, uint32_t sb, uint32_t mb) {
@@ -230,7 +244,7 @@ void ContactFinder::join(Kept& k, const Cell& c) {
     for (uint32_t m = 0; m < j; ++m) {
         const Kept::Member& o = k.members[m];
         if (k.now[m].seen != k.step || o.group != mj.group || (o.body == mj.body && o.body != kNoSlot)) continue;
-        if (rooms_meet(o.room, mj.room)) tmp_.push_back(candidate(o.slot, m, mj.slot, j));
+        if (rooms_meet(o, mj)) tmp_.push_back(candidate(o.slot, m, mj.slot, j));
     }
     std::sort(tmp_.begin(), tmp_.end(),
               [](const ContactTracker::Pair& x, const ContactTracker::Pair& y) { return x.key < y.key; });
@@ -270,6 +284,7 @@ void ContactFinder::sweep_rooms(Kept& k) {
         if (b.box.lowerBound.y > a.box.upperBound.y || a.box.lowerBound.y > b.box.upperBound.y) return;
         if (b.box.upperBound.x < a.box.lowerBound.x) return;
         if (a.group != b.group || (a.body == b.body && a.body != kNoSlot)) return;
+        if (!discs_meet(k.members[a.m], k.members[b.m])) return;
         k.candidates.push_back(candidate(a.slot, a.m, b.slot, b.m));
     };
     const size_t n = rooms_.size();

@@ -7,9 +7,10 @@
 // out. Grouped triggers meet their own layer's triggers of their group in a sweep
 // of their own, and the rest of their own layer not at all; nowhere do they meet the
 // objects whose tags their group ignores. A group's sweep is kept for the steps after
-// it: each member with room round its box, and the pairs whose rooms overlap; while
-// every member stays within its room, its pairs are among those and those of the few
-// members that joined since, and only they are tested. Each kept pair knows whether
+// it: each member with room round it (a circle, a disc round its circle; else a box
+// round its box), and the pairs whose rooms overlap; while every member stays within
+// its room, its pairs are among those and those of the few members that joined since,
+// and only they are tested. Each kept pair knows whether
 // it touched in the last step, so a group's meetings come out as the pairs that began
 // and ended, without the pairs that stay. Engine-internal.
 #include <cstddef>
@@ -73,19 +74,26 @@ private:
         bool is_static, circle;
     };
     std::vector<Cell> cells_;
-    // How far a grouped trigger's box may move or grow from where the sweep found it
-    // before its group is swept again.
+    // How far a grouped trigger may move or grow from where the sweep found it before
+    // its group is swept again.
     static constexpr float kRoom = 0.5f;
+    // How far inside its disc a circle is held, so that rounding never lets two circles
+    // whose discs were apart touch.
+    static constexpr float kSlop = 0.01f;
     // The most members that join a group's kept ones in a step, each meeting them all.
     static constexpr size_t kJoinsAlone = 16;
     // A grouped tree's last sweep, and the members that joined since: each member's
     // room (its box then, grown by kRoom), and the pairs of members whose rooms
     // overlap, in key order.
     struct Kept {
+        // A circle's room is the disc round its centre then, wider by kRoom (its box is
+        // the disc's); another shape's is its box then, grown by kRoom.
         struct Member {
             uint32_t slot, body;
             uint8_t group;
             b2AABB room;
+            b2Vec2 c0;    // a circle's centre then
+            float reach;  // the disc's radius; 0: not a circle
         };
         // A member as it stands in the step.
         struct Now {
@@ -135,6 +143,11 @@ private:
     void join(Kept& k, const Cell& c);
     uint32_t add_member(Kept& k, const Cell& c);
     std::vector<Kept> kept_;  // by tree
+    // Whether a member is still within its room: a circle within its disc, by kSlop.
+    static bool within_room(const Kept::Member& m, const Cell& c);
+    // Whether two members' rooms overlap: their boxes, and two circles' discs.
+    static bool rooms_meet(const Kept::Member& a, const Kept::Member& b);
+    static bool discs_meet(const Kept::Member& a, const Kept::Member& b);
     // A member's room in the sweep, with what a pair is judged by before its boxes.
     struct Room {
         int32_t row;

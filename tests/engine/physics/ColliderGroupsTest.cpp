@@ -331,6 +331,58 @@ TEST_F(ColliderGroupsTest, MembersOfEveryKindMeetAsTheyTouch) {
         EXPECT_EQ(touching.count({"A" + std::to_string(i), "B" + std::to_string(i)}) > 0, cases[i].meet) << cases[i].what;
 }
 
+// Two circles set corner to corner, near enough for their boxes' rooms to overlap but
+// not the discs round them, meet the very step they come to touch as both close in on
+// a slant (each still within its box's room), near the origin and far out.
+TEST_F(ColliderGroupsTest, CirclesClosingInFromCornerToCornerMeetTheStepTheyTouch) {
+    struct Case {
+        const char* what;
+        Vec2 b_at;   // from a
+        float pace;  // each one's move along each axis in a step, toward the other
+        float a_radius, b_radius;
+    };
+    const Case cases[] = {
+        {"alike", {2.2f, 2.2f}, 0.02f, 1.0f, 1.0f},
+        {"alike, slower", {2.2f, -2.2f}, 0.015f, 1.0f, 1.0f},
+        {"a small one at a large one's corner", {-2.15f, 2.15f}, 0.02f, 1.6f, 0.35f},
+    };
+    struct Pair {
+        Collider2D *a, *b;
+        Vec2 a_step;
+        const Case* k;
+    };
+    std::vector<Pair> pairs;
+    for (const Vec2 origin : {Vec2{0.0f, 0.0f}, Vec2{3000.0f, -2000.0f}})
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& k = cases[i];
+            const Vec2 at = origin + Vec2{20.0f * static_cast<float>(i), 0.0f};
+            const std::string n = std::to_string(pairs.size());
+            GameObject* a = member("A" + n, at, k.a_radius, enemy);
+            GameObject* b = member("B" + n, at + k.b_at, k.b_radius, enemy);
+            const Vec2 toward{k.b_at.x > 0 ? k.pace : -k.pace, k.b_at.y > 0 ? k.pace : -k.pace};
+            pairs.push_back({a->get_component<CircleCollider2D>(), b->get_component<CircleCollider2D>(), toward, &k});
+        }
+    std::set<std::pair<std::string, std::string>> touching;
+    std::vector<int> met_at(pairs.size(), -1);
+    for (int s = 0; s < 40; ++s) {
+        for (const Pair& p : pairs) {
+            Transform& ta = p.a->game_object().transform();
+            Transform& tb = p.b->game_object().transform();
+            ta.set_position(ta.position() + p.a_step);
+            tb.set_position(tb.position() - p.a_step);
+        }
+        step();
+        follow_meetings(touching, "closing in");
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            const std::string n = std::to_string(i);
+            const bool met = touching.count({"A" + n, "B" + n}) > 0;
+            ASSERT_EQ(met, pairs[i].a->is_touching(*pairs[i].b)) << pairs[i].k->what << ", pair " << i << ", step " << s;
+            if (met && met_at[i] < 0) met_at[i] = s;
+        }
+    }
+    for (size_t i = 0; i < pairs.size(); ++i) EXPECT_GT(met_at[i], 0) << pairs[i].k->what;
+}
+
 // Each group's members meet exactly the touching members of their own group, on any
 // grid the pass makes of them: near the origin or far out (where the positions round
 // coarsely), with or without one member far wider than the rest, circles and boxes
