@@ -31,13 +31,22 @@ void PhysicsQueries::query(const b2AABB& box, uint32_t mask, F&& fn) {
     }
 }
 
+// In the order of the colliders' slots in the world: what the trees hold is the same,
+// however they are shaped, and so is the answer.
 std::vector<Collider2D*> PhysicsQueries::overlap(const WorldShape& shape, uint32_t mask) {
     w_.flush();
-    std::vector<Collider2D*> out;
+    found_.clear();
     query(aabb_of(shape), mask, [&](uint32_t j) {
         const PhysicsBodies::Col& c = w_.cols[j];
-        if (!c.skip && eng::overlap(shape, c.ws)) out.push_back(c.comp);
+        if (!c.skip && eng::overlap(shape, c.ws)) found_.push_back({j, c.comp});
     });
+    std::sort(found_.begin(), found_.end(),
+              [](const std::pair<uint32_t, Collider2D*>& a, const std::pair<uint32_t, Collider2D*>& b) {
+                  return a.first < b.first;
+              });
+    std::vector<Collider2D*> out;
+    out.reserve(found_.size());
+    for (const auto& f : found_) out.push_back(f.second);
     return out;
 }
 

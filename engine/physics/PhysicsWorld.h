@@ -98,7 +98,9 @@ public:
     // throws DataError.
     static uint32_t layer_mask(std::initializer_list<std::string_view> names);
 
-    // Every collider (triggers included) overlapping the shape, on the layers in mask.
+    // Every collider (triggers included) overlapping the shape, on the layers in mask, in
+    // the order the world took them in (a slot freed is taken again), however the layer
+    // trees are shaped.
     std::vector<Collider2D*> overlap_circle(Vec2 center, float radius, uint32_t mask = kAllLayers);
     std::vector<Collider2D*> overlap_box(Vec2 center, Vec2 size, float angle_deg, uint32_t mask = kAllLayers);
     // The first collider along the ray; a ray starting inside a collider hits it at distance 0.

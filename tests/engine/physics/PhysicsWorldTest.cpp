@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -589,6 +590,43 @@ TEST_F(PhysicsTest, OverlapAndRaycastQueries) {
     hit = world.raycast({5, 0}, {0, 1}, 10);  // starts inside B
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit.distance, 0.0f);
+}
+
+// An overlap query answers in the order the world took the colliders in, whatever their
+// layers and kinds and however the trees were shaped by their making and moving (an
+// explosion hits what it covers in that order).
+TEST_F(PhysicsTest, OverlapQueriesAnswerInTheOrderTheCollidersCameIn) {
+    const int layers[] = {layer_from_name("Enemy"), layer_from_name("Default"), layer_from_name("Player")};
+    std::vector<GameObject*> all;
+    for (int i = 0; i < 30; ++i) {
+        const float a = 2.39996f * static_cast<float>(i), r = 0.2f + 0.1f * static_cast<float>(i % 7);
+        const std::optional<BodyType> body = i % 4 == 0 ? std::nullopt : std::optional(BodyType::Kinematic);
+        GameObject* g = object("M" + std::to_string(i), {r * 6.0f * std::cos(a), r * 6.0f * std::sin(a)}, body);
+        g->set_layer(layers[i % 3]);
+        circle(g, r, i % 2 == 0);
+        all.push_back(g);
+    }
+    auto ascending = [&](const char* when) {
+        const std::vector<Collider2D*> hits = world.overlap_circle({0, 0}, 8.0f);
+        ASSERT_EQ(hits.size(), all.size()) << when;
+        for (size_t i = 0; i < hits.size(); ++i) ASSERT_EQ(&hits[i]->game_object(), all[i]) << when << ", hit " << i;
+    };
+    step();
+    ascending("as made");
+    // Far off and back, in an order of their own: the trees are made again otherwise.
+    for (int round = 0; round < 3; ++round) {
+        for (size_t k = 0; k < all.size(); ++k) {
+            GameObject* g = all[(k * 7 + static_cast<size_t>(round)) % all.size()];
+            g->transform().set_position(g->transform().position() + Vec2{40.0f, -30.0f});
+            step();
+        }
+        for (size_t k = all.size(); k-- > 0;) {
+            GameObject* g = all[(k * 11 + static_cast<size_t>(round)) % all.size()];
+            g->transform().set_position(g->transform().position() - Vec2{40.0f, -30.0f});
+        }
+        step();
+        ascending("moved and back");
+    }
 }
 
 TEST_F(PhysicsTest, ShapeTestsAgainstARotatedBox) {
