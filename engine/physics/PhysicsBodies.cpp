@@ -18,7 +18,7 @@ namespace eng {
 namespace {
 
 constexpr float kMinExtent = 0.0005f;  // Box2D never gets a degenerate shape
-constexpr float kGroupedSlack = 5.0f * b2_aabbExtension;  // see move_proxy
+constexpr float kSlack = 5.0f * b2_aabbExtension;  // see move_proxy
 
 b2BodyType to_b2(BodyType t) {
     switch (t) {
@@ -568,6 +568,14 @@ void PhysicsBodies::insert_proxy(uint32_t ci) {
     t.members.push_back(ci);
 }
 
+// Grouped triggers meet their group by a sweep of their own, and the crowds' solids
+// each other in the crowd pass: their trees are asked only by other layers and by
+// queries, and keep them in boxes wider by this much, so that a flock or a crowd in
+// flight seldom moves its proxies.
+float PhysicsBodies::slack_of(const Col& c) const {
+    return c.group || (!c.trigger && ((crowds >> c.layer) & 1u)) ? kSlack : 0.0f;
+}
+
 // The tree keeps a proxy where it is while its box holds the shape and is not too
 // large for it: where the copy of the box says so for sure, the tree is not touched.
 bool PhysicsBodies::keeps_proxy(const Col& c) const {
@@ -575,7 +583,7 @@ bool PhysicsBodies::keeps_proxy(const Col& c) const {
     if (!c.fat.Contains(box)) return false;
     // The least the tree allows a box to outgrow the shape by: its margin, and four
     // margins more, on each side (and the slack on both).
-    const float slack = c.group ? kGroupedSlack : 0.0f;
+    const float slack = slack_of(c);
     const b2Vec2 r(5.0f * b2_aabbExtension + 2.0f * slack, 5.0f * b2_aabbExtension + 2.0f * slack);
     b2AABB roomy;
     roomy.lowerBound = box.lowerBound - r;
@@ -586,10 +594,7 @@ bool PhysicsBodies::keeps_proxy(const Col& c) const {
 void PhysicsBodies::move_proxy(Col& c, b2Vec2 displacement) {
     if (keeps_proxy(c)) return;
     b2AABB box = aabb_of(c.ws);
-    // Grouped triggers meet their group by a sweep of their own: their tree is asked only
-    // by other layers and by queries, and keeps them in boxes wider by this much, so that
-    // a flock in flight seldom moves its proxies.
-    const float slack = c.group ? kGroupedSlack : 0.0f;
+    const float slack = slack_of(c);
     box.lowerBound -= b2Vec2(slack, slack);
     box.upperBound += b2Vec2(slack, slack);
     b2DynamicTree& t = trees[c.tree].t;

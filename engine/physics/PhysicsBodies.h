@@ -212,6 +212,8 @@ private:
     // Whether its tree keeps the proxy's box for the shape as it is now (move_proxy
     // then leaves it).
     bool keeps_proxy(const Col& c) const;
+    // How much wider than its shape's box a collider's tree box is made.
+    float slack_of(const Col& c) const;
     void move_proxy(Col& c, b2Vec2 displacement);
     void attach(uint32_t ci, uint32_t bi);
     void detach(uint32_t ci);
