@@ -76,7 +76,7 @@ TEST_F(PickupPhysicsTest, Level1GemsAndCoinsAreCollected) {
         ASSERT_EQ(d.get()->immediateEffect.type, k.type);
         steps(60);
         EXPECT_TRUE(collected(d));
-        if (k.type == T::Xp) EXPECT_GT(hero->exp, exp_before);
+        if (k.type == T::Xp) { EXPECT_GT(hero->exp, exp_before); }
         else EXPECT_GT(Statistics::run.gold_earned, gold_before);
     }
 }

@@ -80,7 +80,7 @@ TEST(ObjectSetTest, ManyChangesAgreeWithAPlainList) {
         for (eng::GameObject* o : go) {
             const auto it = std::find(slots.begin(), slots.end(), o);
             ASSERT_EQ(set.contains(o), it != slots.end());
-            if (it == slots.end()) ASSERT_FALSE(set.slot_of(o).has_value());
+            if (it == slots.end()) { ASSERT_FALSE(set.slot_of(o).has_value()); }
             else ASSERT_EQ(set.slot_of(o), static_cast<size_t>(it - slots.begin())) << "step " << step;
         }
     }

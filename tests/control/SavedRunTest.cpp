@@ -108,7 +108,7 @@ TEST(SavedRunFormTest, ASnapshotIsReadByItsVersionAndANewerOneIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         const std::string text = R"({"secondi_passati": 42)" + (c.version.empty() ? "" : ", \"data_version\": " + c.version) + "}";
-        if (c.reads) EXPECT_EQ(LevelStateManager::FromText(text).secondi_passati, 42);
+        if (c.reads) { EXPECT_EQ(LevelStateManager::FromText(text).secondi_passati, 42); }
         else EXPECT_THROW(LevelStateManager::FromText(text), std::runtime_error);
     }
     EXPECT_THROW(LevelStateManager::FromText(R"({"data_version": )" + newer + "}"), LevelStateManager::NewerVersion);

@@ -145,7 +145,7 @@ TEST_F(DesignDataRanges, OutOfRangeValuesAreRepairedOrRejectedWithTheirPath) {
             continue;
         }
         EXPECT_FLOAT_EQ(c.read(), c.want);
-        if (*c.said) EXPECT_NE(log.all().find(c.said), std::string::npos) << log.all();
+        if (*c.said) { EXPECT_NE(log.all().find(c.said), std::string::npos) << log.all(); }
         else EXPECT_EQ(log.all(), "");
     }
 }

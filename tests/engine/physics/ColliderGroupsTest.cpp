@@ -59,7 +59,7 @@ protected:
     // while touching.
     static void follow_meetings(std::set<std::pair<std::string, std::string>>& touching, const char* when) {
         for (const Meeting& m : meetings) {
-            if (m.began) EXPECT_TRUE(touching.insert({m.a, m.b}).second) << when << " " << m.a << " " << m.b;
+            if (m.began) { EXPECT_TRUE(touching.insert({m.a, m.b}).second) << when << " " << m.a << " " << m.b; }
             else EXPECT_EQ(touching.erase({m.a, m.b}), 1u) << when << " " << m.a << " " << m.b;
         }
         meetings.clear();
@@ -490,7 +490,7 @@ TEST_F(ColliderGroupsTest, MeetingsFollowTheTouchingPairsAsMembersMoveGrowLeaveA
     for (int s = 0; s < 80; ++s) {
         step();
         for (const Meeting& m : meetings) {
-            if (m.began) EXPECT_TRUE(touching.insert({m.a, m.b}).second) << "step " << s << " " << m.a << " " << m.b;
+            if (m.began) { EXPECT_TRUE(touching.insert({m.a, m.b}).second) << "step " << s << " " << m.a << " " << m.b; }
             else EXPECT_EQ(touching.erase({m.a, m.b}), 1u) << "step " << s << " " << m.a << " " << m.b;
         }
         meetings.clear();
@@ -576,7 +576,7 @@ TEST_F(ColliderGroupsTest, MeetingsFollowTheTouchTestThroughCoversRemovalsAndReu
     for (int s = 0; s < 120; ++s) {
         step();
         for (const Meeting& m : met) {
-            if (m.began) EXPECT_TRUE(touching.insert({m.a, m.b}).second) << "step " << s << " " << m.a << " " << m.b;
+            if (m.began) { EXPECT_TRUE(touching.insert({m.a, m.b}).second) << "step " << s << " " << m.a << " " << m.b; }
             else EXPECT_EQ(touching.erase({m.a, m.b}), 1u) << "step " << s << " " << m.a << " " << m.b;
         }
         met.clear();

@@ -367,11 +367,11 @@ TEST_F(CrowdTest, MembersMeetPropsOutsideBox2DAndStillReportTouchingThem) {
                 ++touched;
                 free_touching += world.last_step().free_members == 1;
             }
-            if (gap > apart) EXPECT_FALSE(sides[1].was) << "step " << s;
+            if (gap > apart) { EXPECT_FALSE(sides[1].was) << "step " << s; }
             EXPECT_EQ(sides[0].was, sides[1].was) << "step " << s;
         }
         EXPECT_GT(touched, 10);
-        if (k.velocity.y != 0) EXPECT_GT(free_touching, 0) << "sliding along it outside Box2D's islands";
+        if (k.velocity.y != 0) { EXPECT_GT(free_touching, 0) << "sliding along it outside Box2D's islands"; }
         EXPECT_EQ(pos(p), at);
         EXPECT_EQ(sides[0].t->other, "Member");
         EXPECT_EQ(sides[1].t->other, "Prop");

@@ -59,7 +59,7 @@ TEST_F(EdgeTest, SolidLinesStopBodiesFromEitherSideAndReportOnceAtACorner) {
         ball->get_component<Rigidbody2D>()->set_velocity(c.velocity);
         step(60);
         const float x = ball->transform().position().x;
-        if (c.stays_inside) EXPECT_LT(x, 2.0f);
+        if (c.stays_inside) { EXPECT_LT(x, 2.0f); }
         else EXPECT_GT(x, 2.0f);
         const Log log = rec(ball).take();
         ASSERT_FALSE(log.empty());

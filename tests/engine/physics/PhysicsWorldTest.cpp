@@ -319,7 +319,7 @@ TEST_F(PhysicsTest, ContinuousCollisionIsAWorldSettingOffByDefault) {
         shot->get_component<Rigidbody2D>()->set_velocity({90, 0});  // 1.8 a step
         step();
         const float x = shot->transform().position().x;
-        if (on) EXPECT_LT(x, 0.0f);
+        if (on) { EXPECT_LT(x, 0.0f); }
         else EXPECT_GT(x, 0.5f);
         EXPECT_EQ(world.continuous(), on);
     }
@@ -497,10 +497,10 @@ TEST_P(RemovingHandlers, LaterComponentsGetNoReportOfWhatAHandlerRemoved) {
     step();
     EXPECT_EQ(rec(feet).take(), (Log{"enter Gem"}));
     EXPECT_TRUE(second.take().empty());
-    if (GameObject* h = hero_ref.get()) EXPECT_TRUE(rec(h).take().empty());
+    if (GameObject* h = hero_ref.get()) { EXPECT_TRUE(rec(h).take().empty()); }
     engine.step_frame(0.0f);
     step();
-    if (GameObject* h = hero_ref.get()) EXPECT_TRUE(rec(h).take().empty());
+    if (GameObject* h = hero_ref.get()) { EXPECT_TRUE(rec(h).take().empty()); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, RemovingHandlers,
