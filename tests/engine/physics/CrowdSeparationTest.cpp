@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <cstdint>
 #include <cmath>
 #include <random>
@@ -307,25 +308,29 @@ float outside(Vec2 p, Vec2 at, Vec2 box, float radius, float angle) {
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(lx, ly), 0.0f);
 }
 
+// A member walking into a prop: the prop's box (or circle radius) and turn, where the
+// member starts from the prop's centre and how fast it goes.
+struct PropCase {
+    const char* name;
+    Vec2 box;
+    float radius, angle;
+    Vec2 from, velocity;
+};
+const PropCase kPropWalks[] = {
+    {"onto a side, sliding", {0.75f, 0.7f}, 0, 0, {-2.0f, 0.1f}, {3.0f, 0.4f}},
+    {"onto a corner", {0.75f, 0.7f}, 0, 0, {-2.0f, -1.7f}, {2.0f, 1.6f}},
+    {"onto a turned box", {1.0f, 0.5f}, 0, 30, {0.2f, -2.0f}, {0.3f, 3.0f}},
+    {"onto a circle", {}, 0.4f, 0, {-2.0f, 0.2f}, {3.0f, 0.0f}},
+};
+
 // Props are met in the crowd pass, not in Box2D: a member walking into one, onto a
 // side, a corner, a turned box or a circle, slides along it or stops at it within
 // Box2D's slop, outside Box2D's islands, and the touching is reported to both sides as
 // Box2D reports it: entered when it begins, staying while it lasts, ended when it ends,
 // touching within Box2D's skin of a box (its polygon radius) and at a circle's edge.
 TEST_F(CrowdTest, MembersMeetPropsOutsideBox2DAndStillReportTouchingThem) {
-    struct Case {
-        const char* name;
-        Vec2 box;
-        float radius, angle;
-        Vec2 from, velocity;
-    };
-    const Case cases[] = {
-        {"onto a side, sliding", {0.75f, 0.7f}, 0, 0, {-2.0f, 0.1f}, {3.0f, 0.4f}},
-        {"onto a corner", {0.75f, 0.7f}, 0, 0, {-2.0f, -1.7f}, {2.0f, 1.6f}},
-        {"onto a turned box", {1.0f, 0.5f}, 0, 30, {0.2f, -2.0f}, {0.3f, 3.0f}},
-        {"onto a circle", {}, 0.4f, 0, {-2.0f, 0.2f}, {3.0f, 0.0f}},
-        {"from inside a box", {0.75f, 0.7f}, 0, 0, {0.1f, 0.15f}, {0.0f, 0.0f}},
-    };
+    std::vector<PropCase> cases(std::begin(kPropWalks), std::end(kPropWalks));
+    cases.push_back({"from inside a box", {0.75f, 0.7f}, 0, 0, {0.1f, 0.15f}, {0.0f, 0.0f}});
     constexpr float r = 0.3f;
     struct Seen {
         Touches* t;
@@ -345,7 +350,7 @@ TEST_F(CrowdTest, MembersMeetPropsOutsideBox2DAndStillReportTouchingThem) {
         EXPECT_EQ(exited, !now && k.was ? 1 : 0) << "step " << s;
         k.was = now;
     };
-    for (const Case& k : cases) {
+    for (const PropCase& k : cases) {
         SCOPED_TRACE(k.name);
         const Vec2 at{5.0f, 5.0f};
         GameObject* p = prop(at, k.box, k.radius, k.angle);
@@ -394,20 +399,8 @@ TEST_F(CrowdTest, MembersMeetPropsOutsideBox2DAndStillReportTouchingThem) {
 // crowd spreads too far for one, by searching its rows: a member walking into a prop
 // takes the same path either way, and stops at it.
 TEST_F(CrowdTest, APropStopsAMemberAlikeHoweverFarTheCrowdSpreads) {
-    struct Case {
-        const char* name;
-        Vec2 box;
-        float radius, angle;
-        Vec2 from, velocity;
-    };
-    const Case cases[] = {
-        {"onto a side, sliding", {0.75f, 0.7f}, 0, 0, {-2.0f, 0.1f}, {3.0f, 0.4f}},
-        {"onto a corner", {0.75f, 0.7f}, 0, 0, {-2.0f, -1.7f}, {2.0f, 1.6f}},
-        {"onto a turned box", {1.0f, 0.5f}, 0, 30, {0.2f, -2.0f}, {0.3f, 3.0f}},
-        {"onto a circle", {}, 0.4f, 0, {-2.0f, 0.2f}, {3.0f, 0.0f}},
-    };
     constexpr float r = 0.3f;
-    for (const Case& k : cases) {
+    for (const PropCase& k : kPropWalks) {
         SCOPED_TRACE(k.name);
         std::vector<Vec2> paths[2];
         for (int far = 0; far < 2; ++far) {
