@@ -225,10 +225,7 @@ void PhysicsBodies::attach(uint32_t ci, uint32_t bi) {
         c.ext = {0.0f, 0.0f};
     }
     c.rel_q.Set(c.rel_a);
-    if (c.comp->shape_ == ColliderShape::Edge) {
-        edge_chain(ci);
-        c.ws.pts = &chains_[ci].pts;
-    }
+    if (c.comp->shape_ == ColliderShape::Edge) edge_chain(ci);
     if (!participating(c)) return;
     if (!c.trigger) make_fixture(ci);
     world_shape(c);
@@ -387,7 +384,7 @@ void PhysicsBodies::remove_collider(Collider2D& c) {
     if (c.link_.world != self) return;
     const uint32_t ci = c.link_.slot;
     detach(ci);
-    chains_.erase(ci);
+    chains_.forget(ci);
     free_slot(cols, free_cols, ci);
     c.link_.world = nullptr;
     --col_count;
@@ -455,28 +452,8 @@ WorldShape PhysicsBodies::current_shape(const Col& c) const {
 void PhysicsBodies::world_shape(Col& c) { c.ws = current_shape(c); }
 
 void PhysicsBodies::edge_chain(uint32_t ci) {
-    const Col& c = cols[ci];
-    Chain& chain = chains_[ci];
-    chain.pts.clear();
-    for (Vec2 p : static_cast<const EdgeCollider2D&>(*c.comp).points()) {
-        const b2Vec2 q(p.x * c.ext.x, p.y * c.ext.y);
-        if (chain.pts.empty() || b2DistanceSquared(q, chain.pts.back()) > kMinExtent * kMinExtent) chain.pts.push_back(q);
-    }
-}
-
-// One two-sided edge per segment; segments too short for Box2D are left out.
-void PhysicsBodies::make_edge_fixtures(uint32_t ci, b2Body* host, b2Vec2 center, float angle, b2FixtureDef& fd) {
-    Chain& chain = chains_[ci];
-    const b2Rot q(angle);
-    b2EdgeShape edge;
-    fd.shape = &edge;
-    for (size_t i = 1; i < chain.pts.size(); ++i) {
-        const b2Vec2 a = center + b2Mul(q, chain.pts[i - 1]), b = center + b2Mul(q, chain.pts[i]);
-        if (b2DistanceSquared(a, b) <= b2_linearSlop * b2_linearSlop) continue;
-        edge.SetTwoSided(a, b);
-        chain.fixtures.push_back(host->CreateFixture(&fd));
-    }
-    cols[ci].fixture = chain.fixtures.empty() ? nullptr : chain.fixtures.front();
+    Col& c = cols[ci];
+    c.ws.pts = &chains_.set_points(ci, static_cast<const EdgeCollider2D&>(*c.comp).points(), c.ext, kMinExtent);
 }
 
 void PhysicsBodies::make_fixture(uint32_t ci) {
@@ -508,7 +485,7 @@ void PhysicsBodies::make_fixture(uint32_t ci) {
     b2PolygonShape box;
     if (c.comp->shape_ == ColliderShape::Edge) {
         if (c.body != kNoSlot) BodyParking(*this).unpark(bodies[c.body]);
-        make_edge_fixtures(ci, host, center, angle, fd);
+        c.fixture = chains_.make_fixtures(ci, *host, center, angle, fd);
         if (c.body != kNoSlot) mark_mass(c.body);
         return;
     }
@@ -540,17 +517,14 @@ void PhysicsBodies::filter_layer(uint32_t ci) {
         c.fixture->SetFilterData(f);
         return;
     }
-    for (b2Fixture* k : chains_[ci].fixtures) k->SetFilterData(f);
+    chains_.set_filter(ci, f);
 }
 
 void PhysicsBodies::drop_fixture(Col& c) {
     if (!c.fixture) return;
     b2Body* host = c.own ? c.own : c.body != kNoSlot ? bodies[c.body].b : nullptr;
     if (c.comp->shape_ == ColliderShape::Edge) {
-        std::vector<b2Fixture*>& fixtures = chains_[static_cast<uint32_t>(&c - cols.data())].fixtures;
-        if (host)
-            for (b2Fixture* f : fixtures) host->DestroyFixture(f);
-        fixtures.clear();
+        chains_.drop_fixtures(static_cast<uint32_t>(&c - cols.data()), host);
     } else if (host) {
         host->DestroyFixture(c.fixture);
     }

@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefetch.h"
+#include "engine/physics/EdgeChains.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ShapeGeometry.h"
 
@@ -218,15 +219,9 @@ private:
     void attach(uint32_t ci, uint32_t bi);
     void detach(uint32_t ci);
 
-    // An edge collider's points, scaled, in its own frame (its shape's `pts`), and the
-    // fixtures of its segments. By collider slot; the entries stay where they are.
-    struct Chain {
-        std::vector<b2Vec2> pts;
-        std::vector<b2Fixture*> fixtures;
-    };
+    // An edge collider's points, scaled, in its own frame, become its shape's `pts`.
     void edge_chain(uint32_t ci);
-    void make_edge_fixtures(uint32_t ci, b2Body* host, b2Vec2 center, float angle, b2FixtureDef& fd);
-    std::unordered_map<uint32_t, Chain> chains_;
+    EdgeChains chains_;
 
     std::vector<std::pair<uint32_t, uint32_t>> pending_;  // colliders to (re)attach: slot, generation
     std::vector<uint32_t> mass_dirty_;
