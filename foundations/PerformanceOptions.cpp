@@ -38,19 +38,10 @@ void PerformanceOptions::Setup(GameOptions::PerformanceMode mode) {
             return;
         case M::Custom: {
             auto b = [](const char* key) { return SaveSystem::GetBoolean(key, true); };
-            DirtMorePersistent = b("DirtMorePersistent");
-            EnemyDeathParticles = b("EnemyDeathParticles");
-            LightingEnabled = b("LightingEnabled");
-            ManyDrops = b("ManyDrops");
-            ManyEnemies = b("ManyEnemies");
-            ParticlesOnDrops = b("ParticlesOnDrops");
-            PlayerTrail = b("PlayerTrail");
-            ProjectileTrails = b("ProjectileTrails");
-            PostProcessing = b("PostProcessing");
+            set_flags(b("DirtMorePersistent"), b("EnemyDeathParticles"), b("LightingEnabled"), b("ManyDrops"),
+                      b("ManyEnemies"), b("ParticlesOnDrops"), b("PlayerTrail"), b("ProjectileTrails"),
+                      b("PostProcessing"), b("ShowDestructableShaders"), b("ToneChangeEnabled"), b("WeatherEnabled"));
             ShowDamage = !SaveSystem::GetBoolean("HideDamage", false);
-            ShowDestructableShaders = b("ShowDestructableShaders");
-            ToneChangeEnabled = b("ToneChangeEnabled");
-            WeatherEnabled = b("WeatherEnabled");
             return;
         }
         case M::Quality:

@@ -140,8 +140,7 @@ bool ContactFinder::boxes_touch(const Kept& k, const ContactTracker::Pair& p, un
     if (!(both & Kept::kHere)) return false;
     const b2AABB& x = k.now[p.ga & ~kTouched].box;
     const b2AABB& y = k.now[p.gb].box;
-    return !(y.lowerBound.y > x.upperBound.y) && !(x.lowerBound.y > y.upperBound.y) &&
-           !(y.lowerBound.x > x.upperBound.x) && !(x.lowerBound.x > y.upperBound.x) && touches(p.a(), p.b());
+    return b2TestOverlap(x, y) && touches(p.a(), p.b());
 }
 
 // Each kept pair judged as it stands now; two circles by their packed records alone,
@@ -227,9 +226,7 @@ bool ContactFinder::discs_meet(const Kept::Member& a, const Kept::Member& b) {
 }
 
 bool ContactFinder::rooms_meet(const Kept::Member& a, const Kept::Member& b) {
-    return !(b.room.lowerBound.y > a.room.upperBound.y) && !(a.room.lowerBound.y > b.room.upperBound.y) &&
-           !(b.room.lowerBound.x > a.room.upperBound.x) && !(a.room.lowerBound.x > b.room.upperBound.x) &&
-           discs_meet(a, b);
+    return b2TestOverlap(a.room, b.room) && discs_meet(a, b);
 }
 
 static ContactTracker::Pair candidate(uint32_t sa, uint32_t ma, uint32_t sb, uint32_t mb) {

@@ -267,10 +267,9 @@ void FreeMembers::begin(uint32_t crowd_layers, float dt) {
             b2Vec2 v;
             leaves_[bi] = true;
             if (!steps_here(bi, crowd_layers) || !free_velocity(*body.b, h, v)) continue;
-            const b2Vec2 c = body.b->GetWorldCenter() + h * v;
             if (nearness(body, v, h) == kNear) continue;
             leaves_[bi] = false;
-            looks_[bi] = {Look::kParkable, v, c};
+            looks_[bi] = {Look::kParkable, v, body.b->GetWorldCenter() + h * v};
         }
     }, widest);
     for (uint32_t bi = 0; bi < nb; ++bi)

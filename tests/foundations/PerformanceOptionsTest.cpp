@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "control/SpineFixture.h"
 #include "foundations/PerformanceOptions.h"
+#include "foundations/SaveSystem.h"
 
 namespace vexlo {
 namespace {
@@ -35,6 +37,31 @@ TEST(PerformanceOptionsTest, EachPresetSetsItsFlagsAndAutomaticKeepsThem) {
         EXPECT_EQ(flags(), c.expect);
         EXPECT_FALSE(P::ShowDamage);  // only the Custom preset reads the damage switch
     }
+    P::ShowDamage = true;
+}
+
+// The custom preset reads each flag from its own stored switch, unset ones on.
+class PerformanceOptionsCustomTest : public testing::SpineFixture {};
+
+TEST_F(PerformanceOptionsCustomTest, EachStoredSwitchSetsItsOwnFlag) {
+    const char* keys[12] = {"DirtMorePersistent", "EnemyDeathParticles", "LightingEnabled", "ManyDrops",
+                            "ManyEnemies",        "ParticlesOnDrops",    "PlayerTrail",     "ProjectileTrails",
+                            "PostProcessing",     "ShowDestructableShaders", "ToneChangeEnabled", "WeatherEnabled"};
+    P::Setup(M::Custom);
+    EXPECT_EQ(flags(), (std::array<bool, 12>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_TRUE(P::ShowDamage);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(keys[i]);
+        for (int j = 0; j < 12; ++j) SaveSystem::SetBoolean(keys[j], j != i);
+        P::Setup(M::Custom);
+        std::array<bool, 12> expect;
+        expect.fill(true);
+        expect[static_cast<size_t>(i)] = false;
+        EXPECT_EQ(flags(), expect);
+    }
+    SaveSystem::SetBoolean("HideDamage", true);
+    P::Setup(M::Custom);
+    EXPECT_FALSE(P::ShowDamage);
     P::ShowDamage = true;
 }
 
